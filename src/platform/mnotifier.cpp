@@ -1,0 +1,11 @@
+#include "mnotifier.h"
+
+MNotifier::MNotifier(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void MNotifier::mediaCompleted()
+{
+    emit mediaPlaybackCompleted();
+}

@@ -1,0 +1,312 @@
+#include "loopbackservice.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+namespace {
+
+struct Route {
+    QByteArray method;
+    QRegularExpression pattern;
+    LoopbackService::Handler handler;
+};
+
+} // namespace
+
+struct LoopbackService::Private {
+    httplib::Server server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> running{false};
+
+    mutable QMutex mutex;
+    QList<Route> routes;
+    QList<Request> log;
+
+    std::mutex stopMutex;
+    std::condition_variable stopCond;
+    bool stopping = false;
+
+    void handle(const httplib::Request &in, httplib::Response &out);
+    void waitMs(int ms);
+};
+
+QString LoopbackService::Request::param(const QString &name) const
+{
+    if (query.hasQueryItem(name))
+        return query.queryItemValue(name, QUrl::FullyDecoded);
+    const QUrlQuery form(QString::fromUtf8(body));
+    return form.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QByteArray LoopbackService::Request::header(const QByteArray &name) const
+{
+    return headers.value(name.toLower());
+}
+
+LoopbackService::Reply LoopbackService::Reply::json(const QByteArray &body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+LoopbackService::Reply LoopbackService::Reply::text(const QByteArray &body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = body;
+    r.contentType = "text/plain; charset=utf-8";
+    return r;
+}
+
+LoopbackService::Reply LoopbackService::Reply::redirect(const QByteArray &location, int status)
+{
+    Reply r;
+    r.status = status;
+    r.contentType = "text/plain";
+    r.headers.append(qMakePair(QByteArray("Location"), location));
+    return r;
+}
+
+void LoopbackService::Private::waitMs(int ms)
+{
+    std::unique_lock<std::mutex> lock(stopMutex);
+    if (ms < 0)
+        stopCond.wait(lock, [this] { return stopping; });
+    else
+        stopCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+void LoopbackService::Private::handle(const httplib::Request &in, httplib::Response &out)
+{
+    Request req;
+    req.method = QByteArray::fromStdString(in.method);
+    const QUrl url(QString::fromStdString(in.target));
+    req.path = QUrl::fromPercentEncoding(QByteArray::fromStdString(in.path));
+    req.query = QUrlQuery(url.query(QUrl::FullyEncoded));
+    for (const auto &h : in.headers)
+        req.headers.insert(QByteArray::fromStdString(h.first).toLower(), QByteArray::fromStdString(h.second));
+    req.body = QByteArray::fromStdString(in.body);
+
+    Handler handler;
+    {
+        QMutexLocker lock(&mutex);
+        log.append(req);
+        for (int i = routes.size() - 1; i >= 0; --i) {
+            const Route &r = routes.at(i);
+            const QByteArray m = req.method == "HEAD" ? QByteArray("GET") : req.method;
+            if ((r.method == "*" || r.method == req.method || r.method == m)
+                && r.pattern.match(req.path).hasMatch()) {
+                handler = r.handler;
+                break;
+            }
+        }
+    }
+
+    Reply reply;
+    if (handler)
+        reply = handler(req);
+    else
+        reply = Reply::text("no route", 404);
+
+    if (reply.hang) {
+        waitMs(-1);
+        out.status = 503;
+        return;
+    }
+    if (reply.delayMs > 0)
+        waitMs(reply.delayMs);
+
+    for (const auto &h : reply.headers)
+        out.set_header(h.first.toStdString(), h.second.toStdString());
+
+    QByteArray body = reply.body;
+    int status = reply.status;
+    if (reply.ranges) {
+        out.set_header("Accept-Ranges", "bytes");
+        const QByteArray range = req.header("range");
+        const QRegularExpression re(QStringLiteral("^bytes=(\\d+)-(\\d*)$"));
+        const auto m = re.match(QString::fromLatin1(range));
+        if (m.hasMatch()) {
+            const qint64 from = m.captured(1).toLongLong();
+            qint64 to = m.captured(2).isEmpty() ? body.size() - 1 : m.captured(2).toLongLong();
+            if (from >= body.size()) {
+                status = 416;
+                out.set_header("Content-Range", QStringLiteral("bytes */%1").arg(body.size()).toStdString());
+                body.clear();
+            } else {
+                // The server library cuts the body to the requested range itself when the
+                // status is 206 and sets Content-Range; hand it the whole body.
+                Q_UNUSED(to)
+                status = 206;
+            }
+        }
+    } else if (!req.header("range").isEmpty()) {
+        // A service without range support answers 200 with the whole body. Streamed without
+        // a length, the server library leaves the body uncut.
+        reply.omitLength = true;
+    }
+    out.status = status;
+
+    const std::string type = reply.contentType.toStdString();
+    if (reply.cutAfter >= 0 || reply.omitLength) {
+        auto shared = std::make_shared<QByteArray>(body);
+        const qint64 cut = reply.cutAfter;
+        if (reply.omitLength) {
+            out.set_chunked_content_provider(type, [shared](size_t offset, httplib::DataSink &sink) {
+                if (offset < size_t(shared->size()))
+                    sink.write(shared->constData() + offset, size_t(shared->size()) - offset);
+                sink.done();
+                return true;
+            });
+        } else {
+            out.set_content_provider(size_t(body.size()), type,
+                [shared, cut](size_t offset, size_t length, httplib::DataSink &sink) {
+                    if (qint64(offset) >= cut)
+                        return false;   // drop the connection
+                    const size_t n = size_t(qMin<qint64>(qint64(length), cut - qint64(offset)));
+                    sink.write(shared->constData() + offset, n);
+                    return true;
+                });
+        }
+    } else {
+        out.set_content(body.constData(), size_t(body.size()), type);
+    }
+}
+
+LoopbackService::LoopbackService()
+    : d(new Private)
+{
+    d->server.set_keep_alive_max_count(100);
+    auto h = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
+    d->server.Get(".*", h);
+    d->server.Post(".*", h);
+    d->server.Put(".*", h);
+    d->server.Delete(".*", h);
+    d->server.Patch(".*", h);
+    d->server.Options(".*", h);
+}
+
+LoopbackService::~LoopbackService()
+{
+    stop();
+}
+
+bool LoopbackService::start(int port)
+{
+    if (d->running)
+        return true;
+    {
+        std::lock_guard<std::mutex> lock(d->stopMutex);
+        d->stopping = false;
+    }
+    if (port > 0)
+        d->port = d->server.bind_to_port("127.0.0.1", port) ? port : -1;
+    else
+        d->port = d->server.bind_to_any_port("127.0.0.1");
+    if (d->port <= 0)
+        return false;
+    d->running = true;
+    d->thread = std::thread([this] { d->server.listen_after_bind(); });
+    while (!d->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void LoopbackService::stop()
+{
+    if (!d->running)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(d->stopMutex);
+        d->stopping = true;
+    }
+    d->stopCond.notify_all();
+    d->server.stop();
+    if (d->thread.joinable())
+        d->thread.join();
+    d->running = false;
+}
+
+bool LoopbackService::isRunning() const { return d->running; }
+int LoopbackService::port() const { return d->port; }
+
+QString LoopbackService::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+void LoopbackService::route(const QByteArray &method, const QString &pathPattern, const Reply &reply)
+{
+    route(method, pathPattern, [reply](const Request &) { return reply; });
+}
+
+void LoopbackService::route(const QByteArray &method, const QString &pathPattern, Handler handler)
+{
+    QMutexLocker lock(&d->mutex);
+    Route r;
+    r.method = method.toUpper();
+    r.pattern = QRegularExpression(QRegularExpression::anchoredPattern(pathPattern));
+    r.handler = std::move(handler);
+    d->routes.append(r);
+}
+
+void LoopbackService::clearRoutes()
+{
+    QMutexLocker lock(&d->mutex);
+    d->routes.clear();
+}
+
+QList<LoopbackService::Request> LoopbackService::requests() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->log;
+}
+
+QList<LoopbackService::Request> LoopbackService::requestsTo(const QString &pathPattern) const
+{
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pathPattern));
+    QList<Request> out;
+    for (const Request &r : requests())
+        if (re.match(r.path).hasMatch())
+            out.append(r);
+    return out;
+}
+
+void LoopbackService::clearRequests()
+{
+    QMutexLocker lock(&d->mutex);
+    d->log.clear();
+}
+
+QStringList LoopbackService::serviceKeys()
+{
+    return {QStringLiteral("market"), QStringLiteral("account"), QStringLiteral("exam"),
+            QStringLiteral("qa"), QStringLiteral("school"), QStringLiteral("web"),
+            QStringLiteral("readingshop"), QStringLiteral("translation"),
+            QStringLiteral("websearch"), QStringLiteral("encyclopedia")};
+}
+
+bool LoopbackService::writeServicesFile(const QString &filePath) const
+{
+    QFile f(filePath);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    QByteArray text = "[services]\n";
+    for (const QString &key : serviceKeys())
+        text += key.toUtf8() + '=' + baseUrl().toUtf8() + '/' + key.toUtf8() + '\n';
+    f.write(text);
+    f.close();
+    qputenv("TARVEL_SERVICES", filePath.toUtf8());
+    return true;
+}
