@@ -8,6 +8,16 @@ function(tarvel_library name)
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  list(FILTER _sources INCLUDE REGEX "\\.(cpp|h|qrc)$")
+  set(_cpp ${_sources})
+  list(FILTER _cpp INCLUDE REGEX "\\.cpp$")
+  if(NOT _cpp)
+    # Nothing built here yet: an interface library keeps the link graph intact.
+    add_library(tarvel_${name} INTERFACE)
+    target_include_directories(tarvel_${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(tarvel_${name} INTERFACE ${ARG_DEPENDS})
+    return()
+  endif()
   add_library(tarvel_${name} STATIC ${_sources})
   target_include_directories(tarvel_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(tarvel_${name} PUBLIC ${ARG_DEPENDS})
