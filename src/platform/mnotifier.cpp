@@ -4,8 +4,3 @@ MNotifier::MNotifier(QObject *parent)
     : QObject(parent)
 {
 }
-
-void MNotifier::mediaCompleted()
-{
-    emit mediaPlaybackCompleted();
-}

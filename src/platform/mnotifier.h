@@ -1,7 +1,8 @@
 #pragma once
-// The platform's notifier: one object through which the platform reports events (languages,
+// The platform's notifier: one object through which the platform reports events (language,
 // packages, media, sign-in results, the progress dialog) to every screen that listens.
-// Owned by MPlatformPlugin; screens connect to it, and some emit its signals by name.
+// Owned by MPlatformPlugin; screens connect to it, and some emit its signals by name
+// (QMetaObject::invokeMethod on a signal emits it).
 
 #include <QObject>
 #include <QString>
@@ -12,22 +13,28 @@ class MNotifier : public QObject
 public:
     explicit MNotifier(QObject *parent = nullptr);
 
-public slots:
-    // Called directly by the sound player when a source it played to its end finishes.
-    void mediaCompleted();
-
 signals:
+    // The platform language changed (the home screen reloads its translator).
     void languageChanged(QString language);
+    // An activity reported its result; the sign-in window sends (1, 2, nullptr) after a
+    // successful sign-in.
     void onActivityResult(int requestCode, int resultCode, void *data);
+    // The user closed the platform progress dialog; never sent by dismissProgressDialog().
     void progressDialogDismissed();
-    void eMediaPlayerCompleted(int code);
-    void mediaPlaybackCompleted();
 
+    // Media playback reached its end: the sound player invokes both, the voice-note player
+    // listens to mediaCompleted(), the question views to eMediaPlayerCompleted(int).
+    void mediaCompleted();
+    void eMediaPlayerCompleted(int code);
+
+    // Packages and applications.
     void packageRemoved(QString packageName);
-    void packageInstalled(QString packageName, QString label, QString path);
-    void tpaDownloaded(QString path, int type, const QString &id);
-    void marketApkInstalled(const QString &packageName, const QString &label,
-                            const QString &id, const QString &channelId);
+    void packageInstalled(QString packageName, QString activityNames, QString labels);
+    void tpaDownloaded(QString path, int category, const QString &userAndAppId);
+    void marketApkInstalled(const QString &packageName, const QString &className,
+                            const QString &title, const QString &categoryAndAppId);
+
+    // Reported after startTpaActivity() and startSystemActivity() (never before they return).
     void tpaStarted(QString path);
     void activityStarted(QString name);
 };

@@ -1,17 +1,30 @@
 #include "mplatformplugin.h"
 
+#include "mloadinglabel.h"
 #include "mnotifier.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
-#include <QNetworkConfigurationManager>
+#include <QNetworkInterface>
+#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSettings>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtEndian>
+
+#include <phonon/AudioOutput>
+#include <phonon/MediaObject>
+#include <phonon/VideoPlayer>
 
 MPlatformPlugin *MPlatformPlugin::getInstance()
 {
@@ -30,16 +43,29 @@ QString MPlatformPlugin::getLanguage() const
     return QStringLiteral("zh_CN");
 }
 
+QString MPlatformPlugin::settingsFile() const
+{
+    return QDir::current().absoluteFilePath(QStringLiteral("platform.ini"));
+}
+
 QString MPlatformPlugin::identityValue(const QString &key)
 {
-    const QString file = QDir::current().absoluteFilePath(QStringLiteral("platform.ini"));
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file)) {
+        // Created owner-only before anything is written into it; later saves keep the mode.
+        QFile f(file);
+        if (f.open(QIODevice::WriteOnly))
+            f.close();
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     QSettings s(file, QSettings::IniFormat);
-    QString value = s.value(QStringLiteral("identity/") + key).toString();
+    const QString name = QStringLiteral("identity/") + key;
+    QString value = s.value(name).toString();
     if (value.isEmpty()) {
-        QByteArray raw(16, Qt::Uninitialized);
-        QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(raw.data()), raw.size() / 4);
-        value = QString::fromLatin1(raw.toHex());
-        s.setValue(QStringLiteral("identity/") + key, value);
+        quint32 raw[4];
+        QRandomGenerator::system()->fillRange(raw);
+        value = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(raw), sizeof raw).toHex());
+        s.setValue(name, value);
         s.sync();
         QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -63,8 +89,19 @@ MNotifier *MPlatformPlugin::getNotifier() const
 
 bool MPlatformPlugin::isNetworkConnected() const
 {
-    QNetworkConfigurationManager manager;
-    return manager.isOnline() || qEnvironmentVariableIsSet("TARVEL_TEST");
+    if (m_networkOverride >= 0)
+        return m_networkOverride > 0;
+    // Tests and the sample platform run against services on this machine.
+    if (qEnvironmentVariableIsSet("TARVEL_TEST") || qEnvironmentVariableIsSet("TARVEL_ASSUME_ONLINE"))
+        return true;
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &i : interfaces) {
+        const auto flags = i.flags();
+        if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+            && !flags.testFlag(QNetworkInterface::IsLoopBack) && !i.addressEntries().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 QString MPlatformPlugin::getFilesDir() const
@@ -74,37 +111,119 @@ QString MPlatformPlugin::getFilesDir() const
     return dir;
 }
 
-bool MPlatformPlugin::startTpaActivity(const QString &tpaPath)
+QString MPlatformPlugin::getExternalStorageState() const
 {
-    return startTpaActivity(tpaPath, QStringList());
+    return QStringLiteral("mounted");
 }
 
-bool MPlatformPlugin::startTpaActivity(const QString &tpaPath, const QStringList &arguments)
+int MPlatformPlugin::getStatusBarHeight() const
 {
-    if (tpaPath.isEmpty())
-        return false;
-    m_started.append(tpaPath);
-    emit m_notifier->tpaStarted(tpaPath);
-    QSettings s(QDir::current().absoluteFilePath(QStringLiteral("platform.ini")), QSettings::IniFormat);
-    const QString launcher = s.value(QStringLiteral("launcher/program")).toString();
-    if (!launcher.isEmpty())
-        return QProcess::startDetached(launcher, QStringList{tpaPath} + arguments);
-    return true;
+    return 0;
 }
+
+int MPlatformPlugin::getScreenHeight() const
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().height() : 0;
+}
+
+// --- packages and activities ---------------------------------------------------------------
+
+void MPlatformPlugin::startTpaActivity(const QString &deviceId, const QString &path, int mode)
+{
+    startTpaActivity(deviceId, path, QString(), mode);
+}
+
+void MPlatformPlugin::startTpaActivity(const QString &deviceId, const QString &path,
+                                       const QString &libraryPath, int mode)
+{
+    if (path.isEmpty())
+        return;
+    m_started.append({deviceId, path, libraryPath, mode});
+    QMetaObject::invokeMethod(m_notifier, "tpaStarted", Qt::QueuedConnection, Q_ARG(QString, path));
+
+    QSettings s(settingsFile(), QSettings::IniFormat);
+    const QString launcher = s.value(QStringLiteral("launcher/program")).toString();
+    if (launcher.isEmpty())
+        return;
+    QStringList arguments{path, QString::number(mode)};
+    if (!libraryPath.isEmpty())
+        arguments << libraryPath;
+    // Run directly, never through a shell: the folder is an argument, not a command.
+    QProcess::startDetached(launcher, arguments);
+}
+
+void MPlatformPlugin::startSystemActivity(int which)
+{
+    QMetaObject::invokeMethod(m_notifier, "activityStarted", Qt::QueuedConnection,
+                              Q_ARG(QString, QStringLiteral("system:%1").arg(which)));
+}
+
+QString MPlatformPlugin::packageNameOfApk(const QString &apkPath) const
+{
+    return QFileInfo(apkPath).completeBaseName();
+}
+
+void MPlatformPlugin::removePackage(const QString &packageName)
+{
+    if (packageName.isEmpty())
+        return;
+    QMetaObject::invokeMethod(m_notifier, "packageRemoved", Qt::QueuedConnection,
+                              Q_ARG(QString, packageName));
+}
+
+// --- progress dialog -----------------------------------------------------------------------
+
+namespace {
+
+// The busy dialog: a spinner over a short message. Escape or closing it is the user's dismissal.
+class ProgressDialog : public QDialog
+{
+public:
+    ProgressDialog(const QString &message, QWidget *parent)
+        : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    {
+        setObjectName(QStringLiteral("platformProgressDialog"));
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowModality(Qt::ApplicationModal);
+        setStyleSheet(QStringLiteral("QDialog { background-color: rgba(40, 48, 72, 220); border-radius: 12px; }"
+                                     "QLabel { color: white; font-size: 18px; background: transparent; }"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(24, 20, 24, 20);
+        spinner = new TarvelTools::MLoadingLabel(this);
+        spinner->setFixedSize(64, 64);
+        spinner->setStyleSheet(QStringLiteral("background-color:transparent;"));
+        layout->addWidget(spinner, 0, Qt::AlignHCenter);
+        if (!message.isEmpty()) {
+            auto *label = new QLabel(message, this);
+            label->setObjectName(QStringLiteral("progressMessage"));
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignCenter);
+            layout->addWidget(label);
+        }
+        adjustSize();
+        spinner->startLoading();
+    }
+
+    TarvelTools::MLoadingLabel *spinner = nullptr;
+};
+
+} // namespace
 
 void MPlatformPlugin::showProgressDialog(const QString &message, QWidget *parent)
 {
     dismissProgressDialog();
-    auto *dialog = new QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setObjectName(QStringLiteral("platformProgressDialog"));
-    auto *layout = new QVBoxLayout(dialog);
-    auto *label = new QLabel(message, dialog);
-    label->setTextFormat(Qt::PlainText);
-    layout->addWidget(label);
-    // Closing by hand (Escape, window close) is the user's dismissal.
+    auto *dialog = new ProgressDialog(message, parent);
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_progress == dialog)
+            m_progress.clear();
+    });
     connect(dialog, &QDialog::rejected, m_notifier, &MNotifier::progressDialogDismissed);
     m_progress = dialog;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = parent ? parent->window()->geometry() : screen->geometry();
+        dialog->move(area.center() - dialog->rect().center());
+    }
     dialog->show();
 }
 
@@ -121,4 +240,203 @@ void MPlatformPlugin::dismissProgressDialog()
 bool MPlatformPlugin::isProgressDialogShown() const
 {
     return !m_progress.isNull();
+}
+
+QDialog *MPlatformPlugin::progressDialog() const
+{
+    return m_progress.data();
+}
+
+void MPlatformPlugin::userDismissProgressDialog()
+{
+    if (m_progress)
+        m_progress->reject();
+}
+
+// --- toasts --------------------------------------------------------------------------------
+
+void MPlatformPlugin::toast(const QString &text, int duration)
+{
+    m_toasts.append(text);
+    auto *label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setObjectName(QStringLiteral("platformToast"));
+    label->setAttribute(Qt::WA_DeleteOnClose);
+    label->setAttribute(Qt::WA_ShowWithoutActivating);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: rgba(40, 48, 72, 230); color: white;"
+                                        " border-radius: 10px; padding: 10px 18px; font-size: 18px; }"));
+    label->adjustSize();
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        label->move(area.center().x() - label->width() / 2, area.bottom() - area.height() / 6 - label->height());
+    }
+    label->show();
+    QTimer::singleShot(duration == 0 ? 2000 : 3500, label, &QWidget::close);
+}
+
+// --- browser -------------------------------------------------------------------------------
+
+void MPlatformPlugin::destroyAll()
+{
+    // Pages open in the system browser; there is nothing of ours to close.
+}
+
+int MPlatformPlugin::createBrowser(int, int, int, int, const QString &)
+{
+    return m_nextBrowserId++;
+}
+
+bool MPlatformPlugin::openBrowserUrl(int, const QString &url, int, QWidget *)
+{
+    return openWebLink(url);
+}
+
+QUrl MPlatformPlugin::webLinkUrl(const QString &link)
+{
+    const QString trimmed = link.trimmed();
+    if (trimmed.isEmpty())
+        return QUrl();
+    QUrl url(trimmed, QUrl::StrictMode);
+    if (url.isValid() && url.scheme().isEmpty())
+        url = QUrl(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty())
+        return QUrl();
+    return url;
+}
+
+bool MPlatformPlugin::openWebLink(const QString &link)
+{
+    const QUrl url = webLinkUrl(link);
+    if (!url.isValid())
+        return false;
+    return QDesktopServices::openUrl(url);
+}
+
+// --- audio and video -----------------------------------------------------------------------
+
+namespace {
+// A web address plays as it is, anything else as a local file.
+Phonon::MediaSource mediaSource(const QString &path)
+{
+    const QUrl url(path);
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return Phonon::MediaSource(url);
+    return Phonon::MediaSource(QUrl::fromLocalFile(path));
+}
+} // namespace
+
+void MPlatformPlugin::playAudio(const QString &path)
+{
+    stopAudio();
+    m_audioPath = path;
+    if (!m_audio) {
+        m_audio = new Phonon::MediaObject(this);
+        auto *output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
+        Phonon::createPath(m_audio, output);
+        connect(m_audio, &Phonon::MediaObject::finished, this, &MPlatformPlugin::audioFinished);
+    }
+    m_audio->setCurrentSource(mediaSource(path));
+}
+
+void MPlatformPlugin::startAudio()
+{
+    if (m_audio && !m_audioPath.isEmpty())
+        m_audio->play();
+}
+
+void MPlatformPlugin::stopAudio()
+{
+    if (m_audio)
+        m_audio->stop();
+    if (m_videoWindow)
+        m_videoWindow->close();
+}
+
+void MPlatformPlugin::audioFinished()
+{
+    emit m_notifier->mediaCompleted();
+    emit m_notifier->eMediaPlayerCompleted(0);
+}
+
+void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, int height, int,
+                                bool loop, QWidget *parent)
+{
+    if (m_videoWindow)
+        m_videoWindow->close();
+    auto *player = new Phonon::VideoPlayer(Phonon::VideoCategory, parent);
+    player->setWindowFlags(Qt::Window);
+    player->setAttribute(Qt::WA_DeleteOnClose);
+    player->setObjectName(QStringLiteral("platformVideoPlayer"));
+    player->setGeometry(x, y, width > 0 ? width : 800, height > 0 ? height : 600);
+    connect(player, &Phonon::VideoPlayer::finished, player, [this, player, path, loop] {
+        emit m_notifier->eMediaPlayerCompleted(0);
+        if (loop)
+            player->play(mediaSource(path));
+        else
+            player->close();
+    });
+    m_videoWindow = player;
+    player->show();
+    player->play(mediaSource(path));
+}
+
+QImage MPlatformPlugin::getVideoThumbnail(const QString &path) const
+{
+    if (!QFileInfo(path).isFile())
+        return QImage();
+    QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(40, 48, 72));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 60));
+    p.drawEllipse(QPointF(160, 90), 44, 44);
+    p.setBrush(QColor(255, 179, 71));
+    const QPointF triangle[3] = {QPointF(145, 66), QPointF(145, 114), QPointF(185, 90)};
+    p.drawPolygon(triangle, 3);
+    return image;
+}
+
+qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(12);
+    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
+        return 0;
+    quint32 byteRate = 0;
+    // Walk the chunks: "fmt " gives the byte rate, "data" the length of the samples.
+    while (!f.atEnd()) {
+        const QByteArray chunk = f.read(8);
+        if (chunk.size() < 8)
+            break;
+        const quint32 size = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(chunk.constData() + 4));
+        if (chunk.startsWith("fmt ")) {
+            const QByteArray fmt = f.read(size);
+            if (fmt.size() < 12)
+                return 0;
+            byteRate = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(fmt.constData() + 8));
+            if (size % 2)
+                f.read(1);
+        } else if (chunk.startsWith("data")) {
+            if (byteRate == 0)
+                return 0;
+            const qint64 available = qMin<qint64>(size, f.size() - f.pos());
+            return available * 1000 / byteRate;
+        } else if (!f.seek(f.pos() + size + (size % 2))) {
+            break;
+        }
+    }
+    return 0;
+}
+
+void MPlatformPlugin::clearRecords()
+{
+    m_started.clear();
+    m_toasts.clear();
 }

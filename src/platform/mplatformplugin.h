@@ -1,17 +1,26 @@
 #pragma once
 // Our stand-in for the platform plug-in: device identity, language, folders, network state,
-// starting packages and activities, the progress dialog and the notifier. One instance for
-// the process, created on first use. Identity values are kept in "platform.ini" in the
-// working directory so they stay the same across runs.
+// keyboard, starting packages and activities, the progress dialog, toasts, the browser and
+// audio and video playback. One instance for the process, created on first use. Identity
+// values are kept in the installation's "platform.ini" (owner-only) in the working directory
+// so they stay the same across runs; the same file may name a launcher program for packages.
 
+#include <QImage>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class MNotifier;
 class QWidget;
 class QDialog;
+
+namespace Phonon {
+class MediaObject;
+class VideoPlayer;
+}
 
 class MPlatformPlugin : public QObject
 {
@@ -19,33 +28,97 @@ class MPlatformPlugin : public QObject
 public:
     static MPlatformPlugin *getInstance();
 
-    QString getLanguage() const;        // "zh_CN"
-    QString getDeviceId();              // stable across runs
-    QString getSerialKey();             // the client's open-id; stable across runs
+    // Identity and environment.
+    QString getLanguage() const;                  // "zh_CN"
+    QString getDeviceId();                        // stable across runs
+    QString getSerialKey();                       // the client's open-id; stable across runs
     MNotifier *getNotifier() const;
     bool isNetworkConnected() const;
-    QString getFilesDir() const;        // the working directory's "files" folder
+    QString getFilesDir() const;                  // the working directory's "files" folder
+    QString getExternalStorageState() const;      // "mounted"
+    int getStatusBarHeight() const;               // no status bar on the desktop: 0
+    int getScreenHeight() const;                  // the primary screen's height
 
+    // There is no on-screen keyboard on the desktop.
     void showKeyboard() {}
     void hideKeyboard() {}
 
-    // Starts an installed package. Records the start, emits tpaStarted() and, when the
-    // installation names a launcher program, runs it detached with the folder as argument.
-    bool startTpaActivity(const QString &tpaPath);
-    bool startTpaActivity(const QString &tpaPath, const QStringList &arguments);
-    QStringList startedPackages() const { return m_started; }
+    // Starting an unpacked package (mode 5 for every caller); the second form is for packages
+    // that bring a native library. Records the start, reports tpaStarted() on the notifier
+    // after returning, and runs the installation's launcher program (platform.ini,
+    // [launcher] program) detached with the folder, the mode and the library as arguments.
+    struct TpaStart {
+        QString deviceId;
+        QString path;
+        QString libraryPath;
+        int mode = 0;
+    };
+    void startTpaActivity(const QString &deviceId, const QString &path, int mode);
+    void startTpaActivity(const QString &deviceId, const QString &path,
+                          const QString &libraryPath, int mode);
+    QList<TpaStart> startedPackages() const { return m_started; }
 
-    // A modal-less busy dialog with a message; dismissing it by hand emits the notifier's
-    // progressDialogDismissed(), dismissProgressDialog() never does.
+    // The platform's own system screen; recorded and reported as activityStarted("system:N").
+    void startSystemActivity(int which);
+
+    // Applications of the platform (none can be installed on the desktop): the package name
+    // of an application file is its base name; removing a package reports packageRemoved().
+    QString packageNameOfApk(const QString &apkPath) const;
+    void removePackage(const QString &packageName);
+
+    // A modal busy dialog with a message. Dismissing it by hand (Escape, close) emits the
+    // notifier's progressDialogDismissed(); dismissProgressDialog() never does.
     void showProgressDialog(const QString &message, QWidget *parent = nullptr);
     void dismissProgressDialog();
     bool isProgressDialogShown() const;
+    QDialog *progressDialog() const;
+
+    // A short notice over the screen: duration 0 is short (2 s), anything else long (3.5 s).
+    void toast(const QString &text, int duration = 0);
+    QStringList toasts() const { return m_toasts; }
+
+    // The browser: the platform shows web pages in the system browser. createBrowser() hands
+    // out an id; openBrowserUrl() opens http(s) addresses with a host only.
+    void destroyAll();
+    int createBrowser(int x, int y, int width, int height, const QString &options);
+    bool openBrowserUrl(int browserId, const QString &url, int mode, QWidget *parent);
+    // Opens a link in the system browser: "http://" is put before a link without a scheme;
+    // only an http(s) address with a host is opened. False when the link was refused.
+    static bool openWebLink(const QString &link);
+    // The address a link opens, or an invalid URL when it may not be opened.
+    static QUrl webLinkUrl(const QString &link);
+
+    // Audio and video of the platform's own player.
+    void playAudio(const QString &path);    // loads
+    void startAudio();                      // plays what was loaded
+    void stopAudio();
+    QString currentAudio() const { return m_audioPath; }
+    void playVideo(const QString &path, int x, int y, int width, int height, int mode,
+                   bool loop, QWidget *parent);
+    // A still for a video file: a drawn placeholder frame (no decoder on the desktop).
+    QImage getVideoThumbnail(const QString &path) const;
+    // Length in milliseconds; read from the header of WAV files, 0 when unknown.
+    qint64 getMediaDuration(const QString &path) const;
+
+    // Test hooks: force the network state (-1 restores detection), and act as the user who
+    // dismisses the progress dialog.
+    void setNetworkOverride(int state) { m_networkOverride = state; }
+    void userDismissProgressDialog();
+    void clearRecords();
 
 private:
     explicit MPlatformPlugin(QObject *parent = nullptr);
+    QString settingsFile() const;
     QString identityValue(const QString &key);
+    void audioFinished();
 
     MNotifier *m_notifier = nullptr;
-    QStringList m_started;
+    QList<TpaStart> m_started;
+    QStringList m_toasts;
     QPointer<QDialog> m_progress;
+    int m_nextBrowserId = 1;
+    int m_networkOverride = -1;
+    QString m_audioPath;
+    Phonon::MediaObject *m_audio = nullptr;
+    QPointer<QWidget> m_videoWindow;
 };

@@ -1,0 +1,220 @@
+#include "mnotifier.h"
+#include "mplatformplugin.h"
+#include "platformdouble.h"
+#include "testworkdir.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUrl>
+#include <QtEndian>
+
+// Receives the addresses the plug-in hands to the system browser.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+class tst_PlatformPlugin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void identityIsStableAndOwnerOnly();
+    void identityBelongsToTheInstallation();
+    void startTpaActivityRecordsAndReportsLater();
+    void startTpaActivityRunsTheLauncherWithArguments();
+    void progressDialogDismissal();
+    void webLinks_data();
+    void webLinks();
+    void openBrowserUrlOpensOnlyWebAddresses();
+    void wavDuration();
+    void removePackageReportsLater();
+    void networkOverride();
+};
+
+void tst_PlatformPlugin::identityIsStableAndOwnerOnly()
+{
+    TestWorkDir dir;
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    const QString device = p->getDeviceId();
+    const QString serial = p->getSerialKey();
+    QCOMPARE(device.size(), 32);
+    QCOMPARE(serial.size(), 32);
+    QVERIFY(device != serial);
+    // A later run reads the same values back from the installation's file.
+    QCOMPARE(p->getDeviceId(), device);
+    QCOMPARE(p->getSerialKey(), serial);
+    QSettings s(dir.filePath("platform.ini"), QSettings::IniFormat);
+    QCOMPARE(s.value("identity/deviceId").toString(), device);
+    QCOMPARE(s.value("identity/serialKey").toString(), serial);
+    QCOMPARE(QFile::permissions(dir.filePath("platform.ini")) & 0x0fff,
+             QFile::ReadUser | QFile::WriteUser);
+}
+
+void tst_PlatformPlugin::identityBelongsToTheInstallation()
+{
+    QString first;
+    {
+        TestWorkDir dir;
+        first = MPlatformPlugin::getInstance()->getDeviceId();
+    }
+    TestWorkDir other;
+    QVERIFY(MPlatformPlugin::getInstance()->getDeviceId() != first);
+}
+
+void tst_PlatformPlugin::startTpaActivityRecordsAndReportsLater()
+{
+    TestWorkDir dir;
+    PlatformDouble platform;
+    QSignalSpy started(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::tpaStarted);
+    MPlatformPlugin::getInstance()->startTpaActivity("dev", dir.filePath("data/tarvel/tpa/a.tpa"), 5);
+    MPlatformPlugin::getInstance()->startTpaActivity("dev", dir.filePath("b.tpa"), "/lib/x.so", 5);
+    QCOMPARE(started.count(), 0);   // never before the call returns
+    QVERIFY(started.wait(1000) || started.count() > 0);
+    QTRY_COMPARE(started.count(), 2);
+    QCOMPARE(started.at(0).at(0).toString(), dir.filePath("data/tarvel/tpa/a.tpa"));
+    const auto starts = platform.startedPackages();
+    QCOMPARE(starts.size(), 2);
+    QCOMPARE(starts.at(0).mode, 5);
+    QCOMPARE(starts.at(0).deviceId, QString("dev"));
+    QVERIFY(starts.at(0).libraryPath.isEmpty());
+    QCOMPARE(starts.at(1).libraryPath, QString("/lib/x.so"));
+}
+
+void tst_PlatformPlugin::startTpaActivityRunsTheLauncherWithArguments()
+{
+    TestWorkDir dir;
+    PlatformDouble platform;
+    const QString log = dir.filePath("launcher.log");
+    QVERIFY(dir.writeFile("launcher.sh", QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > \"%1.tmp\"\nmv \"%1.tmp\" \"%1\"\n")
+                                             .arg(log).toUtf8()));
+    QFile::setPermissions(dir.filePath("launcher.sh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        QSettings s(dir.filePath("platform.ini"), QSettings::IniFormat);
+        s.setValue("launcher/program", dir.filePath("launcher.sh"));
+    }
+    // A folder name with shell characters reaches the launcher as one plain argument.
+    const QString folder = dir.filePath("pkg; touch hacked $(id)");
+    MPlatformPlugin::getInstance()->startTpaActivity("dev", folder, "/lib/y.so", 5);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 10000);
+    QCOMPARE(dir.readFile("launcher.log"), QStringLiteral("[%1]\n[5]\n[/lib/y.so]\n").arg(folder).toUtf8());
+    QVERIFY(!QFile::exists(dir.filePath("hacked")));
+}
+
+void tst_PlatformPlugin::progressDialogDismissal()
+{
+    PlatformDouble platform;
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    QSignalSpy dismissed(p->getNotifier(), &MNotifier::progressDialogDismissed);
+
+    p->showProgressDialog(QString());
+    QVERIFY(p->isProgressDialogShown());
+    p->dismissProgressDialog();
+    QVERIFY(!p->isProgressDialogShown());
+    QCOMPARE(dismissed.count(), 0);
+    p->dismissProgressDialog();   // nothing shown: harmless
+
+    p->showProgressDialog(QStringLiteral("正在加载"));
+    QVERIFY(p->progressDialog());
+    QTest::keyClick(p->progressDialog(), Qt::Key_Escape);
+    QCOMPARE(dismissed.count(), 1);
+    QVERIFY(!p->isProgressDialogShown());
+
+    p->showProgressDialog(QString());
+    platform.userDismissesProgressDialog();
+    QCOMPARE(dismissed.count(), 2);
+
+    // Showing a second dialog replaces the first without a dismissal report.
+    p->showProgressDialog(QString());
+    p->showProgressDialog(QString());
+    QCOMPARE(dismissed.count(), 2);
+}
+
+void tst_PlatformPlugin::webLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("https") << "https://www.example.org/a?b=1" << "https://www.example.org/a?b=1";
+    QTest::newRow("http upper") << "HTTP://example.org" << "http://example.org";
+    QTest::newRow("no scheme") << "www.example.org/page" << "http://www.example.org/page";
+    QTest::newRow("file") << "file:///etc/passwd" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)" << "";
+    QTest::newRow("no host") << "http:///path" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("other scheme") << "ftp://example.org/x" << "";
+}
+
+void tst_PlatformPlugin::webLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, opened);
+    const QUrl url = MPlatformPlugin::webLinkUrl(link);
+    QCOMPARE(url.isValid() ? url.toString() : QString(), opened);
+}
+
+void tst_PlatformPlugin::openBrowserUrlOpensOnlyWebAddresses()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("http", &catcher, "open");
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    p->destroyAll();
+    const int id = p->createBrowser(0, 0, 1200, 720, QString());
+    QVERIFY(p->openBrowserUrl(id, "https://example.org/help", 1, nullptr));
+    QVERIFY(!p->openBrowserUrl(id, "file:///etc/passwd", 1, nullptr));
+    QVERIFY(MPlatformPlugin::openWebLink("example.org"));
+    QDesktopServices::unsetUrlHandler("http");
+    QDesktopServices::unsetUrlHandler("https");
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(catcher.urls, (QList<QUrl>{QUrl("https://example.org/help"), QUrl("http://example.org")}));
+}
+
+void tst_PlatformPlugin::wavDuration()
+{
+    TestWorkDir dir;
+    // 16 kHz mono 16-bit: 32000 bytes a second; 1.5 s of silence after a "LIST" chunk.
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    auto le16 = [](quint16 v) { QByteArray b(2, 0); qToLittleEndian(v, b.data()); return b; };
+    const QByteArray samples(48000, '\0');
+    QByteArray fmt = le16(1) + le16(1) + le32(16000) + le32(32000) + le16(2) + le16(16);
+    QByteArray body = "WAVE" + QByteArray("fmt ") + le32(16) + fmt + "LIST" + le32(3) + "abc" + QByteArray(1, 0)
+        + "data" + le32(quint32(samples.size())) + samples;
+    QVERIFY(dir.writeFile("voice.wav", "RIFF" + le32(quint32(body.size())) + body));
+    QVERIFY(dir.writeFile("not.wav", "plain text"));
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    QCOMPARE(p->getMediaDuration(dir.filePath("voice.wav")), qint64(1500));
+    QCOMPARE(p->getMediaDuration(dir.filePath("not.wav")), qint64(0));
+    QCOMPARE(p->getMediaDuration(dir.filePath("missing.wav")), qint64(0));
+    QVERIFY(!p->getVideoThumbnail(dir.filePath("voice.wav")).isNull());
+    QVERIFY(p->getVideoThumbnail(dir.filePath("missing.mp4")).isNull());
+}
+
+void tst_PlatformPlugin::removePackageReportsLater()
+{
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    QSignalSpy removed(p->getNotifier(), &MNotifier::packageRemoved);
+    QCOMPARE(p->packageNameOfApk("/x/y/com.example.reader.apk"), QString("com.example.reader"));
+    p->removePackage("com.example.reader");
+    QCOMPARE(removed.count(), 0);
+    QVERIFY(removed.wait(1000));
+    QCOMPARE(removed.at(0).at(0).toString(), QString("com.example.reader"));
+}
+
+void tst_PlatformPlugin::networkOverride()
+{
+    PlatformDouble platform;
+    platform.setNetworkConnected(false);
+    QVERIFY(!MPlatformPlugin::getInstance()->isNetworkConnected());
+    platform.setNetworkConnected(true);
+    QVERIFY(MPlatformPlugin::getInstance()->isNetworkConnected());
+}
+
+QTEST_MAIN(tst_PlatformPlugin)
+#include "tst_platformplugin.moc"
