@@ -1,0 +1,63 @@
+#include "mparentsettings.h"
+
+#include "msettingsaccess.h"
+
+#include <QCryptographicHash>
+
+namespace {
+const QString kTime = QStringLiteral("timemanager");
+const QString kBaby = QStringLiteral("babydata");
+} // namespace
+
+MParentSettings *MParentSettings::instance()
+{
+    static MParentSettings *settings = new MParentSettings;
+    return settings;
+}
+
+MParentSettings::MParentSettings() { load(); }
+
+void MParentSettings::load()
+{
+    MSettingsAccess s;
+    limittime = s.value(kTime, QStringLiteral("limittime"), 5).toInt();
+    reststarttime = s.value(kTime, QStringLiteral("reststarttime"), 3).toInt();
+    restendtime = s.value(kTime, QStringLiteral("restendtime"), 3).toInt();
+    sleeptime = s.value(kTime, QStringLiteral("sleeptime"), 2).toInt();
+    totaltime = s.value(kTime, QStringLiteral("totaltime"), 0).toInt();
+    turnofffrom = s.value(kTime, QStringLiteral("turnofffrom"), QTime(12, 0)).toTime();
+    turnoffto = s.value(kTime, QStringLiteral("turnoffto"), QTime(12, 0)).toTime();
+    turnoffat = s.value(kTime, QStringLiteral("turnoffat"), QTime(12, 0)).toTime();
+    password = s.value(kBaby, QStringLiteral("password"), QString()).toString();
+    isneed = s.value(kBaby, QStringLiteral("isneed"), 2).toInt();
+}
+
+void MParentSettings::save() const
+{
+    MSettingsAccess s;
+    s.setValue(kTime, QStringLiteral("limittime"), limittime);
+    s.setValue(kTime, QStringLiteral("reststarttime"), reststarttime);
+    s.setValue(kTime, QStringLiteral("restendtime"), restendtime);
+    s.setValue(kTime, QStringLiteral("sleeptime"), sleeptime);
+    if (limittime < 5)
+        s.setValue(kTime, QStringLiteral("totaltime"), (limittime + 1) * 60);
+    s.setValue(kTime, QStringLiteral("turnofffrom"), turnofffrom);
+    s.setValue(kTime, QStringLiteral("turnoffto"), turnoffto);
+    s.setValue(kTime, QStringLiteral("turnoffat"), turnoffat);
+    s.setValue(kBaby, QStringLiteral("password"), password);
+    s.setValue(kBaby, QStringLiteral("isneed"), isneed);
+    s.sync();
+}
+
+QString MParentSettings::passwordDigest(const QString &password)
+{
+    if (password.isEmpty())
+        return QString();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+bool MParentSettings::passwordMatches(const QString &stored, const QString &typed)
+{
+    return stored == passwordDigest(typed);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The parents' settings in memory: the time limits and the password of the settings file that
+// the settings screen edits. Loaded once on first use, written back whole by save().
+
+#include <QString>
+#include <QTime>
+
+class MParentSettings
+{
+public:
+    // The one object; the first call creates it and loads it from the settings file.
+    static MParentSettings *instance();
+
+    // A fresh object loaded from the settings file of the working directory.
+    MParentSettings();
+
+    void load();
+    void save() const;
+
+    // Stored form of a parent password: the lowercase hexadecimal MD5 digest of its Latin-1
+    // bytes; the empty text stays empty (no password).
+    static QString passwordDigest(const QString &password);
+    // True when a typed password matches the stored form.
+    static bool passwordMatches(const QString &stored, const QString &typed);
+
+    int limittime = 5;       // 0..4: 1 to 5 hours a day, 5: no limit
+    int reststarttime = 3;   // 0: 11:00, 1: 12:00, 2: 13:00, 3: off
+    int restendtime = 3;     // 0: 13:00, 1: 14:00, 2: 15:00, 3: off
+    int sleeptime = 2;       // 0: 21:00, 1: 22:00, 2: off
+    int totaltime = 0;       // minutes a day
+    QString password;        // stored form, see passwordDigest
+    int isneed = 2;          // 2: no password prompt before the settings screen
+    QTime turnofffrom = QTime(12, 0);
+    QTime turnoffto = QTime(12, 0);
+    QTime turnoffat = QTime(12, 0);
+};
