@@ -1,0 +1,562 @@
+#include "htmlparser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace xcc {
+
+namespace {
+
+// Text nodes made only of a line break share these instead of owning a copy.
+char g_lineFeed[] = "\n";
+char g_carriageReturn[] = "\r";
+char g_carriageReturnLineFeed[] = "\r\n";
+
+inline bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+inline char toUpper(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+inline bool isQuote(char c)
+{
+    return c == '\'' || c == '"';
+}
+
+bool equalsNoCase(const char *a, const char *b)
+{
+    while (*a && toUpper(*a) == toUpper(*b)) {
+        ++a;
+        ++b;
+    }
+    return toUpper(*a) == toUpper(*b);
+}
+
+// True when text begins with prefix (ASCII, without regard to case). Stops at text's end.
+bool startsWithNoCase(const char *text, const char *prefix)
+{
+    for (; *prefix; ++text, ++prefix) {
+        if (toUpper(*text) != toUpper(*prefix))
+            return false;
+    }
+    return true;
+}
+
+const char *findNoCase(const char *text, const char *needle)
+{
+    const char first = toUpper(*needle);
+    for (; *text; ++text) {
+        if (toUpper(*text) == first && startsWithNoCase(text, needle))
+            return text;
+    }
+    return nullptr;
+}
+
+char *duplicate(const char *begin, std::size_t n)
+{
+    char *copy = static_cast<char *>(std::malloc(n + 1));
+    if (!copy)
+        throw std::bad_alloc();
+    std::memcpy(copy, begin, n);
+    copy[n] = '\0';
+    return copy;
+}
+
+// The first ">" outside quotes from text on (each quote kind toggles its own flag).
+const char *findUnquotedClose(const char *text)
+{
+    bool single = false;
+    bool dbl = false;
+    for (; *text; ++text) {
+        if (*text == '\'')
+            single = !single;
+        else if (*text == '"')
+            dbl = !dbl;
+        else if (*text == '>' && !single && !dbl)
+            return text;
+    }
+    return nullptr;
+}
+
+struct TagEntry {
+    const char *name;
+    int id;
+};
+
+const TagEntry kRawTextTags[] = {
+    {"SCRIPT", TAG_SCRIPT}, {"STYLE", TAG_STYLE}, {"TEXTAREA", TAG_TEXTAREA}};
+const char *const kRawTextEnds[] = {"</script>", "</style>", "</textarea>"};
+
+const TagEntry kKnownTags[] = {
+    {"A", TAG_A},         {"IMG", TAG_IMG},     {"META", TAG_META},     {"BODY", TAG_BODY},
+    {"TITLE", TAG_TITLE}, {"FRAME", TAG_FRAME}, {"IFRAME", TAG_IFRAME}};
+
+// One entry of the attribute splitter's token list.
+struct AttributeToken {
+    enum Kind { Text, Equals, End } kind;
+    char *text;
+};
+
+char *copyWithoutOuterQuotes(const char *begin, const char *end)
+{
+    std::size_t n = std::size_t(end - begin);
+    if (n > 1 && isQuote(begin[0]) && begin[n - 1] == begin[0])
+        return duplicate(begin + 1, n - 2);
+    return duplicate(begin, n);
+}
+
+} // namespace
+
+// ---- MemBuffer -------------------------------------------------------------------------
+
+MemBuffer::MemBuffer(int initialSize)
+{
+    const std::size_t size = initialSize == -1 ? 256 : (initialSize > 0 ? std::size_t(initialSize) : 0);
+    if (size > 0) {
+        m_data = static_cast<char *>(std::calloc(size, 1));
+        if (!m_data)
+            throw std::bad_alloc();
+        m_capacity = size;
+    }
+}
+
+MemBuffer::~MemBuffer()
+{
+    std::free(m_data);
+}
+
+void *MemBuffer::ensureSpace(std::size_t n)
+{
+    if (m_capacity - m_size < n) {
+        std::size_t capacity = m_capacity == 0 ? n : m_capacity;
+        while (capacity - m_size < n) {
+            if (capacity > (std::size_t(-1) >> 1))
+                throw std::bad_alloc();
+            capacity *= 2;
+        }
+        char *grown = static_cast<char *>(std::realloc(m_data, capacity));
+        if (!grown)
+            throw std::bad_alloc();
+        std::memset(grown + m_capacity, 0, capacity - m_capacity);
+        m_data = grown;
+        m_capacity = capacity;
+    }
+    return m_data + m_size;
+}
+
+void MemBuffer::resize(std::size_t size)
+{
+    if (size > m_size) {
+        ensureSpace(size - m_size);
+    } else if (size < m_size) {
+        std::memset(m_data + size, 0, m_size - size);
+    }
+    m_size = size;
+}
+
+void *MemBuffer::appendData(const void *data, std::size_t n)
+{
+    char *at = static_cast<char *>(ensureSpace(n));
+    if (n > 0)
+        std::memcpy(at, data, n);
+    m_size += n;
+    return at;
+}
+
+void MemBuffer::clear()
+{
+    resize(0);
+}
+
+bool MemBuffer::appendText(const char *text, bool keep, bool appendZero, std::size_t *outLength)
+{
+    if (!keep)
+        clear();
+    if (!text)
+        return false;
+    const std::size_t length = std::strlen(text);
+    appendData(text, length);
+    if (appendZero)
+        appendData("", 1);
+    if (outLength)
+        *outLength = length;
+    return true;
+}
+
+// ---- HtmlParser ------------------------------------------------------------------------
+
+HtmlParser::HtmlParser()
+    : m_nodes(256)
+{
+}
+
+HtmlParser::~HtmlParser()
+{
+    cleanHtmlNodes();
+}
+
+int HtmlParser::onIdentifyHtmlTag(const char *tagName, int nodeType)
+{
+    if (nodeType != NODE_START_TAG)
+        return TAG_UNKNOWN;
+    for (const TagEntry &entry : kKnownTags) {
+        if (equalsNoCase(tagName, entry.name))
+            return entry.id;
+    }
+    return TAG_UNKNOWN;
+}
+
+void HtmlParser::onParseAttributes(HtmlNode *node)
+{
+    if (node->tagId != TAG_UNKNOWN)
+        parseAttributes(node);
+}
+
+bool HtmlParser::onNodeReady(HtmlNode *)
+{
+    return true;
+}
+
+int HtmlParser::getHtmlNodeCount() const
+{
+    const int records = int(m_nodes.getDataSize() / sizeof(HtmlNode));
+    return records > 0 ? records - 1 : 0;
+}
+
+HtmlNode *HtmlParser::getHtmlNode(int index) const
+{
+    const int records = int(m_nodes.getDataSize() / sizeof(HtmlNode));
+    if (index < 0 || index >= records)
+        return nullptr;
+    return static_cast<HtmlNode *>(m_nodes.getData()) + index;
+}
+
+const HtmlAttribute *HtmlParser::getAttribute(const HtmlNode *node, int index)
+{
+    if (!node || !node->attributes || index < 0 || index >= node->attributeCount)
+        return nullptr;
+    return static_cast<const HtmlAttribute *>(node->attributes->getData()) + index;
+}
+
+void HtmlParser::parseAttributes(HtmlNode *node)
+{
+    if (!node || node->attributeCount > 0 || !node->text)
+        return;
+    if (node->tagName[0] == '!' && equalsNoCase(node->tagName + 1, "DOCTYPE"))
+        return;
+    splitAttributeText(node->text, node);
+}
+
+void HtmlParser::cleanHtmlNodes()
+{
+    HtmlNode *nodes = static_cast<HtmlNode *>(m_nodes.getData());
+    const std::size_t records = m_nodes.getDataSize() / sizeof(HtmlNode);
+    for (std::size_t i = 0; i < records; ++i)
+        freeHtmlNode(nodes + i);
+    m_nodes.clear();
+}
+
+void HtmlParser::freeHtmlNode(HtmlNode *node)
+{
+    if (node->flags & FLAG_NEED_FREE_TEXT)
+        std::free(node->text);
+    node->text = nullptr;
+    node->flags &= ~FLAG_NEED_FREE_TEXT;
+    if (node->attributes) {
+        HtmlAttribute *attributes = static_cast<HtmlAttribute *>(node->attributes->getData());
+        for (int i = 0; i < node->attributeCount; ++i) {
+            if (attributes[i].flags & FLAG_NEED_FREE_NAME)
+                std::free(attributes[i].name);
+            if (attributes[i].flags & FLAG_NEED_FREE_VALUE)
+                std::free(attributes[i].value);
+        }
+        node->attributes->clear();
+        delete node->attributes;
+        node->attributes = nullptr;
+    }
+    node->attributeCount = 0;
+}
+
+HtmlNode *HtmlParser::newHtmlNode()
+{
+    const HtmlNode empty = {};
+    return static_cast<HtmlNode *>(m_nodes.appendData(&empty, sizeof(HtmlNode)));
+}
+
+bool HtmlParser::emitText(const char *begin, const char *end, int type, int flags)
+{
+    HtmlNode *node = newHtmlNode();
+    node->type = type;
+    const std::size_t n = std::size_t(end - begin);
+    if (n == 1 && begin[0] == '\n') {
+        node->text = g_lineFeed;
+    } else if (n == 1 && begin[0] == '\r') {
+        node->text = g_carriageReturn;
+    } else if (n == 2 && begin[0] == '\r' && begin[1] == '\n') {
+        node->text = g_carriageReturnLineFeed;
+    } else {
+        node->text = duplicate(begin, n);
+        flags |= FLAG_NEED_FREE_TEXT;
+    }
+    node->flags = flags;
+    return onNodeReady(node);
+}
+
+// Makes a tag node from the piece that starts at begin (just after "<", or after the last
+// ">" for text that holds a stray ">").
+bool HtmlParser::emitTag(const char *begin, bool splitAttributes, bool rawText[3])
+{
+    const char *name = begin;
+    while (isSpace(*name))
+        ++name;
+    HtmlNode *node = newHtmlNode();
+    node->type = NODE_START_TAG;
+    if (*name == '/') {
+        node->type = NODE_END_TAG;
+        ++name;
+    }
+
+    std::size_t nameLength = 0;
+    if (const char *close = findUnquotedClose(name)) {
+        nameLength = std::size_t(close - name);
+        if (nameLength > MAX_HTML_TAG_LENGTH)
+            nameLength = MAX_HTML_TAG_LENGTH;
+    }
+    std::memcpy(node->tagName, name, nameLength);
+    node->tagName[nameLength] = '\0';
+    if (nameLength > 0 && nameLength < MAX_HTML_TAG_LENGTH && node->tagName[nameLength - 1] == '/') {
+        node->tagName[--nameLength] = '\0';
+        node->flags |= FLAG_SELF_CLOSING_TAG;
+    }
+
+    for (std::size_t i = 0; i < nameLength; ++i) {
+        const char c = node->tagName[i];
+        if (!isSpace(c) && c != '=')
+            continue;
+        const char *attributes = c == '=' ? name : name + i + 1;
+        node->tagName[i] = '\0';
+        while (isSpace(*attributes))
+            ++attributes;
+        if (*attributes == '>' || *attributes == '\0')
+            break;
+        if (attributes[0] == '/' && attributes[1] == '>') {
+            node->flags |= FLAG_SELF_CLOSING_TAG;
+            break;
+        }
+        const char *end = findUnquotedClose(attributes);
+        std::size_t n = end ? std::size_t(end - attributes) : std::strlen(attributes);
+        if (n > 0 && attributes[n - 1] == '/') {
+            --n;
+            node->flags |= FLAG_SELF_CLOSING_TAG;
+        }
+        node->text = duplicate(attributes, n);
+        node->flags |= FLAG_NEED_FREE_TEXT;
+        break;
+    }
+
+    node->tagId = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (equalsNoCase(node->tagName, kRawTextTags[i].name)) {
+            node->tagId = kRawTextTags[i].id;
+            rawText[i] = node->type == NODE_START_TAG;
+        }
+    }
+    if (node->tagId == -1)
+        node->tagId = onIdentifyHtmlTag(node->tagName, node->type);
+
+    if (node->type == NODE_START_TAG && node->text && splitAttributes)
+        onParseAttributes(node);
+    return onNodeReady(node);
+}
+
+void HtmlParser::parseHtml(const char *html, bool splitAttributes)
+{
+    cleanHtmlNodes();
+    if (html && *html) {
+        const char *pending = html;
+        const char *p = html;
+        bool inTag = false;
+        bool single = false;
+        bool dbl = false;
+        bool rawText[3] = {false, false, false};
+        // Once a search for "-->" or "]]>" failed from some point, it fails from any later
+        // point too: remembering that keeps a page full of unclosed "<!--" linear.
+        const char *noCommentEndFrom = nullptr;
+        const char *noCdataEndFrom = nullptr;
+        bool finished = false;
+
+        while (*p) {
+            const char c = *p;
+            if (inTag) {
+                if (c == '\'') {
+                    single = !single;
+                    ++p;
+                    continue;
+                }
+                if (c == '"') {
+                    dbl = !dbl;
+                    ++p;
+                    continue;
+                }
+                if (single || dbl) {
+                    ++p;
+                    continue;
+                }
+            }
+
+            int raw = -1;
+            for (int i = 0; i < 3 && raw < 0; ++i) {
+                if (rawText[i])
+                    raw = i;
+            }
+            if (raw >= 0) {
+                const char *end = findNoCase(p, kRawTextEnds[raw]);
+                if (!end) {
+                    emitText(pending, pending + std::strlen(pending), NODE_CONTENT, 0);
+                    finished = true;
+                    break;
+                }
+                rawText[raw] = false;
+                p = end;
+                continue;
+            }
+
+            if (c == '<') {
+                if (pending < p && !emitText(pending, p, NODE_CONTENT, 0)) {
+                    finished = true;
+                    break;
+                }
+                const char *end = nullptr;
+                const char *contentBegin = nullptr;
+                int type = NODE_REMARKS;
+                int flags = 0;
+                if (p[1] == '!' && p[2] == '-' && p[3] == '-') {
+                    contentBegin = p + 4;
+                    if (!noCommentEndFrom) {
+                        end = std::strstr(contentBegin, "-->");
+                        if (!end)
+                            noCommentEndFrom = contentBegin;
+                    }
+                } else if (p[1] == '!' && p[2] == '[' && startsWithNoCase(p + 3, "CDATA") && p[8]) {
+                    contentBegin = p + 9;
+                    type = NODE_CONTENT;
+                    flags = FLAG_CDATA_BLOCK;
+                    if (!noCdataEndFrom) {
+                        end = std::strstr(contentBegin, "]]>");
+                        if (!end)
+                            noCdataEndFrom = contentBegin;
+                    }
+                }
+                if (end) {
+                    if (!emitText(contentBegin, end, type, flags)) {
+                        finished = true;
+                        break;
+                    }
+                    p = end + 3;
+                    pending = p;
+                    inTag = single = dbl = false;
+                    continue;
+                }
+                inTag = true;
+                single = dbl = false;
+                pending = p + 1;
+            } else if (c == '>') {
+                if (pending < p && !emitTag(pending, splitAttributes, rawText)) {
+                    finished = true;
+                    break;
+                }
+                inTag = single = dbl = false;
+                pending = p + 1;
+            }
+            ++p;
+        }
+        if (!finished && pending < p)
+            emitText(pending, p, NODE_CONTENT, 0);
+    }
+    newHtmlNode();
+}
+
+void HtmlParser::splitAttributeText(const char *text, HtmlNode *node)
+{
+    std::vector<AttributeToken> tokens;
+    const char *start = nullptr;
+    auto finishToken = [&](const char *end) {
+        if (start) {
+            tokens.push_back({AttributeToken::Text, copyWithoutOuterQuotes(start, end)});
+            start = nullptr;
+        }
+    };
+
+    bool single = false;
+    bool dbl = false;
+    const char *c = text;
+    for (; *c; ++c) {
+        if (*c == '\'')
+            single = !single;
+        else if (*c == '"')
+            dbl = !dbl;
+        if (single || dbl) {
+            if (!start)
+                start = c;
+        } else if (isQuote(*c)) {
+            if (!start)
+                start = c;
+            if (!isSpace(c[1]))
+                finishToken(c + 1);
+        } else if (*c == '=' || isSpace(*c)) {
+            finishToken(c);
+            if (*c == '=')
+                tokens.push_back({AttributeToken::Equals, nullptr});
+        } else if (!start) {
+            start = c;
+        }
+    }
+    finishToken(c);
+    tokens.push_back({AttributeToken::End, nullptr});
+    tokens.push_back({AttributeToken::End, nullptr});
+
+    auto take = [&tokens](std::size_t i) {
+        char *t = tokens[i].text;
+        tokens[i].text = nullptr;
+        return t;
+    };
+    std::vector<HtmlAttribute> records;
+    std::size_t i = 0;
+    while (i < tokens.size() && tokens[i].kind != AttributeToken::End) {
+        HtmlAttribute attribute = {nullptr, nullptr, FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE};
+        if (tokens[i].kind == AttributeToken::Text) {
+            attribute.name = take(i);
+            if (tokens[i + 1].kind == AttributeToken::Equals) {
+                if (tokens[i + 2].kind == AttributeToken::Text)
+                    attribute.value = take(i + 2);
+                i += 3;
+            } else {
+                i += 1;
+            }
+        } else {
+            // The text starts with "=": an attribute without a name.
+            if (tokens[i + 1].kind == AttributeToken::Text)
+                attribute.value = take(i + 1);
+            i += 2;
+        }
+        records.push_back(attribute);
+    }
+    for (AttributeToken &token : tokens)
+        std::free(token.text);
+
+    if (!node->attributes)
+        node->attributes = new MemBuffer(256);
+    node->attributes->clear();
+    if (!records.empty())
+        node->attributes->appendData(records.data(), records.size() * sizeof(HtmlAttribute));
+    node->attributes->resize(records.size() * sizeof(HtmlAttribute));
+    node->attributeCount = int(records.size());
+}
+
+} // namespace xcc
