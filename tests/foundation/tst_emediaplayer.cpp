@@ -1,0 +1,120 @@
+#include "emediaplayer.h"
+#include "mnotifier.h"
+#include "mplatformplugin.h"
+#include "testworkdir.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// No sound back end is installed where the tests run, so every accepted play of a source
+// ends as "cannot play" and is reported finished once: the completions count the plays.
+class TestEMediaPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void repeatGuard_data();
+    void repeatGuard();
+    void sourceKind_data();
+    void sourceKind();
+    void unplayableSourceIsReportedFinished();
+
+private:
+    qint64 m_now = 0;
+};
+
+void TestEMediaPlayer::cleanup()
+{
+    EMediaPlayer::setClock(nullptr);
+}
+
+void TestEMediaPlayer::repeatGuard_data()
+{
+    // Each step: a source ("" stops) and the milliseconds since the previous step.
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QList<int>>("gaps");
+    QTest::addColumn<int>("plays");
+
+    QTest::newRow("same source within 600 ms") << QStringList{"a.wav", "a.wav"} << QList<int>{0, 599} << 1;
+    QTest::newRow("same source after 600 ms") << QStringList{"a.wav", "a.wav"} << QList<int>{0, 600} << 2;
+    QTest::newRow("two sources at once") << QStringList{"a.wav", "b.wav"} << QList<int>{0, 0} << 2;
+    QTest::newRow("suppressed call does not restart the guard")
+        << QStringList{"a.wav", "a.wav", "a.wav"} << QList<int>{0, 400, 300} << 2;
+    QTest::newRow("empty source counts as the last one")
+        << QStringList{"a.wav", "", "a.wav"} << QList<int>{0, 100, 100} << 2;
+    QTest::newRow("address twice") << QStringList{"https://h/s.mp3", "https://h/s.mp3"}
+                                   << QList<int>{0, 10} << 1;
+}
+
+void TestEMediaPlayer::repeatGuard()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QList<int>, gaps);
+    QFETCH(int, plays);
+    TestWorkDir dir;
+    EMediaPlayer::setClock([this] { return m_now; });
+    m_now += 100000;   // far from the previous row's plays
+
+    EMediaPlayer player;
+    QSignalSpy completed(&player, &EMediaPlayer::mediaCompleted);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    for (int i = 0; i < sources.size(); ++i) {
+        m_now += gaps.at(i);
+        // Sources are made unique per row: the guard is shared by every player.
+        player.play(sources.at(i).isEmpty() ? QString() : row + "/" + sources.at(i));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(completed.count(), plays);
+}
+
+void TestEMediaPlayer::sourceKind_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("local path") << "C:/sounds/a.mp3" << "file:///C:/sounds/a.mp3";
+    QTest::newRow("http") << "http://h/a%20b.mp3" << "http://h/a%20b.mp3";
+    QTest::newRow("https") << "https://h/a.mp3?x=1" << "https://h/a.mp3?x=1";
+    QTest::newRow("compiled-in sound") << ":/sound/none.wav" << "qrc:/sound/none.wav";
+}
+
+void TestEMediaPlayer::sourceKind()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, url);
+    EMediaPlayer player;
+    player.play(source);
+    QCOMPARE(player.source().url().toString(QUrl::FullyEncoded), url);
+}
+
+void TestEMediaPlayer::unplayableSourceIsReportedFinished()
+{
+    TestWorkDir dir;
+    MNotifier *notifier = MPlatformPlugin::getInstance()->getNotifier();
+    QSignalSpy platformDone(notifier, &MNotifier::eMediaPlayerCompleted);
+    QSignalSpy playbackDone(notifier, &MNotifier::mediaPlaybackCompleted);
+    QScopedPointer<EMediaPlayer> player(EMediaPlayer::createMediaPlayer());
+    QSignalSpy done(player.data(), &EMediaPlayer::mediaCompleted);
+
+    QVERIFY(dir.writeFile("tick.wav", QByteArray("RIFF not really")));
+    player->play(dir.filePath("tick.wav"));
+    QCOMPARE(done.count(), 0);            // never before play() returns
+    QVERIFY(done.wait(1000));
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(platformDone.count(), 1);
+    QCOMPARE(platformDone.at(0).at(0).toInt(), 0);
+    QCOMPARE(playbackDone.count(), 0);    // it never played, so no playback end
+
+    player->playOrPause();
+    player->stop();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 1);
+
+    // A player deleted before its report goes out reports nothing.
+    player->play(dir.filePath("missing.wav"));
+    player.reset();
+    QCoreApplication::processEvents();
+    QCOMPARE(platformDone.count(), 1);
+}
+
+QTEST_MAIN(TestEMediaPlayer)
+#include "tst_emediaplayer.moc"
