@@ -91,7 +91,7 @@ void TestEMediaPlayer::unplayableSourceIsReportedFinished()
     TestWorkDir dir;
     MNotifier *notifier = MPlatformPlugin::getInstance()->getNotifier();
     QSignalSpy platformDone(notifier, &MNotifier::eMediaPlayerCompleted);
-    QSignalSpy playbackDone(notifier, &MNotifier::mediaPlaybackCompleted);
+    QSignalSpy playbackDone(notifier, &MNotifier::mediaCompleted);
     QScopedPointer<EMediaPlayer> player(EMediaPlayer::createMediaPlayer());
     QSignalSpy done(player.data(), &EMediaPlayer::mediaCompleted);
 
