@@ -1,0 +1,529 @@
+#include "mnetworkhelper.h"
+
+#include "mlog.h"
+#include "mtimeouts.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstring>
+
+namespace {
+
+// The redirect probe of the non-blocking download has no call time-out to borrow.
+const int kUnboundedProbeMs = 60000;
+
+enum WaitResult { Finished = 0, Aborted = -1, Destroyed = -2 };
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// QUpFile
+
+QUpFile::QUpFile(const QString &filePath, const QByteArray &head, const QByteArray &tail,
+                 QObject *parent)
+    : QIODevice(parent)
+    , m_file(new QFile(filePath, this))
+    , m_head(head)
+    , m_tail(tail)
+{
+}
+
+bool QUpFile::openFile()
+{
+    return m_file->open(QIODevice::ReadOnly);
+}
+
+qint64 QUpFile::size() const
+{
+    return m_head.size() + m_file->size() + m_tail.size();
+}
+
+bool QUpFile::seek(qint64 pos)
+{
+    if (!QIODevice::seek(pos))
+        return false;
+    m_delivered = pos;
+    return true;
+}
+
+qint64 QUpFile::readData(char *data, qint64 maxSize)
+{
+    if (!m_file->isOpen())
+        return -1;
+    const qint64 headEnd = m_head.size();
+    const qint64 fileEnd = headEnd + m_file->size();
+    const qint64 total = fileEnd + m_tail.size();
+    qint64 done = 0;
+
+    if (m_delivered < headEnd && done < maxSize) {
+        const qint64 n = qMin(headEnd - m_delivered, maxSize - done);
+        std::memcpy(data + done, m_head.constData() + m_delivered, size_t(n));
+        done += n;
+        m_delivered += n;
+    }
+    if (done < maxSize && m_delivered >= headEnd && m_delivered < fileEnd) {
+        const qint64 offset = m_delivered - headEnd;
+        if (m_file->pos() != offset && !m_file->seek(offset))
+            return done > 0 ? done : -1;
+        const qint64 n = m_file->read(data + done, qMin(fileEnd - m_delivered, maxSize - done));
+        if (n <= 0)   // the file shrank or cannot be read: end the body as an error
+            return done > 0 ? done : -1;
+        done += n;
+        m_delivered += n;
+    }
+    if (done < maxSize && m_delivered >= fileEnd && m_delivered < total) {
+        const qint64 offset = m_delivered - fileEnd;
+        const qint64 n = qMin(total - m_delivered, maxSize - done);
+        std::memcpy(data + done, m_tail.constData() + offset, size_t(n));
+        done += n;
+        m_delivered += n;
+    }
+    return done;
+}
+
+qint64 QUpFile::writeData(const char *, qint64)
+{
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// MNetworkHelper
+
+MNetworkHelper::MNetworkHelper(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MNetworkHelper::~MNetworkHelper()
+{
+    // A call may be waiting further up the stack: let it return (it sees that we are gone).
+    if (m_loop)
+        m_loop->exit(Destroyed);
+    dropFile();   // an unfinished download leaves nothing behind
+    if (m_manager) {
+        disconnect(m_manager, nullptr, this, nullptr);
+        delete m_manager;
+    }
+}
+
+QString MNetworkHelper::encodeValue(const QString &value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value.toUtf8()));
+}
+
+QByteArray MNetworkHelper::formBody(const QList<QPair<QString, QString>> &fields)
+{
+    QByteArray body;
+    for (const auto &field : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += field.first.toUtf8() + '=' + encodeValue(field.second).toLatin1();
+    }
+    return body;
+}
+
+QString MNetworkHelper::logSafeUrl(const QString &url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+void MNetworkHelper::newManager(bool forUpload)
+{
+    if (m_manager) {
+        disconnect(m_manager, nullptr, this, nullptr);
+        m_manager->deleteLater();
+    }
+    m_reply = nullptr;
+    m_manager = new QNetworkAccessManager(this);
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    if (forUpload)
+        connect(m_manager, &QNetworkAccessManager::finished, this, &MNetworkHelper::slotUploadFinished);
+    else
+        connect(m_manager, &QNetworkAccessManager::finished, this, &MNetworkHelper::slotReplyFinished);
+}
+
+QNetworkRequest MNetworkHelper::request(const QString &url) const
+{
+    QNetworkRequest req{QUrl(url)};
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return req;
+}
+
+int MNetworkHelper::wait(int timeoutMs)
+{
+    QEventLoop loop;
+    m_loop = &loop;
+    const int limit = MTimeouts::effective(timeoutMs);
+    if (limit > 0) {
+        delete m_timer;
+        auto *timer = new QTimer(this);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, &MNetworkHelper::timeout);
+        m_timer = timer;
+        timer->start(limit);
+    }
+    QPointer<MNetworkHelper> self(this);
+    const int code = loop.exec();
+    if (!self)
+        return Destroyed;
+    m_loop = nullptr;
+    delete m_timer;   // serves this call only
+    return code;
+}
+
+void MNetworkHelper::timeout()
+{
+    MLOG_WARN() << "network call ended by time-out or abort";
+    if (m_timer) {
+        m_timer->stop();
+        m_timer->deleteLater();
+        m_timer = nullptr;
+    }
+    m_aborted = true;   // reset when the next call starts
+    if (m_probe)
+        m_probe->timeout();
+    if (m_loop) {
+        QEventLoop *loop = m_loop;
+        m_loop = nullptr;   // a reply finishing in the same pass does not overturn the abort
+        loop->exit(Aborted);
+    }
+}
+
+void MNetworkHelper::releaseReply()
+{
+    if (m_reply) {
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->deleteLater();
+    }
+    m_reply = nullptr;
+}
+
+QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &url,
+                                        const QByteArray &body, int timeout)
+{
+    m_blocking = true;
+    m_aborted = false;
+    newManager(false);
+    QNetworkRequest req = request(url);
+    if (verb == "POST") {
+        req.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+        m_reply = m_manager->post(req, body);
+    } else if (verb == "DELETE") {
+        m_reply = m_manager->deleteResource(req);
+    } else {
+        m_reply = m_manager->get(req);
+    }
+    const int code = wait(timeout);
+    if (code == Destroyed)
+        return QByteArray();
+    if (verb == "POST")
+        MLOG_WARN() << "POST" << logSafeUrl(url) << "result" << code;
+    QByteArray result;
+    if (code == Finished && m_reply)
+        result = m_reply->readAll();
+    else if (m_reply)
+        m_reply->abort();
+    releaseReply();
+    return result;
+}
+
+QByteArray MNetworkHelper::getDataByBlock(const QString &url, int timeout)
+{
+    return textExchange("GET", url, QByteArray(), timeout);
+}
+
+QByteArray MNetworkHelper::deleteDataByBlock(const QString &url, int timeout)
+{
+    return textExchange("DELETE", url, QByteArray(), timeout);
+}
+
+QByteArray MNetworkHelper::postDataByBlock(const QString &url, const QByteArray &body, int timeout)
+{
+    return textExchange("POST", url, body, timeout);
+}
+
+int MNetworkHelper::headByBlock(const QString &url, QString &location, int timeout)
+{
+    location.clear();
+    m_blocking = true;
+    m_aborted = false;
+    newManager(false);
+    m_reply = m_manager->head(request(url));
+    const int code = wait(timeout);
+    if (code == Destroyed)
+        return 404;
+    if (code != Finished || !m_reply) {
+        if (m_reply)
+            m_reply->abort();
+        releaseReply();
+        return 404;
+    }
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status <= 399)
+        location = QString::fromUtf8(m_reply->rawHeader("Location"));
+    releaseReply();
+    return status;
+}
+
+QString MNetworkHelper::probe(const QString &url, int timeoutMs)
+{
+    auto *helper = new MNetworkHelper(this);
+    m_probe = helper;
+    QString location;
+    QPointer<MNetworkHelper> self(this);
+    const int status = helper->headByBlock(url, location, timeoutMs);
+    if (!self)
+        return QString();
+    delete helper;
+    if ((status == 301 || status == 302) && !location.isEmpty())
+        return QUrl(url).resolved(QUrl(location)).toString();
+    return url;
+}
+
+bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePath, FileMode mode,
+                                       int probeTimeout)
+{
+    m_aborted = false;
+    newManager(false);
+    dropFile();
+    m_fileMode = mode;
+    m_written = 0;
+    m_statusChecked = false;
+    m_targetPath = filePath;
+
+    QString writePath = filePath;
+    QIODevice::OpenMode openMode = QIODevice::WriteOnly;
+    if (QFile::exists(filePath))
+        QFile::remove(filePath);
+    if (mode == ResumedFile) {
+        writePath = filePath + QStringLiteral(".tmp");
+        openMode |= QIODevice::Append;
+    }
+    m_file = new QFile(writePath, this);
+    if (!m_file->open(openMode)) {
+        MLOG_WARN() << "cannot open" << writePath;
+        delete m_file;
+        m_file = nullptr;
+        return false;
+    }
+    const qint64 offset = m_file->size();
+
+    QString target = url;
+    if (mode != PlainFile) {
+        QPointer<MNetworkHelper> self(this);
+        target = probe(url, probeTimeout);
+        if (!self)
+            return false;
+        if (m_aborted) {
+            dropFile();
+            return false;
+        }
+    }
+
+    QNetworkRequest req = request(target);
+    if (mode == ResumedFile)
+        req.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
+    m_reply = m_manager->get(req);
+    connect(m_reply, &QNetworkReply::readyRead, this, &MNetworkHelper::slotReadyRead);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &MNetworkHelper::updateDataReadProgress);
+    return true;
+}
+
+void MNetworkHelper::slotReadyRead()
+{
+    if (!m_file || !m_reply)
+        return;
+    if (!m_statusChecked) {
+        m_statusChecked = true;
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        // A service that ignores the range sends the whole file again: start over.
+        if (m_fileMode == ResumedFile && status == 200 && m_file->size() > 0) {
+            m_file->resize(0);
+            m_file->seek(0);
+        }
+    }
+    const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
+        return;
+    if (m_file->write(chunk) != chunk.size())
+        MLOG_WARN() << "write failed" << m_file->fileName();
+    m_written += chunk.size();
+}
+
+bool MNetworkHelper::finishFile()
+{
+    if (!m_file)
+        return false;
+    slotReadyRead();
+    bool ok = m_reply && m_reply->error() == QNetworkReply::NoError;
+    if (ok) {
+        const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        ok = status < 400 && (!length.isValid() || length.toLongLong() == m_written);
+    }
+    ok = m_file->flush() && ok;
+    ok = ok && m_file->error() == QFileDevice::NoError;
+    m_file->close();
+    if (!ok) {
+        MLOG_WARN() << "download incomplete or refused" << logSafeUrl(m_reply ? m_reply->url().toString() : QString());
+        m_file->remove();
+    } else if (m_fileMode == ResumedFile) {
+        QFile::remove(m_targetPath);
+        ok = m_file->rename(m_targetPath);
+        if (!ok)
+            m_file->remove();
+    }
+    delete m_file;
+    m_file = nullptr;
+    return ok;
+}
+
+void MNetworkHelper::dropFile()
+{
+    if (!m_file)
+        return;
+    m_file->close();
+    m_file->remove();
+    delete m_file;
+    m_file = nullptr;
+}
+
+bool MNetworkHelper::blockingFile(const QString &url, const QString &filePath, FileMode mode,
+                                  int timeout)
+{
+    m_blocking = true;
+    if (!startFileExchange(url, filePath, mode, timeout))
+        return false;
+    const int code = wait(timeout);
+    if (code == Destroyed)
+        return false;
+    bool ok = false;
+    if (code == Finished) {
+        ok = finishFile();
+    } else {
+        if (m_reply)
+            m_reply->abort();
+        dropFile();
+    }
+    releaseReply();
+    if (ok)
+        emit downloadFinished();
+    return ok;
+}
+
+bool MNetworkHelper::saveToFileByBlack(const QString &url, const QString &filePath, int timeout)
+{
+    return blockingFile(url, filePath, PlainFile, timeout);
+}
+
+bool MNetworkHelper::downloadFileByBlock(const QString &url, const QString &filePath, int timeout)
+{
+    return blockingFile(url, filePath, ProbedFile, timeout);
+}
+
+bool MNetworkHelper::breakpointResume(const QString &url, const QString &filePath, int timeout)
+{
+    return blockingFile(url, filePath, ResumedFile, timeout);
+}
+
+void MNetworkHelper::downloadFile(const QString &url, const QString &filePath)
+{
+    QPointer<MNetworkHelper> self(this);
+    m_blocking = false;
+    const bool started = startFileExchange(url, filePath, ProbedFile, kUnboundedProbeMs);
+    if (self && !started)
+        m_blocking = true;
+}
+
+void MNetworkHelper::slotReplyFinished(QNetworkReply *reply)
+{
+    if (reply != m_reply)
+        return;   // a reply of a call that has already ended
+    if (m_loop) {
+        QEventLoop *loop = m_loop;
+        m_loop = nullptr;
+        loop->exit(Finished);
+    }
+    if (!m_blocking) {
+        const bool ok = finishFile();
+        releaseReply();
+        m_blocking = true;
+        if (ok)
+            emit downloadFinished();
+    }
+}
+
+void MNetworkHelper::slotUploadFinished(QNetworkReply *reply)
+{
+    if (reply != m_reply)
+        return;
+    if (m_loop) {
+        QEventLoop *loop = m_loop;
+        m_loop = nullptr;
+        loop->exit(Finished);
+    }
+    if (!m_blocking)
+        m_blocking = true;
+}
+
+QByteArray MNetworkHelper::upload(const QString &url, const QString &label, const QString &filePath,
+                                  const QString &password, const QString &description)
+{
+    m_aborted = false;
+    m_blocking = false;
+    newManager(true);
+
+    const QByteArray boundary =
+        "--" + QByteArray::number(QRandomGenerator::global()->generate64() >> 1);
+    const QByteArray separator = "\r\n--" + boundary + "\r\n";
+    const QByteArray closing = "\r\n--" + boundary + "--\r\n";
+    // Only the base name goes into the header, without characters that would end it.
+    QString name = QFileInfo(filePath).fileName();
+    name.remove(QLatin1Char('"')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+
+    const QByteArray head = "--" + boundary + "\r\n"
+        + "Content-Disposition: form-data; name=\"action\"\r\n\r\n" + "file_upload" + separator
+        + "Content-Disposition: form-data; name=\"upload\"; filename=\"" + name.toUtf8() + "\"\r\n"
+        + "Content-Type: application/octet-stream\r\n\r\n";
+    const QByteArray tail = separator
+        + "Content-Disposition: form-data; name=\"password\"\r\n\r\n" + password.toUtf8() + separator
+        + "Content-Disposition: form-data; name=\"description\"\r\n\r\n" + description.toUtf8()
+        + separator + "Content-Disposition: form-data; name=\"agree\"\r\n\r\n" + "1" + closing;
+
+    delete m_upFile;
+    m_upFile = new QUpFile(filePath, head, tail, this);
+    if (!m_upFile->openFile() || !m_upFile->open(QIODevice::ReadOnly)) {
+        MLOG_WARN() << "upload" << label << filePath << "cannot be opened";
+        m_blocking = true;
+        return QByteArray();
+    }
+
+    QNetworkRequest req = request(url);
+    req.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=" + boundary);
+    req.setHeader(QNetworkRequest::ContentLengthHeader, m_upFile->size());
+    m_reply = m_manager->post(req, m_upFile);
+    connect(m_reply, &QNetworkReply::uploadProgress, this, &MNetworkHelper::updateDataReadProgress);
+
+    const int code = wait(0);
+    if (code == Destroyed)
+        return QByteArray();
+    MLOG_WARN() << "upload" << label << filePath << description << "result" << code;
+    QByteArray body;
+    if (code == Finished && m_reply)
+        body = m_reply->readAll();
+    else if (m_reply)
+        m_reply->abort();
+    releaseReply();
+    m_blocking = true;
+    return body;
+}

@@ -1,0 +1,587 @@
+#include "loopbackservice.h"
+#include "mnetworkhelper.h"
+#include "mtimeouts.h"
+#include "testworkdir.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+using Reply = LoopbackService::Reply;
+
+class TestNetworkHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void textOperations_data();
+    void textOperations();
+    void textOperationsEndOnTimeoutAndAbort_data();
+    void textOperationsEndOnTimeoutAndAbort();
+    void zeroOrNegativeTimeoutWaitsForTheReply_data();
+    void zeroOrNegativeTimeoutWaitsForTheReply();
+    void earlyTimedCallDoesNotEndALaterCall();
+    void idleTimeoutChangesNothing();
+    void formValuesArriveUnchanged_data();
+    void formValuesArriveUnchanged();
+    void logSafeUrlDropsQuery();
+
+    void headReportsStatusAndLocation_data();
+    void headReportsStatusAndLocation();
+
+    void fileDownloads_data();
+    void fileDownloads();
+    void failedDownloadsLeaveNoFile_data();
+    void failedDownloadsLeaveNoFile();
+    void downloadFollowsOnlyOneMovedOrFound_data();
+    void downloadFollowsOnlyOneMovedOrFound();
+    void unopenableTargetSendsNothing();
+    void nonBlockingDownload();
+    void resumeSendsRangeAndAppends_data();
+    void resumeSendsRangeAndAppends();
+
+    void uploadBodyIsHeadFileTail();
+    void uploadDeviceInSmallChunks();
+    void uploadOfMissingFileSendsNothing();
+
+    void helperDeletedDuringTheWait();
+
+private:
+    QByteArray payload(int size) const;
+    LoopbackService *m_service = nullptr;
+    TestWorkDir *m_dir = nullptr;
+};
+
+QByteArray TestNetworkHelper::payload(int size) const
+{
+    QByteArray b;
+    b.reserve(size);
+    for (int i = 0; i < size; ++i)
+        b.append(char('a' + (i * 7) % 26));
+    return b;
+}
+
+void TestNetworkHelper::initTestCase()
+{
+    MTimeouts::setCap(3000);
+}
+
+void TestNetworkHelper::init()
+{
+    m_dir = new TestWorkDir;
+    m_service = new LoopbackService;
+    QVERIFY(m_service->start());
+}
+
+void TestNetworkHelper::cleanup()
+{
+    delete m_service;   // wakes any route that still hangs
+    m_service = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void TestNetworkHelper::textOperations_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<int>("status");
+    QTest::newRow("get") << QByteArray("GET") << 200;
+    QTest::newRow("delete") << QByteArray("DELETE") << 200;
+    QTest::newRow("post") << QByteArray("POST") << 200;
+    // An error page's body is still the result.
+    QTest::newRow("get error page") << QByteArray("GET") << 500;
+    QTest::newRow("post error page") << QByteArray("POST") << 404;
+}
+
+void TestNetworkHelper::textOperations()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, status);
+    m_service->route(method, "/x/item", Reply::json("{\"v\":\"" + method + "\"}", status));
+    MNetworkHelper helper;
+    const QString url = m_service->baseUrl() + "/x/item";
+    QByteArray body;
+    if (method == "GET")
+        body = helper.getDataByBlock(url, 2000);
+    else if (method == "DELETE")
+        body = helper.deleteDataByBlock(url, 2000);
+    else
+        body = helper.postDataByBlock(url, "a=1&b=2", 2000);
+    QCOMPARE(body, "{\"v\":\"" + method + "\"}");
+    const auto requests = m_service->requestsTo("/x/item");
+    QCOMPARE(requests.size(), 1);
+    QCOMPARE(requests.first().method, method);
+    if (method == "POST") {
+        QCOMPARE(requests.first().body, QByteArray("a=1&b=2"));
+        QCOMPARE(requests.first().header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    }
+}
+
+void TestNetworkHelper::textOperationsEndOnTimeoutAndAbort_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("abortByTimer");
+    for (const char *m : {"GET", "DELETE", "POST"}) {
+        QTest::newRow(QByteArray(m) + " time-out") << QByteArray(m) << false;
+        QTest::newRow(QByteArray(m) + " abort") << QByteArray(m) << true;
+    }
+}
+
+void TestNetworkHelper::textOperationsEndOnTimeoutAndAbort()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(bool, abortByTimer);
+    Reply hang;
+    hang.hang = true;
+    m_service->route("*", "/slow", hang);
+    MNetworkHelper helper;
+    // Aborting: no limit of its own, a caller's timer ends it. Time-out: 40 ms.
+    const int limit = abortByTimer ? 0 : 40;
+    if (abortByTimer)
+        QTimer::singleShot(40, &helper, &MNetworkHelper::timeout);
+    const QString url = m_service->baseUrl() + "/slow";
+    QByteArray body = "unchanged";
+    if (method == "GET")
+        body = helper.getDataByBlock(url, limit);
+    else if (method == "DELETE")
+        body = helper.deleteDataByBlock(url, limit);
+    else
+        body = helper.postDataByBlock(url, "x=1", limit);
+    QVERIFY(body.isEmpty());
+}
+
+void TestNetworkHelper::zeroOrNegativeTimeoutWaitsForTheReply_data()
+{
+    QTest::addColumn<int>("timeout");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -5;
+}
+
+void TestNetworkHelper::zeroOrNegativeTimeoutWaitsForTheReply()
+{
+    QFETCH(int, timeout);
+    // Every positive limit is capped far below the reply's delay: only "no limit" gets it.
+    MTimeouts::setCap(10);
+    Reply slow = Reply::json("{\"late\":1}");
+    slow.delayMs = 150;
+    m_service->route("GET", "/late", slow);
+    MNetworkHelper helper;
+    const QByteArray body = helper.getDataByBlock(m_service->baseUrl() + "/late", timeout);
+    MTimeouts::setCap(3000);
+    QCOMPARE(body, QByteArray("{\"late\":1}"));
+}
+
+void TestNetworkHelper::earlyTimedCallDoesNotEndALaterCall()
+{
+    m_service->route("GET", "/quick", Reply::json("q"));
+    Reply slow = Reply::json("s");
+    slow.delayMs = 120;
+    m_service->route("GET", "/slower", slow);
+    MNetworkHelper helper;
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/quick", 60), QByteArray("q"));
+    // The first call's 60 ms would have passed during this one.
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/slower", 0), QByteArray("s"));
+}
+
+void TestNetworkHelper::idleTimeoutChangesNothing()
+{
+    m_service->route("GET", "/ok", Reply::json("fine"));
+    MNetworkHelper helper;
+    helper.timeout();
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/ok", 2000), QByteArray("fine"));
+    QString location;
+    helper.timeout();
+    QCOMPARE(helper.headByBlock(m_service->baseUrl() + "/ok", location, 2000), 200);
+}
+
+void TestNetworkHelper::formValuesArriveUnchanged_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("encoded");
+    QTest::newRow("plain") << "pupil_01-a.b~" << "pupil_01-a.b~";
+    QTest::newRow("ampersand equals plus") << "a&b=c+d" << "a%26b%3Dc%2Bd";
+    QTest::newRow("space slash question") << "x y/z?w#" << "x%20y%2Fz%3Fw%23";
+    QTest::newRow("chinese") << QString::fromUtf8("小明") << "%E5%B0%8F%E6%98%8E";
+    QTest::newRow("percent") << "100%" << "100%25";
+}
+
+void TestNetworkHelper::formValuesArriveUnchanged()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, encoded);
+    QCOMPARE(MNetworkHelper::encodeValue(value), encoded);
+
+    m_service->route("*", "/echo/.*", Reply::json("ok"));
+    MNetworkHelper helper;
+    const QByteArray body = MNetworkHelper::formBody({{"email", value}, {"lang", "zh"}});
+    helper.postDataByBlock(m_service->baseUrl() + "/echo/form", body, 2000);
+    helper.getDataByBlock(m_service->baseUrl() + "/echo/q?uid=" + MNetworkHelper::encodeValue(value)
+                              + "&token=t",
+                          2000);
+    // (The loopback service decodes paths twice, so a "%" cannot be checked in a path.)
+    const bool checkPath = !value.contains('%');
+    if (checkPath)
+        helper.getDataByBlock(m_service->baseUrl() + "/echo/p/" + MNetworkHelper::encodeValue(value) + ".json", 2000);
+    const auto requests = m_service->requests();
+    QCOMPARE(requests.size(), checkPath ? 3 : 2);
+    QCOMPARE(requests.at(0).param("email"), value);
+    QCOMPARE(requests.at(0).param("lang"), QString("zh"));
+    QCOMPARE(requests.at(1).param("uid"), value);
+    QCOMPARE(requests.at(1).param("token"), QString("t"));
+    if (checkPath)
+        QCOMPARE(requests.at(2).path, "/echo/p/" + value + ".json");
+}
+
+void TestNetworkHelper::logSafeUrlDropsQuery()
+{
+    QCOMPARE(MNetworkHelper::logSafeUrl("http://u:pw@h:8/users/islogin?uid=1&token=secret#f"),
+             QString("http://h:8/users/islogin"));
+}
+
+void TestNetworkHelper::headReportsStatusAndLocation_data()
+{
+    QTest::addColumn<QString>("route");     // "" = a port nobody listens on
+    QTest::addColumn<int>("expectedStatus");
+    QTest::addColumn<QString>("expectedLocation");
+    QTest::newRow("found") << "found" << 302 << "http://elsewhere/pic.png";
+    QTest::newRow("moved") << "moved" << 301 << "http://elsewhere/pic.png";
+    QTest::newRow("ok") << "ok" << 200 << "";
+    QTest::newRow("not found") << "missing" << 404 << "";
+    QTest::newRow("no answer") << "hang" << 404 << "";
+    QTest::newRow("refused") << "" << 0 << "";
+}
+
+void TestNetworkHelper::headReportsStatusAndLocation()
+{
+    QFETCH(QString, route);
+    QFETCH(int, expectedStatus);
+    QFETCH(QString, expectedLocation);
+    m_service->route("GET", "/found", Reply::redirect("http://elsewhere/pic.png", 302));
+    m_service->route("GET", "/moved", Reply::redirect("http://elsewhere/pic.png", 301));
+    m_service->route("GET", "/ok", Reply::text("body"));
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/hang", hang);
+
+    QString base = m_service->baseUrl();
+    if (route.isEmpty()) {
+        LoopbackService closed;
+        QVERIFY(closed.start());
+        base = closed.baseUrl();
+        closed.stop();
+    }
+    MNetworkHelper helper;
+    QString location = "stale";
+    QCOMPARE(helper.headByBlock(base + "/" + route, location, 60), expectedStatus);
+    QCOMPARE(location, expectedLocation);
+}
+
+void TestNetworkHelper::fileDownloads_data()
+{
+    QTest::addColumn<int>("operation");   // 0 save, 1 download with probe, 2 resume
+    QTest::newRow("saveToFileByBlack") << 0;
+    QTest::newRow("downloadFileByBlock") << 1;
+    QTest::newRow("breakpointResume") << 2;
+}
+
+void TestNetworkHelper::fileDownloads()
+{
+    QFETCH(int, operation);
+    const QByteArray content = payload(200000);
+    Reply r = Reply::text(content);
+    r.ranges = true;
+    m_service->route("GET", "/file.bin", r);
+    const QString target = m_dir->filePath("file.bin");
+    QVERIFY(m_dir->writeFile("file.bin", "an older, longer file that must be replaced entirely........"));
+
+    MNetworkHelper helper;
+    QSignalSpy progress(&helper, &MNetworkHelper::updateDataReadProgress);
+    QSignalSpy finished(&helper, &MNetworkHelper::downloadFinished);
+    const QString url = m_service->baseUrl() + "/file.bin";
+    bool ok = false;
+    if (operation == 0)
+        ok = helper.saveToFileByBlack(url, target, 2000);
+    else if (operation == 1)
+        ok = helper.downloadFileByBlock(url, target, 2000);
+    else
+        ok = helper.breakpointResume(url, target, 2000);
+    QVERIFY(ok);
+    QCOMPARE(m_dir->readFile("file.bin"), content);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toLongLong(), qint64(content.size()));
+    QVERIFY(!QFile::exists(target + ".tmp"));
+}
+
+void TestNetworkHelper::failedDownloadsLeaveNoFile_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("failure");
+    for (int op = 0; op < 3; ++op) {
+        const QByteArray name = QByteArray::number(op);
+        QTest::newRow(name + " error status") << op << "status";
+        QTest::newRow(name + " connection dropped") << op << "cut";
+        QTest::newRow(name + " time-out") << op << "timeout";
+        QTest::newRow(name + " aborted") << op << "abort";
+    }
+}
+
+void TestNetworkHelper::failedDownloadsLeaveNoFile()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, failure);
+    const QByteArray content = payload(100000);
+    Reply r = Reply::text(content);
+    if (failure == "status")
+        r = Reply::text("<html>gone</html>", 404);
+    else if (failure == "cut")
+        r.cutAfter = 30000, r.ranges = true;
+    else
+        r.hang = true;
+    m_service->route("GET", "/file.bin", r);
+
+    const QString target = m_dir->filePath("got.bin");
+    QVERIFY(m_dir->writeFile("got.bin", "previous"));
+    if (operation == 2)
+        QVERIFY(m_dir->writeFile("got.bin.tmp", payload(1024)));
+    MNetworkHelper helper;
+    QSignalSpy finished(&helper, &MNetworkHelper::downloadFinished);
+    const int limit = failure == "timeout" ? 50 : 0;
+    if (failure == "abort")
+        QTimer::singleShot(50, &helper, &MNetworkHelper::timeout);
+    const QString url = m_service->baseUrl() + "/file.bin";
+    bool ok = true;
+    if (operation == 0)
+        ok = helper.saveToFileByBlack(url, target, limit);
+    else if (operation == 1)
+        ok = helper.downloadFileByBlock(url, target, limit);
+    else
+        ok = helper.breakpointResume(url, target, limit);
+    QVERIFY(!ok);
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(target + ".tmp"));
+    QCOMPARE(finished.count(), 0);
+}
+
+void TestNetworkHelper::downloadFollowsOnlyOneMovedOrFound_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("301") << 301 << true;
+    QTest::newRow("302") << 302 << true;
+    QTest::newRow("303") << 303 << false;
+    QTest::newRow("307") << 307 << false;
+}
+
+void TestNetworkHelper::downloadFollowsOnlyOneMovedOrFound()
+{
+    QFETCH(int, status);
+    QFETCH(bool, followed);
+    const QString real = m_service->baseUrl() + "/real.bin";
+    Reply redirect = Reply::redirect(real.toUtf8(), status);
+    redirect.body = "redirect page";
+    m_service->route("GET", "/asked.bin", redirect);
+    m_service->route("GET", "/real.bin", Reply::text("real content"));
+    MNetworkHelper helper;
+    const QString target = m_dir->filePath("out.bin");
+    QVERIFY(helper.downloadFileByBlock(m_service->baseUrl() + "/asked.bin", target, 2000));
+    const auto gets = m_service->requests();
+    QVERIFY(!gets.isEmpty());
+    QCOMPARE(gets.last().method, QByteArray("GET"));
+    QCOMPARE(gets.last().path, followed ? QString("/real.bin") : QString("/asked.bin"));
+    QCOMPARE(m_dir->readFile("out.bin"), followed ? QByteArray("real content") : QByteArray("redirect page"));
+}
+
+void TestNetworkHelper::unopenableTargetSendsNothing()
+{
+    m_service->route("GET", "/file.bin", Reply::text("x"));
+    MNetworkHelper helper;
+    const QString target = m_dir->filePath("no/such/folder/file.bin");
+    const QString url = m_service->baseUrl() + "/file.bin";
+    QVERIFY(!helper.saveToFileByBlack(url, target, 2000));
+    QVERIFY(!helper.downloadFileByBlock(url, target, 2000));
+    QVERIFY(!helper.breakpointResume(url, target, 2000));
+    helper.downloadFile(url, target);
+    QVERIFY(m_service->requests().isEmpty());
+}
+
+void TestNetworkHelper::nonBlockingDownload()
+{
+    const QByteArray content = payload(50000);
+    m_service->route("GET", "/file.bin", Reply::text(content));
+    m_service->route("GET", "/gone.bin", Reply::text("no", 404));
+    MNetworkHelper helper;
+    QSignalSpy finished(&helper, &MNetworkHelper::downloadFinished);
+    helper.downloadFile(m_service->baseUrl() + "/file.bin", m_dir->filePath("a.bin"));
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(m_dir->readFile("a.bin"), content);
+
+    // An error status: no signal and no file. The next call shows the helper is usable.
+    helper.downloadFile(m_service->baseUrl() + "/gone.bin", m_dir->filePath("b.bin"));
+    QTRY_VERIFY(m_service->requestsTo("/gone.bin").size() >= 2);   // probe and GET
+    QVERIFY(helper.getDataByBlock(m_service->baseUrl() + "/file.bin", 2000) == content);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!QFile::exists(m_dir->filePath("b.bin")));
+}
+
+void TestNetworkHelper::resumeSendsRangeAndAppends_data()
+{
+    QTest::addColumn<int>("existing");
+    QTest::addColumn<bool>("serverRanges");
+    QTest::newRow("no temporary file") << 0 << true;
+    QTest::newRow("1024 bytes already") << 1024 << true;
+    QTest::newRow("service ignores the range") << 1024 << false;
+}
+
+void TestNetworkHelper::resumeSendsRangeAndAppends()
+{
+    QFETCH(int, existing);
+    QFETCH(bool, serverRanges);
+    const QByteArray content = payload(70000);
+    Reply r = Reply::text(content);
+    r.ranges = serverRanges;
+    m_service->route("GET", "/big.bin", r);
+    if (existing > 0)
+        QVERIFY(m_dir->writeFile("big.bin.tmp", content.left(existing)));
+    QVERIFY(m_dir->writeFile("big.bin", "stale target"));
+
+    MNetworkHelper helper;
+    QVERIFY(helper.breakpointResume(m_service->baseUrl() + "/big.bin", m_dir->filePath("big.bin"), 2000));
+    const auto gets = m_service->requests();
+    QCOMPARE(gets.last().header("range"), "bytes=" + QByteArray::number(existing) + "-");
+    QCOMPARE(m_dir->readFile("big.bin"), content);
+    QVERIFY(!QFile::exists(m_dir->filePath("big.bin.tmp")));
+}
+
+// Reads one raw HTTP request (the loopback service takes multipart bodies apart) and answers it.
+class RawHttpCapture : public QObject
+{
+public:
+    RawHttpCapture() { m_server.listen(QHostAddress::LocalHost); connect(&m_server, &QTcpServer::newConnection, this, &RawHttpCapture::accept); }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    QByteArray headers;
+    QByteArray body;
+
+private:
+    void accept()
+    {
+        QTcpSocket *socket = m_server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            m_buffer += socket->readAll();
+            const int end = m_buffer.indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            headers = m_buffer.left(end);
+            const QRegularExpression re("content-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
+            const qint64 length = re.match(QString::fromLatin1(headers)).captured(1).toLongLong();
+            if (m_buffer.size() - end - 4 < length)
+                return;
+            body = m_buffer.mid(end + 4);
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 19\r\n"
+                          "Connection: close\r\n\r\n{\"statusText\":\"OK\"}");
+            socket->disconnectFromHost();
+        });
+    }
+    QTcpServer m_server;
+    QByteArray m_buffer;
+};
+
+void TestNetworkHelper::uploadBodyIsHeadFileTail()
+{
+    RawHttpCapture capture;
+    const QByteArray content = payload(90000);
+    QVERIFY(m_dir->writeFile("voice \"1\".wav", content));
+
+    MNetworkHelper helper;
+    QSignalSpy progress(&helper, &MNetworkHelper::updateDataReadProgress);
+    const QByteArray reply = helper.upload(capture.url("/upload"), "", m_dir->filePath("voice \"1\".wav"),
+                                           QString::fromUtf8("密"), "desc");
+    QCOMPARE(reply, QByteArray("{\"statusText\":\"OK\"}"));
+    const QRegularExpression typeRe("content-type: *multipart/form-data; boundary=(--\\d+)\r\n",
+                                    QRegularExpression::CaseInsensitiveOption);
+    const auto match = typeRe.match(QString::fromLatin1(capture.headers + "\r\n"));
+    QVERIFY2(match.hasMatch(), capture.headers.constData());
+    const QByteArray boundary = match.captured(1).toLatin1();
+    const QByteArray sep = "\r\n--" + boundary + "\r\n";
+    const QByteArray expected = "--" + boundary + "\r\n"
+        + "Content-Disposition: form-data; name=\"action\"\r\n\r\nfile_upload" + sep
+        + "Content-Disposition: form-data; name=\"upload\"; filename=\"voice 1.wav\"\r\n"
+        + "Content-Type: application/octet-stream\r\n\r\n" + content + sep
+        + "Content-Disposition: form-data; name=\"password\"\r\n\r\n" + QString::fromUtf8("密").toUtf8() + sep
+        + "Content-Disposition: form-data; name=\"description\"\r\n\r\ndesc" + sep
+        + "Content-Disposition: form-data; name=\"agree\"\r\n\r\n1" + "\r\n--" + boundary + "--\r\n";
+    QCOMPARE(capture.body.size(), expected.size());
+    QVERIFY(capture.body == expected);
+    qint64 most = 0;   // the network stack reports (0, 0) once the upload is done
+    for (const auto &args : progress)
+        most = qMax(most, args.at(0).toLongLong());
+    QCOMPARE(most, qint64(expected.size()));
+}
+
+void TestNetworkHelper::uploadDeviceInSmallChunks()
+{
+    const QByteArray content = payload(1000);
+    QVERIFY(m_dir->writeFile("f.bin", content));
+    const QByteArray head = "HEAD-BLOCK-";
+    const QByteArray tail = "-TAIL-BLOCK";
+    for (int chunk : {1, 3, 7, 10, 64, 5000}) {
+        QUpFile device(m_dir->filePath("f.bin"), head, tail);
+        QVERIFY(device.openFile());
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        QCOMPARE(device.size(), qint64(head.size() + content.size() + tail.size()));
+        QByteArray all;
+        while (true) {
+            const QByteArray part = device.read(chunk);
+            if (part.isEmpty())
+                break;
+            QVERIFY(part.size() <= chunk);
+            all += part;
+        }
+        QCOMPARE(all, head + content + tail);
+        // A rewind (the network stack resends after a dropped connection) starts over.
+        QVERIFY(device.seek(5));
+        QCOMPARE(device.read(20), (head + content).mid(5, 20));
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QUpFile): ReadOnly device");
+        QVERIFY(device.write("x") < 0);
+    }
+}
+
+void TestNetworkHelper::uploadOfMissingFileSendsNothing()
+{
+    m_service->route("POST", "/upload", Reply::json("{}"));
+    MNetworkHelper helper;
+    QVERIFY(helper.upload(m_service->baseUrl() + "/upload", "", m_dir->filePath("none.wav"), "", "").isEmpty());
+    QVERIFY(m_service->requests().isEmpty());
+}
+
+void TestNetworkHelper::helperDeletedDuringTheWait()
+{
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/slow", hang);
+    QByteArray body = "unchanged";
+    bool fileResult = true;
+    {
+        auto *helper = new MNetworkHelper;
+        QTimer::singleShot(30, [helper] { delete helper; });
+        body = helper->getDataByBlock(m_service->baseUrl() + "/slow", 0);
+    }
+    {
+        auto *helper = new MNetworkHelper;
+        QTimer::singleShot(30, [helper] { delete helper; });
+        fileResult = helper->downloadFileByBlock(m_service->baseUrl() + "/slow", m_dir->filePath("d.bin"), 0);
+    }
+    QVERIFY(body.isEmpty());
+    QVERIFY(!fileResult);
+}
+
+QTEST_MAIN(TestNetworkHelper)
+#include "tst_networkhelper.moc"
