@@ -1,0 +1,596 @@
+#include "mdatabasemanager.h"
+
+#include "mdatabaseschema.h"
+#include "mlog.h"
+#include "mtimeouts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+#include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+
+const char kDriver[] = "QSQLITE";
+// How long a statement waits for a file that another thread's connection holds locked.
+const int kBusyTimeoutMs = 5000;
+
+// Managers alive per connection name, so that a worker thread's connection goes with its
+// last manager.
+QMutex g_countMutex;
+QHash<QString, int> g_managerCount;
+
+std::atomic<int> g_threadSequence{0};
+thread_local int t_threadNumber = 0;
+
+bool isGuiThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void closeAndRemove(const QString &name)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString fieldText(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+MDatabaseManager::MDatabaseManager(QObject *parent)
+    : QObject(parent)
+    , m_name(connectionName())
+{
+    const QString path = databaseFilePath();
+    QDir(QDir::currentPath()).mkpath(QStringLiteral("databases"));
+    {
+        QMutexLocker lock(&g_countMutex);
+        ++g_managerCount[m_name];
+    }
+    if (QSqlDatabase::contains(m_name)) {
+        m_db = QSqlDatabase::database(m_name, false);
+    } else {
+        m_db = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_name);
+        m_db.setConnectOptions(
+            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(MTimeouts::effective(kBusyTimeoutMs)));
+    }
+    // A connection that is already open keeps its file; the name matters for a later open.
+    m_db.setDatabaseName(path);
+    if (!m_db.isOpen())
+        m_db.open();
+}
+
+MDatabaseManager::~MDatabaseManager()
+{
+    m_db = QSqlDatabase();
+    bool last = false;
+    {
+        QMutexLocker lock(&g_countMutex);
+        int &count = g_managerCount[m_name];
+        last = --count <= 0;
+        if (last)
+            g_managerCount.remove(m_name);
+    }
+    if (last && m_name != QLatin1String("tarvel"))
+        closeAndRemove(m_name);
+}
+
+QString MDatabaseManager::connectionName()
+{
+    if (isGuiThread())
+        return QStringLiteral("tarvel");
+    if (t_threadNumber == 0)
+        t_threadNumber = ++g_threadSequence;
+    return QStringLiteral("tarvel_%1").arg(t_threadNumber);
+}
+
+QString MDatabaseManager::databaseFilePath()
+{
+    return MDatabaseSchema::databaseFilePath();
+}
+
+bool MDatabaseManager::releaseConnection()
+{
+    const QString name = connectionName();
+    {
+        QMutexLocker lock(&g_countMutex);
+        if (g_managerCount.value(name) > 0)
+            return false;
+    }
+    if (QSqlDatabase::contains(name))
+        closeAndRemove(name);
+    return true;
+}
+
+bool MDatabaseManager::openDatabase()
+{
+    return m_db.isOpen() || m_db.open();
+}
+
+bool MDatabaseManager::closeDatabase()
+{
+    return true;
+}
+
+QSqlQuery MDatabaseManager::execSql(const QString &sql, bool *ok, const QVariantList &values)
+{
+    if (!m_db.isOpen())
+        m_db.open();
+    QSqlQuery query(m_db);
+    bool done = query.prepare(sql);
+    if (done) {
+        for (const QVariant &value : values)
+            query.addBindValue(value);
+        done = query.exec();
+    }
+    if (!done)
+        MLOG_DEBUG() << query.lastError().text();
+    if (ok)
+        *ok = done;
+    return query;
+}
+
+QSqlQuery MDatabaseManager::execSql(const QString &sql, bool &ok, const QVariantList &values)
+{
+    return execSql(sql, &ok, values);
+}
+
+QSqlQuery MDatabaseManager::run(const QString &statement, Binds binds, Opening opening, bool *ok)
+{
+    if (opening == Opening::EnsureOpen && !m_db.isOpen())
+        m_db.open();
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    bool done = query.prepare(statement);
+    if (done) {
+        for (const auto &bind : binds)
+            query.bindValue(QLatin1Char(':') + QLatin1String(bind.first), bind.second);
+        done = query.exec();
+    }
+    if (ok)
+        *ok = done;
+    return query;
+}
+
+bool MDatabaseManager::run(const QString &statement, Binds binds, Opening opening)
+{
+    bool ok = false;
+    run(statement, binds, opening, &ok);
+    return ok;
+}
+
+bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QString &statement,
+                                  Binds binds, std::initializer_list<int> columns,
+                                  const QString &separator, Opening opening, QSqlQuery *executed)
+{
+    if (mode == ListMode::Replace)
+        list.clear();
+    bool ok = false;
+    QSqlQuery query = run(statement, binds, opening, &ok);
+    while (ok && query.next()) {
+        QString row;
+        bool first = true;
+        for (int column : columns) {
+            if (!first)
+                row += separator;
+            row += fieldText(query.value(column));
+            first = false;
+        }
+        if (mode == ListMode::Prepend)
+            list.prepend(row);
+        else
+            list.append(row);
+    }
+    if (executed)
+        *executed = query;
+    return ok;
+}
+
+// ---- Shelf entries and package titles ----------------------------------------------------
+
+namespace {
+const QString kRowSep = QStringLiteral("?@?");
+// Three-field shelf row: labtext, packagename, activityname of a select that names
+// labtext, activityname, packagename first.
+const std::initializer_list<int> kShelfRow = {0, 2, 1};
+} // namespace
+
+bool MDatabaseManager::insertRecoderToAppinfo(const QString &labtext, const QString &packagename,
+                                              const QString &activityname, const QString &libname,
+                                              const QString &type, int channelid,
+                                              const QString &appid, const QString &uid)
+{
+    return run(QStringLiteral("insert into appinfo (labtext, activityname, packagename, libname, "
+                              "type, channelid, appid, uid) values (:labtext, :activityname, "
+                              ":packagename, :libname, :type, :channelid, :appid, :uid)"),
+               {{"labtext", labtext}, {"activityname", activityname}, {"packagename", packagename},
+                {"libname", libname}, {"type", type}, {"channelid", channelid}, {"appid", appid},
+                {"uid", uid}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromAppinfo(const QString &activityname, const QString &uid)
+{
+    return run(QStringLiteral("delete from appinfo where activityname = :activityname and uid = :uid"),
+               {{"activityname", activityname}, {"uid", uid}}, Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::insertRecoderToTpaname(const QString &appid, const QString &appname,
+                                              const QString &language)
+{
+    return run(QStringLiteral("insert into tpaname (appid, appname, language) values "
+                              "(:appid, :appname, :language)"),
+               {{"appid", appid}, {"appname", appname}, {"language", language}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromTpaname(const QString &appid)
+{
+    return run(QStringLiteral("delete from tpaname where appid = :appid"), {{"appid", appid}},
+               Opening::EnsureOpen);
+}
+
+QString MDatabaseManager::selectRecoderFromTpaname(const QString &appid, const QString &language)
+{
+    MLOG_WARN() << appid << language;
+    bool ok = false;
+    QSqlQuery query = run(QStringLiteral("select appname from tpaname where appid = :appid and "
+                                         "language = :language"),
+                          {{"appid", appid}, {"language", language}}, Opening::EnsureOpen, &ok);
+    QString name;
+    while (ok && query.next())
+        name = fieldText(query.value(0));
+    return name;
+}
+
+int MDatabaseManager::selectRecoderFromAppinfoByActivityname(const QString &activityname)
+{
+    bool ok = false;
+    QSqlQuery query = run(QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                                         "where activityname = :activityname"),
+                          {{"activityname", activityname}}, Opening::EnsureOpen, &ok);
+    int count = 0;
+    while (ok && query.next())
+        ++count;
+    return count;
+}
+
+QString MDatabaseManager::selectAppidFromAppinfo(const QString &activityname)
+{
+    bool ok = false;
+    QSqlQuery query = run(QStringLiteral("select appid from appinfo where activityname = :activityname"),
+                          {{"activityname", activityname}}, Opening::EnsureOpen, &ok);
+    if (ok && query.next())
+        return fieldText(query.value(0));
+    return QStringLiteral("0");
+}
+
+QString MDatabaseManager::selectRecoderFromAppinfoByAppid(const QString &appid)
+{
+    QStringList rows;
+    selectRows(rows, ListMode::Replace,
+               QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                              "where appid = :appid"),
+               {{"appid", appid}}, kShelfRow, kRowSep, Opening::EnsureOpen);
+    return rows.value(0);
+}
+
+bool MDatabaseManager::selectRecoderFromAppinfoByChannelid(QStringList &list, int channelid,
+                                                           const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                                     "where channelid = :channelid and uid = :uid"),
+                      {{"channelid", channelid}, {"uid", uid}}, kShelfRow, kRowSep,
+                      Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::selectFavouriteRecoderFromAppinfo(QStringList &list, int channelid,
+                                                         const QString &favourite, const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                                     "where channelid = :channelid and favourite = :favourite "
+                                     "and uid = :uid"),
+                      {{"channelid", channelid}, {"favourite", favourite}, {"uid", uid}}, kShelfRow,
+                      kRowSep, Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::selectRecoderFromAppinfoByType(QStringList &list, const QString &type,
+                                                      const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                                     "where type = :type and uid = :uid"),
+                      {{"type", type}, {"uid", uid}}, kShelfRow, kRowSep, Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::selectRecoderFromAppinfoByTypeAndChannelid(QStringList &list, const QString &type,
+                                                                  int channelid, const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select labtext, activityname, packagename, type from appinfo "
+                                     "where type = :type and channelid = :channelid and uid = :uid"),
+                      {{"type", type}, {"channelid", channelid}, {"uid", uid}}, kShelfRow, kRowSep,
+                      Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::selectRecoderWithAppidFromAppinfo(QStringList &list, const QString &type,
+                                                         int channelid, const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select labtext, activityname, packagename, appid from appinfo "
+                                     "where type = :type and channelid = :channelid and uid = :uid"),
+                      {{"type", type}, {"channelid", channelid}, {"uid", uid}}, {0, 2, 1, 3},
+                      kRowSep, Opening::EnsureOpen);
+}
+
+// ---- Favourites, history, saved web sites and reading channels ----------------------------
+
+bool MDatabaseManager::insertRecoderToHistory(const QString &mid, const QString &categoryid,
+                                              const QString &labtext, const QString &picturename,
+                                              const QString &url, const QString &uid)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    return run(QStringLiteral("insert into history (mid, categoryid, labtext, picturename, url, "
+                              "time, uid) values (:mid, :categoryid, :labtext, :picturename, :url, "
+                              ":time, :uid)"),
+               {{"mid", mid}, {"categoryid", categoryid}, {"labtext", labtext},
+                {"picturename", picturename}, {"url", url}, {"time", now}, {"uid", uid}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::insertRecoderToFavorite(const QString &mid, const QString &categoryid,
+                                               const QString &labtext, const QString &picturename,
+                                               const QString &url, const QString &star,
+                                               const QString &list, const QString &uid)
+{
+    return run(QStringLiteral("insert into favorite (mid, categoryid, labtext, picturename, url, "
+                              "star, list, uid) values (:mid, :categoryid, :labtext, :picturename, "
+                              ":url, :star, :list, :uid)"),
+               {{"mid", mid}, {"categoryid", categoryid}, {"labtext", labtext},
+                {"picturename", picturename}, {"url", url}, {"star", star}, {"list", list},
+                {"uid", uid}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromFavorite(const QString &mid, const QString &categoryid,
+                                                 const QString &uid)
+{
+    Q_UNUSED(categoryid)
+    return run(QStringLiteral("delete from favorite where mid = :mid and uid = :uid"),
+               {{"mid", mid}, {"uid", uid}}, Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::selectRecoderFromFavorite(QStringList &list, const QString &categoryid,
+                                                 const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select mid, labtext, picturename, url, star, list from favorite "
+                                     "where categoryid = :categoryid and uid = :uid"),
+                      {{"categoryid", categoryid}, {"uid", uid}}, {0, 1, 2, 3, 4, 5}, kRowSep,
+                      Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::insertRecoderToWebsiteFavorite(const QString &mid, const QString &categoryid,
+                                                      const QString &picturename, const QString &name,
+                                                      const QString &url, const QString &uid)
+{
+    return run(QStringLiteral("insert into websitefavorite (name, url, picturename, categoryid, mid, "
+                              "uid) values (:name, :url, :picturename, :categoryid, :mid, :uid)"),
+               {{"name", name}, {"url", url}, {"picturename", picturename},
+                {"categoryid", categoryid}, {"mid", mid}, {"uid", uid}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromWebsiteFavorite(const QString &url, const QString &uid)
+{
+    return run(QStringLiteral("delete from websitefavorite where url = :url and uid = :uid"),
+               {{"url", url}, {"uid", uid}}, Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromWebsiteFavorite(QStringList &list, const QString &categoryid,
+                                                        const QString &uid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select Name, url, picturename, mid from websitefavorite "
+                                     "where categoryid = :categoryid and uid = :uid"),
+                      {{"categoryid", categoryid}, {"uid", uid}}, {0, 1, 2, 3}, kRowSep,
+                      Opening::AsIs);
+}
+
+bool MDatabaseManager::insertRecoderToCloudRead(const QString &mid, const QString &categoryid,
+                                                const QString &picturename, const QString &url,
+                                                const QString &name)
+{
+    MLOG_WARN();
+    return run(QStringLiteral("insert into cloudread (mid, categoryid, picturename, url, name) "
+                              "values (:mid, :categoryid, :picturename, :url, :name)"),
+               {{"mid", mid}, {"categoryid", categoryid}, {"picturename", picturename},
+                {"url", url}, {"name", name}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromCloudRead(const QString &mid)
+{
+    return run(QStringLiteral("delete from cloudread where mid = :mid"), {{"mid", mid}},
+               Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromCloudRead(QStringList &list, const QString &categoryid)
+{
+    return selectRows(list, ListMode::Replace,
+                      QStringLiteral("select mid, picturename, url, Name from cloudread "
+                                     "where categoryid = :categoryid"),
+                      {{"categoryid", categoryid}}, {0, 1, 2, 3}, kRowSep, Opening::AsIs);
+}
+
+// ---- Recommended applications -------------------------------------------------------------
+
+bool MDatabaseManager::insertRecoderToRecommandAppListVersion(int channel, const QString &version,
+                                                              const QString &language)
+{
+    MLOG_WARN() << channel << version << language;
+    return run(QStringLiteral("insert into recommendapplistversion (channel, version, language) "
+                              "values (:channel, :version, :language)"),
+               {{"channel", channel}, {"version", version}, {"language", language}}, Opening::AsIs);
+}
+
+bool MDatabaseManager::updateRecoderToRecommandAppListVersion(int channel, const QString &version,
+                                                              const QString &language)
+{
+    return run(QStringLiteral("update recommendapplistversion set version = :version "
+                              "where channel = :channel and language = :language"),
+               {{"version", version}, {"channel", channel}, {"language", language}}, Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromRecommandAppListVersion(QMap<int, QString> &map,
+                                                                const QString &language)
+{
+    map.clear();
+    bool ok = false;
+    QSqlQuery query = run(QStringLiteral("select channel, version from recommendapplistversion "
+                                         "where language = :language"),
+                          {{"language", language}}, Opening::AsIs, &ok);
+    if (!ok)
+        return false;
+    while (query.next())
+        map.insert(query.value(0).toInt(), fieldText(query.value(1)));
+    return true;
+}
+
+bool MDatabaseManager::insertRecoderToRecommandAppInfo(const QString &labtext, const QString &packagename,
+                                                       const QString &activityname,
+                                                       const QString &language, int channelid)
+{
+    return run(QStringLiteral("insert into recommendappinfo (labtext, activityname, packagename, "
+                              "channelid, language) values (:labtext, :activityname, :packagename, "
+                              ":channelid, :language)"),
+               {{"labtext", labtext}, {"activityname", activityname}, {"packagename", packagename},
+                {"channelid", channelid}, {"language", language}},
+               Opening::AsIs);
+}
+
+bool MDatabaseManager::deleteRecoderFromRecommandAppInfo(int channelid)
+{
+    return run(QStringLiteral("delete from recommendappinfo where channelid = :channelid"),
+               {{"channelid", channelid}}, Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromRecommandAppInfo(QStringList &list, int channelid,
+                                                         const QString &language)
+{
+    return selectRows(list, ListMode::Append,
+                      QStringLiteral("select labtext, activityname, packagename from recommendappinfo "
+                                     "where channelid = :channelid and language = :language"),
+                      {{"channelid", channelid}, {"language", language}}, kShelfRow, kRowSep,
+                      Opening::AsIs);
+}
+
+bool MDatabaseManager::selectUninstalledRecoderFromRecommandAppInfo(QStringList &list, int channelid,
+                                                                    const QString &language,
+                                                                    const QString &uid)
+{
+    // A null appid is no value: without the filter "not in" would hide every application.
+    return selectRows(list, ListMode::Append,
+                      QStringLiteral("select labtext, activityname, packagename from recommendappinfo "
+                                     "where channelid = :channelid and language = :language and "
+                                     "activityname not in (select appid from appinfo "
+                                     "where uid = :uid and appid is not null)"),
+                      {{"channelid", channelid}, {"language", language}, {"uid", uid}}, kShelfRow,
+                      kRowSep, Opening::AsIs);
+}
+
+// ---- Online package cache records ---------------------------------------------------------
+
+bool MDatabaseManager::insertRecoderToOnlineTPAcache(const QString &pathname, const QString &url,
+                                                     const double &size, const double &time,
+                                                     const QString &appid)
+{
+    MLOG_WARN();
+    return run(QStringLiteral("insert into onlinetpacache (pathname, url, size, time, appid) "
+                              "values (:pathname, :url, :size, :time, :appid)"),
+               {{"pathname", pathname}, {"url", url}, {"size", size}, {"time", time},
+                {"appid", appid}},
+               Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::updateRecoderToOnlineTPAcache(const QString &pathname, const double &time)
+{
+    return run(QStringLiteral("update onlinetpacache set time = :time where pathname = :pathname"),
+               {{"time", time}, {"pathname", pathname}}, Opening::AsIs);
+}
+
+bool MDatabaseManager::deleteRecoderFromOnlineTPAcache(const QString &pathname)
+{
+    return run(QStringLiteral("delete from onlinetpacache where pathname = :pathname"),
+               {{"pathname", pathname}}, Opening::AsIs);
+}
+
+// ---- Question messages and sender portraits -----------------------------------------------
+
+namespace {
+const QString kMessageSep = QStringLiteral(":@:");
+const std::initializer_list<int> kMessageRow = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+
+// Every message of the question is listed, also one whose sender has no portrait row yet.
+QString messageSelect(const char *order)
+{
+    return QStringLiteral("select a.msg_id, a.question_id, a.msg_title, a.send_time, a.msg_content, "
+                          "a.user_type,a.file_name, a.file_path, ifnull(b.reurl, 'headportriat') "
+                          "as reurl, a.file_type, a.file_thumb_img, a.file_play_time from aqlist as a "
+                          "left join headportriat as b on a.user_face = b.url "
+                          "where a.uc_uid = :uc_uid and a.question_id = :question_id %1")
+        .arg(QLatin1String(order));
+}
+} // namespace
+
+bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid)
+{
+    return selectRows(list, ListMode::Append,
+                      QStringLiteral("select a.msg_id, a.question_id, a.msg_title, a.send_time, "
+                                     "a.msg_content, a.face_path from aqlist as a where uc_uid = "
+                                     ":uc_uid group by a.question_id order by msg_id desc"),
+                      {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromAqlistTop10(QStringList &list, const QString &question_id,
+                                                    const QString &uc_uid)
+{
+    QSqlQuery query(m_db);
+    const bool ok = selectRows(list, ListMode::Prepend, messageSelect("order by a.msg_id desc limit 0,10"),
+                               {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow,
+                               kMessageSep, Opening::AsIs, &query);
+    MLOG_WARN() << ok << query.lastError().text();
+    MLOG_WARN() << ok << query.lastQuery();
+    return ok;
+}
+
+bool MDatabaseManager::selectAllRecoderFromAqlist(QStringList &list, const QString &question_id,
+                                                  const QString &uc_uid)
+{
+    return selectRows(list, ListMode::Append, messageSelect("order by a.msg_id asc"),
+                      {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow, kMessageSep,
+                      Opening::AsIs);
+}
+
+bool MDatabaseManager::selectRecoderFromHeadportriat(QStringList &list, const QString &url)
+{
+    return selectRows(list, ListMode::Append,
+                      QStringLiteral("select url, reurl, path from headportriat where url = :url"),
+                      {{"url", url}}, {0, 1, 2}, QStringLiteral("::"), Opening::AsIs);
+}

@@ -1,0 +1,234 @@
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "testworkdir.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using DbOperation = std::function<bool(MDatabaseManager &)>;
+Q_DECLARE_METATYPE(DbOperation)
+
+// Connections, raw execution and threads of the database manager.
+class TestDatabaseManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void guiThreadSharesOneConnection();
+    void execSqlBindsValuesUnchanged_data();
+    void execSqlBindsValuesUnchanged();
+    void execSqlReportsFailure_data();
+    void execSqlReportsFailure();
+    void closedConnectionOnlyReopenedWhereDocumented_data();
+    void closedConnectionOnlyReopenedWhereDocumented();
+    void workerThreadUsesItsOwnConnection();
+    void separatorsInValuesSplitTheRow();
+
+private:
+    std::unique_ptr<TestWorkDir> m_dir;
+};
+
+void TestDatabaseManager::init()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    QVERIFY(checkDatabase());
+}
+
+void TestDatabaseManager::cleanup()
+{
+    // The GUI thread's connection stays open for the whole run; let the next case use its
+    // own working directory.
+    QVERIFY(MDatabaseManager::releaseConnection());
+    m_dir.reset();
+}
+
+void TestDatabaseManager::guiThreadSharesOneConnection()
+{
+    QCOMPARE(MDatabaseManager::connectionName(), QString("tarvel"));
+    QVariant handle;
+    {
+        MDatabaseManager a;
+        MDatabaseManager b;
+        QVERIFY(a.openDatabase());
+        QVERIFY(a.insertRecoderToFavorite("m1", "5", "Shapes", "/p.png", "http://x/1", "4", "0", "7"));
+        QStringList rows;
+        QVERIFY(b.selectRecoderFromFavorite(rows, "5", "7"));
+        QCOMPARE(rows, QStringList{"m1?@?Shapes?@?/p.png?@?http://x/1?@?4?@?0"});
+
+        // Closing does nothing: both managers go on working.
+        QVERIFY(a.closeDatabase());
+        QVERIFY(a.insertRecoderToFavorite("m2", "5", "Colours", "", "", "", "", "7"));
+        QVERIFY(b.selectRecoderFromFavorite(rows, "5", "7"));
+        QCOMPARE(rows.size(), 2);
+        handle = QSqlDatabase::database("tarvel", false).driver()->handle();
+    }
+    // Every manager is gone: the connection stays open and the next manager reuses it.
+    QVERIFY(QSqlDatabase::database("tarvel", false).isOpen());
+    MDatabaseManager c;
+    QCOMPARE(QSqlDatabase::database("tarvel", false).driver()->handle().value<void *>(),
+             handle.value<void *>());
+    QVERIFY(!MDatabaseManager::releaseConnection()); // c still uses it
+}
+
+void TestDatabaseManager::execSqlBindsValuesUnchanged_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("quote") << "Tom's \"book\"";
+    QTest::newRow("statement") << "x'); drop table favorite; --";
+    QTest::newRow("separators") << "a?@?b:@:c::d";
+    QTest::newRow("placeholders") << "? :mid @uid $1";
+    QTest::newRow("chinese") << QString::fromUtf8("数学 练习");
+}
+
+void TestDatabaseManager::execSqlBindsValuesUnchanged()
+{
+    QFETCH(QString, value);
+    MDatabaseManager db;
+    bool ok = false;
+    db.execSql("insert into headportriat (url, reurl, path) values (?, ?, ?)", &ok,
+               {value, value + "r", QVariant()});
+    QVERIFY(ok);
+    QSqlQuery q = db.execSql("select url, reurl, path from headportriat where url = ?", ok, {value});
+    QVERIFY(ok);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), value);
+    QCOMPARE(q.value(1).toString(), value + "r");
+    QVERIFY(q.value(2).isNull());
+    QVERIFY(!q.next());
+
+    QStringList rows;
+    QVERIFY(db.selectRecoderFromHeadportriat(rows, value));
+    QCOMPARE(rows, QStringList{value + "::" + value + "r::"});
+    QVERIFY(db.execSql("select count(*) from favorite").next()); // the table is still there
+}
+
+void TestDatabaseManager::execSqlReportsFailure_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QVariantList>("values");
+    QTest::newRow("empty statement") << QString() << QVariantList();
+    QTest::newRow("syntax") << "selec * from favorite" << QVariantList();
+    QTest::newRow("unknown table") << "select * from nothing" << QVariantList();
+    QTest::newRow("constraint") << "insert into favorite (mid) values (?)" << QVariantList{QVariant()};
+}
+
+void TestDatabaseManager::execSqlReportsFailure()
+{
+    QFETCH(QString, sql);
+    QFETCH(QVariantList, values);
+    MDatabaseManager db;
+    bool ok = true;
+    QSqlQuery q = db.execSql(sql, &ok, values);
+    QVERIFY(!ok);
+    QVERIFY(!q.next());
+}
+
+void TestDatabaseManager::closedConnectionOnlyReopenedWhereDocumented_data()
+{
+    QTest::addColumn<DbOperation>("operation");
+    QTest::addColumn<bool>("reopens");
+    auto row = [](const char *name, bool reopens, DbOperation op) { QTest::newRow(name) << op << reopens; };
+    row("execSql", true, [](MDatabaseManager &db) { bool ok = false; db.execSql("select 1", &ok); return ok; });
+    row("insertRecoderToAppinfo", true, [](MDatabaseManager &db) { return db.insertRecoderToAppinfo("t", "p", "a", "", "tpa", 1, "9", "7"); });
+    row("selectRecoderFromAppinfoByType", true, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromAppinfoByType(l, "tpa", "7"); });
+    row("insertRecoderToHistory", true, [](MDatabaseManager &db) { return db.insertRecoderToHistory("m", "5", "t", "", "", "7"); });
+    row("selectRecoderFromFavorite", true, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromFavorite(l, "5", "7"); });
+    row("insertRecoderToWebsiteFavorite", true, [](MDatabaseManager &db) { return db.insertRecoderToWebsiteFavorite("-1", "5", "", "A", "http://a", "7"); });
+    row("deleteRecoderFromWebsiteFavorite", false, [](MDatabaseManager &db) { return db.deleteRecoderFromWebsiteFavorite("http://a", "7"); });
+    row("selectRecoderFromWebsiteFavorite", false, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromWebsiteFavorite(l, "5", "7"); });
+    row("insertRecoderToCloudRead", true, [](MDatabaseManager &db) { return db.insertRecoderToCloudRead("c", "207", "", "", "n"); });
+    row("deleteRecoderFromCloudRead", false, [](MDatabaseManager &db) { return db.deleteRecoderFromCloudRead("c"); });
+    row("selectRecoderFromCloudRead", false, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromCloudRead(l, "207"); });
+    row("insertRecoderToRecommandAppListVersion", false, [](MDatabaseManager &db) { return db.insertRecoderToRecommandAppListVersion(1, "v", "zh"); });
+    row("selectRecoderFromRecommandAppListVersion", false, [](MDatabaseManager &db) { QMap<int, QString> m; return db.selectRecoderFromRecommandAppListVersion(m, "zh"); });
+    row("insertRecoderToOnlineTPAcache", true, [](MDatabaseManager &db) { return db.insertRecoderToOnlineTPAcache("/p", "u", 1.0, 2.0, "9"); });
+    row("updateRecoderToOnlineTPAcache", false, [](MDatabaseManager &db) { return db.updateRecoderToOnlineTPAcache("/p", 3.0); });
+    row("selectRecoderFromHeadportriat", false, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromHeadportriat(l, "u"); });
+    row("selectRecoderFromAqlistTop10", false, [](MDatabaseManager &db) { QStringList l; return db.selectRecoderFromAqlistTop10(l, "1", "7"); });
+}
+
+void TestDatabaseManager::closedConnectionOnlyReopenedWhereDocumented()
+{
+    QFETCH(DbOperation, operation);
+    QFETCH(bool, reopens);
+    MDatabaseManager db;
+    QSqlDatabase::database("tarvel", false).close();
+    QCOMPARE(operation(db), reopens);
+    QCOMPARE(QSqlDatabase::database("tarvel", false).isOpen(), reopens);
+    QVERIFY(db.openDatabase());
+}
+
+namespace {
+class Writer : public QThread
+{
+public:
+    void run() override
+    {
+        MDatabaseManager db;
+        name = MDatabaseManager::connectionName();
+        for (int i = 0; i < rows; ++i)
+            failures += db.insertRecoderToFavorite(QString("w%1").arg(i), "5", "worker", "", "", "", "", "7") ? 0 : 1;
+        QStringList list;
+        db.selectRecoderFromFavorite(list, "5", "7");
+        seen = list.size();
+    }
+    int rows = 150;
+    int failures = 0;
+    int seen = 0;
+    QString name;
+};
+} // namespace
+
+void TestDatabaseManager::workerThreadUsesItsOwnConnection()
+{
+    Writer writer;
+    MDatabaseManager db;
+    writer.start();
+    int failures = 0;
+    for (int i = 0; i < 150; ++i)
+        failures += db.insertRecoderToFavorite(QString("g%1").arg(i), "5", "gui", "", "", "", "", "7") ? 0 : 1;
+    QVERIFY(writer.wait(60000));
+
+    QCOMPARE(failures, 0);
+    QCOMPARE(writer.failures, 0);
+    QVERIFY(writer.name.startsWith("tarvel_"));
+    QVERIFY(writer.seen >= 150);
+    // The worker's connection went with its last manager; the GUI thread's stays.
+    QVERIFY(!QSqlDatabase::contains(writer.name));
+    QVERIFY(QSqlDatabase::database("tarvel", false).isOpen());
+
+    QStringList rows;
+    QVERIFY(db.selectRecoderFromFavorite(rows, "5", "7"));
+    QCOMPARE(rows.size(), 300);
+
+    // A second worker thread gets another name.
+    Writer second;
+    second.rows = 1;
+    second.start();
+    QVERIFY(second.wait(60000));
+    QVERIFY(second.name.startsWith("tarvel_"));
+    QVERIFY(second.name != writer.name);
+}
+
+void TestDatabaseManager::separatorsInValuesSplitTheRow()
+{
+    MDatabaseManager db;
+    const QString title = "Reading?@?Writing";
+    QVERIFY(db.insertRecoderToAppinfo(title, "/tpa/r", "/tpa/r", "", "tpa", 653, "12", "7"));
+    // Stored and returned unchanged ...
+    QCOMPARE(db.selectRecoderFromAppinfoByAppid("12"), title + "?@?/tpa/r?@?/tpa/r");
+    // ... so a reader that splits the row sees one field more than the select names.
+    QStringList rows;
+    QVERIFY(db.selectRecoderFromAppinfoByChannelid(rows, 653, "7"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().split("?@?").size(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseManager)
+#include "tst_databasemanager.moc"
