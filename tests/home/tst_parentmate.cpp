@@ -34,6 +34,16 @@ private:
     static void seedLocalLimits();
 };
 
+namespace {
+bool serve(LoopbackService &service, const TestWorkDir &dir)
+{
+    if (!service.start() || !service.writeServicesFile(dir.filePath("services.ini")))
+        return false;
+    MServiceConfig::reload();
+    return true;
+}
+} // namespace
+
 void TestParentMate::initTestCase() { MTimeouts::setCap(300); }
 
 void TestParentMate::init()
@@ -140,9 +150,7 @@ void TestParentMate::exchangeSendsCountersAndStoresLimits()
 {
     TestWorkDir dir;
     LoopbackService service;
-    QVERIFY(service.start());
-    QVERIFY(service.writeServicesFile(dir.filePath("services.ini")));
-    MServiceConfig::reload();
+    QVERIFY(serve(service, dir));
     service.route("POST", "/account/users/settings/42\\.json",
                   LoopbackService::Reply::json("{\"userId\":\"42\",\"online_time\":\"1\","
                                                "\"online_hour\":\"1\",\"turn_off_at\":\"21:00\"}"));
@@ -188,9 +196,7 @@ void TestParentMate::survivesAFailedExchange()
     seedLocalLimits();
     const QVariantMap before = timeKeys();
     LoopbackService service;
-    QVERIFY(service.start());
-    QVERIFY(service.writeServicesFile(dir.filePath("services.ini")));
-    MServiceConfig::reload();
+    QVERIFY(serve(service, dir));
     LoopbackService::Reply failed = LoopbackService::Reply::text("", status);
     failed.hang = hang;
     service.route("POST", "/account/users/settings/.*", failed);
@@ -215,9 +221,7 @@ void TestParentMate::nobodySignedInSendsNothing()
 {
     TestWorkDir dir;
     LoopbackService service;
-    QVERIFY(service.start());
-    QVERIFY(service.writeServicesFile(dir.filePath("services.ini")));
-    MServiceConfig::reload();
+    QVERIFY(serve(service, dir));
     service.route("*", ".*", LoopbackService::Reply::json("{\"userId\":\"0\",\"online_hour\":\"1\"}"));
     g_tarvelUid = "0";
     MParentMate mate;
@@ -232,9 +236,7 @@ void TestParentMate::startWhileRunningHasNoEffect()
 {
     TestWorkDir dir;
     LoopbackService service;
-    QVERIFY(service.start());
-    QVERIFY(service.writeServicesFile(dir.filePath("services.ini")));
-    MServiceConfig::reload();
+    QVERIFY(serve(service, dir));
     LoopbackService::Reply slow = LoopbackService::Reply::json("{\"userId\":\"42\",\"online_hour\":\"2\"}");
     slow.delayMs = 100;
     service.route("POST", "/account/users/settings/.*", slow);
