@@ -113,7 +113,18 @@ bool deleteDirectory(const QString &path)
     const QFileInfo info(path);
     if (!info.isDir() || info.isSymLink())
         return false;
-    removeEntries(info.absoluteFilePath());
-    // rmpath also removes each parent folder that is left empty.
-    return QDir().rmpath(info.absoluteFilePath());
+    const QString target = info.absoluteFilePath();
+    removeEntries(target);
+    if (!QDir().rmdir(target))
+        return false;
+    // Parent folders left empty go too, but only those inside the working directory: the
+    // program never removes the working directory itself or anything above it.
+    const QString base = QDir::current().absolutePath();
+    QString parent = QFileInfo(target).absolutePath();
+    while (parent != base && parent.startsWith(base + QLatin1Char('/'))) {
+        if (!QDir().rmdir(parent))
+            break;
+        parent = QFileInfo(parent).absolutePath();
+    }
+    return true;
 }

@@ -37,5 +37,6 @@ void getLocaleName(QString &name);                               // "zh_CN"
 void getLanguageCode(QString &language, const QString &unused);   // always "zh"
 void getCurrentLanguage(QString &language);                       // "zh"
 void getLanguageName(QString &name);                              // "chinese"
-// Deletes a folder tree without following links; false when nothing or not all was removed.
+// Deletes a folder tree without following links, then each parent folder left empty up to
+// (not including) the working directory; false when nothing or not all was removed.
 bool deleteDirectory(const QString &path);

@@ -1,0 +1,79 @@
+#include "clientstartup.h"
+
+#include "mglobal.h"
+#include "mlog.h"
+#include "mplatformplugin.h"
+#include "mstartup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTextCodec>
+
+namespace ClientStartup {
+
+CommandLine parseCommandLine(const QStringList &elements)
+{
+    CommandLine c;
+    c.programPath = elements.value(0);
+    c.arguments = elements.mid(1);
+    c.workingDirectory = MStartup::takeWorkingDirectory(c.arguments);
+    return c;
+}
+
+QString usage(const QString &programPath)
+{
+    return QStringLiteral("Usage: %1 [--workdir DIR] [updatefiled]\n"
+                          "Starts the Tarvel-School client. \"updatefiled\" skips the updater.\n")
+        .arg(QFileInfo(programPath).fileName());
+}
+
+QString prepare(QApplication *app, const CommandLine &commandLine)
+{
+    const QString dir = QDir::currentPath();
+
+    // Library paths: the working folder and, when it is private, its plug-in folder.
+    QStringList paths = QCoreApplication::libraryPaths();
+    for (const QString &p : MStartup::extraLibraryPaths(dir))
+        if (!paths.contains(p))
+            paths << p;
+    QCoreApplication::setLibraryPaths(paths);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        MLOG_WARN() << "desktop" << screen->geometry().width() << screen->geometry().height();
+
+    // Stored data of an incompatible earlier version goes before the database is checked.
+    MStartup::resetIncompatibleData(dir);
+
+    // TODO(database): call checkDatabase() here once the database manager has landed; it
+    // creates "databases/divederere.db" with its tables when the file is missing.
+
+    QDir(getSdcard_path()).mkdir(QStringLiteral("music_kids"));
+    QString kidsPath;
+    getKidsDataPath(kidsPath);
+
+    QString language = MPlatformPlugin::getInstance()->getLanguage();
+    getLanguageCode(language, QString());
+    MLOG_WARN() << "language" << language;
+
+    MStartup::installTranslator(app);
+
+    MStartup::registerApplicationFont(dir);
+    const bool skipUpdater = commandLine.arguments.value(0) == QLatin1String("updatefiled");
+    if (!skipUpdater) {
+        const QString program = MStartup::swapUpdater(dir);
+        MStartup::updateVersionRecord(dir);
+        MStartup::runUpdater(dir, program,
+                             MStartup::updaterArguments(MStartup::productKey(),
+                                                        MPlatformPlugin::getInstance()->getDeviceId(),
+                                                        language, commandLine.programPath));
+    }
+    MStartup::setApplicationFont();
+    g_utf8Codec = QTextCodec::codecForName("UTF-8");
+    g_tarvelOpenid = MPlatformPlugin::getInstance()->getSerialKey();
+    g_tarvelUid = QString();
+    return language;
+}
+
+} // namespace ClientStartup

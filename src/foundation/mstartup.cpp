@@ -1,0 +1,269 @@
+#include "mstartup.h"
+
+#include "mglobal.h"
+#include "mlog.h"
+#include "mserviceconfig.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <unistd.h>
+
+const char *const MStartup::kVersionName = "DivedeRere";
+const char *const MStartup::kVersion = "1.4.0";
+const char *const MStartup::kVersionDate = "2014-08-30";
+const char *const MStartup::kUpdater = "UpdaterApp.exe";
+const char *const MStartup::kNewUpdater = "UpdaterApp1.exe";
+
+namespace {
+
+const char *const kVersionFile = "versioninfo";
+
+QString inDir(const QString &dir, const QString &name)
+{
+    return QDir(dir).absoluteFilePath(name);
+}
+
+bool writableByOthers(const QFileInfo &info)
+{
+    return info.permission(QFile::WriteOther);
+}
+
+} // namespace
+
+// --- working folder ------------------------------------------------------------------------
+
+QString MStartup::takeWorkingDirectory(QStringList &arguments)
+{
+    QString dir;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        if (a == QLatin1String("--workdir") && i + 1 < arguments.size()) {
+            dir = arguments.at(i + 1);
+            arguments.erase(arguments.begin() + i, arguments.begin() + i + 2);
+            break;
+        }
+        if (a.startsWith(QLatin1String("--workdir="))) {
+            dir = a.mid(int(qstrlen("--workdir=")));
+            arguments.removeAt(i);
+            break;
+        }
+    }
+    if (dir.isEmpty())
+        dir = qEnvironmentVariable("TARVEL_WORKDIR");
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return dir;
+}
+
+bool MStartup::enterWorkingDirectory(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    if (!QFileInfo::exists(path)) {
+        if (!QDir().mkpath(path))
+            return false;
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QDir::setCurrent(path);
+}
+
+QStringList MStartup::extraLibraryPaths(const QString &dir)
+{
+    QStringList paths{dir};
+    const QFileInfo plugins(inDir(dir, QStringLiteral("plugins")));
+    if (plugins.isDir() && !writableByOthers(plugins))
+        paths << dir + QStringLiteral("/plugins/");
+    else if (plugins.exists())
+        MLOG_WARN() << "plugins folder ignored: writable by others" << plugins.absoluteFilePath();
+    return paths;
+}
+
+// --- version record ------------------------------------------------------------------------
+
+int MStartup::minorVersion(const QString &version)
+{
+    const QStringList fields = version.split(QLatin1Char('.'));
+    if (fields.size() < 2)
+        return 0;
+    bool ok = false;
+    const int minor = fields.at(1).toInt(&ok, 10);
+    return ok ? minor : 0;
+}
+
+bool MStartup::needsVersionReset(const QString &name, const QString &version)
+{
+    const QString lower = name.toLower();
+    const int minor = minorVersion(version);
+    // The edition name this client writes is the kids edition's.
+    if (lower.contains(QLatin1String("kids")) || lower.contains(QString::fromLatin1(kVersionName).toLower()))
+        return minor < 4;
+    if (lower.contains(QLatin1String("school")))
+        return minor < 1;
+    return false;
+}
+
+bool MStartup::resetIncompatibleData(const QString &dir)
+{
+    const QString record = inDir(dir, QLatin1String(kVersionFile));
+    if (!QFileInfo::exists(record))
+        return false;
+    QString name;
+    QString version;
+    {
+        QSettings s(record, QSettings::IniFormat);
+        name = s.value(QStringLiteral("name")).toString();
+        version = s.value(QStringLiteral("curVer")).toString();
+        const QDate date = QDate::fromString(s.value(QStringLiteral("curVerDate")).toString(), Qt::ISODate);
+        Q_UNUSED(date)
+    }
+    if (!needsVersionReset(name, version))
+        return false;
+    MLOG_WARN() << "resetting stored data of version" << version << "minor" << minorVersion(version);
+    const QString base = QDir(dir).absolutePath() + QDir::separator();
+    QFile::remove(base + QLatin1String(kVersionFile));
+    QFile::remove(base + QStringLiteral("revururude.ini"));
+    QFile::remove(base + QStringLiteral("databases/divederere.db"));
+    return true;
+}
+
+int MStartup::compareVersions(const QString &a, const QString &b)
+{
+    const QStringList x = a.split(QLatin1Char('.'));
+    const QStringList y = b.split(QLatin1Char('.'));
+    const int common = qMin(x.size(), y.size());
+    for (int i = 0; i < common; ++i) {
+        bool ok = false;
+        qlonglong u = x.at(i).toLongLong(&ok, 10);
+        if (!ok)
+            u = 0;
+        qlonglong v = y.at(i).toLongLong(&ok, 10);
+        if (!ok)
+            v = 0;
+        if (u != v)
+            return u < v ? -1 : 1;
+    }
+    if (x.size() == y.size())
+        return 0;
+    return x.size() < y.size() ? -1 : 1;
+}
+
+bool MStartup::updateVersionRecord(const QString &dir)
+{
+    const QString record = inDir(dir, QLatin1String(kVersionFile));
+    QSettings s(record, QSettings::IniFormat);
+    if (QFileInfo::exists(record)) {
+        const QString stored = s.value(QStringLiteral("curVer")).toString();
+        if (!stored.isEmpty() && compareVersions(stored, QLatin1String(kVersion)) >= 0)
+            return false;
+    }
+    s.setValue(QStringLiteral("name"), QLatin1String(kVersionName));
+    s.setValue(QStringLiteral("curVer"), QLatin1String(kVersion));
+    s.setValue(QStringLiteral("curVerDate"), QLatin1String(kVersionDate));
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+
+// --- updater -------------------------------------------------------------------------------
+
+bool MStartup::isTrustedProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile())
+        return false;
+    if (info.ownerId() != uint(::geteuid()))
+        return false;
+    return !writableByOthers(info);
+}
+
+QString MStartup::swapUpdater(const QString &dir)
+{
+    const QString oldPath = inDir(dir, QLatin1String(kUpdater));
+    const QString newPath = inDir(dir, QLatin1String(kNewUpdater));
+    if (!QFileInfo::exists(newPath) && !QFileInfo(newPath).isSymLink())
+        return QLatin1String(kUpdater);
+    if (!isTrustedProgram(newPath)) {
+        MLOG_WARN() << "newer updater left alone: not a private regular file" << newPath;
+        return QLatin1String(kUpdater);
+    }
+    if (!QFileInfo::exists(oldPath))
+        return QLatin1String(kNewUpdater);
+    const bool removed = QFile::remove(oldPath);
+    const bool renamed = removed && QFile::rename(newPath, oldPath);
+    return renamed ? QLatin1String(kUpdater) : QLatin1String(kNewUpdater);
+}
+
+QStringList MStartup::updaterArguments(const QString &productKey, const QString &deviceId,
+                                       const QString &language, const QString &programPath)
+{
+    // The client's own file name: the text after the last separator of its path.
+    QString own = programPath;
+    const int cut = qMax(own.lastIndexOf(QLatin1Char('/')), own.lastIndexOf(QLatin1Char('\\')));
+    if (cut >= 0)
+        own = own.mid(cut + 1);
+    return {productKey, deviceId, language, QStringLiteral("1"), own};
+}
+
+QString MStartup::productKey()
+{
+    return MServiceConfig::installationValue(QStringLiteral("productkey"),
+                                             QStringLiteral("TARVEL-SCHOOL-DESKTOP"));
+}
+
+int MStartup::runUpdater(const QString &dir, const QString &program, const QStringList &arguments)
+{
+    const QString path = inDir(dir, program);
+    // The product key (first argument) stays out of the log.
+    QStringList shown = arguments;
+    if (!shown.isEmpty())
+        shown[0] = QStringLiteral("<product key>");
+    MLOG_WARN() << "updater" << path << shown.join(QLatin1Char(' '));
+    if (!QFileInfo(path).isFile())
+        return -2;
+    return QProcess::execute(path, arguments);
+}
+
+// --- translator and font -------------------------------------------------------------------
+
+bool MStartup::installTranslator(QCoreApplication *app)
+{
+    if (!g_translator)
+        g_translator = new QTranslator;
+    else
+        QCoreApplication::removeTranslator(g_translator);
+    const QString path = QStringLiteral(":/tr/doruv3/zh.qm");
+    const bool loaded = g_translator->load(path);
+    MLOG_WARN() << "translator" << path << loaded;
+    if (app)
+        app->installTranslator(g_translator);
+    return loaded;
+}
+
+void MStartup::registerApplicationFont(const QString &dir)
+{
+    QFontDatabase::addApplicationFont(dir + QStringLiteral("/font/MSYHL.TTC"));
+}
+
+void MStartup::setApplicationFont()
+{
+    const QString light = QString::fromUtf8("微软雅黑 Light");
+    const QString regular = QString::fromUtf8("微软雅黑");
+    // Where the preferred families are missing, Chinese text falls back to an installed CJK font.
+    QFont::insertSubstitutions(light, {QStringLiteral("WenQuanYi Micro Hei")});
+    QFont::insertSubstitutions(regular, {QStringLiteral("WenQuanYi Micro Hei")});
+    QFont font = QApplication::font();
+    font.setFamily(light);
+    if (!QFontInfo(font).exactMatch())
+        font.setFamily(regular);
+    QApplication::setFont(font);
+}

@@ -1,0 +1,153 @@
+#include "clientstartup.h"
+#include "mainwindowsetup.h"
+#include "mglobal.h"
+#include "mplatformplugin.h"
+#include "testworkdir.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTextCodec>
+#include <QThreadPool>
+#include <QTranslator>
+
+class tst_ClientStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void startInAnEmptyFolder();
+    void oldVersionIsReset();
+    void updatefiledSkipsTheUpdater();
+    void updaterGetsItsArguments();
+    void mainWindow();
+    void threeArgumentsPrintUsage();
+
+private:
+    static ClientStartup::CommandLine commandLine(const QStringList &arguments);
+    static void writeOldRecord(const TestWorkDir &dir);
+    static QApplication *app() { return qobject_cast<QApplication *>(QCoreApplication::instance()); }
+};
+
+void tst_ClientStartup::init()
+{
+    g_sdcardPath.clear();
+    g_dataRootPath.clear();
+}
+
+ClientStartup::CommandLine tst_ClientStartup::commandLine(const QStringList &arguments)
+{
+    return ClientStartup::parseCommandLine(QStringList{"/opt/tarvel/tarvel-school"} + arguments);
+}
+
+// A record of this edition two versions back: start-up resets its stored data.
+void tst_ClientStartup::writeOldRecord(const TestWorkDir &dir)
+{
+    QSettings s(dir.filePath("versioninfo"), QSettings::IniFormat);
+    s.setValue("name", "DivedeRere");
+    s.setValue("curVer", "1.3.9");
+}
+
+void tst_ClientStartup::startInAnEmptyFolder()
+{
+    TestWorkDir dir;
+    g_tarvelUid = QStringLiteral("42");
+    QCOMPARE(ClientStartup::prepare(app(), commandLine({})), QString("zh"));
+    QSettings record(dir.filePath("versioninfo"), QSettings::IniFormat);
+    QCOMPARE(record.value("name").toString(), QString("DivedeRere"));
+    QCOMPARE(record.value("curVer").toString(), QString("1.4.0"));
+    QCOMPARE(record.value("curVerDate").toString(), QString("2014-08-30"));
+    QVERIFY(QFileInfo(dir.filePath("music_kids")).isDir());
+    QVERIFY(QFileInfo(dir.filePath("data/divederere")).isDir());
+    QCOMPARE(g_tarvelOpenid.value(), MPlatformPlugin::getInstance()->getSerialKey());
+    QVERIFY(!g_tarvelOpenid.isEmpty());
+    QVERIFY(g_tarvelUid.isEmpty());
+    QVERIFY(g_translator && !g_translator->isEmpty());
+    QCOMPARE(QCoreApplication::translate("QObject", "Please check your network!"), QString::fromUtf8("请检查您的网络！"));
+    QVERIFY(g_utf8Codec);
+    QCOMPARE(g_utf8Codec->name(), QByteArray("UTF-8"));
+    QVERIFY(QCoreApplication::libraryPaths().contains(dir.path()));
+}
+
+void tst_ClientStartup::oldVersionIsReset()
+{
+    TestWorkDir dir;
+    writeOldRecord(dir);
+    QVERIFY(dir.writeFile("revururude.ini", "[babydata]\nisneed=1\n"));
+    ClientStartup::prepare(app(), commandLine({}));
+    QVERIFY(!QFile::exists(dir.filePath("revururude.ini")));
+    QSettings record(dir.filePath("versioninfo"), QSettings::IniFormat);
+    QCOMPARE(record.value("curVer").toString(), QString("1.4.0"));
+}
+
+void tst_ClientStartup::updatefiledSkipsTheUpdater()
+{
+    TestWorkDir dir;
+    writeOldRecord(dir);
+    QVERIFY(dir.writeFile("UpdaterApp.exe", "old"));
+    QVERIFY(dir.writeFile("UpdaterApp1.exe", "new"));
+    ClientStartup::prepare(app(), commandLine({"updatefiled"}));
+    QVERIFY(!QFile::exists(dir.filePath("versioninfo")));   // written only by the next start
+    QCOMPARE(dir.readFile("UpdaterApp.exe"), QByteArray("old"));
+    QVERIFY(QFile::exists(dir.filePath("UpdaterApp1.exe")));
+    QVERIFY(QFileInfo(dir.filePath("data/divederere")).isDir());
+}
+
+void tst_ClientStartup::updaterGetsItsArguments()
+{
+    TestWorkDir dir;
+    QVERIFY(dir.writeFile("UpdaterApp1.exe",
+                          "#!/bin/sh\nd=$(dirname \"$0\")\n"
+                          "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$d/args.txt\"\n"
+                          "[ -f \"$d/versioninfo\" ] && echo record >> \"$d/args.txt\"\n"));
+    QFile::setPermissions(dir.filePath("UpdaterApp1.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ClientStartup::prepare(app(), commandLine({}));
+    const QString device = MPlatformPlugin::getInstance()->getDeviceId();
+    // Only the newer updater was there: it runs under its own name. The record exists before it runs.
+    QCOMPARE(dir.readFile("args.txt"),
+             QStringLiteral("TARVEL-SCHOOL-DESKTOP\n%1\nzh\n1\ntarvel-school\nrecord\n").arg(device).toUtf8());
+    QVERIFY(QFile::exists(dir.filePath("UpdaterApp1.exe")));
+}
+
+void tst_ClientStartup::mainWindow()
+{
+    const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    QMainWindow *window = MainWindowSetup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), threads + 2);
+    QCOMPARE(window->windowTitle(), QString("Tarvel-School"));
+    QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QVERIFY(!window->parent());
+    QCOMPARE(window->size(), QGuiApplication::primaryScreen()->geometry().size());
+    QVERIFY(window->centralWidget());
+    QVERIFY(window->isVisible());
+    QThreadPool::globalInstance()->setMaxThreadCount(threads);
+    delete window;
+}
+
+void tst_ClientStartup::threeArgumentsPrintUsage()
+{
+    const QString client = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath("../../src/app/tarvel-school");
+    if (!QFileInfo(client).isExecutable())
+        QSKIP("client not built");
+    TestWorkDir dir;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(client, {"--workdir", dir.filePath("client"), "a", "b", "c"});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QVERIFY(p.exitCode() != 0);
+    QVERIFY(p.readAllStandardError().contains("Usage:"));
+    QVERIFY(!QFileInfo::exists(dir.filePath("client/versioninfo")));
+}
+
+QTEST_MAIN(tst_ClientStartup)
+#include "tst_clientstartup.moc"

@@ -1,0 +1,273 @@
+#include "mstartup.h"
+#include "testworkdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+class tst_Startup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void versionReset_data();
+    void versionReset();
+    void compareVersions_data();
+    void compareVersions();
+    void versionRecordUpdate_data();
+    void versionRecordUpdate();
+    void updaterSwap_data();
+    void updaterSwap();
+    void untrustedNewUpdaterIsLeftAlone_data();
+    void untrustedNewUpdaterIsLeftAlone();
+    void updaterRunGetsArgumentList();
+    void missingUpdaterDoesNotStop();
+    void workingDirectoryOption_data();
+    void workingDirectoryOption();
+    void pluginFolderOnlyWhenPrivate();
+
+private:
+    static void writeRecord(const TestWorkDir &dir, const QString &name, const QString &version);
+    static void writeExecutable(const TestWorkDir &dir, const QString &name, const QByteArray &script);
+};
+
+void tst_Startup::writeRecord(const TestWorkDir &dir, const QString &name, const QString &version)
+{
+    QSettings s(dir.filePath("versioninfo"), QSettings::IniFormat);
+    s.setValue("name", name);
+    s.setValue("curVer", version);
+    s.setValue("curVerDate", "2013-01-01");
+}
+
+void tst_Startup::writeExecutable(const TestWorkDir &dir, const QString &name, const QByteArray &script)
+{
+    QVERIFY(dir.writeFile(name, script));
+    QFile::setPermissions(dir.filePath(name), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void tst_Startup::versionReset_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<bool>("reset");
+    QTest::newRow("own edition 1.3.9") << "DivedeRere" << "1.3.9" << true;
+    QTest::newRow("own edition 1.4.2") << "DivedeRere" << "1.4.2" << false;
+    QTest::newRow("kids 1.3.9") << "Tarvel-Kids" << "1.3.9" << true;
+    QTest::newRow("kids 1.4.2") << "TarvelKids" << "1.4.2" << false;
+    QTest::newRow("kids upper case") << "KIDS" << "1.2" << true;
+    QTest::newRow("kids no minor") << "kids" << "2" << true;
+    QTest::newRow("kids minor not a number") << "kids" << "1.x.0" << true;
+    QTest::newRow("school 2.0.5") << "Tarvel-School" << "2.0.5" << true;
+    QTest::newRow("school 1.1.0") << "Tarvel-School" << "1.1.0" << false;
+    QTest::newRow("kids wins over school") << "kids school" << "1.2.0" << true;
+    QTest::newRow("neither") << "Tarvel-Home" << "0.1" << false;
+    QTest::newRow("empty") << "" << "" << false;
+}
+
+void tst_Startup::versionReset()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    QFETCH(bool, reset);
+    QCOMPARE(MStartup::needsVersionReset(name, version), reset);
+
+    TestWorkDir dir;
+    writeRecord(dir, name, version);
+    QVERIFY(dir.writeFile("revururude.ini", "[babydata]\ntheme=:/\n"));
+    QVERIFY(QDir(dir.path()).mkdir("databases"));
+    QVERIFY(dir.writeFile("databases/divederere.db", "db"));
+    QVERIFY(dir.writeFile("databases/other.db", "kept"));
+    QCOMPARE(MStartup::resetIncompatibleData(dir.path()), reset);
+    QCOMPARE(QFile::exists(dir.filePath("versioninfo")), !reset);
+    QCOMPARE(QFile::exists(dir.filePath("revururude.ini")), !reset);
+    QCOMPARE(QFile::exists(dir.filePath("databases/divederere.db")), !reset);
+    QVERIFY(QFile::exists(dir.filePath("databases/other.db")));
+}
+
+void tst_Startup::compareVersions_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");
+    QTest::newRow("equal") << "1.4.0" << "1.4.0" << 0;
+    QTest::newRow("shorter is lower") << "1.4" << "1.4.0" << -1;
+    QTest::newRow("longer is higher") << "1.4.0.1" << "1.4.0" << 1;
+    QTest::newRow("numeric not text") << "1.10.0" << "1.9.9" << 1;
+    QTest::newRow("major decides") << "2.0" << "1.4.0" << 1;
+    QTest::newRow("lower minor") << "0.9" << "1.4.0" << -1;
+    QTest::newRow("patch") << "1.4.2" << "1.4.0" << 1;
+    QTest::newRow("not a number is 0") << "1.x.5" << "1.0.5" << 0;
+    QTest::newRow("leading zeros") << "1.04.0" << "1.4.0" << 0;
+}
+
+void tst_Startup::compareVersions()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const int result = MStartup::compareVersions(a, b);
+    QCOMPARE(result < 0 ? -1 : result > 0 ? 1 : 0, order);
+    const int reverse = MStartup::compareVersions(b, a);
+    QCOMPARE(reverse < 0 ? -1 : reverse > 0 ? 1 : 0, -order);
+}
+
+void tst_Startup::versionRecordUpdate_data()
+{
+    QTest::addColumn<QString>("stored");   // "-" for no record
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no record") << "-" << true;
+    QTest::newRow("empty version") << "" << true;
+    QTest::newRow("1.4 is lower") << "1.4" << true;
+    QTest::newRow("0.9") << "0.9" << true;
+    QTest::newRow("1.4.0 equal") << "1.4.0" << false;
+    QTest::newRow("1.4.2 higher") << "1.4.2" << false;
+    QTest::newRow("2.0 higher") << "2.0" << false;
+}
+
+void tst_Startup::versionRecordUpdate()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, written);
+    TestWorkDir dir;
+    if (stored != "-")
+        writeRecord(dir, "OldName", stored);
+    QCOMPARE(MStartup::updateVersionRecord(dir.path()), written);
+    QSettings s(dir.filePath("versioninfo"), QSettings::IniFormat);
+    QCOMPARE(s.value("curVer").toString(), written ? QString("1.4.0") : stored);
+    QCOMPARE(s.value("name").toString(), written ? QString("DivedeRere") : QString("OldName"));
+    QCOMPARE(s.value("curVerDate").toString(), written ? QString("2014-08-30") : QString("2013-01-01"));
+}
+
+void tst_Startup::updaterSwap_data()
+{
+    QTest::addColumn<bool>("oldPresent");
+    QTest::addColumn<bool>("newPresent");
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("oldContent");   // content of UpdaterApp.exe afterwards
+    QTest::addColumn<bool>("newRemains");
+    QTest::newRow("none") << false << false << "UpdaterApp.exe" << QByteArray() << false;
+    QTest::newRow("old only") << true << false << "UpdaterApp.exe" << QByteArray("old") << false;
+    QTest::newRow("new only") << false << true << "UpdaterApp1.exe" << QByteArray() << true;
+    QTest::newRow("both") << true << true << "UpdaterApp.exe" << QByteArray("new") << false;
+}
+
+void tst_Startup::updaterSwap()
+{
+    QFETCH(bool, oldPresent);
+    QFETCH(bool, newPresent);
+    QFETCH(QString, program);
+    QFETCH(QByteArray, oldContent);
+    QFETCH(bool, newRemains);
+    TestWorkDir dir;
+    if (oldPresent)
+        writeExecutable(dir, "UpdaterApp.exe", "old");
+    if (newPresent)
+        writeExecutable(dir, "UpdaterApp1.exe", "new");
+    QCOMPARE(MStartup::swapUpdater(dir.path()), program);
+    QCOMPARE(dir.readFile("UpdaterApp.exe"), oldContent);
+    QCOMPARE(QFile::exists(dir.filePath("UpdaterApp1.exe")), newRemains);
+}
+
+void tst_Startup::untrustedNewUpdaterIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("writable by others") << "world-writable";
+    QTest::newRow("link") << "link";
+    QTest::newRow("folder") << "folder";
+}
+
+void tst_Startup::untrustedNewUpdaterIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    TestWorkDir dir;
+    writeExecutable(dir, "UpdaterApp.exe", "old");
+    const QString fresh = dir.filePath("UpdaterApp1.exe");
+    if (kind == "world-writable") {
+        writeExecutable(dir, "UpdaterApp1.exe", "new");
+        QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOther);
+    } else if (kind == "link") {
+        writeExecutable(dir, "elsewhere", "new");
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), fresh));
+    } else {
+        QVERIFY(QDir(dir.path()).mkdir("UpdaterApp1.exe"));
+    }
+    QCOMPARE(MStartup::swapUpdater(dir.path()), QString("UpdaterApp.exe"));
+    QCOMPARE(dir.readFile("UpdaterApp.exe"), QByteArray("old"));
+}
+
+void tst_Startup::updaterRunGetsArgumentList()
+{
+    TestWorkDir dir;
+    // The fake updater writes each argument on its own line; a product key with shell
+    // characters must arrive as one plain argument.
+    writeExecutable(dir, "UpdaterApp.exe",
+                    "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args.txt\"\nexit 3\n");
+    const QStringList args = MStartup::updaterArguments("key; rm -rf x $(id)", "dev123", "zh",
+                                                        "/opt/tarvel/bin/tarvel-school");
+    QCOMPARE(args, (QStringList{"key; rm -rf x $(id)", "dev123", "zh", "1", "tarvel-school"}));
+    QCOMPARE(MStartup::updaterArguments("k", "d", "zh", "C:\\Program Files\\Tarvel\\DivedeRere.exe").last(),
+             QString("DivedeRere.exe"));
+    const QString program = MStartup::swapUpdater(dir.path());
+    // Run from another current directory: the updater is found by its absolute path.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    const int code = MStartup::runUpdater(dir.path(), program, args);
+    QDir::setCurrent(previous);
+    QCOMPARE(code, 3);
+    QCOMPARE(dir.readFile("args.txt"), QByteArray("key; rm -rf x $(id)\ndev123\nzh\n1\ntarvel-school\n"));
+}
+
+void tst_Startup::missingUpdaterDoesNotStop()
+{
+    TestWorkDir dir;
+    QVERIFY(MStartup::runUpdater(dir.path(), "UpdaterApp.exe", {"k", "d", "zh", "1", "x"}) < 0);
+}
+
+void tst_Startup::workingDirectoryOption_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("env");
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QStringList>("rest");
+    QTest::newRow("option") << QStringList{"--workdir", "/srv/a", "updatefiled"} << "/env" << "/srv/a"
+                            << QStringList{"updatefiled"};
+    QTest::newRow("option with =") << QStringList{"updatefiled", "--workdir=/srv/b"} << "" << "/srv/b"
+                                   << QStringList{"updatefiled"};
+    QTest::newRow("environment") << QStringList{"x"} << "/env" << "/env" << QStringList{"x"};
+}
+
+void tst_Startup::workingDirectoryOption()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, env);
+    QFETCH(QString, dir);
+    QFETCH(QStringList, rest);
+    const QByteArray saved = qgetenv("TARVEL_WORKDIR");
+    const bool had = qEnvironmentVariableIsSet("TARVEL_WORKDIR");
+    qputenv("TARVEL_WORKDIR", env.toUtf8());
+    if (env.isEmpty())
+        qunsetenv("TARVEL_WORKDIR");
+    QStringList args = arguments;
+    const QString chosen = MStartup::takeWorkingDirectory(args);
+    if (had)
+        qputenv("TARVEL_WORKDIR", saved);
+    else
+        qunsetenv("TARVEL_WORKDIR");
+    QCOMPARE(chosen, dir);
+    QCOMPARE(args, rest);
+}
+
+void tst_Startup::pluginFolderOnlyWhenPrivate()
+{
+    TestWorkDir dir;
+    QCOMPARE(MStartup::extraLibraryPaths(dir.path()), QStringList{dir.path()});
+    QVERIFY(QDir(dir.path()).mkdir("plugins"));
+    const QString plugins = dir.filePath("plugins");
+    QFile::setPermissions(plugins, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(MStartup::extraLibraryPaths(dir.path()), (QStringList{dir.path(), dir.path() + "/plugins/"}));
+    QFile::setPermissions(plugins, QFile::permissions(plugins) | QFile::WriteOther | QFile::ExeOther);
+    QCOMPARE(MStartup::extraLibraryPaths(dir.path()), QStringList{dir.path()});
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"
