@@ -1,5 +1,6 @@
 #include "clientstartup.h"
 
+#include "mdatabaseschema.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mplatformplugin.h"
@@ -30,7 +31,7 @@ QString usage(const QString &programPath)
         .arg(QFileInfo(programPath).fileName());
 }
 
-QString prepare(QApplication *app, const CommandLine &commandLine)
+bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMessage)
 {
     const QString dir = QDir::currentPath();
 
@@ -46,8 +47,14 @@ QString prepare(QApplication *app, const CommandLine &commandLine)
     // Stored data of an incompatible earlier version goes before the database is checked.
     MStartup::resetIncompatibleData(dir);
 
-    // TODO(database): call checkDatabase() here once the database manager has landed; it
-    // creates "databases/divederere.db" with its tables when the file is missing.
+    // The database file with its tables; a new installation starts without old data.
+    QString fatal;
+    if (!checkDatabase(&fatal)) {
+        MLOG_WARN() << "database" << fatal;
+        if (fatalMessage)
+            *fatalMessage = fatal;
+        return false;
+    }
 
     QDir(getSdcard_path()).mkdir(QStringLiteral("music_kids"));
     QString kidsPath;
@@ -73,7 +80,7 @@ QString prepare(QApplication *app, const CommandLine &commandLine)
     g_utf8Codec = QTextCodec::codecForName("UTF-8");
     g_tarvelOpenid = MPlatformPlugin::getInstance()->getSerialKey();
     g_tarvelUid = QString();
-    return language;
+    return true;
 }
 
 } // namespace ClientStartup

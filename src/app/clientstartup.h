@@ -24,7 +24,8 @@ CommandLine parseCommandLine(const QStringList &elements);
 // ends with a non-zero code.
 QString usage(const QString &programPath);
 
-// Runs the preparations in the current (working) directory. Returns the language code ("zh").
-QString prepare(QApplication *app, const CommandLine &commandLine);
+// Runs the preparations in the current (working) directory. False when the client must stop
+// (the database cannot be created); fatalMessage then says why.
+bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMessage = nullptr);
 
 } // namespace ClientStartup

@@ -33,7 +33,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    ClientStartup::prepare(&app, commandLine);
+    QString fatal;
+    if (!ClientStartup::prepare(&app, commandLine, &fatal)) {
+        QTextStream(stderr) << fatal << "\n";
+        return 1;
+    }
     QMainWindow *window = MainWindowSetup::createMainWindow();
     Q_UNUSED(window)   // kept until the process ends
     return app.exec();

@@ -26,6 +26,7 @@ private slots:
     void oldVersionIsReset();
     void updatefiledSkipsTheUpdater();
     void updaterGetsItsArguments();
+    void databaseFailureStops();
     void mainWindow();
     void threeArgumentsPrintUsage();
 
@@ -58,12 +59,13 @@ void tst_ClientStartup::startInAnEmptyFolder()
 {
     TestWorkDir dir;
     g_tarvelUid = QStringLiteral("42");
-    QCOMPARE(ClientStartup::prepare(app(), commandLine({})), QString("zh"));
+    QVERIFY(ClientStartup::prepare(app(), commandLine({})));
     QSettings record(dir.filePath("versioninfo"), QSettings::IniFormat);
     QCOMPARE(record.value("name").toString(), QString("DivedeRere"));
     QCOMPARE(record.value("curVer").toString(), QString("1.4.0"));
     QCOMPARE(record.value("curVerDate").toString(), QString("2014-08-30"));
     QVERIFY(QFileInfo(dir.filePath("music_kids")).isDir());
+    QVERIFY(QFileInfo(dir.filePath("databases/divederere.db")).isFile());
     QVERIFY(QFileInfo(dir.filePath("data/divederere")).isDir());
     QCOMPARE(g_tarvelOpenid.value(), MPlatformPlugin::getInstance()->getSerialKey());
     QVERIFY(!g_tarvelOpenid.isEmpty());
@@ -80,8 +82,14 @@ void tst_ClientStartup::oldVersionIsReset()
     TestWorkDir dir;
     writeOldRecord(dir);
     QVERIFY(dir.writeFile("revururude.ini", "[babydata]\nisneed=1\n"));
-    ClientStartup::prepare(app(), commandLine({}));
+    QVERIFY(QDir(dir.path()).mkpath("databases"));
+    QVERIFY(dir.writeFile("databases/divederere.db", "not a database of this version"));
+    QVERIFY(dir.writeFile("data/tarvel/doruv3/101/json/old.json", "{}"));
+    QVERIFY(ClientStartup::prepare(app(), commandLine({})));
     QVERIFY(!QFile::exists(dir.filePath("revururude.ini")));
+    // The database is made afresh, and the old data folder went with the old database.
+    QVERIFY(dir.readFile("databases/divederere.db") != "not a database of this version");
+    QVERIFY(!QFile::exists(dir.filePath("data/tarvel/doruv3/101/json/old.json")));
     QSettings record(dir.filePath("versioninfo"), QSettings::IniFormat);
     QCOMPARE(record.value("curVer").toString(), QString("1.4.0"));
 }
@@ -113,6 +121,15 @@ void tst_ClientStartup::updaterGetsItsArguments()
     QCOMPARE(dir.readFile("args.txt"),
              QStringLiteral("TARVEL-SCHOOL-DESKTOP\n%1\nzh\n1\ntarvel-school\nrecord\n").arg(device).toUtf8());
     QVERIFY(QFile::exists(dir.filePath("UpdaterApp1.exe")));
+}
+
+void tst_ClientStartup::databaseFailureStops()
+{
+    TestWorkDir dir;
+    QVERIFY(dir.writeFile("databases", "a file where the folder belongs"));
+    QString fatal;
+    QVERIFY(!ClientStartup::prepare(app(), commandLine({"updatefiled"}), &fatal));
+    QVERIFY(!fatal.isEmpty());
 }
 
 void tst_ClientStartup::mainWindow()
