@@ -12,4 +12,23 @@
         <translation>下载失败，请稍后再试</translation>
     </message>
 </context>
+<context>
+    <name>MLoginWidget</name>
+    <message>
+        <source>Login</source>
+        <translation>家长验证</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
 </TS>
