@@ -1,0 +1,501 @@
+#include "accountenvironment.h"
+#include "loopbackservice.h"
+#include "mglobal.h"
+#include "mlineedit.h"
+#include "mloginwindow.h"
+#include "mnotifier.h"
+#include "mplatformplugin.h"
+#include "msavedsignin.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "mtokenprotector.h"
+#include "testworkdir.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+using Reply = LoopbackService::Reply;
+
+namespace {
+
+// Every message written while a test runs, to make sure no secret reaches the log.
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    g_messages << text;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+QString md5(const QString &password)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+} // namespace
+
+class TestLoginWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void signInSucceeds();
+    void wrongPasswordResetsTheForm();
+    void hintTextsCountAsEmpty_data();
+    void hintTextsCountAsEmpty();
+    void bindingThenSignIn();
+    void bindingCancelledOrRefused_data();
+    void bindingCancelledOrRefused();
+    void bindingWithoutReply();
+    void noNetwork_data();
+    void noNetwork();
+    void leavingWithoutSigningIn_data();
+    void leavingWithoutSigningIn();
+    void secondExecOnlyShows();
+    void lineEditHint();
+    void dragMovesTheWindow();
+
+private:
+    // Runs the window as a caller does; script runs once the window shows. A guard closes the
+    // window should the script leave it open.
+    void runWindow(const std::function<void(MLoginWindow *)> &script);
+    void type(MLoginWindow *w, const QString &account, const QString &password);
+    static MLineEdit *edit(MLoginWindow *w, const char *name) { return w->findChild<MLineEdit *>(name); }
+    static QPushButton *button(MLoginWindow *w, const char *name) { return w->findChild<QPushButton *>(name); }
+    static QLabel *prompt(MLoginWindow *w) { return w->findChild<QLabel *>("promptlabel"); }
+
+    AccountEnvironment *m_env = nullptr;
+    TestWorkDir *m_dir = nullptr;
+    LoopbackService *m_service = nullptr;
+};
+
+void TestLoginWindow::initTestCase()
+{
+    MTimeouts::setCap(2000);
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+}
+
+void TestLoginWindow::init()
+{
+    m_env = new AccountEnvironment;
+    QVERIFY(m_env->started);
+    m_dir = &m_env->dir;
+    m_service = &m_env->service;
+    g_messages.clear();
+}
+
+void TestLoginWindow::cleanup()
+{
+    MLoginWindow::releaseInstance();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!MLoginWindow::hasInstance());
+    delete m_env;
+    m_env = nullptr;
+    MServiceConfig::reload();
+    MTimeouts::setCap(2000);
+    // No token, password or password digest in any message.
+    for (const QString &m : qAsConst(g_messages)) {
+        QVERIFY2(!m.contains("secret-token") && !m.contains(md5("pass word&1")) && !m.contains("pass word&1"),
+                 qPrintable(m));
+    }
+}
+
+void TestLoginWindow::runWindow(const std::function<void(MLoginWindow *)> &script)
+{
+    MLoginWindow *window = MLoginWindow::getInstance();
+    QPointer<MLoginWindow> guard(window);
+    QTimer::singleShot(0, window, [window, script] { script(window); });
+    QTimer::singleShot(8000, window, [guard] {
+        if (guard)
+            guard->close();
+    });
+    window->exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!guard);   // released after exec
+    QVERIFY(!MLoginWindow::hasInstance());
+}
+
+void TestLoginWindow::type(MLoginWindow *w, const QString &account, const QString &password)
+{
+    edit(w, "accountedit")->setText(account);
+    edit(w, "passwordedit")->setText(password);
+}
+
+void TestLoginWindow::signInSucceeds()
+{
+    m_service->route("POST", "/market/users/login.json",
+                     Reply::json("{\"code\":1,\"msg\":\"ok\",\"uid\":1001,\"token\":\"secret-token\"}"));
+    m_service->route("GET", "/account/users/tarveluserinfo/1001/zh.json",
+                     Reply::json("{\"zhName\":\"\xE5\xB0\x8F\xE6\x98\x8E\"}"));
+    QSignalSpy results(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::onActivityResult);
+    int stateAfterLogin = -1;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil&co+1@school.cn", "pass word&1");
+        button(w, "loginbtn")->click();
+        stateAfterLogin = w->state();
+    });
+
+    QCOMPARE(stateAfterLogin, int(MLoginWindow::SignedIn));
+    QCOMPARE(g_tarvelUid.value(), QString("1001"));
+    QCOMPARE(g_tarvelSessionId.value(), QString("secret-token"));
+    QCOMPARE(g_userName.value(), QString::fromUtf8("小明"));
+    QCOMPARE(results.count(), 1);
+    QCOMPARE(results.first().at(0).toInt(), 1);
+    QCOMPARE(results.first().at(1).toInt(), 2);
+
+    const auto logins = m_service->requestsTo("/market/users/login.json");
+    QCOMPARE(logins.size(), 1);
+    const LoopbackService::Request &req = logins.first();
+    QCOMPARE(req.param("email"), QString("pupil&co+1@school.cn"));
+    QCOMPARE(req.param("password"), md5("pass word&1"));
+    QCOMPARE(req.param("openid"), MPlatformPlugin::getInstance()->getDeviceId());
+    QCOMPARE(req.param("tarvel"), QString("2"));
+    QCOMPARE(req.param("lang"), QString("zh"));
+    QVERIFY(req.body.startsWith("email=pupil%26co%2B1%40school.cn&password="));
+
+    // The saved sign-in names this user for the next start.
+    const MSavedSignIn::Record saved = MSavedSignIn::read();
+    QCOMPARE(saved.uid, QString("1001"));
+    QCOMPARE(saved.account, QString("pupil&co+1@school.cn"));
+    QCOMPARE(saved.nickname, QString::fromUtf8("小明"));
+    QCOMPARE(saved.token, QString("secret-token"));
+    QVERIFY(!m_dir->readFile("data/divederere/tarvel.xml").contains("secret-token"));
+
+    // Next start: the window is created, finds the session alive and is not needed.
+    m_service->route("GET", "/account/users/islogin", Reply::text("ok"));
+    g_tarvelUid.clear();
+    g_tarvelSessionId.clear();
+    MLoginWindow::getInstance();
+    QCOMPARE(g_tarvelUid.value(), QString("1001"));
+    QCOMPARE(g_tarvelSessionId.value(), QString("secret-token"));
+    MLoginWindow::releaseInstance();
+}
+
+void TestLoginWindow::wrongPasswordResetsTheForm()
+{
+    m_service->route("POST", "/market/users/login.json",
+                     Reply::json("{\"code\":-2,\"msg\":\"\xE5\xAF\x86\xE7\xA0\x81\xE9\x94\x99\xE8\xAF\xAF <b>\"}"));
+    int state = -1;
+    QString shown, afterTyping, account, password;
+    bool loginEnabled = false, loginVisible = false, okVisible = true;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil", "wrong");
+        button(w, "loginbtn")->click();
+        state = w->state();
+        shown = prompt(w)->text();
+        account = edit(w, "accountedit")->inputText();
+        password = edit(w, "passwordedit")->inputText();
+        loginEnabled = button(w, "loginbtn")->isEnabled();
+        loginVisible = !button(w, "loginbtn")->isHidden();
+        okVisible = !button(w, "okbtn")->isHidden();
+        QVERIFY(!edit(w, "accountedit")->isReadOnly());
+        edit(w, "accountedit")->setText("p");   // the pupil types again
+        afterTyping = prompt(w)->text();
+        w->close();
+    });
+    QCOMPARE(state, int(MLoginWindow::Rejected));
+    QCOMPARE(shown, QString::fromUtf8("密码错误 <b>"));
+    QVERIFY(account.isEmpty());
+    QVERIFY(password.isEmpty());
+    QVERIFY(loginEnabled && loginVisible && !okVisible);
+    QCOMPARE(afterTyping, QString());
+    QCOMPARE(g_tarvelUid.value(), QString());
+    QVERIFY(!QFile::exists(MSavedSignIn::filePath()));
+}
+
+void TestLoginWindow::hintTextsCountAsEmpty_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("focused");
+    QTest::newRow("account hint") << "Account Id or Email" << "secret" << "accountedit";
+    QTest::newRow("empty account") << "" << "secret" << "accountedit";
+    QTest::newRow("password hint") << "pupil" << "Password" << "passwordedit";
+    QTest::newRow("empty password") << "pupil" << "" << "passwordedit";
+}
+
+void TestLoginWindow::hintTextsCountAsEmpty()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, password);
+    QFETCH(QString, focused);
+    m_service->route("POST", "/market/users/login.json", Reply::json("{\"code\":1}"));
+    int state = -1;
+    bool focusRight = false;
+    runWindow([&](MLoginWindow *w) {
+        w->activateWindow();
+        type(w, account, password);
+        button(w, "loginbtn")->click();
+        state = w->state();
+        // Focus is only known for the active window.
+        focusRight = QApplication::activeWindow() != w || w->findChild<QWidget *>(focused)->hasFocus();
+        w->close();
+    });
+    QCOMPARE(state, int(MLoginWindow::Idle));
+    QVERIFY(focusRight);
+    QVERIFY(m_service->requests().isEmpty());
+}
+
+void TestLoginWindow::bindingThenSignIn()
+{
+    int logins = 0;
+    m_service->route("POST", "/market/users/login.json", [&](const LoopbackService::Request &) {
+        return ++logins == 1 ? Reply::json("{\"code\":-11,\"msg\":\"This account is bound to another device.\"}")
+                             : Reply::json("{\"code\":1,\"uid\":\"77\",\"token\":\"secret-token\"}");
+    });
+    m_service->route("POST", "/market/users/bind.json", Reply::json("{\"code\":1,\"msg\":\"bound\"}"));
+    int stateAfterLogin = -1;
+    QString question;
+    bool okShown = false, cancelShown = false, loginHidden = false;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil@school.cn", "pass word&1");
+        button(w, "loginbtn")->click();
+        stateAfterLogin = w->state();
+        question = prompt(w)->text();
+        okShown = !button(w, "okbtn")->isHidden();
+        cancelShown = !button(w, "canclebtn")->isHidden();
+        loginHidden = button(w, "loginbtn")->isHidden();
+        QCOMPARE(prompt(w)->size(), QSize(380, 200));
+        button(w, "okbtn")->click();
+    });
+    QCOMPARE(stateAfterLogin, int(MLoginWindow::BindingOffered));
+    QVERIFY(question.startsWith("This account is bound to another device.\n"));
+    QVERIFY(question.endsWith("Are you wanting to bound this device with your account?"));
+    QVERIFY(okShown && cancelShown && loginHidden);
+    QCOMPARE(g_tarvelUid.value(), QString("77"));
+    const auto binds = m_service->requestsTo("/market/users/bind.json");
+    QCOMPARE(binds.size(), 1);
+    QCOMPARE(binds.first().param("email"), QString("pupil@school.cn"));
+    QCOMPARE(binds.first().param("openid"), MPlatformPlugin::getInstance()->getDeviceId());
+    QCOMPARE(binds.first().param("name"), MLoginWindow::volumeSerialNumber());
+    QCOMPARE(logins, 2);
+}
+
+void TestLoginWindow::bindingCancelledOrRefused_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("cancel") << false;
+    QTest::newRow("service refuses, then ok") << true;
+}
+
+void TestLoginWindow::bindingCancelledOrRefused()
+{
+    QFETCH(bool, refused);
+    m_service->route("POST", "/market/users/login.json", Reply::json("{\"code\":-11,\"msg\":\"bind?\"}"));
+    m_service->route("POST", "/market/users/bind.json", Reply::json("{\"code\":0,\"msg\":\"Too many devices\"}"));
+    int refusedState = -1;
+    QString refusedText, finalText;
+    bool loginShown = false, okHidden = false;
+    QString account;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil", "pw");
+        button(w, "loginbtn")->click();
+        if (refused) {
+            button(w, "okbtn")->click();
+            refusedState = w->state();
+            refusedText = prompt(w)->text();
+            button(w, "okbtn")->click();
+        } else {
+            button(w, "canclebtn")->click();
+        }
+        finalText = prompt(w)->text();
+        loginShown = !button(w, "loginbtn")->isHidden() && button(w, "loginbtn")->isEnabled();
+        okHidden = button(w, "okbtn")->isHidden() && button(w, "canclebtn")->isHidden();
+        account = edit(w, "accountedit")->inputText();
+        QCOMPARE(prompt(w)->height(), 40);
+        w->close();
+    });
+    if (refused) {
+        QCOMPARE(refusedState, int(MLoginWindow::BindingRefused));
+        QCOMPARE(refusedText, QString("Too many devices"));
+        QCOMPARE(finalText, QString("Too many devices"));
+    } else {
+        QCOMPARE(finalText, QString());
+    }
+    QVERIFY(loginShown && okHidden);
+    QVERIFY(account.isEmpty());
+    QCOMPARE(g_tarvelUid.value(), QString());
+}
+
+void TestLoginWindow::bindingWithoutReply()
+{
+    m_service->route("POST", "/market/users/login.json", Reply::json("{\"code\":-11,\"msg\":\"bind?\"}"));
+    Reply hang;
+    hang.hang = true;
+    m_service->route("POST", "/market/users/bind.json", hang);
+    int state = -1;
+    QString text;
+    bool okHidden = false;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil", "pw");
+        button(w, "loginbtn")->click();
+        MTimeouts::setCap(50);
+        button(w, "okbtn")->click();
+        MTimeouts::setCap(2000);
+        state = w->state();
+        text = prompt(w)->text();
+        okHidden = button(w, "okbtn")->isHidden();
+        w->close();
+    });
+    QCOMPARE(state, int(MLoginWindow::BindingOffered));
+    QCOMPARE(text, QString("Please check your network!"));
+    QVERIFY(okHidden);
+}
+
+void TestLoginWindow::noNetwork_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("service down") << "down";
+    QTest::newRow("no answer in time") << "hang";
+    QTest::newRow("connection dropped") << "cut";
+    QTest::newRow("garbage reply") << "garbage";
+}
+
+void TestLoginWindow::noNetwork()
+{
+    QFETCH(QString, kind);
+    Reply r;
+    if (kind == "hang") {
+        r.hang = true;
+        MTimeouts::setCap(50);
+    } else if (kind == "cut") {
+        r = Reply::json("{\"code\":1,\"uid\":\"5\"," + QByteArray(3000, ' ') + "}");
+        r.cutAfter = 0;
+    } else {
+        r = Reply::json(QByteArray("\x89PNG\r\n\x1a\n\x00\x00garbage{{", 19));
+    }
+    m_service->route("POST", "/market/users/login.json", r);
+    if (kind == "down")
+        m_service->stop();
+    int state = -1;
+    QString text;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil", "pw");
+        button(w, "loginbtn")->click();
+        state = w->state();
+        text = prompt(w)->text();
+        w->close();
+    });
+    if (kind == "garbage") {
+        // Something came back, but no sign-in: it reads as a refusal without a message.
+        QCOMPARE(state, int(MLoginWindow::Rejected));
+        QCOMPARE(text, QString());
+    } else {
+        QCOMPARE(state, int(MLoginWindow::NoReply));
+        QCOMPARE(text, QString("Please check your network!"));
+    }
+    QCOMPARE(g_tarvelUid.value(), QString());
+}
+
+void TestLoginWindow::leavingWithoutSigningIn_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("skip button") << "skipbtn";
+    QTest::newRow("close button") << "closebtn";
+    QTest::newRow("window closed") << "";
+}
+
+void TestLoginWindow::leavingWithoutSigningIn()
+{
+    QFETCH(QString, how);
+    QSignalSpy results(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::onActivityResult);
+    runWindow([&](MLoginWindow *w) {
+        if (how.isEmpty())
+            w->close();
+        else
+            button(w, qPrintable(how))->click();
+    });
+    QCOMPARE(g_tarvelUid.value(), QString());
+    QCOMPARE(results.count(), 0);
+    QVERIFY(m_service->requests().isEmpty());
+}
+
+void TestLoginWindow::secondExecOnlyShows()
+{
+    bool returnedAtOnce = false;
+    runWindow([&](MLoginWindow *w) {
+        QVERIFY(w->isRunning());
+        w->exec();   // returns at once
+        returnedAtOnce = w->isRunning();
+        w->close();
+    });
+    QVERIFY(returnedAtOnce);
+}
+
+void TestLoginWindow::lineEditHint()
+{
+    QWidget top;
+    MLineEdit other(&top);
+    MLineEdit field(&top);
+    field.m_isPassword = true;
+    field.setHintText("Password");
+    top.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&top));
+    QCOMPARE(field.text(), QString("Password"));
+    QCOMPARE(field.echoMode(), QLineEdit::Normal);
+    QVERIFY(field.inputText().isEmpty());
+
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QApplication::sendEvent(&field, &in);
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(field.echoMode(), QLineEdit::Password);
+    field.setText("abc");
+    QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(&field, &out);
+    QCOMPARE(field.text(), QString("abc"));   // real input stays
+    QCOMPARE(field.echoMode(), QLineEdit::Password);
+    field.clear();
+    QApplication::sendEvent(&field, &out);
+    QCOMPARE(field.text(), QString("Password"));
+    QCOMPARE(field.echoMode(), QLineEdit::Normal);
+    QVERIFY(field.styleSheet().contains("lightgray"));
+}
+
+void TestLoginWindow::dragMovesTheWindow()
+{
+    MLoginWindow *w = MLoginWindow::getInstance();
+    w->move(100, 100);
+    const QRect area = w->dragArea();
+    QVERIFY(area.isValid());
+    const QPoint start = area.topLeft() + QPoint(150, 150);
+    auto send = [w](QEvent::Type type, Qt::MouseButton button, const QPoint &global) {
+        QMouseEvent e(type, w->mapFromGlobal(global), global, button,
+                      type == QEvent::MouseMove ? Qt::MouseButtons(button) : Qt::MouseButtons(button), Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    // A right-button press does not start a drag.
+    send(QEvent::MouseButtonPress, Qt::RightButton, start);
+    send(QEvent::MouseMove, Qt::RightButton, start + QPoint(30, 30));
+    QCOMPARE(w->pos(), QPoint(100, 100));
+    send(QEvent::MouseButtonRelease, Qt::RightButton, start);
+
+    send(QEvent::MouseButtonPress, Qt::LeftButton, start);
+    QVERIFY(w->isDragging());
+    send(QEvent::MouseMove, Qt::LeftButton, start + QPoint(40, 25));
+    QCOMPARE(w->pos(), QPoint(140, 125));
+    // Outside the desktop area the window stays; back inside it follows again.
+    send(QEvent::MouseMove, Qt::LeftButton, area.topLeft() - QPoint(3, 3));
+    QCOMPARE(w->pos(), QPoint(140, 125));
+    send(QEvent::MouseMove, Qt::LeftButton, start + QPoint(10, 10));
+    QCOMPARE(w->pos(), QPoint(110, 110));
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, start);
+    QVERIFY(!w->isDragging());
+    send(QEvent::MouseMove, Qt::NoButton, start + QPoint(60, 60));
+    QCOMPARE(w->pos(), QPoint(110, 110));
+    MLoginWindow::releaseInstance();
+}
+
+QTEST_MAIN(TestLoginWindow)
+#include "tst_loginwindow.moc"
