@@ -1,0 +1,137 @@
+#include "mtransferfetch.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+QByteArray MTransferFetch::Result::header(const QByteArray &name) const
+{
+    for (const auto &h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    return QByteArray();
+}
+
+namespace {
+// Redirects are followed unless they go from https to http; head() leaves them to the
+// caller unless its request says otherwise.
+QNetworkRequest followingRedirects(QNetworkRequest request)
+{
+    if (!request.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+} // namespace
+
+MTransferFetch::MTransferFetch(QNetworkAccessManager *manager)
+    : m_manager(manager)
+{
+}
+
+MTransferFetch::Result MTransferFetch::get(const QNetworkRequest &request)
+{
+    return run(m_manager->get(followingRedirects(request)), true);
+}
+
+MTransferFetch::Result MTransferFetch::head(const QNetworkRequest &request)
+{
+    QNetworkRequest probe(request);
+    if (!probe.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
+        probe.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return run(m_manager->head(probe), false);
+}
+
+MTransferFetch::Result MTransferFetch::post(const QNetworkRequest &request, const QByteArray &body)
+{
+    return run(m_manager->post(followingRedirects(request), body), true);
+}
+
+MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody)
+{
+    Result result;
+    bool headersSeen = false;
+    bool refused = false;
+    QEventLoop loop;
+
+    // Headers are read again at each notice: after a redirect the final reply's count.
+    auto readHeaders = [&] {
+        result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        result.contentLength = length.isValid() ? length.toLongLong() : -1;
+        result.headers = reply->rawHeaderPairs();
+    };
+    // The handler sees the headers of the reply whose body arrives, before any of it.
+    auto takeHeaders = [&] {
+        readHeaders();
+        if (headersSeen)
+            return;
+        headersSeen = true;
+        if (m_headersHandler && !m_headersHandler(reply)) {
+            refused = true;
+            reply->abort();
+        }
+    };
+    auto takeData = [&] {
+        takeHeaders();
+        if (refused)
+            return;
+        if (m_dataHandler) {
+            const qint64 before = reply->bytesAvailable();
+            if (!m_dataHandler(reply)) {
+                refused = true;
+                reply->abort();
+                return;
+            }
+            result.received += before - reply->bytesAvailable();
+        } else {
+            const QByteArray block = reply->readAll();
+            result.received += block.size();
+            result.body += block;
+        }
+    };
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, readHeaders);
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, takeData);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+
+    QTimer poll;
+    poll.setInterval(30);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (m_abortCheck && m_abortCheck()) {
+            result.aborted = true;
+            reply->abort();
+        } else if (m_timeoutMs > 0 && clock.elapsed() >= m_timeoutMs) {
+            result.timedOut = true;
+            reply->abort();
+        }
+    });
+    poll.start();
+
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    poll.stop();
+
+    if (!refused && !result.aborted && !result.timedOut && reply->bytesAvailable() > 0)
+        takeData();   // whatever is left after the last notice
+    if (!result.aborted && !result.timedOut)
+        takeHeaders();   // a reply without a body still shows its headers to the handler
+    result.error = reply->error();
+    if (result.timedOut)
+        result.error = QNetworkReply::TimeoutError;
+    else if (result.aborted || refused)
+        result.error = QNetworkReply::OperationCanceledError;
+    else if (result.error == QNetworkReply::NoError && expectBody && result.contentLength >= 0
+             && result.received != result.contentLength
+             && reply->rawHeader("Content-Encoding").isEmpty())
+        result.error = QNetworkReply::RemoteHostClosedError;   // cut short
+    else if (result.error == QNetworkReply::NoError && result.status >= 300)
+        result.error = QNetworkReply::UnknownContentError;     // a redirect left unfollowed
+    reply->disconnect(&loop);
+    delete reply;
+    return result;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// One HTTP exchange run to its end on the calling thread: the transfer workers use it on their
+// own threads with their own access manager. It waits in a local event loop until the reply
+// has finished, its time limit has passed, or the caller's abort check says to give up
+// (checked every 30 ms), and it turns a body shorter than its announced length into an error.
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkReply>
+#include <QPair>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkRequest;
+
+class MTransferFetch
+{
+public:
+    struct Result {
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        int status = 0;                 // HTTP status, 0 when none arrived
+        QByteArray body;                // empty when a data handler took the bytes
+        QList<QPair<QByteArray, QByteArray>> headers;
+        qint64 contentLength = -1;      // announced length, -1 when absent
+        qint64 received = 0;            // body bytes that arrived
+        bool timedOut = false;
+        bool aborted = false;
+        QByteArray header(const QByteArray &name) const;
+        bool ok() const { return error == QNetworkReply::NoError; }
+    };
+
+    // Called when the reply's headers have arrived; false aborts the exchange.
+    using HeadersHandler = std::function<bool(QNetworkReply *)>;
+    // Called for every block of body bytes; false aborts the exchange.
+    using DataHandler = std::function<bool(QNetworkReply *)>;
+
+    explicit MTransferFetch(QNetworkAccessManager *manager);
+
+    void setTimeout(int ms) { m_timeoutMs = ms; }           // 0 or less: no limit
+    void setAbortCheck(std::function<bool()> check) { m_abortCheck = std::move(check); }
+    void setHeadersHandler(HeadersHandler handler) { m_headersHandler = std::move(handler); }
+    void setDataHandler(DataHandler handler) { m_dataHandler = std::move(handler); }
+
+    Result get(const QNetworkRequest &request);
+    Result head(const QNetworkRequest &request);
+    Result post(const QNetworkRequest &request, const QByteArray &body);
+
+private:
+    Result run(QNetworkReply *reply, bool expectBody);
+
+    QNetworkAccessManager *m_manager;
+    int m_timeoutMs = 0;
+    std::function<bool()> m_abortCheck;
+    HeadersHandler m_headersHandler;
+    DataHandler m_dataHandler;
+};

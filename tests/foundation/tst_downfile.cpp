@@ -1,0 +1,273 @@
+#include "downfile.h"
+#include "loopbackservice.h"
+#include "mtimeouts.h"
+#include "testworkdir.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+struct Report {
+    QString url;
+    QString savePath;
+    QString downUrl;
+    int error;
+};
+
+// Collects the worker's reports on the test's thread, as a page would receive them.
+class Collector : public QObject
+{
+public:
+    explicit Collector(DownFile *worker)
+    {
+        connect(worker, QOverload<const QString &, const QString &, const QString &, QNetworkReply::NetworkError>::of(&DownFile::downFileFinish_signals),
+                this, [this](const QString &url, const QString &path, const QString &downUrl, QNetworkReply::NetworkError error) {
+                    reports.append({url, path, downUrl, int(error)});
+                });
+    }
+    bool waitFor(int count) { return QTest::qWaitFor([&] { return reports.size() >= count; }, 5000); }
+    QStringList urls() const
+    {
+        QStringList out;
+        for (const Report &r : reports)
+            out << r.url;
+        return out;
+    }
+    QList<Report> reports;
+};
+
+QByteArray bodyFor(const QString &path)
+{
+    return "picture of " + path.toUtf8();
+}
+
+} // namespace
+
+class TestDownFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void queueOrderAndDeduplication();
+    void cachedFileIsNotFetched();
+    void failuresLeaveNoFile_data();
+    void failuresLeaveNoFile();
+    void redirectProbe_data();
+    void redirectProbe();
+    void stopForOneOwnerKeepsTheOthers();
+    void stopWaitResetStop();
+    void sharedInstanceLivesWithTheApplication();
+
+private:
+    QString url(const QString &path) const { return m_service->baseUrl() + path; }
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_service;
+    QString m_cache;
+};
+
+void TestDownFile::initTestCase()
+{
+    MTimeouts::setCap(400);
+}
+
+void TestDownFile::init()
+{
+    m_dir.reset(new TestWorkDir);
+    m_service.reset(new LoopbackService);
+    QVERIFY(m_service->start());
+    m_cache = m_dir->filePath("cache");
+    QDir().mkpath(m_cache);
+    m_service->route("GET", "/pic/.*", [](const LoopbackService::Request &r) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text(bodyFor(r.path));
+        reply.delayMs = r.param("delay").toInt();
+        return reply;
+    });
+}
+
+void TestDownFile::cleanup()
+{
+    m_service.reset();
+    m_dir.reset();
+}
+
+void TestDownFile::queueOrderAndDeduplication()
+{
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    const QString a = url("/pic/a.png?delay=100");
+    worker.addDownloadTask(a, false);
+    worker.addDownloadTask(url("/pic/b.png"), false);
+    worker.addDownloadTask(a, false);
+    worker.addDownloadTask(url("/pic/c.png"), false);
+    worker.addDownloadTask(url("/pic/b.png"), false);
+    QVERIFY(got.waitFor(3));
+    QTRY_VERIFY(!worker.isRunning());
+    QCOMPARE(got.urls(), QStringList({a, url("/pic/b.png"), url("/pic/c.png")}));
+    QCOMPARE(m_service->requestsTo("/pic/.*").size(), 3);
+    for (const Report &r : got.reports) {
+        QCOMPARE(r.error, 0);
+        QCOMPARE(r.savePath, worker.getSavePath(r.url));
+        QFile f(r.savePath);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), bodyFor(QUrl(r.url).path()));
+    }
+    // The file name is the URL without its query, run together.
+    QCOMPARE(QFileInfo(worker.getSavePath(a)).fileName(),
+             QString("http127.0.0.1%1picapng").arg(m_service->port()).replace("apng", "a.png"));
+}
+
+void TestDownFile::cachedFileIsNotFetched()
+{
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    const QString cached = url("/pic/cached.png");
+    QVERIFY(m_dir->writeFile("cache/" + QFileInfo(worker.getSavePath(cached)).fileName(), "old"));
+    worker.addDownloadTask(cached, false);
+    worker.addDownloadTask(url("/pic/fresh.png"), false);
+    QVERIFY(got.waitFor(1));
+    QTRY_VERIFY(!worker.isRunning());
+    QCOMPARE(got.urls(), QStringList({url("/pic/fresh.png")}));
+    QCOMPARE(m_service->requestsTo("/pic/cached.png").size(), 0);
+
+    // With the redirect flag the cached file is reported at once, without a download.
+    m_service->route("HEAD", "/pic/cached.png", LoopbackService::Reply::text("", 200));
+    worker.addDownloadTask(cached, true);
+    QVERIFY(got.waitFor(2));
+    QCOMPARE(got.reports.last().error, 0);
+    QCOMPARE(got.reports.last().savePath, worker.getSavePath(cached));
+    QCOMPARE(m_service->requestsTo("/pic/cached.png").size(), 1);   // the probe only
+}
+
+void TestDownFile::failuresLeaveNoFile_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("writable");
+    QTest::newRow("not found") << "/missing.png" << true;
+    QTest::newRow("server error") << "/broken.png" << true;
+    QTest::newRow("cut short") << "/cut.png" << true;
+    QTest::newRow("never answers") << "/hang.png" << true;
+    QTest::newRow("unanswered redirect") << "/loop.png" << true;
+    QTest::newRow("folder not writable") << "/pic/ok.png" << false;
+}
+
+void TestDownFile::failuresLeaveNoFile()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, writable);
+    m_service->route("GET", "/missing.png", LoopbackService::Reply::text("gone", 404));
+    m_service->route("GET", "/broken.png", LoopbackService::Reply::text("oops", 500));
+    LoopbackService::Reply cut = LoopbackService::Reply::text(QByteArray(50000, 'x'));
+    cut.cutAfter = 20000;
+    m_service->route("GET", "/cut.png", cut);
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/hang.png", hang);
+    m_service->route("GET", "/loop.png", LoopbackService::Reply::redirect("http://127.0.0.1:1/x.png", 307));
+
+    const QString folder = writable ? m_cache : m_dir->filePath("no/such/folder");
+    DownFile worker;
+    worker.setDefaultDir(folder);
+    Collector got(&worker);
+    worker.addDownloadTask(url(path), false);
+    worker.addDownloadTask(url("/pic/next.png"), false);
+    QVERIFY(got.waitFor(2));
+    QCOMPARE(got.reports.first().url, url(path));
+    QVERIFY(got.reports.first().error != 0);
+    QVERIFY(!QFileInfo::exists(worker.getSavePath(url(path))));
+    if (writable) {
+        // The next task still runs, and nothing half-written is left behind.
+        QCOMPARE(got.reports.at(1).error, 0);
+        QCOMPARE(QDir(m_cache).entryList(QDir::Files), QStringList(QFileInfo(worker.getSavePath(url("/pic/next.png"))).fileName()));
+    }
+}
+
+void TestDownFile::redirectProbe_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("savedFrom");
+    QTest::newRow("moved for good") << 301 << "/pic/moved.png";
+    QTest::newRow("found") << 302 << "/start.png";
+    QTest::newRow("plain") << 200 << "/start.png";
+}
+
+void TestDownFile::redirectProbe()
+{
+    QFETCH(int, status);
+    QFETCH(QString, savedFrom);
+    m_service->route("HEAD", "/start.png", status == 200 ? LoopbackService::Reply::text("", 200)
+                                                          : LoopbackService::Reply::redirect("/pic/moved.png", status));
+    m_service->route("GET", "/start.png", LoopbackService::Reply::redirect("/pic/moved.png", status == 200 ? 302 : status));
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    worker.addDownloadTask(url("/start.png"), true);
+    QVERIFY(got.waitFor(1));
+    const Report r = got.reports.first();
+    QCOMPARE(r.url, url("/start.png"));
+    QCOMPARE(r.error, 0);
+    QCOMPARE(r.downUrl, url(savedFrom));
+    QCOMPARE(r.savePath, worker.getSavePath(url(savedFrom)));
+    QFile f(r.savePath);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bodyFor("/pic/moved.png"));
+}
+
+void TestDownFile::stopForOneOwnerKeepsTheOthers()
+{
+    QObject pageA;
+    QObject pageB;
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/hang.png", hang);
+    MTimeouts::setCap(20000);
+    worker.addDownloadTask(url("/hang.png"), false, &pageA);
+    worker.addDownloadTask(url("/pic/a2.png"), false, &pageA);
+    worker.addDownloadTask(url("/pic/shared.png"), false, &pageA);
+    worker.addDownloadTask(url("/pic/shared.png"), false, &pageB);
+    worker.addDownloadTask(url("/pic/b.png"), false, &pageB);
+    QTRY_COMPARE(m_service->requestsTo("/hang.png").size(), 1);
+    worker.stop(&pageA);
+    QVERIFY(got.waitFor(2));
+    QTRY_VERIFY(!worker.isRunning());
+    MTimeouts::setCap(400);
+    QCOMPARE(got.urls(), QStringList({url("/pic/shared.png"), url("/pic/b.png")}));
+    QVERIFY(!worker.isStopped());
+}
+
+void TestDownFile::stopWaitResetStop()
+{
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    worker.addDownloadTask(url("/pic/1.png?delay=200"), false);
+    worker.addDownloadTask(url("/pic/2.png"), false);
+    QTRY_COMPARE(m_service->requestsTo("/pic/1.png").size(), 1);
+    worker.stop();
+    worker.addDownloadTask(url("/pic/refused.png"), false);
+    QVERIFY(worker.wait(5000));
+    worker.resetStop();
+    worker.addDownloadTask(url("/pic/3.png"), false);
+    QVERIFY(got.waitFor(1));
+    QTRY_VERIFY(!worker.isRunning());
+    QCOMPARE(got.urls(), QStringList({url("/pic/3.png")}));
+    QVERIFY(!QFileInfo::exists(worker.getSavePath(url("/pic/1.png?delay=200"))));
+}
+
+void TestDownFile::sharedInstanceLivesWithTheApplication()
+{
+    DownFile *shared = DownFile::sharedInstance();
+    QCOMPARE(DownFile::sharedInstance(), shared);
+    QCOMPARE(shared->parent(), QCoreApplication::instance());
+}
+
+QTEST_GUILESS_MAIN(TestDownFile)
+#include "tst_downfile.moc"
