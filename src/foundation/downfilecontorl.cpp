@@ -216,7 +216,7 @@ DownFileThread *DownFileContorl::workerFor(int taskId) const
 
 void DownFileContorl::scheduleCheck()
 {
-    if (m_checkTimer.isActive() || m_checkScheduled)
+    if (m_checkScheduled)
         return;
     m_checkScheduled = true;
     QTimer::singleShot(MTimeouts::effective(kCheckDelayMs), this, &DownFileContorl::checkStartTimeOut_slots);
@@ -323,7 +323,11 @@ void DownFileContorl::timerEvent(QTimerEvent *event)
         for (const DownFileTaskInfo &t : qAsConst(m_tasks))
             waiting = waiting || t.state == Waiting;
     }
-    if (m_workers.size() >= m_maxWorkers || !waiting)
+    bool idleWorker = m_workers.size() < m_maxWorkers;
+    for (DownFileThread *worker : qAsConst(m_workers))
+        idleWorker = idleWorker || worker->isIdle();
+    // With every worker busy the check waits for a worker to finish (threadFinish_slots).
+    if (!waiting || !idleWorker)
         m_checkTimer.stop();
     else
         checkAndStart();
@@ -398,7 +402,7 @@ void DownFileContorl::threadFinish_slots()
         if (m_workers.isEmpty())
             m_saveTimer->stop();
         updateTaskDataToFile_slots();
-    } else if (!m_checkTimer.isActive()) {
+    } else {
         scheduleCheck();
     }
 }

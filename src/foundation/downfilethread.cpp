@@ -94,6 +94,7 @@ void DownFileThread::run()
     probe.setAbortCheck([this] { return m_stop.load(); });
     QNetworkRequest head{QUrl(m_url)};
     head.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    head.setRawHeader("Accept-Encoding", "identity");   // lengths and ranges count the bytes on disk
     const MTransferFetch::Result size = probe.head(head);
     const qint64 total = size.ok() ? qMax<qint64>(0, size.contentLength) : 0;
     qDebug().noquote() << "The file size is: " << total;
@@ -131,8 +132,8 @@ void DownFileThread::run()
         QFile::remove(target);
         whole = QFile::rename(part.fileName(), target);
     }
-    if (whole)
-        reportProgress(total, true);
+    // The last notice tells the manager how far the file got, so a resume starts there.
+    reportProgress(total, whole);
     emit downFinish_signals(id, whole);
 }
 
@@ -190,6 +191,7 @@ bool DownFileThread::download(qint64 total, QFile &part)
 
         QNetworkRequest request{QUrl(m_url)};
         request.setRawHeader("Range", QStringLiteral("bytes=%1-").arg(m_startOffset).toUtf8());
+        request.setRawHeader("Accept-Encoding", "identity");
         const MTransferFetch::Result reply = fetch.get(request);
         qDebug().noquote() << "--------startDown-------" << reply.status;
         if (reply.error != QNetworkReply::NoError)
