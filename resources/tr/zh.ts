@@ -31,4 +31,59 @@
         <translation>取消</translation>
     </message>
 </context>
+<context>
+    <name>MLoginWindow</name>
+    <message>
+        <source>Welcome to Tarvel</source>
+        <translation>欢迎来到 Tarvel</translation>
+    </message>
+    <message>
+        <source>Account Id or Email</source>
+        <translation>账号或邮箱</translation>
+    </message>
+    <message>
+        <source>Input your Tarvel Id or Email</source>
+        <translation>请输入您的 Tarvel 账号或邮箱</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Forget your password?</source>
+        <translation>忘记密码？</translation>
+    </message>
+    <message>
+        <source>No Tarvel account yet,</source>
+        <translation>还没有 Tarvel 账号，</translation>
+    </message>
+    <message>
+        <source>Free Signup</source>
+        <translation>免费注册</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Are you wanting to bound this device with your account?</source>
+        <translation>是否将本设备与您的账号绑定？</translation>
+    </message>
+</context>
 </TS>
