@@ -1,0 +1,59 @@
+#include "testworkdir.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+
+#include <csignal>
+
+// The sample platform that scripts/run starts: it writes its services file, answers, and
+// stops cleanly when asked to.
+class tst_SamplePlatform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void servesAndStops();
+};
+
+void tst_SamplePlatform::servesAndStops()
+{
+    const QString tool = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath("../../tools/sample-platform/sample-platform");
+    if (!QFileInfo(tool).isExecutable())
+        QSKIP("sample platform not built");
+    TestWorkDir dir;
+    QProcess p;
+    p.start(tool, {"--port", "0", "--services", dir.filePath("services.ini")});
+    QVERIFY(p.waitForStarted());
+    // The services file is written once the service listens; its last line is "encyclopedia".
+    QTRY_VERIFY_WITH_TIMEOUT(dir.readFile("services.ini").contains("encyclopedia="), 10000);
+    QSettings s(dir.filePath("services.ini"), QSettings::IniFormat);
+    const QString market = s.value("services/market").toString();
+    QVERIFY(market.startsWith("http://127.0.0.1:"));
+    QVERIFY(market.endsWith("/market"));
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(market + "/")));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(reply->isFinished());
+    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+    QVERIFY(reply->readAll().contains("\"statusText\":\"OK\""));
+    delete reply;
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+QTEST_MAIN(tst_SamplePlatform)
+#include "tst_sampleplatform.moc"

@@ -1,0 +1,74 @@
+// The sample platform: serves sample replies for the client's requests on 127.0.0.1.
+// Usage: sample-platform [--port N] [--services FILE]
+// Writes a services file that points every service at itself, then serves until it is
+// stopped (SIGINT or SIGTERM).
+
+#include "sampleregistry.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <csignal>
+
+QList<SampleAreaRoutes> &sampleAreas()
+{
+    static QList<SampleAreaRoutes> areas;
+    return areas;
+}
+
+int main(int argc, char *argv[])
+{
+    // Stop requests are taken by sigwait below, on this thread only.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Serves sample replies for the Tarvel-School client."));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free port)."),
+                                  QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption servicesOption(QStringLiteral("services"),
+                                      QStringLiteral("Services file to write."), QStringLiteral("FILE"),
+                                      QStringLiteral("sample-services.ini"));
+    parser.addOption(portOption);
+    parser.addOption(servicesOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    bool ok = false;
+    const int port = parser.value(portOption).toInt(&ok);
+    if (!ok || port < 0 || port > 65535) {
+        err << "sample-platform: bad port " << parser.value(portOption) << "\n";
+        return 2;
+    }
+
+    LoopbackService service;
+    for (const SampleAreaRoutes &area : sampleAreas())
+        area.install(service);
+    if (!service.start(port)) {
+        err << "sample-platform: cannot listen on 127.0.0.1:" << port << "\n";
+        return 1;
+    }
+    if (!service.writeServicesFile(parser.value(servicesOption))) {
+        err << "sample-platform: cannot write " << parser.value(servicesOption) << "\n";
+        return 1;
+    }
+    QStringList names;
+    for (const SampleAreaRoutes &area : sampleAreas())
+        names << area.area;
+    names.sort();
+    out << "sample-platform on " << service.baseUrl() << " (" << names.join(", ") << "), services file "
+        << parser.value(servicesOption) << Qt::endl;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    service.stop();
+    out << "sample-platform stopped after " << service.requests().size() << " requests" << Qt::endl;
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Routes of the sample platform, one file per area of the client: each routes_<area>.cpp
+// registers a function that installs its routes on the service with a static SampleArea.
+// Every service kind lives under its own path prefix ("/market/...", "/account/...", see
+// LoopbackService::writeServicesFile), so an area's patterns start with its service key.
+
+#include "loopbackservice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct SampleAreaRoutes {
+    QString area;
+    std::function<void(LoopbackService &)> install;
+};
+
+QList<SampleAreaRoutes> &sampleAreas();
+
+struct SampleArea {
+    SampleArea(const QString &area, std::function<void(LoopbackService &)> install)
+    {
+        sampleAreas().append({area, std::move(install)});
+    }
+};
+
+namespace Sample {
+
+// A service reply of the usual form: {"status":200,"statusText":"OK","data":...}.
+inline LoopbackService::Reply ok(const QJsonValue &data)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("status"), 200);
+    o.insert(QStringLiteral("statusText"), QStringLiteral("OK"));
+    o.insert(QStringLiteral("data"), data);
+    return LoopbackService::Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The same with page counts: "paging": {"page": page, "pageCount": pages}.
+inline LoopbackService::Reply page(const QJsonArray &items, int page, int pages)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("status"), 200);
+    o.insert(QStringLiteral("statusText"), QStringLiteral("OK"));
+    o.insert(QStringLiteral("data"), items);
+    o.insert(QStringLiteral("paging"), QJsonObject{{QStringLiteral("page"), page},
+                                                   {QStringLiteral("pageCount"), pages}});
+    return LoopbackService::Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+} // namespace Sample
