@@ -1,0 +1,32 @@
+#pragma once
+// The toast: a short text in a small dark rounded box near the bottom of the screen that
+// closes itself. Shown only through showMessage(), which waits in a local event loop (timers
+// and signals keep running) until the box has closed.
+
+#include <QDialog>
+#include <QString>
+
+class MyMessageBox : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MyMessageBox(QWidget *parent = nullptr);
+
+    // Lays the text out (breaking lines wider than the screen), sizes and places the box.
+    void setText(const QString &text);
+    QString text() const { return m_text; }
+
+    // Shows text for at most 2000 ms over parent (null: a top-level box) and returns when
+    // the box has closed.
+    static void showMessage(const QString &text, int ms, QWidget *parent = nullptr);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_text;
+    int m_screenWidth = -1;
+    int m_screenHeight = -1;
+    int m_lineHeight = 0;
+};
