@@ -1,0 +1,166 @@
+#include "mdialogwidget.h"
+#include "mglobal.h"
+#include "mmessagedialog.h"
+#include "mscreensize.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The message dialogs as the screens use them: found by object name, results by signal.
+class TestMMessageDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void buttonResults_data();
+    void buttonResults();
+    void buttonTexts_data();
+    void buttonTexts();
+    void layoutFollowsTheDesktop();
+    void escapeClosesWithZero();
+    void serviceTextIsPlain();
+    void noticeReportsAndSurvivesMissingFrame();
+};
+
+void TestMMessageDialog::buttonResults_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("hasOk");
+    QTest::newRow("two buttons, ok") << 2 << "okbtn" << 1 << true;
+    QTest::newRow("two buttons, cancel") << 2 << "canclebtn" << 0 << true;
+    QTest::newRow("one button only emits 0") << 1 << "canclebtn" << 0 << false;
+    QTest::newRow("no count still has a cancel") << 0 << "canclebtn" << 0 << false;
+}
+
+void TestMMessageDialog::buttonResults()
+{
+    QFETCH(int, count);
+    QFETCH(QString, button);
+    QFETCH(int, result);
+    QFETCH(bool, hasOk);
+    QWidget screen;
+    auto *dialog = new MMessageDialog(count, &screen);
+    screen.show();
+    QCOMPARE(dialog->findChild<QPushButton *>("okbtn") != nullptr, hasOk);
+    QSignalSpy closed(dialog, &MMessageDialog::closeSignal);
+    auto *target = dialog->findChild<QPushButton *>(button);
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(closed.at(0).at(0).toInt(), result);
+    QVERIFY(dialog->isVisible());   // the caller releases it
+}
+
+void TestMMessageDialog::buttonTexts_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("two: 1 names ok") << 2 << 1 << "T" << "";
+    QTest::newRow("two: 2 names cancel") << 2 << 2 << "" << "T";
+    QTest::newRow("two: 3 ignored") << 2 << 3 << "" << "";
+    QTest::newRow("two: 0 ignored") << 2 << 0 << "" << "";
+    QTest::newRow("one: 1 names cancel") << 1 << 1 << "-" << "T";
+    QTest::newRow("one: 2 ignored") << 1 << 2 << "-" << "";
+}
+
+void TestMMessageDialog::buttonTexts()
+{
+    QFETCH(int, count);
+    QFETCH(int, index);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+    MMessageDialog dialog(count);
+    dialog.setButtonText(index, "T");
+    auto *okButton = dialog.findChild<QPushButton *>("okbtn");
+    QCOMPARE(okButton ? okButton->text() : QString("-"), ok);
+    QCOMPARE(dialog.findChild<QPushButton *>("canclebtn")->text(), cancel);
+}
+
+void TestMMessageDialog::layoutFollowsTheDesktop()
+{
+    const QSize desktop = mDesktopSize();
+    MMessageDialog dialog(2);
+    QCOMPARE(dialog.geometry(), QRect(QPoint(0, 0), desktop));
+    const QLabel *title = dialog.findChild<QLabel *>("msgtitle");
+    const QWidget *box = title->parentWidget();
+    const int bw = desktop.width() / 3;
+    const int bh = desktop.height() / 3;
+    QCOMPARE(box->geometry(), QRect(bw, bh, bw, bh));
+    QCOMPARE(title->text(), QString("Oops..."));
+    QVERIFY(title->styleSheet().contains(QString("font:%1px").arg(int(44 * desktop.width() / 1600.0))));
+    QVERIFY(dialog.findChild<QLabel *>("seperator"));
+    const auto *ok = dialog.findChild<QPushButton *>("okbtn");
+    const auto *cancel = dialog.findChild<QPushButton *>("canclebtn");
+    QVERIFY(ok->x() < cancel->x());
+    QCOMPARE(ok->focusPolicy(), Qt::NoFocus);
+}
+
+void TestMMessageDialog::escapeClosesWithZero()
+{
+    QWidget screen;
+    auto *dialog = new MMessageDialog(2, &screen);
+    auto *notice = new MDialogWidget("x", &screen);
+    screen.show();
+    for (QWidget *w : {static_cast<QWidget *>(dialog), static_cast<QWidget *>(notice)}) {
+        QSignalSpy closed(w, SIGNAL(closeSignal(int)));
+        QTest::keyRelease(w, Qt::Key_A);
+        QCOMPARE(closed.count(), 0);
+        QTest::keyRelease(w, Qt::Key_Escape);
+        QCOMPARE(closed.count(), 1);
+        QCOMPARE(closed.at(0).at(0).toInt(), 0);
+        QVERIFY(!w->isVisible());
+    }
+    // The media keyboard's Close key closes too.
+    dialog->show();
+    QSignalSpy closed(dialog, &MMessageDialog::closeSignal);
+    QKeyEvent closeKey(QEvent::KeyRelease, Qt::Key_Close, Qt::NoModifier);
+    QCoreApplication::sendEvent(dialog, &closeKey);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestMMessageDialog::serviceTextIsPlain()
+{
+    MMessageDialog dialog(1);
+    dialog.setTitle("<b>t</b>");
+    dialog.setText("<img src=x>");
+    for (const char *name : {"msgtitle", "msgtext"})
+        QCOMPARE(dialog.findChild<QLabel *>(name)->textFormat(), Qt::PlainText);
+    QCOMPARE(dialog.findChild<QLabel *>("msgtext")->text(), QString("<img src=x>"));
+    MDialogWidget notice("<a href=x>y</a>");
+    QCOMPARE(notice.findChild<QLabel *>("msgtext")->textFormat(), Qt::PlainText);
+}
+
+void TestMMessageDialog::noticeReportsAndSurvivesMissingFrame()
+{
+    const QString theme = g_themePath;
+    g_themePath = QStringLiteral("/nonexistent/theme/");
+    {
+        QWidget screen;
+        auto *notice = new MDialogWidget("Please check your network!", &screen);
+        screen.show();
+        QCOMPARE(notice->findChild<QLabel *>("msgtext")->text(), QString("Please check your network!"));
+        QSignalSpy closed(notice, &MDialogWidget::closeSignal);
+        auto *close = notice->findChild<QPushButton *>();
+        QVERIFY(close);
+        QTest::mouseClick(close, Qt::LeftButton);
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(notice->isVisible());
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(notice, &change);
+        QCOMPARE(notice->findChild<QLabel *>("msgtext")->text(), QString("Please check your network!"));
+        notice->grab();
+    }
+    g_themePath = theme;
+    MDialogWidget themed("x");
+    QVERIFY(!themed.grab().isNull());
+}
+
+QTEST_MAIN(TestMMessageDialog)
+#include "tst_mmessagedialog.moc"
