@@ -127,6 +127,8 @@ void MJsonDownAndAnalysis::timeout()
 {
     dropTimer();
     m_timedOut = true;
+    if (m_helper)
+        m_helper->timeout();
     if (m_reply) {
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;   // a late finish is discarded

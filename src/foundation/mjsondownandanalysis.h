@@ -4,12 +4,20 @@
 // aborts it (timeout()) when it closes. The page readers that parse what it fetched build on
 // it; replies are read with MServiceReply.
 
+#include "itemdataobj.h"
+#include "readitemdata.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
+class MNetworkHelper;
 class QEventLoop;
+class QFontMetrics;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
@@ -35,7 +43,55 @@ public:
     // Written by the article-list reader.
     int firstItemId() const { return m_firstItemId; }
 
-    // Page readers add their operations below, grouped by the pages they read.
+    // Page readers, grouped by the pages they read. The list readers append new records to
+    // the caller's list (never clearing it first); the caller owns them. A reader that gives up
+    // part way takes back only the records it added in that call.
+
+    // Market and exam list pages of the module browsers. Each waits at most 60 s for its page,
+    // whatever time-out is passed, and returns the page count (0 when none is known). A reply
+    // without "status" 200 appends nothing; the item, category and tag readers then delete
+    // the file at cachePath.
+    int analysisItemList(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                         int timeout);
+    int analysisCategoryList(const QString &url, const QString &cachePath,
+                             QList<ItemDataObj *> &list, int timeout);
+    // Ends the tags with an "All" record whose picture is the widest title in pixels.
+    int analysisTagList(const QFontMetrics &metrics, const QString &url, const QString &cachePath,
+                        QList<ItemDataObj *> &list, int timeout);
+    // Also appends school name, school id, class name and class id, "?@?"-separated, to classInfo.
+    int analysisClassInfo(const QString &url, QString &classInfo, const QString &cachePath,
+                          QList<ItemDataObj *> &list, int timeout);
+    int analysisClassItemList(const QString &url, const QString &cachePath,
+                              QList<ItemDataObj *> &list, int timeout);
+
+    // School service and account pages. These honour the caller's time-out.
+    bool analysisStatus(const QString &url, int timeout);   // "status" is 200
+    QString analysisRegion(const QString &url, int timeout);  // "county-or-city::region"
+    int analysisOptionList(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                           int timeout);
+    int analysisSchoolList(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                           int timeout);
+    int analysisClassList(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                          int timeout);
+    int analysisLinkList(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                         int timeout);
+    // The user page: its fee list and its profile. Both keep the page in cachePath and their
+    // pictures in the "picture/" folder beside its "json/" folder.
+    void analysisUserItems(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
+                           int timeout);
+    // Appends fourteen values, each followed by "?@?".
+    void analysisUserInfo(const QString &url, const QString &cachePath, QString &userInfo,
+                          int timeout);
+
+    // Reading lists. analysisArticleList reads the page the caller has just downloaded into
+    // cachePath; the other two download it themselves. Pictures go to the "picture/" folder
+    // beside the page's "json/" folder.
+    int analysisArticleList(const QString &url, const QString &cachePath, ReadItemDataList &list,
+                            int timeout);
+    int analysisArticleCategoryList(const QString &url, const QString &cachePath,
+                                    ReadItemDataList &list, int timeout);
+    int analysisCategoryArticleList(const QString &url, const QString &cachePath,
+                                    ReadItemDataList &list, int timeout);
 
 public slots:
     // Ends the wait of the call in progress as a time-out.
@@ -54,6 +110,28 @@ private slots:
     void slotReplyFinished(QNetworkReply *reply);
 
 private:
+    // Which reply members fill which fields of a record; null leaves a field empty.
+    struct ItemKeys {
+        const char *title;
+        const char *picture;
+        const char *link;
+        const char *detailLink;
+        const char *id;
+        const char *star;
+        const char *hasLowerLevel;
+    };
+    static ItemDataObj *newItem(const QVariantMap &object, const ItemKeys &keys);
+    // GET into memory and parse; false (reply invalid) when the wait timed out or was aborted.
+    bool fetchReply(const QString &url, int timeout, QVariant &reply);
+    // The "picture/" folder beside the "json/" folder of a cache path (created when missing).
+    static QString pictureFolder(const QString &cachePath);
+    // The local file for a picture named name in folder, downloaded when missing (or always);
+    // empty when the name is unusable.
+    QString localPicture(const QString &url, const QString &folder, const QString &name,
+                         bool always, int timeout);
+    int readArticles(const QString &cachePath, ReadItemDataList &list, int timeout, bool categories,
+                     bool nested);
+
     bool exchange(const QString &url, bool toMemory, const QString &savePath, int timeout,
                   QByteArray *data);
     void dropTimer();
@@ -65,4 +143,5 @@ private:
     bool m_timedOut = false;
     bool m_toMemory = false;
     QPointer<QTimer> m_timer;
+    QPointer<MNetworkHelper> m_helper;   // a header request of a reader, ended by timeout()
 };

@@ -1,0 +1,36 @@
+#pragma once
+// The smallest blocking GET of the client: one request, a local event loop and an optional
+// time-out for that one call. The advertisement list is fetched with it.
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QEventLoop;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class MDownloader : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MDownloader(QObject *parent = nullptr);
+    ~MDownloader() override;
+
+    // The whole body of the reply, whatever its HTTP status; empty on time-out or abort. A
+    // time-out of 0 or less waits without limit. A call's time-out never ends a later call.
+    QByteArray get(const QString &url, int timeout);
+
+public slots:
+    // Ends the wait of the call in progress with an empty result.
+    void timeout();
+
+private slots:
+    void slotReplyFinished(QNetworkReply *reply);
+
+private:
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QEventLoop> m_loop;
+};

@@ -1,0 +1,109 @@
+// The subscription reading pages: channel categories, channels and articles, read from their
+// cache files with each entry's picture fetched into the reading cache.
+
+#include "mjsondownandanalysis.h"
+
+#include "mservicereply.h"
+#include "urltofilename.h"
+
+#include <QFile>
+
+int MJsonDownAndAnalysis::analysisArticleList(const QString &url, const QString &cachePath,
+                                              ReadItemDataList &list, int timeout)
+{
+    Q_UNUSED(url)
+    // The caller's download of the page ended by time-out or abort: nothing to read.
+    if (isTimedOut())
+        return 0;
+    return readArticles(cachePath, list, timeout, false, true);
+}
+
+int MJsonDownAndAnalysis::analysisArticleCategoryList(const QString &url, const QString &cachePath,
+                                                      ReadItemDataList &list, int timeout)
+{
+    QPointer<MJsonDownAndAnalysis> self(this);
+    downloadFile(url, cachePath, timeout);
+    if (!self || isTimedOut())
+        return 0;
+    return readArticles(cachePath, list, timeout, true, false);
+}
+
+int MJsonDownAndAnalysis::analysisCategoryArticleList(const QString &url, const QString &cachePath,
+                                                      ReadItemDataList &list, int timeout)
+{
+    QPointer<MJsonDownAndAnalysis> self(this);
+    downloadFile(url, cachePath, timeout);
+    if (!self || isTimedOut())
+        return 0;
+    return readArticles(cachePath, list, timeout, true, true);
+}
+
+// categories: a page of the channel picker (categories or the channels of one): entries are
+// named by "cat_name", an empty page is kept and the first item id is left alone. nested: each
+// element of "data" is a one-element list holding the entry.
+int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataList &list,
+                                       int timeout, bool categories, bool nested)
+{
+    QPointer<MJsonDownAndAnalysis> self(this);
+    const QString folder = pictureFolder(cachePath);
+    QByteArray body;
+    QFile file(cachePath);
+    if (file.open(QIODevice::ReadOnly))
+        body = file.readAll();
+    file.close();
+    const QVariantMap reply = MServiceReply::parseMap(body);
+    const QVariantList data = MServiceReply::dataList(reply);
+
+    auto entryOf = [nested](const QVariant &element) {
+        if (!nested)
+            return element.toMap();
+        const QVariantList inner = element.toList();
+        return inner.isEmpty() ? QVariantMap() : inner.first().toMap();
+    };
+
+    if (!categories) {
+        // An empty article page is not kept: the next visit asks the service again.
+        if (data.isEmpty()) {
+            QFile::remove(cachePath);
+            return 0;
+        }
+        m_firstItemId = entryOf(data.first()).value(QStringLiteral("id")).toInt();
+    }
+
+    const int before = list.size();
+    for (const QVariant &element : data) {
+        const QVariantMap entry = entryOf(element);
+        if (nested && entry.isEmpty())
+            continue;
+        auto *record = new ReadItemData;
+        record->id = MServiceReply::text(entry, QStringLiteral("id"));
+        if (categories) {
+            record->title = MServiceReply::text(entry, QStringLiteral("cat_name"));
+        } else {
+            record->title = MServiceReply::text(entry, QStringLiteral("title"));
+        }
+        if (nested) {
+            record->addTime = MServiceReply::text(entry, QStringLiteral("addTime"));
+            record->excerpt = MServiceReply::text(entry, QStringLiteral("excerpt"));
+            record->detailLink = MServiceReply::text(entry, QStringLiteral("detail_link"));
+        }
+        const QString pictureUrl = MServiceReply::text(entry, QStringLiteral("face_path"));
+        record->picture = localPicture(pictureUrl, folder, urlLastFileName(pictureUrl), false,
+                                       timeout);
+        if (!self) {
+            delete record;
+            return 0;
+        }
+        list.append(record);
+    }
+    const int pages = MServiceReply::pageCount(reply);
+
+    // The last exchange of the call (a picture) ended by time-out or abort: the page is given
+    // up. Only the records of this call are taken back; what the caller held before stays.
+    if (isTimedOut()) {
+        while (list.size() > before)
+            delete list.takeLast();
+        return 0;
+    }
+    return pages;
+}
