@@ -1,0 +1,163 @@
+// The advertisement list and the simple downloader it fetches with.
+
+#include "loopbackservice.h"
+#include "madvertismentgetter.h"
+#include "mdownloader.h"
+#include "mtimeouts.h"
+#include "platformdouble.h"
+
+#include <QtTest>
+
+using Reply = LoopbackService::Reply;
+
+class TestAdvertismentGetter : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void advertisments_data();
+    void advertisments();
+    void timeOutGivesNothing();
+    void dismissingTheProgressDialogAborts();
+
+    void downloaderReturnsTheBodyWhateverTheStatus();
+    void earlierTimeOutDoesNotCutALaterCall();
+    void zeroTimeOutWaitsForTheReply();
+    void downloaderDeletedDuringTheWait();
+
+private:
+    QString url() const { return m_service->baseUrl() + "/market/ad/index/5/59/zh.json"; }
+    LoopbackService *m_service = nullptr;
+};
+
+void TestAdvertismentGetter::init()
+{
+    MTimeouts::setCap(3000);
+    m_service = new LoopbackService;
+    QVERIFY(m_service->start());
+}
+
+void TestAdvertismentGetter::cleanup()
+{
+    delete m_service;
+    m_service = nullptr;
+}
+
+void TestAdvertismentGetter::advertisments_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("httpStatus");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("warning");
+
+    const QByteArray three = R"("data":[{"type_data":{"fileName":"a.png"}},{"id":2},{"type_data":{"fileName":"c.png"}}])";
+    QTest::newRow("OK") << R"({"statusText":"OK",)" + three + "}" << 200
+                        << QStringList{"a.png", "", "c.png"} << QString();
+    QTest::newRow("ok") << R"({"statusText":"ok",)" + three + "}" << 200
+                        << QStringList{"a.png", "", "c.png"} << QString();
+    QTest::newRow("Ok") << R"({"statusText":"Ok",)" + three + "}" << 200
+                        << QStringList{"a.png", "", "c.png"} << QString();
+    QTest::newRow("empty data, no warning") << QByteArray(R"({"statusText":"ok","data":[]})") << 200
+                                            << QStringList() << QString();
+    QTest::newRow("missing data") << QByteArray(R"({"statusText":"ok"})") << 200 << QStringList() << QString();
+    QTest::newRow("begins with ok") << R"({"statusText":"okay",)" + three + "}" << 200 << QStringList()
+                                    << "An error occurred during download json";
+    QTest::newRow("missing statusText") << "{" + three + "}" << 200 << QStringList()
+                                        << "An error occurred during download json";
+    QTest::newRow("bare list") << QByteArray(R"([{"statusText":"ok"}])") << 200 << QStringList()
+                               << "An error occurred during download json";
+    QTest::newRow("garbage") << QByteArray("<html>busy</html>") << 200 << QStringList()
+                             << "An error occurred during parsing";
+    QTest::newRow("empty body") << QByteArray() << 200 << QStringList() << "json is empty";
+    QTest::newRow("error page") << QByteArray("oops") << 500 << QStringList()
+                                << "An error occurred during parsing";
+    QTest::newRow("Chinese file name")
+        << QByteArray("{\"statusText\":\"ok\",\"data\":[{\"type_data\":{\"fileName\":\"\xe5\xb9\xbf\xe5\x91\x8a.png\"}}]}")
+        << 200 << QStringList{QString::fromUtf8("\xe5\xb9\xbf\xe5\x91\x8a.png")} << QString();
+}
+
+void TestAdvertismentGetter::advertisments()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, httpStatus);
+    QFETCH(QStringList, names);
+    QFETCH(QString, warning);
+    m_service->route("GET", "/market/ad/index/5/59/zh.json", Reply::json(body, httpStatus));
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(warning));
+    MAdvertismentGetter getter;
+    QCOMPARE(getter.getAdvertisments(url(), 6000), names);
+}
+
+void TestAdvertismentGetter::timeOutGivesNothing()
+{
+    Reply late = Reply::json(R"({"statusText":"ok","data":[{"type_data":{"fileName":"a.png"}}]})");
+    late.delayMs = 1500;
+    m_service->route("GET", "/market/ad/index/5/59/zh.json", late);
+    QTest::ignoreMessage(QtWarningMsg, "json is empty");
+    MAdvertismentGetter getter;
+    QCOMPARE(getter.getAdvertisments(url(), 100), QStringList());
+}
+
+void TestAdvertismentGetter::dismissingTheProgressDialogAborts()
+{
+    PlatformDouble platform;
+    // Answered late: only the dismissal can make the list come back empty.
+    Reply late = Reply::json(R"({"statusText":"ok","data":[{"type_data":{"fileName":"a.png"}}]})");
+    late.delayMs = 1500;
+    m_service->route("GET", "/market/ad/index/5/59/zh.json", late);
+    QTest::ignoreMessage(QtWarningMsg, "json is empty");
+    MAdvertismentGetter getter;
+    platform.plugin()->showProgressDialog(QString());
+    QTimer::singleShot(50, [&platform] { platform.userDismissesProgressDialog(); });
+    QCOMPARE(getter.getAdvertisments(url(), 0), QStringList());
+}
+
+void TestAdvertismentGetter::downloaderReturnsTheBodyWhateverTheStatus()
+{
+    m_service->route("GET", "/x", Reply::text("gone", 410));
+    MDownloader downloader;
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/x", 2000), QByteArray("gone"));
+    QCOMPARE(m_service->requestsTo("/x").size(), 1);
+}
+
+void TestAdvertismentGetter::earlierTimeOutDoesNotCutALaterCall()
+{
+    Reply quick = Reply::text("first");
+    quick.delayMs = 50;
+    Reply slower = Reply::text("second");
+    slower.delayMs = 600;
+    m_service->route("GET", "/first", quick);
+    m_service->route("GET", "/second", slower);
+    MDownloader downloader;
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/first", 400), QByteArray("first"));
+    // Had the first call's 400 ms limit survived, it would end this one after about 350 ms.
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/second", 2500), QByteArray("second"));
+}
+
+void TestAdvertismentGetter::zeroTimeOutWaitsForTheReply()
+{
+    Reply late = Reply::text("late");
+    late.delayMs = 300;
+    m_service->route("GET", "/late", late);
+    MTimeouts::setCap(100);   // a positive limit would end it; 0 means none
+    MDownloader downloader;
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/late", 0), QByteArray("late"));
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/late", 1000), QByteArray());
+    MTimeouts::setCap(3000);
+}
+
+void TestAdvertismentGetter::downloaderDeletedDuringTheWait()
+{
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/hang", hang);
+    auto *downloader = new MDownloader;
+    QTimer::singleShot(50, [downloader] { delete downloader; });
+    QCOMPARE(downloader->get(m_service->baseUrl() + "/hang", 2000), QByteArray());
+}
+
+QTEST_MAIN(TestAdvertismentGetter)
+#include "tst_advertismentgetter.moc"
