@@ -123,6 +123,8 @@ private:
     static ItemDataObj *newItem(const QVariantMap &object, const ItemKeys &keys);
     // GET into memory and parse; false (reply invalid) when the wait timed out or was aborted.
     bool fetchReply(const QString &url, int timeout, QVariant &reply);
+    // A failed page must not be found in the cache later.
+    static void removeCacheFile(const QString &cachePath);
     // The "picture/" folder beside the "json/" folder of a cache path (created when missing).
     static QString pictureFolder(const QString &cachePath);
     // The local file for a picture named name in folder, downloaded when missing (or always);

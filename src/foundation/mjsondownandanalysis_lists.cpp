@@ -14,14 +14,6 @@ namespace {
 // The list pages are read with one fixed limit, whatever the browsers pass.
 const int kListPageTimeout = 60000;
 
-// A failed page must not be found in the module's cache later. Only a plain file is removed:
-// some callers pass their cache folder.
-void removeCacheFile(const QString &cachePath)
-{
-    if (!cachePath.isEmpty() && QFileInfo(cachePath).isFile())
-        QFile::remove(cachePath);
-}
-
 // The object of a page element that is a one-element list holding it; empty for anything else.
 bool nestedObject(const QVariant &element, QVariantMap &object)
 {
@@ -48,6 +40,13 @@ ItemDataObj *MJsonDownAndAnalysis::newItem(const QVariantMap &object, const Item
     item->star = field(keys.star);
     item->hasLowerLevel = field(keys.hasLowerLevel);
     return item;
+}
+
+void MJsonDownAndAnalysis::removeCacheFile(const QString &cachePath)
+{
+    // Some callers pass their cache folder: only a plain file is removed.
+    if (!cachePath.isEmpty() && QFileInfo(cachePath).isFile())
+        QFile::remove(cachePath);
 }
 
 bool MJsonDownAndAnalysis::fetchReply(const QString &url, int timeout, QVariant &reply)

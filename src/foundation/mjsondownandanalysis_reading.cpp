@@ -64,7 +64,7 @@ int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataLis
     if (!categories) {
         // An empty article page is not kept: the next visit asks the service again.
         if (data.isEmpty()) {
-            QFile::remove(cachePath);
+            removeCacheFile(cachePath);
             return 0;
         }
         m_firstItemId = entryOf(data.first()).value(QStringLiteral("id")).toInt();

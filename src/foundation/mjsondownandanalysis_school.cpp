@@ -107,8 +107,7 @@ int MJsonDownAndAnalysis::analysisSchoolList(const QString &url, const QString &
         return 0;
     const QVariantMap reply = asMap(parsed);
     if (!MServiceReply::isSuccess(reply, MServiceReply::SuccessFlag)) {
-        if (!cachePath.isEmpty() && QFileInfo(cachePath).isFile())
-            QFile::remove(cachePath);
+        removeCacheFile(cachePath);
         return 0;
     }
     static const ItemKeys keys = {"cname", nullptr, nullptr, "code", "id", nullptr, nullptr};

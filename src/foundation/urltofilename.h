@@ -14,3 +14,7 @@ QString urlLastFileName(const QString &url);
 
 // The URL without its query and fragment.
 QString urlWithoutQuery(const QString &url);
+
+// The name a URL's page or picture is cached under (user page, reading cache, module
+// browsers). The query never takes part in a name, so it is the name urlToFileName gives.
+inline QString urlToCacheFileName(const QString &url) { return urlToFileName(url); }

@@ -55,6 +55,8 @@ private slots:
     void userInfo();
     void userInfoFollowsAMovedAvatar();
     void userInfoTimedOutPageAppendsNothing();
+    void cacheFileNames_data();
+    void cacheFileNames();
 
 private:
     QString base() const { return m_service->baseUrl(); }
@@ -404,6 +406,23 @@ void TestSchoolReaders::userInfoTimedOutPageAppendsNothing()
     loader.analysisUserInfo(base() + "/account/info.json", cache, info, 0);
     QVERIFY(loader.isTimedOut());
     QCOMPARE(info, QString("kept"));
+}
+
+void TestSchoolReaders::cacheFileNames_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("query dropped") << "http://h:80/u/face.png?v=2/3" << "httph80uface.png";
+    QTest::newRow("reserved characters") << "http://h/a*b|c\\d\"e<f>.png" << "httphabcdef.png";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("dot dot") << "../" << "";
+}
+
+void TestSchoolReaders::cacheFileNames()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QCOMPARE(urlToCacheFileName(url), name);
 }
 
 QTEST_MAIN(TestSchoolReaders)
