@@ -20,7 +20,7 @@ int MyListView_hor::scrollValue() const
 
 int MyListView_hor::currentPage() const
 {
-    const int w = viewport()->width();
+    const int w = width();
     return w > 0 ? m_scrollBar->value() / w : 0;
 }
 
@@ -37,7 +37,7 @@ void MyListView_hor::setContentSize(const QSize &size)
 
 void MyListView_hor::turnTo(int target)
 {
-    const int w = viewport()->width();
+    const int w = width();
     const int v = m_scrollBar->value();
     m_timeLine->setFrameRange(v, target);
     m_timeLine->start();
@@ -46,7 +46,7 @@ void MyListView_hor::turnTo(int target)
 
 void MyListView_hor::handleKey(QKeyEvent *event)
 {
-    const int w = viewport()->width();
+    const int w = width();
     const int v = m_scrollBar->value();
     const int max = m_scrollBar->maximum();
     switch (event->key()) {
@@ -78,7 +78,7 @@ void MyListView_hor::setFlickOffset(const QPoint &offset)
 {
     if (offset.x() == m_offset.x())
         return;
-    const int x = qBound(0, offset.x(), qMax(0, m_content->width() - viewport()->width()));
+    const int x = qBound(0, offset.x(), qMax(0, m_content->width() - width()));
     m_offset = QPoint(x, 0);
     m_scrollBar->setValue(x);
 }
@@ -128,7 +128,7 @@ void MyListView_hor::mouseReleaseEvent(QMouseEvent *event)
     event->ignore();
     m_pressed = false;
     const int d = event->pos().x() - m_pressPos.x();
-    const int w = viewport()->width();
+    const int w = width();
     const int v = m_scrollBar->value();
     const int max = m_scrollBar->maximum();
     if (w <= 0)

@@ -62,12 +62,12 @@ MyListView_ver::~MyListView_ver()
 
 int MyListView_ver::scrollMaximum() const
 {
-    return qMax(0, m_holder->height() - viewport()->height());
+    return qMax(0, m_holder->height() - height());
 }
 
 int MyListView_ver::barLength() const
 {
-    const int h = viewport()->height();
+    const int h = height();
     const int holderHeight = m_holder->height();
     if (holderHeight <= 0)
         return qMax(10, h);
@@ -78,7 +78,7 @@ void MyListView_ver::placeBar(bool show)
 {
     if (!m_bar)
         return;
-    const int h = viewport()->height();
+    const int h = height();
     const int length = barLength();
     m_bar->resize(barWidth, length);
     const int max = m_scrollBar->maximum();
@@ -116,14 +116,14 @@ int MyListView_ver::itemCount() const
 
 void MyListView_ver::setContentSize(const QSize &size)
 {
-    const int viewHeight = viewport()->height();
+    const int viewHeight = height();
     if (m_footer) {
         m_footer->setClewType(MyLoadgButtom::SeeMore);
         m_footer->setVisible(size.height() > viewHeight);
     }
     if (m_content->size() != size) {
         const bool footerShown = m_footer && !m_footer->isHidden();
-        m_content->resize(viewport()->width(), size.height() + (footerShown ? m_footer->height() : 0));
+        m_content->resize(width(), size.height() + (footerShown ? m_footer->height() : 0));
         m_holder->resize(m_content->size());
         setScrollRange(0, scrollMaximum());
     }
@@ -282,8 +282,8 @@ void MyListView_ver::handleKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Up: target = value - 20; break;
     case Qt::Key_Down: target = value + 20; break;
-    case Qt::Key_PageUp: target = value - viewport()->height(); break;
-    case Qt::Key_PageDown: target = value + viewport()->height(); break;
+    case Qt::Key_PageUp: target = value - height(); break;
+    case Qt::Key_PageDown: target = value + height(); break;
     default: return;
     }
     setFlickOffset(QPoint(0, target));
@@ -312,7 +312,7 @@ void MyListView_ver::setOverscroll(int distance, int)
 {
     m_holder->move(0, distance);
     if (m_bar) {
-        const int h = viewport()->height();
+        const int h = height();
         if (m_holder->height() > h) {
             const int length = qMax(10, h * h / m_holder->height() - qAbs(2 * distance));
             m_bar->resize(barWidth, length);
@@ -385,7 +385,7 @@ void MyListView_ver::timelineFinish_slots()
     if (m_pending)
         sendLater();
     if (m_bar) {
-        const int h = viewport()->height();
+        const int h = height();
         if (m_bar->y() + m_bar->height() > h)
             m_bar->move(m_bar->x(), h - m_bar->height());
         else if (m_bar->y() < 0 && m_scrollBar->maximum() > 0)
@@ -442,7 +442,7 @@ void MyListView_ver::checkAutoLoad_slots()
         return;
     if (m_content->height() >= (m_autoLoadLimit - 1) * m_firstHeight)
         return;
-    if (m_content->height() <= viewport()->height())
+    if (m_content->height() <= height())
         return;
     m_pending = 2;
     m_loading = true;
@@ -464,6 +464,11 @@ void MyListView_ver::resizeEvent(QResizeEvent *event)
         m_header->resize(width(), m_header->preferredHeight());
     if (m_footer)
         m_footer->resize(width(), m_footer->preferredHeight());
+    // Rows keep their places; the content follows the view's width.
+    if (m_content->width() != width() && m_content->height() > 0) {
+        m_content->resize(width(), m_content->height());
+        m_holder->resize(m_content->size());
+    }
     setScrollRange(0, scrollMaximum());
     MyListViewAbs::resizeEvent(event);
 }
