@@ -4,7 +4,7 @@
 #include "myloadgbuttom.h"
 #include "myflickableticker.h"
 #include "myloadgtop.h"
-#include "mwidgettheme.h"
+#include "mthememanage.h"
 
 #include <QImage>
 #include <QKeyEvent>
@@ -18,7 +18,7 @@ const int barWidth = 8;
 
 QString barStyle(QObject *caller)
 {
-    const QImage picture(MWidgetTheme::publicPath(QStringLiteral("scrollBarColor.png"), caller));
+    const QImage picture(MThemeManage::getInstance(caller)->getPublicPath(QStringLiteral("scrollBarColor.png")));
     if (picture.isNull() || picture.height() < 4 || picture.width() < 1)
         return "QWidget{border: 1px solid rgba(50, 50, 50, 255); border-radius:4px;background-color: "
                "qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(173, 173, 173, 255), "

@@ -1,7 +1,7 @@
 #include "myloadgtop.h"
 
 #include "mloadingspinner.h"
-#include "mwidgettheme.h"
+#include "mthememanage.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -13,7 +13,7 @@ MyLoadgTop::MyLoadgTop(QWidget *parent) : QWidget(parent)
     m_bigFont.setPixelSize(22);
     m_smallFont = font();
     m_smallFont.setPixelSize(17);
-    m_arrow = QPixmap(MWidgetTheme::publicPath(QStringLiteral("ic_pulltorefresh_arrow.png"), this));
+    m_arrow = QPixmap(MThemeManage::getInstance(this)->getPublicPath(QStringLiteral("ic_pulltorefresh_arrow.png")));
     setUpdateTime();
     hide();
 }
