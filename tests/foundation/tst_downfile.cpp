@@ -160,14 +160,7 @@ void TestDownFile::failuresLeaveNoFile()
 {
     QFETCH(QString, path);
     QFETCH(bool, writable);
-    m_service->route("GET", "/missing.png", LoopbackService::Reply::text("gone", 404));
-    m_service->route("GET", "/broken.png", LoopbackService::Reply::text("oops", 500));
-    LoopbackService::Reply cut = LoopbackService::Reply::text(QByteArray(50000, 'x'));
-    cut.cutAfter = 20000;
-    m_service->route("GET", "/cut.png", cut);
-    LoopbackService::Reply hang;
-    hang.hang = true;
-    m_service->route("GET", "/hang.png", hang);
+    m_service->routeFailures(QString());
     m_service->route("GET", "/loop.png", LoopbackService::Reply::redirect("http://127.0.0.1:1/x.png", 307));
 
     const QString folder = writable ? m_cache : m_dir->filePath("no/such/folder");
@@ -225,9 +218,7 @@ void TestDownFile::stopForOneOwnerKeepsTheOthers()
     DownFile worker;
     worker.setDefaultDir(m_cache);
     Collector got(&worker);
-    LoopbackService::Reply hang;
-    hang.hang = true;
-    m_service->route("GET", "/hang.png", hang);
+    m_service->routeFailures(QString());
     MTimeouts::setCap(20000);
     worker.addDownloadTask(url("/hang.png"), false, &pageA);
     worker.addDownloadTask(url("/pic/a2.png"), false, &pageA);

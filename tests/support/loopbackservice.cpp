@@ -261,6 +261,19 @@ void LoopbackService::route(const QByteArray &method, const QString &pathPattern
     d->routes.append(r);
 }
 
+void LoopbackService::routeFailures(const QString &prefix)
+{
+    route("GET", prefix + QStringLiteral("/missing.png"), Reply::text("gone", 404));
+    route("GET", prefix + QStringLiteral("/broken.png"), Reply::text("oops", 500));
+    Reply cut = Reply::text(QByteArray(40000, 'c'));
+    cut.cutAfter = 1000;
+    route("GET", prefix + QStringLiteral("/cut.png"), cut);
+    route("GET", prefix + QStringLiteral("/empty.png"), Reply::text(""));
+    Reply hang;
+    hang.hang = true;
+    route("GET", prefix + QStringLiteral("/hang.png"), hang);
+}
+
 void LoopbackService::clearRoutes()
 {
     QMutexLocker lock(&d->mutex);

@@ -64,6 +64,10 @@ public:
     void route(const QByteArray &method, const QString &pathPattern, const Reply &reply);
     void route(const QByteArray &method, const QString &pathPattern, Handler handler);
     void clearRoutes();
+    // Routes that fail a download in the usual ways, under prefix: "/missing.png" (404),
+    // "/broken.png" (500), "/cut.png" (40000 bytes announced, connection dropped after 1000),
+    // "/empty.png" (200 without a body) and "/hang.png" (never answers).
+    void routeFailures(const QString &prefix);
 
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString &pathPattern) const;

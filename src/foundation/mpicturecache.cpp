@@ -1,0 +1,192 @@
+#include "mpicturecache.h"
+
+#include "mdatabasemanager.h"
+#include "mtimeouts.h"
+#include "mtransferfetch.h"
+#include "urltofilename.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkRequest>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QUrl>
+
+
+namespace {
+const int kPictureTimeoutMs = 60000;
+const QString kSeparator = QStringLiteral("::");
+
+double fileSizeKb(const QString &path)
+{
+    return double(QFileInfo(path).size()) / 1024.0;
+}
+
+double nowMs()
+{
+    return double(QDateTime::currentMSecsSinceEpoch());
+}
+
+bool overBudget(double used, double free)
+{
+    return used > MPictureCache::kBudgetKb || free < MPictureCache::kMarginKb;
+}
+} // namespace
+
+void MPictureCache::splitTask(const QString &task, QString *folder, QString *url)
+{
+    const int first = task.indexOf(kSeparator);
+    const int last = task.lastIndexOf(kSeparator);
+    if (folder)
+        *folder = first < 0 ? QString() : task.left(first);
+    if (url)
+        *url = last < 0 ? task : task.mid(last + kSeparator.size());
+}
+
+QString MPictureCache::localPath(const QString &task)
+{
+    QString folder, url;
+    splitTask(task, &folder, &url);
+    const QString name = urlLastFileName(url);
+    return name.isEmpty() ? QString() : folder + name;
+}
+
+void MPictureCache::recordPictureUse(const QString &path)
+{
+    MDatabaseManager db;
+    db.openDatabase();
+    db.execSql(QStringLiteral("UPDATE onlinepicturecache SET time = ?, size = ? WHERE pathname = ?"),
+               nullptr, {nowMs(), fileSizeKb(path), path});
+}
+
+void MPictureCache::recordNewPicture(const QString &path)
+{
+    MDatabaseManager db;
+    db.openDatabase();
+    db.execSql(QStringLiteral("INSERT INTO onlinepicturecache (pathname, isFavorite, isHistory, size, time) "
+                              "VALUES (?, ?, ?, ?, ?)"),
+               nullptr, {path, QStringLiteral("false"), QStringLiteral("false"), fileSizeKb(path), nowMs()});
+}
+
+void MPictureCache::serveTask(const QString &task, QNetworkAccessManager *manager,
+                              const std::function<bool()> &stopped,
+                              const std::function<void(const QString &, const QByteArray &)> &deliver)
+{
+    QString url;
+    splitTask(task, nullptr, &url);
+    const QString path = localPath(task);
+    if (path.isEmpty())
+        return;
+
+    const QFileInfo info(path);
+    if (info.exists()) {
+        QFile file(path);
+        if (info.isDir() || !file.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray bytes = file.readAll();
+        file.close();
+        if (bytes.isEmpty()) {
+            QFile::remove(path);   // fetched again next time
+            return;
+        }
+        deliver(url, bytes);
+        recordPictureUse(path);
+        return;
+    }
+    if (stopped())
+        return;
+
+    MTransferFetch fetch(manager);
+    fetch.setTimeout(MTimeouts::effective(kPictureTimeoutMs));
+    fetch.setAbortCheck(stopped);
+    const MTransferFetch::Result reply = fetch.get(QNetworkRequest(QUrl(url)));
+    if (!reply.ok() || reply.body.isEmpty())
+        return;
+    deliver(url, reply.body);
+    // Written under a temporary name and renamed when whole; the row only for a file that is there.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(reply.body) == reply.body.size() && file.commit())
+        recordNewPicture(path);
+}
+
+double MPictureCache::folderSizeKb(const QString &folder)
+{
+    QDir dir(folder);
+    if (folder.isEmpty() || !dir.exists())
+        return 0;
+    double total = 0;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isDir() && !entry.isSymLink())
+            total += folderSizeKb(entry.absoluteFilePath());
+        else if (!entry.isSymLink())
+            total += double(entry.size()) / 1024.0;
+    }
+    return total;
+}
+
+QStringList MPictureCache::clearPictureCache(const QString &folder)
+{
+    double used = folderSizeKb(folder);
+    double free = kBudgetKb - used;
+    QStringList result;
+    if (!overBudget(used, free))
+        return result;
+
+    struct Phase {
+        QString select;
+        QVariantList flags;
+        QStringList dependents;   // tables whose rows showing a chosen picture go with it
+    };
+    const QString base = QStringLiteral("SELECT pathname, size FROM onlinepicturecache WHERE %1 ORDER BY time ASC");
+    const QString t = QStringLiteral("true");
+    const QString f = QStringLiteral("false");
+    const QVector<Phase> phases = {
+        {base.arg(QStringLiteral("isFavorite = ? AND isHistory = ?")), {f, f}, {}},
+        {base.arg(QStringLiteral("isHistory = ? AND isFavorite = ?")), {t, f}, {QStringLiteral("history")}},
+        {base.arg(QStringLiteral("isFavorite = ?")), {t}, {QStringLiteral("favorite"), QStringLiteral("history")}},
+    };
+
+    MDatabaseManager db;
+    db.openDatabase();
+    QSqlDatabase connection = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    const bool inTransaction = connection.isOpen() && connection.transaction();
+    for (const Phase &phase : phases) {
+        if (!overBudget(used, free))
+            break;
+        QStringList chosen;
+        QSqlQuery rows = db.execSql(phase.select, nullptr, phase.flags);
+        while (rows.next()) {
+            if (!overBudget(used, free))
+                break;
+            const QString path = rows.value(0).toString();
+            const double size = rows.value(1).toDouble();
+            result << path;
+            chosen << path;
+            free += size;
+            used -= size;
+            for (const QString &table : phase.dependents)
+                db.execSql(QStringLiteral("DELETE FROM %1 WHERE picturename = ?").arg(table), nullptr, {path});
+        }
+        rows.finish();
+        // One statement per block of paths, each bound to its own placeholder.
+        const int block = 500;
+        for (int i = 0; i < chosen.size(); i += block) {
+            const QStringList part = chosen.mid(i, block);
+            QStringList marks;
+            QVariantList values;
+            for (const QString &path : part) {
+                marks << QStringLiteral("?");
+                values << path;
+            }
+            db.execSql(QStringLiteral("DELETE FROM onlinepicturecache WHERE pathname IN (%1)").arg(marks.join(QLatin1Char(','))),
+                       nullptr, values);
+        }
+    }
+    if (inTransaction)
+        connection.commit();
+    return result;
+}

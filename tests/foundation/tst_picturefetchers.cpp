@@ -1,0 +1,235 @@
+#include "loopbackservice.h"
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mpicturecache.h"
+#include "mpicturegetrunnable.h"
+#include "mpicturegetthread.h"
+#include "mtimeouts.h"
+#include "testworkdir.h"
+
+#include <QDir>
+#include <QThreadPool>
+#include <QtTest>
+
+namespace {
+
+struct Row {
+    bool exists = false;
+    double size = 0;
+    double time = 0;
+};
+
+Row pictureRow(const QString &path)
+{
+    MDatabaseManager db;
+    db.openDatabase();
+    QSqlQuery q = db.execSql("SELECT size, time FROM onlinepicturecache WHERE pathname = ?", nullptr, {path});
+    Row row;
+    if (q.next()) {
+        row.exists = true;
+        row.size = q.value(0).toDouble();
+        row.time = q.value(1).toDouble();
+    }
+    return row;
+}
+
+// Receives the pictures on the test's thread, as a page does.
+class Page : public QObject
+{
+public:
+    template <typename Fetcher>
+    void listen(Fetcher *fetcher)
+    {
+        connect(fetcher, &Fetcher::getAPicture, this, [this](const QString &url, const QByteArray &bytes) {
+            urls << url;
+            bodies << bytes;
+        });
+    }
+    QStringList urls;
+    QList<QByteArray> bodies;
+};
+
+} // namespace
+
+class TestPictureFetchers : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void secondTaskServedFromDisk();
+    void failedPictureLeavesNothing_data();
+    void failedPictureLeavesNothing();
+    void emptyCachedFileIsFetchedAgain();
+    void stopEndsTheDownloadAndEmptiesTheQueue();
+    void runnableOnThePool();
+    void runnableStoppedBeforeItRuns();
+
+private:
+    QString task(const QString &path) const { return m_folder + "::" + m_service->baseUrl() + path; }
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_service;
+    QString m_folder;
+};
+
+void TestPictureFetchers::init()
+{
+    MTimeouts::setCap(2000);
+    m_dir.reset(new TestWorkDir);
+    QVERIFY(checkDatabase());
+    m_folder = m_dir->filePath("data/tarvel/doruv3/m/picture/");
+    QDir().mkpath(m_folder);
+    m_service.reset(new LoopbackService);
+    QVERIFY(m_service->start());
+    m_service->route("GET", "/img/.*", [](const LoopbackService::Request &r) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text("PNG:" + r.path.toUtf8());
+        reply.contentType = "image/png";
+        return reply;
+    });
+}
+
+void TestPictureFetchers::cleanup()
+{
+    m_service.reset();
+    QVERIFY(MDatabaseManager::releaseConnection());
+    m_dir.reset();
+}
+
+void TestPictureFetchers::secondTaskServedFromDisk()
+{
+    MPictureGetThread thread;
+    Page page;
+    page.listen(&thread);
+    thread.addTask(task("/img/a.png?v=1"));
+    QTRY_COMPARE(page.urls.size(), 1);
+    QTRY_VERIFY(!thread.isRunning());
+    const QString local = m_folder + "a.png";
+    const Row first = pictureRow(local);
+    QVERIFY(first.exists);
+    QCOMPARE(first.size, QFileInfo(local).size() / 1024.0);
+    QCOMPARE(m_dir->readFile("data/tarvel/doruv3/m/picture/a.png"), QByteArray("PNG:/img/a.png"));
+
+    thread.addTask(task("/img/a.png?v=1"));
+    QTRY_COMPARE(page.urls.size(), 2);
+    QTRY_VERIFY(!thread.isRunning());
+    QCOMPARE(page.urls, QStringList({m_service->baseUrl() + "/img/a.png?v=1", m_service->baseUrl() + "/img/a.png?v=1"}));
+    QCOMPARE(page.bodies.at(1), QByteArray("PNG:/img/a.png"));
+    QCOMPARE(m_service->requestsTo("/img/a.png").size(), 1);
+    QVERIFY(pictureRow(local).time >= first.time);
+}
+
+void TestPictureFetchers::failedPictureLeavesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("not found") << "/bad/missing.png";
+    QTest::newRow("server error") << "/bad/broken.png";
+    QTest::newRow("cut short") << "/bad/cut.png";
+    QTest::newRow("empty body") << "/bad/empty.png";
+    QTest::newRow("never answers") << "/bad/hang.png";
+    QTest::newRow("names no file") << "/img/";
+}
+
+void TestPictureFetchers::failedPictureLeavesNothing()
+{
+    QFETCH(QString, path);
+    m_service->routeFailures("/bad");
+    MTimeouts::setCap(300);
+
+    MPictureGetThread thread;
+    Page page;
+    page.listen(&thread);
+    thread.addTask(task(path));
+    thread.addTask(task("/img/after.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 1, 5000);
+    QTRY_VERIFY(!thread.isRunning());
+    QCOMPARE(page.urls, QStringList(m_service->baseUrl() + "/img/after.png"));
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList("after.png"));
+    MDatabaseManager db;
+    db.openDatabase();
+    QSqlQuery q = db.execSql("SELECT pathname FROM onlinepicturecache");
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString();
+    QCOMPARE(rows, QStringList(m_folder + "after.png"));
+}
+
+void TestPictureFetchers::emptyCachedFileIsFetchedAgain()
+{
+    QVERIFY(m_dir->writeFile("data/tarvel/doruv3/m/picture/z.png", ""));
+    MPictureGetThread thread;
+    Page page;
+    page.listen(&thread);
+    thread.addTask(task("/img/z.png"));
+    QTRY_VERIFY(!QFileInfo::exists(m_folder + "z.png"));
+    QTRY_VERIFY(!thread.isRunning());
+    QVERIFY(page.urls.isEmpty());
+    thread.addTask(task("/img/z.png"));
+    QTRY_COMPARE(page.urls.size(), 1);
+    QTRY_VERIFY(QFileInfo::exists(m_folder + "z.png"));
+}
+
+void TestPictureFetchers::stopEndsTheDownloadAndEmptiesTheQueue()
+{
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/img/hang.png", hang);
+    MTimeouts::setCap(0);   // only the stop can end this download
+    MPictureGetThread thread;
+    Page page;
+    page.listen(&thread);
+    thread.addTask(task("/img/hang.png"));
+    thread.addTask(task("/img/queued.png"));
+    QTRY_COMPARE(m_service->requestsTo("/img/hang.png").size(), 1);
+    thread.stop();
+    QVERIFY(thread.wait(5000));
+    MTimeouts::setCap(2000);
+    QCoreApplication::processEvents();
+    QVERIFY(page.urls.isEmpty());
+    QVERIFY(QDir(m_folder).entryList(QDir::Files).isEmpty());
+    // A later task starts the thread again with a fresh queue.
+    thread.addTask(task("/img/later.png"));
+    QTRY_COMPARE(page.urls, QStringList(m_service->baseUrl() + "/img/later.png"));
+    QCOMPARE(m_service->requestsTo("/img/queued.png").size(), 0);
+}
+
+void TestPictureFetchers::runnableOnThePool()
+{
+    Page page;
+    QThreadPool pool;
+    for (int i = 0; i < 6; ++i) {
+        auto *runnable = new MPictureGetRunnable(&page);
+        page.listen(runnable);
+        runnable->setTask(task(QString("/img/tile%1.png").arg(i)));
+        pool.start(runnable);
+    }
+    QVERIFY(pool.waitForDone(10000));
+    QTRY_COMPARE(page.urls.size(), 6);
+    QCOMPARE(QDir(m_folder).entryList(QDir::Files).size(), 6);
+    QVERIFY(pictureRow(m_folder + "tile3.png").exists);
+}
+
+void TestPictureFetchers::runnableStoppedBeforeItRuns()
+{
+    Page page;
+    QThreadPool pool;
+    auto *stopped = new MPictureGetRunnable(&page);
+    page.listen(stopped);
+    stopped->setTask(task("/img/never.png"));
+    stopped->timeout();
+    pool.start(stopped);
+
+    // A page that closed before the pool reached its tile.
+    auto *closing = new Page;
+    auto *orphan = new MPictureGetRunnable(closing);
+    orphan->setTask(task("/img/orphan.png"));
+    delete closing;
+    pool.start(orphan);
+
+    QVERIFY(pool.waitForDone(5000));
+    QCoreApplication::processEvents();
+    QVERIFY(page.urls.isEmpty());
+    QVERIFY(m_service->requestsTo("/img/.*").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPictureFetchers)
+#include "tst_picturefetchers.moc"
