@@ -28,6 +28,7 @@ private slots:
     void survivesAFailedExchange();
     void nobodySignedInSendsNothing();
     void startWhileRunningHasNoEffect();
+    void destroyingEndsAWaitingExchange();
 
 private:
     static QVariantMap timeKeys();
@@ -248,6 +249,27 @@ void TestParentMate::startWhileRunningHasNoEffect()
     QVERIFY(done.wait(5000));
     QCOMPARE(done.count(), 1);
     QCOMPARE(service.requests().size(), 1);
+}
+
+// The home screen goes away at shutdown while the service does not answer: the thread ends its
+// wait instead of keeping the program alive for the whole time-out.
+void TestParentMate::destroyingEndsAWaitingExchange()
+{
+    TestWorkDir dir;
+    LoopbackService service;
+    QVERIFY(serve(service, dir));
+    LoopbackService::Reply never = LoopbackService::Reply::json("{}");
+    never.hang = true;
+    service.route("POST", "/account/users/settings/.*", never);
+    g_tarvelUid = "42";
+    MTimeouts::setCap(0);
+    {
+        MParentMate mate;
+        mate.start();
+        QTRY_COMPARE(service.requests().size(), 1);
+    }
+    MTimeouts::setCap(300);
+    QVERIFY(!QFileInfo::exists(MSettingsAccess::settingsFilePath()));
 }
 
 QTEST_GUILESS_MAIN(TestParentMate)
