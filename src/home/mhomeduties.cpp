@@ -6,6 +6,7 @@
 #include "mparentmate.h"
 #include "mserviceconfig.h"
 #include "msettingsaccess.h"
+#include "msigneduser.h"
 #include "mtimeouts.h"
 #include "musagecounters.h"
 
@@ -191,12 +192,13 @@ void MHomeDuties::checkSessinToken()
 
 void MHomeDuties::initQuestionList()
 {
-    if (!isSignedIn())
+    QPointer<MHomeDuties> self(this);
+    getHeadPortriatUrl();   // refreshes the avatar address the question screens show
+    if (!self || !isSignedIn())
         return;
     const QString url = MServiceConfig::url(
         MServiceConfig::QuestionsAnswers,
         QStringLiteral("online/messages.json?uid=%1&utype=0&p=1&size=100").arg(MNetworkHelper::encodeValue(g_tarvelUid.value())));
-    QPointer<MHomeDuties> self(this);
     MNetworkHelper helper;
     const QByteArray reply = helper.getDataByBlock(url, MTimeouts::effective(6000));
     if (!self)

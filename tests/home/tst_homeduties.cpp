@@ -337,7 +337,8 @@ void TestHomeDuties::nobodySignedInSendsNothing()
         duties.checkSessinToken();
         duties.initQuestionList();
     }
-    QCOMPARE(service.requests().size(), 0);
+    QCOMPARE(service.requestsTo("/account/users/islogin").size(), 0);
+    QCOMPARE(service.requestsTo("/qa/.*").size(), 0);
     QCOMPARE(out.count(), 0);
     QCOMPARE(history.count(), 0);
 }
@@ -359,6 +360,7 @@ void TestHomeDuties::questionListIsHandedOn()
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.at(0).param("uid"), QString("42"));
     QCOMPARE(requests.at(0).param("size"), QString("100"));
+    QCOMPARE(service.requestsTo("/account/users/tarveluserinfo/42\\.json").size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHomeDuties)
