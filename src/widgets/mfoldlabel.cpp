@@ -138,7 +138,8 @@ int MFoldLabel::charactersThatFit() const
     const QTextLayout *first = document->firstBlock().layout();
     if (first && first->lineCount() > 0)
         lineHeight = first->lineAt(0).height() + 1;
-    const double visibleLines = m_view->height() / lineHeight;
+    // Lines that fit inside the padding: the last one shown must be able to hold the "...".
+    const double visibleLines = m_view->viewport()->height() / lineHeight;
     int lineNumber = 0;
     int characters = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
