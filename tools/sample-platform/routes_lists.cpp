@@ -1,0 +1,210 @@
+// The list pages of the module browsers: item and search pages, subscriptions, tag bars, the
+// pupil's class and its courses (market service), practice plan categories and tags (exam
+// service), and the advertisement list shown before an online package opens.
+
+#include "samplepictures.h"
+#include "sampleregistry.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace {
+
+using Reply = LoopbackService::Reply;
+using Request = LoopbackService::Request;
+
+const int kPages = 3;   // every sample list has three pages
+
+const QStringList &itemTitles()
+{
+    static const QStringList titles = {
+        QStringLiteral("小青蛙学唱歌"), QStringLiteral("数一数星星"), QStringLiteral("认识颜色"),
+        QStringLiteral("森林里的故事"), QStringLiteral("拼音儿歌"), QStringLiteral("动物朋友"),
+        QStringLiteral("有趣的形状"), QStringLiteral("古诗朗读"), QStringLiteral("英语字母歌"),
+        QStringLiteral("小小科学家"), QStringLiteral("画画课"), QStringLiteral("加法乐园")};
+    return titles;
+}
+
+const QStringList &tagNames()
+{
+    static const QStringList names = {QStringLiteral("儿歌"), QStringLiteral("故事"),
+                                      QStringLiteral("数学"), QStringLiteral("英语"),
+                                      QStringLiteral("科学"), QStringLiteral("美术")};
+    return names;
+}
+
+QString host(const Request &req)
+{
+    return QString::fromLatin1(req.header("host"));
+}
+
+Reply json(const QJsonObject &object)
+{
+    return Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// A number from a "name:value" piece of the path, or fallback.
+int pathNumber(const QString &path, const QString &name, int fallback)
+{
+    const QRegularExpression re(QStringLiteral("/%1:(\\d+)").arg(name));
+    const auto m = re.match(path);
+    return m.hasMatch() ? m.captured(1).toInt() : fallback;
+}
+
+QString pathText(const QString &path, const QString &name)
+{
+    const QRegularExpression re(QStringLiteral("/%1:([^/]+?)(?:\\.json)?(?:/|$)").arg(name));
+    const auto m = re.match(path);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// One market item: every fourth is a folder, the rest open a package or a series.
+QJsonObject marketItem(const QString &host, int id, const QString &title)
+{
+    const bool folder = id % 4 == 0;
+    return QJsonObject{
+        {"id", id},
+        {"title", title},
+        {"face_path", SamplePictures::url(host, "market", QStringLiteral("item%1").arg(id))},
+        {"broadcast_url", QStringLiteral("http://%1/market/packages/%2.tpa").arg(host).arg(id)},
+        {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host).arg(id)},
+        {"star", 40 + (id * 7) % 61},
+        {"is_has_lower_level", folder},
+    };
+}
+
+// The items of one page, filtered by a search key when there is one.
+QList<QPair<int, QString>> pageItems(int page, int limit, const QString &key, int base)
+{
+    QList<QPair<int, QString>> items;
+    if (page < 1 || page > kPages)
+        return items;
+    limit = qBound(1, limit, 30);
+    for (int i = 0; i < limit; ++i) {
+        const int n = (page - 1) * limit + i;
+        QString title = itemTitles().at(n % itemTitles().size());
+        if (!key.isEmpty())
+            title = key + QStringLiteral(" · ") + title;
+        items.append({base + n, title});
+    }
+    return items;
+}
+
+// The item page: "data" holds one-element lists, "paging" the page counts.
+Reply itemPage(const Request &req, int page, int limit, const QString &key)
+{
+    QJsonArray data;
+    for (const auto &item : pageItems(page, limit, key, 1000))
+        data.append(QJsonArray{marketItem(host(req), item.first, item.second)});
+    return json({{"status", 200},
+                 {"data", data},
+                 {"paging", QJsonObject{{"current", page}, {"pageCount", kPages}}}});
+}
+
+// The exam service's plan categories: objects in "data", the page count at the top.
+Reply categoryPage(const Request &req, int page, int limit, const QString &key)
+{
+    QJsonArray data;
+    for (const auto &item : pageItems(page, limit, key, 6000)) {
+        data.append(QJsonObject{
+            {"id", item.first},
+            {"cat_name", item.second},
+            {"icon", SamplePictures::url(host(req), "exam", QStringLiteral("plan%1").arg(item.first))},
+            {"star", 50 + item.first % 50},
+            {"is_has_lower_level", false},
+        });
+    }
+    return json({{"status", 200}, {"pageCount", kPages}, {"data", data}});
+}
+
+Reply tagPage(const Request &req, const QString &service, int parent)
+{
+    QJsonArray data;
+    for (int i = 0; i < tagNames().size(); ++i) {
+        const int id = parent * 10 + i + 1;
+        data.append(QJsonObject{
+            {"id", id},
+            {"tag_name", tagNames().at(i)},
+            {"icon_path", SamplePictures::url(host(req), service, QStringLiteral("tag%1").arg(id))},
+            {"broadcast_url", ""},
+            {"detail_link", ""},
+        });
+    }
+    return json({{"status", 200}, {"sumpage", 1}, {"count", data.size()}, {"data", data}});
+}
+
+} // namespace
+
+static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
+    // Items of a tag, and the search form with "/key:<text>".
+    service.route("GET", QStringLiteral("/market/cloud/video/tagapp/\\d+/lan:[^/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
+                  [](const Request &req) {
+                      return itemPage(req, pathNumber(req.path, "page", 1), pathNumber(req.path, "limit", 12),
+                                      pathText(req.path, "key"));
+                  });
+    service.route("GET", QStringLiteral("/market/cloud/video/subscription\\.json"), [](const Request &req) {
+        return itemPage(req, req.param("page").toInt(), req.param("limit").toInt(), QString());
+    });
+
+    service.route("GET", QStringLiteral("/exam/plan/tagapp/0/[^/]+/[^/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
+                  [](const Request &req) {
+                      return categoryPage(req, pathNumber(req.path, "page", 1), pathNumber(req.path, "limit", 12),
+                                          pathText(req.path, "key"));
+                  });
+    service.route("GET", QStringLiteral("/exam/plan/subscription\\.json"), [](const Request &req) {
+        return categoryPage(req, req.param("page").toInt(), req.param("limit").toInt(), QString());
+    });
+
+    // Tag bars.
+    service.route("GET", QStringLiteral("/market/cloud/video/tag/(\\d+)/lan:[^/]+/page:1/limit:100\\.json"),
+                  [](const Request &req) {
+                      return tagPage(req, "market", req.path.section('/', 5, 5).toInt());
+                  });
+    service.route("GET", QStringLiteral("/exam/plan/tag/(\\d+)/[^/]+/1/100\\.json"), [](const Request &req) {
+        return tagPage(req, "exam", req.path.section('/', 4, 4).toInt());
+    });
+
+    // The pupil's class: its courses and the class it belongs to.
+    service.route("GET", QStringLiteral("/market/cloud/video/szclass\\.json"), [](const Request &req) {
+        QJsonArray data;
+        for (const auto &item : pageItems(1, 6, QString(), 3000))
+            data.append(QJsonArray{marketItem(host(req), item.first, item.second)});
+        return json({{"status", 200},
+                     {"sumpage", 1},
+                     {"count", data.size()},
+                     {"data", data},
+                     {"classinfo", QJsonObject{{"schoolName", QStringLiteral("阳光小学")},
+                                               {"schoolId", 501},
+                                               {"className", QStringLiteral("二年级一班")},
+                                               {"classId", 7021}}}});
+    });
+    service.route("GET", QStringLiteral("/market/cloud/video/szsubclass\\.json"), [](const Request &req) {
+        static const QStringList subjects = {QStringLiteral("语文"), QStringLiteral("数学"),
+                                             QStringLiteral("英语"), QStringLiteral("音乐")};
+        QJsonArray data;
+        for (int i = 0; i < subjects.size(); ++i) {
+            data.append(QJsonObject{
+                {"id", 4100 + i},
+                {"title", subjects.at(i)},
+                {"face_path", SamplePictures::url(host(req), "market", QStringLiteral("subject%1").arg(4100 + i))},
+                {"school_name", QStringLiteral("阳光小学")},
+                {"class_name", QStringLiteral("二年级一班")},
+                {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host(req)).arg(4100 + i)},
+            });
+        }
+        return json({{"status", 200}, {"data", data}});
+    });
+
+    // Advertisements: the names of two banner pictures.
+    service.route("GET", QStringLiteral("/market/ad/index/\\d+/\\d+/[^/]+\\.json"), [](const Request &req) {
+        QJsonArray data;
+        for (int i = 1; i <= 2; ++i) {
+            data.append(QJsonObject{
+                {"id", i},
+                {"type_data", QJsonObject{{"fileName", SamplePictures::url(host(req), "market",
+                                                                            QStringLiteral("ad%1").arg(i))}}},
+            });
+        }
+        return json({{"statusText", "OK"}, {"data", data}});
+    });
+});

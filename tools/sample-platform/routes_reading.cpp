@@ -1,0 +1,105 @@
+// The reading shop: the channel picker's categories and channels, and the article lists of a
+// channel that the reading shelf pages through.
+
+#include "samplepictures.h"
+#include "sampleregistry.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+
+namespace {
+
+using Reply = LoopbackService::Reply;
+using Request = LoopbackService::Request;
+
+const char *const kCategories[] = {"童话故事", "自然科学", "历史人物", "趣味数学"};
+const char *const kChannels[] = {"睡前故事", "动物世界", "宇宙探秘", "成语故事", "小小发明家"};
+const char *const kArticles[] = {"小兔子找朋友", "月亮为什么会变", "蚂蚁搬家", "会唱歌的树",
+                                 "企鹅的冬天", "彩虹从哪里来", "勇敢的小船", "种子的旅行"};
+const int kArticlePages = 4;
+
+QString host(const Request &req)
+{
+    return QString::fromLatin1(req.header("host"));
+}
+
+Reply json(const QJsonObject &object)
+{
+    return Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject paging(int current, int pages)
+{
+    return QJsonObject{{"current", current}, {"pageCount", pages}};
+}
+
+int pathNumber(const QString &path, const QString &name, int fallback)
+{
+    const auto m = QRegularExpression(QStringLiteral("/%1:(\\d+)").arg(name)).match(path);
+    return m.hasMatch() ? m.captured(1).toInt() : fallback;
+}
+
+} // namespace
+
+static SampleArea reading(QStringLiteral("reading"), [](LoopbackService &service) {
+    // Root categories of the channel picker.
+    service.route("GET", QStringLiteral("/readingshop/shop/v1/channelCategory/index/9313/tpa:1\\.json"),
+                  [](const Request &req) {
+                      QJsonArray data;
+                      int n = 0;
+                      for (const char *name : kCategories) {
+                          const int id = 9400 + ++n;
+                          data.append(QJsonObject{
+                              {"id", id},
+                              {"cat_name", QString::fromUtf8(name)},
+                              {"face_path", SamplePictures::url(host(req), "readingshop", QStringLiteral("category%1").arg(id))},
+                          });
+                      }
+                      return json({{"data", data}, {"paging", paging(1, 1)}});
+                  });
+
+    // Channels of a category: one-element lists holding the channel.
+    service.route("GET", QStringLiteral("/readingshop/shop/v1/channelCategory/index/(\\d+)/1\\.json"),
+                  [](const Request &req) {
+                      const int category = req.path.section('/', 6, 6).toInt();
+                      QJsonArray data;
+                      int n = 0;
+                      for (const char *name : kChannels) {
+                          const int id = category * 10 + ++n;
+                          data.append(QJsonArray{QJsonObject{
+                              {"id", id},
+                              {"cat_name", QString::fromUtf8(name)},
+                              {"addTime", "2024-09-01 08:00:00"},
+                              {"excerpt", QStringLiteral("每天一篇，%1").arg(QString::fromUtf8(name))},
+                              {"detail_link", QStringLiteral("http://%1/readingshop/shop/v1/channel/%2.json").arg(host(req)).arg(id)},
+                              {"face_path", SamplePictures::url(host(req), "readingshop", QStringLiteral("channel%1").arg(id))},
+                          }});
+                      }
+                      return json({{"data", data}, {"paging", paging(1, 1)}});
+                  });
+
+    // Articles of a channel, newest first; the paged form adds "max:" and "page:".
+    service.route("GET", QStringLiteral("/readingshop/shop/v1/channelProduct/index/cid:\\d+/limit:\\d+/since:\\d+(/max:\\d+/page:\\d+)?/tpa:1\\.json"),
+                  [](const Request &req) {
+                      const int channel = pathNumber(req.path, "cid", 0);
+                      const int limit = qBound(1, pathNumber(req.path, "limit", 5), 20);
+                      const int page = qBound(1, pathNumber(req.path, "page", 1), kArticlePages + 1);
+                      QJsonArray data;
+                      if (page <= kArticlePages) {
+                          for (int i = 0; i < limit; ++i) {
+                              const int n = (page - 1) * limit + i;
+                              const int id = channel * 1000 + 999 - n;
+                              const QString title = QString::fromUtf8(kArticles[n % 8]);
+                              data.append(QJsonArray{QJsonObject{
+                                  {"id", id},
+                                  {"title", title},
+                                  {"addTime", QDate(2024, 9, 28).addDays(-n).toString("yyyy-MM-dd") + " 07:30:00"},
+                                  {"excerpt", title + QStringLiteral("：一个关于好奇心和发现的小故事。")},
+                                  {"detail_link", QStringLiteral("http://%1/readingshop/shop/v1/product/%2.json").arg(host(req)).arg(id)},
+                                  {"face_path", SamplePictures::url(host(req), "readingshop", QStringLiteral("article%1").arg(id))},
+                              }});
+                          }
+                      }
+                      return json({{"data", data}, {"paging", paging(page, kArticlePages)}});
+                  });
+});
