@@ -16,6 +16,7 @@ namespace {
 const int kSizeProbeTimeoutMs = 25000;
 const qint64 kProgressIntervalMs = 100;
 const qint64 kSpeedWindowMs = 1000;
+const qint64 kReadBufferBytes = 1024 * 1024;
 
 // Start of "Content-Range: bytes A-B/C", -1 when it cannot be read.
 qint64 contentRangeStart(const QByteArray &value)
@@ -144,6 +145,7 @@ bool DownFileThread::download(qint64 total, QFile &part)
     QNetworkAccessManager manager;
     MTransferFetch fetch(&manager);
     fetch.setAbortCheck([this] { return m_stop.load(); });
+    fetch.setReadBufferSize(kReadBufferBytes);
     QElapsedTimer clock;
     clock.start();
     m_windowStartMs = 0;

@@ -52,6 +52,8 @@ MTransferFetch::Result MTransferFetch::post(const QNetworkRequest &request, cons
 MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody)
 {
     Result result;
+    if (m_readBufferSize > 0)
+        reply->setReadBufferSize(m_readBufferSize);
     bool headersSeen = false;
     bool refused = false;
     QEventLoop loop;

@@ -41,6 +41,9 @@ public:
     void setAbortCheck(std::function<bool()> check) { m_abortCheck = std::move(check); }
     void setHeadersHandler(HeadersHandler handler) { m_headersHandler = std::move(handler); }
     void setDataHandler(DataHandler handler) { m_dataHandler = std::move(handler); }
+    // Bytes the reply may hold before the socket is left unread (0: no limit). A bound keeps
+    // large transfers flowing in big blocks instead of many small notices.
+    void setReadBufferSize(qint64 bytes) { m_readBufferSize = bytes; }
 
     Result get(const QNetworkRequest &request);
     Result head(const QNetworkRequest &request);
@@ -51,6 +54,7 @@ private:
 
     QNetworkAccessManager *m_manager;
     int m_timeoutMs = 0;
+    qint64 m_readBufferSize = 0;
     std::function<bool()> m_abortCheck;
     HeadersHandler m_headersHandler;
     DataHandler m_dataHandler;

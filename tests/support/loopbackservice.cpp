@@ -13,6 +13,8 @@
 
 namespace {
 
+const int kStreamAbove = 1 << 20;
+
 struct Route {
     QByteArray method;
     QRegularExpression pattern;
@@ -179,6 +181,16 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
                     return true;
                 });
         }
+    } else if (body.size() > kStreamAbove) {
+        // Large bodies are sent straight from the shared buffer instead of being copied into
+        // the reply first, so big downloads measure the client rather than the copy.
+        auto shared = std::make_shared<QByteArray>(body);
+        out.set_content_provider(size_t(body.size()), type,
+            [shared](size_t offset, size_t length, httplib::DataSink &sink) {
+                const size_t n = qMin(length, size_t(1) << 20);
+                sink.write(shared->constData() + offset, n);
+                return true;
+            });
     } else {
         out.set_content(body.constData(), size_t(body.size()), type);
     }
