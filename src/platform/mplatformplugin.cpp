@@ -186,8 +186,8 @@ public:
         setObjectName(QStringLiteral("platformProgressDialog"));
         setAttribute(Qt::WA_DeleteOnClose);
         setWindowModality(Qt::ApplicationModal);
-        setStyleSheet(QStringLiteral("QDialog { background-color: rgba(40, 48, 72, 220); border-radius: 12px; }"
-                                     "QLabel { color: white; font-size: 18px; background: transparent; }"));
+        setStyleSheet(QStringLiteral("QDialog { background-color: white; border: 2px solid #9cc9ee; }"
+                                     "QLabel { color: #34495e; font-size: 18px; background: transparent; }"));
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(24, 20, 24, 20);
         spinner = new TarvelTools::MLoadingLabel(this);
@@ -221,7 +221,10 @@ void MPlatformPlugin::showProgressDialog(const QString &message, QWidget *parent
     connect(dialog, &QDialog::rejected, m_notifier, &MNotifier::progressDialogDismissed);
     m_progress = dialog;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = parent ? parent->window()->geometry() : screen->geometry();
+        // Centred on the parent's window where it is on the screen, else on the screen.
+        QRect area = screen->geometry();
+        if (parent && parent->window()->geometry().intersects(area))
+            area &= parent->window()->geometry();
         dialog->move(area.center() - dialog->rect().center());
     }
     dialog->show();
