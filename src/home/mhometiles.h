@@ -1,0 +1,6 @@
+#pragma once
+// The keys of the home tiles, in table order.
+
+#include <QStringList>
+
+const QStringList &homeTileKeys();

@@ -1,0 +1,306 @@
+// The home screen's tiles and theme: layout from the theme description at two desktop sizes,
+// broken or missing descriptions, relayout after a desktop resize, the background, the
+// new-message badge and starting packages.
+#include "homescreeninfo.h"
+#include "mglobal.h"
+#include "mhomelayout.h"
+#include "mhomeregistry.h"
+#include "mhometiles.h"
+#include "mplatformplugin.h"
+#include "mraruduzudozihomewidget.h"
+#include "mscrollanimitem.h"
+#include "testworkdir.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QtTest>
+
+class TestHomeScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestWorkDir> m_dir;
+
+    std::unique_ptr<MRaruduZudoziHomewidget> makeHome(const QSize &desktop)
+    {
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(desktop);
+        auto home = std::make_unique<MRaruduZudoziHomewidget>();
+        home->initIcon();
+        return home;
+    }
+
+    // An installed theme: a folder with the given description (none when empty) and a picture
+    // of the given size for every tile.
+    QString makeTheme(const QString &name, const QByteArray &description, const QSize &picture)
+    {
+        const QString root = m_dir->filePath(name) + QLatin1Char('/');
+        QDir().mkpath(root + QStringLiteral("image"));
+        if (!description.isEmpty())
+            m_dir->writeFile(name + QStringLiteral("/themeconfig.ini"), description);
+        QImage image(picture, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        for (const QString &key : homeTileKeys())
+            image.save(MHomeLayout::tilePicturePath(root, key, QStringLiteral("zh")));
+        return root;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<TestWorkDir>();
+        QVERIFY(m_dir->isValid());
+        MHomeRegistry::clear();
+        g_themePath = QStringLiteral(":/");
+        g_tarvelUid.clear();
+    }
+
+    void cleanup()
+    {
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize());
+        m_dir.reset();
+    }
+
+    void parseTileRect_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("plain") << "972, 9, 82, 84" << QRect(972, 9, 82, 84);
+        QTest::newRow("trailing space") << "506, 12, 199, 80 " << QRect(506, 12, 199, 80);
+        QTest::newRow("no spaces") << "1,2,3,4" << QRect(1, 2, 3, 4);
+        QTest::newRow("empty parts dropped") << "1,,2, 3,4" << QRect(1, 2, 3, 4);
+        QTest::newRow("three numbers") << "10, 20, 30" << MHomeLayout::defaultTileRect();
+        QTest::newRow("one number") << "10" << MHomeLayout::defaultTileRect();
+        QTest::newRow("empty") << "" << MHomeLayout::defaultTileRect();
+        QTest::newRow("not a number") << "10, x, 30, 40" << MHomeLayout::defaultTileRect();
+    }
+
+    void parseTileRect()
+    {
+        QFETCH(QString, value);
+        QFETCH(QRect, rect);
+        QCOMPARE(MHomeLayout::parseTileRect(value), rect);
+    }
+
+    void builtInLayout_data()
+    {
+        QTest::addColumn<QSize>("desktop");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QRect>("geometry");
+        // Tile sizes come from the pictures, positions from the description, both scaled.
+        QTest::newRow("1200x720 settings") << QSize(1200, 720) << "settings" << QRect(1086, 9, 111, 91);
+        QTest::newRow("1200x720 qa") << QSize(1200, 720) << "questionsanswers" << QRect(506, 12, 199, 80);
+        QTest::newRow("1200x720 mycourse") << QSize(1200, 720) << "mycourse" << QRect(32, 138, 347, 335);
+        QTest::newRow("1920x1080 settings") << QSize(1920, 1080) << "settings"
+                                            << QRect(1737, 13, 177, 136);
+        QTest::newRow("1920x1080 theme") << QSize(1920, 1080) << "theme" << QRect(1576, 747, 260, 240);
+        QTest::newRow("1920x1080 login") << QSize(1920, 1080) << "login" << QRect(1555, 13, 131, 126);
+    }
+
+    void builtInLayout()
+    {
+        QFETCH(QSize, desktop);
+        QFETCH(QString, key);
+        QFETCH(QRect, geometry);
+        auto home = makeHome(desktop);
+        QCOMPARE(home->size(), desktop);
+        QWidget *layer = home->tileLayer();
+        QVERIFY(layer);
+        QCOMPARE(layer->objectName(), QStringLiteral("iconbg"));
+        QCOMPARE(layer->geometry(), QRect(QPoint(0, 0), desktop));
+        QCOMPARE(layer->findChildren<MScrollAnimItem *>().size(), 13);
+        MScrollAnimItem *tile = home->tile(key);
+        QVERIFY(tile);
+        QCOMPARE(tile->geometry(), geometry);
+        QVERIFY(!tile->pixmap().isNull());
+        QVERIFY(tile->isAnimationEnabled());
+        QCOMPARE(home->screenInfo().widthRatio, desktop.width() / 1200.0);
+        QCOMPARE(home->screenInfo().heightRatio, desktop.height() / 720.0);
+    }
+
+    void tilesAppearWhenTheEventLoopRuns()
+    {
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1200, 720));
+        MRaruduZudoziHomewidget home;
+        QVERIFY(!home.tileLayer());
+        QTRY_VERIFY(home.tileLayer());
+        QCOMPARE(home.tileLayer()->findChildren<MScrollAnimItem *>().size(), 13);
+    }
+
+    void everyTileHasItsPicture()
+    {
+        for (const QString &key : homeTileKeys()) {
+            const QPixmap picture(MHomeLayout::tilePicturePath(QStringLiteral(":/"), key, QStringLiteral("zh")));
+            QVERIFY2(!picture.isNull(), qPrintable(key));
+        }
+        QVERIFY(!QPixmap(QStringLiteral(":/image/homebackground.jpg")).isNull());
+    }
+
+    void brokenDescription()
+    {
+        // Design size of 0 and 600 x 360, unreadable and short rectangles, a missing key.
+        const QByteArray description =
+                "[background]\nwidth=600\nheight=360\n\n[homepage]\n"
+                "login=\"100, 50, 10, 10\"\n"
+                "gifts=\"12, 24\"\n"
+                "store=\"a, b, c, d\"\n"
+                "settings=7, 8, 9, 10\n";
+        const QString root = makeTheme(QStringLiteral("broken"), description, QSize(20, 10));
+        g_themePath = root;
+        auto home = makeHome(QSize(1200, 720));
+        QCOMPARE(g_themePath.value(), root);
+        QCOMPARE(home->screenInfo().designWidth, 600);
+        QCOMPARE(home->screenInfo().widthRatio, 2.0);
+        QCOMPARE(home->tile(QStringLiteral("login"))->geometry(), QRect(200, 100, 40, 20));
+        QCOMPARE(home->tile(QStringLiteral("gifts"))->pos(), QPoint(44, 26));
+        QCOMPARE(home->tile(QStringLiteral("store"))->pos(), QPoint(44, 26));
+        QCOMPARE(home->tile(QStringLiteral("theme"))->pos(), QPoint(44, 26));
+        // Unquoted, the value reads as a list; it still gives its four numbers.
+        QCOMPARE(home->tile(QStringLiteral("settings"))->pos(), QPoint(14, 16));
+
+        m_dir->writeFile(QStringLiteral("broken/themeconfig.ini"), "[background]\nwidth=0\nheight=-5\n");
+        home->setBackground(root);
+        QCOMPARE(home->screenInfo().designWidth, 1200);
+        QCOMPARE(home->screenInfo().designHeight, 720);
+        QCOMPARE(home->tile(QStringLiteral("login"))->pos(), QPoint(22, 13));
+    }
+
+    void missingDescription()
+    {
+        // An installed theme without a description: the whole client goes back to the built-in one.
+        g_themePath = makeTheme(QStringLiteral("bare"), QByteArray(), QSize(20, 10));
+        auto home = makeHome(QSize(1200, 720));
+        QCOMPARE(g_themePath.value(), QStringLiteral(":/"));
+        QCOMPARE(home->tile(QStringLiteral("settings"))->geometry(), QRect(1086, 9, 111, 91));
+
+        // Switching to such a theme later keeps it, with every tile at the default place.
+        const QString bare = m_dir->filePath(QStringLiteral("bare")) + QLatin1Char('/');
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1920, 1080));
+        home->desktopResized();
+        home->setBackground(bare);
+        QCOMPARE(g_themePath.value(), bare);
+        QCOMPARE(home->backgroundPath(), bare + QStringLiteral("image/homebackground.jpg"));
+        QCOMPARE(home->screenInfo().widthRatio, 1.6);
+        for (const QString &key : homeTileKeys())
+            QCOMPARE(home->tile(key)->geometry(), QRect(35, 19, 32, 15));
+    }
+
+    void relayoutAfterResize()
+    {
+        auto home = makeHome(QSize(1200, 720));
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1920, 1080));
+        home->desktopResized();
+        QCOMPARE(home->size(), QSize(1920, 1080));
+        QCOMPARE(home->tileLayer()->size(), QSize(1920, 1080));
+        QCOMPARE(home->tile(QStringLiteral("settings"))->pos(), QPoint(1737, 13));
+
+        // Portrait leaves the layout as it was.
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(720, 1200));
+        home->desktopResized();
+        QCOMPARE(home->size(), QSize(1920, 1080));
+        QCOMPARE(home->tile(QStringLiteral("settings"))->pos(), QPoint(1737, 13));
+
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1200, 720));
+        home->desktopResized();
+        QCOMPARE(home->tile(QStringLiteral("settings"))->pos(), QPoint(1086, 9));
+    }
+
+    void relayoutDelay_data()
+    {
+        QTest::addColumn<qint64>("last");
+        QTest::addColumn<qint64>("now");
+        QTest::addColumn<int>("delay");
+        QTest::newRow("first") << qint64(0) << qint64(5000) << 0;
+        QTest::newRow("300 ms later") << qint64(10000) << qint64(10300) << 1000;
+        QTest::newRow("1500 ms later") << qint64(10000) << qint64(11500) << 0;
+        QTest::newRow("exactly 1000 ms later") << qint64(10000) << qint64(11000) << 0;
+    }
+
+    void relayoutDelay()
+    {
+        QFETCH(qint64, last);
+        QFETCH(qint64, now);
+        QFETCH(int, delay);
+        QCOMPARE(MHomeLayout::relayoutDelay(last, now), delay);
+    }
+
+    void backgroundFallsBack()
+    {
+        // A background picture that cannot be loaded gives way to the theme's own.
+        m_dir->writeFile(QStringLiteral("revururude.ini"), "[babydata]\nbackground=/nowhere/bg.jpg\n");
+        auto home = makeHome(QSize(300, 180));
+        QCOMPARE(home->backgroundPath(), QStringLiteral("/nowhere/bg.jpg"));
+        home->show();
+        QImage shot(home->size(), QImage::Format_ARGB32);
+        shot.fill(Qt::black);
+        home->render(&shot);
+        // The built-in background is sky blue at the top.
+        const QColor top = shot.pixelColor(150, 5);
+        QVERIFY2(top.blue() > 200 && top.red() < 200, qPrintable(top.name()));
+    }
+
+    void messageBadge()
+    {
+        auto home = makeHome(QSize(1200, 720));
+        for (int i = 0; i < 3; ++i)
+            home->onMessageNumChanged(1);
+        QCOMPARE(home->unreadMessages(), 3);
+        auto *badge = home->tile(QStringLiteral("questionsanswers"))->findChild<QLabel *>(QStringLiteral("num"));
+        QVERIFY(badge);
+        QVERIFY(!badge->isHidden());
+        QCOMPARE(badge->geometry(), QRect(199 - 35, 0, 35, 30));
+        home->onMessageNumChanged(0);
+        QVERIFY(badge->isHidden());
+        QCOMPARE(home->unreadMessages(), 3);
+    }
+
+    void badgeWithoutTile()
+    {
+        MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1200, 720));
+        MRaruduZudoziHomewidget home;   // no tiles yet
+        home.onMessageNumChanged(1);
+        QCOMPARE(home.unreadMessages(), 1);
+    }
+
+    void openTpa_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QByteArray>("resolution");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<QString>("library");
+        QTest::newRow("plain package") << "data/a.tpa" << QByteArray("Name=a\n") << 1 << QString();
+        QTest::newRow("library package") << "data/b.tpa" << QByteArray("Load Lib = 1\n") << 1
+                                         << "/data/tpalibs/libgame.so";
+        QTest::newRow("not a package") << "data/c.zip" << QByteArray() << 0 << QString();
+        QTest::newRow("upper case ending") << "data/d.TPA" << QByteArray() << 0 << QString();
+    }
+
+    void openTpa()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QByteArray, resolution);
+        QFETCH(int, starts);
+        QFETCH(QString, library);
+        m_dir->writeFile(folder + QStringLiteral("/resolution.txt"), resolution);
+        m_dir->writeFile(folder + QStringLiteral("/Data/lib/libgame.so"), "ELF");
+        auto home = makeHome(QSize(1200, 720));
+        MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+        const int before = platform->startedPackages().size();
+        const QString path = m_dir->filePath(folder);
+        home->openTPA(path);
+        QCOMPARE(platform->startedPackages().size(), before + starts);
+        if (starts) {
+            const auto start = platform->startedPackages().constLast();
+            QCOMPARE(start.path, path);
+            QCOMPARE(start.mode, 5);
+            QCOMPARE(start.deviceId, platform->getDeviceId());
+            if (library.isEmpty())
+                QVERIFY(start.libraryPath.isEmpty());
+            else
+                QCOMPARE(start.libraryPath, platform->getFilesDir() + library);
+        }
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_homescreen.moc"
