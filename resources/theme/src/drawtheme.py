@@ -205,10 +205,11 @@ def tile_svg(key):
                 % (m + 4, m + 4, cw - 8, ch * 0.45, max(4.0, rad - 4)))
     # a few soft dots so the big cards do not look flat
     if w > 150 and h > 120:
+        big, small = min(cw, ch) * 0.24, min(cw, ch) * 0.1
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.12"/>'
-                    % (m + cw - 30, m + ch - 26, min(cw, ch) * 0.32))
+                    % (m + cw - big - 12, m + ch - big - 12, big))
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.10"/>'
-                    % (m + cw * 0.12, m + ch * 0.86, min(cw, ch) * 0.12))
+                    % (m + small + 14, m + ch - small - 12, small))
 
     cx0, cy0 = m + cw / 2, m + ch / 2
     if key == "login":
