@@ -77,7 +77,7 @@ MRaruduZudoziHomewidget::MRaruduZudoziHomewidget(QWidget *parent)
         if (ask)
             ask();
     });
-    connect(m_duties, &MHomeDuties::timeIsOut, this, [this](const QString &text) {
+    connect(m_duties, &MHomeDuties::limitReached, this, [this](const QString &text) {
         releaseNotice();
         showNotice(text);
     });
