@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QSettings>
 #include <QtTest>
 
 class TestHomeScreen : public QObject
@@ -43,6 +44,13 @@ private:
         for (const QString &key : homeTileKeys())
             image.save(MHomeLayout::tilePicturePath(root, key, QStringLiteral("zh")));
         return root;
+    }
+
+    // The settings file names the theme the client starts with.
+    void useTheme(const QString &root)
+    {
+        QSettings settings(m_dir->filePath(QStringLiteral("revururude.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("babydata/theme"), root);
     }
 
 private slots:
@@ -146,7 +154,7 @@ private slots:
                 "store=\"a, b, c, d\"\n"
                 "settings=7, 8, 9, 10\n";
         const QString root = makeTheme(QStringLiteral("broken"), description, QSize(20, 10));
-        g_themePath = root;
+        useTheme(root);
         auto home = makeHome(QSize(1200, 720));
         QCOMPARE(g_themePath.value(), root);
         QCOMPARE(home->screenInfo().designWidth, 600);
@@ -168,7 +176,7 @@ private slots:
     void missingDescription()
     {
         // An installed theme without a description: the whole client goes back to the built-in one.
-        g_themePath = makeTheme(QStringLiteral("bare"), QByteArray(), QSize(20, 10));
+        useTheme(makeTheme(QStringLiteral("bare"), QByteArray(), QSize(20, 10)));
         auto home = makeHome(QSize(1200, 720));
         QCOMPARE(g_themePath.value(), QStringLiteral(":/"));
         QCOMPARE(home->tile(QStringLiteral("settings"))->geometry(), QRect(1086, 9, 111, 91));

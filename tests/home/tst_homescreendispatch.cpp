@@ -2,6 +2,7 @@
 // page each opens and under which name, the click lock, notices, the parent-password gate and
 // the release of pages when they end.
 #include "mdeletefilethread.h"
+#include "loopbackservice.h"
 #include "mglobal.h"
 #include "mhomedispatch.h"
 #include "mhomeduties.h"
@@ -11,6 +12,7 @@
 #include "mplatformplugin.h"
 #include "mraruduzudozihomewidget.h"
 #include "mscrollanimitem.h"
+#include "mserviceconfig.h"
 #include "testworkdir.h"
 
 #include <QLabel>
@@ -62,6 +64,7 @@ class TestHomeDispatch : public QObject
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
+    LoopbackService m_service;   // the account service the parental-limits thread talks to
     std::unique_ptr<MRaruduZudoziHomewidget> m_home;
     QList<QPointer<TestPage>> m_created;
     int m_signInShown = 0;
@@ -107,10 +110,17 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_service.start());
+    }
+
     void init()
     {
         m_dir = std::make_unique<TestWorkDir>();
         QVERIFY(m_dir->isValid());
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath(QStringLiteral("services.ini"))));
+        MServiceConfig::reload();
         MHomeRegistry::clear();
         MHomeRegistry::services().askForUser = [this] { ++m_signInShown; };
         m_signInShown = 0;
@@ -127,6 +137,7 @@ private slots:
         MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize());
         g_tarvelUid.clear();
         m_dir.reset();
+        MServiceConfig::reload();
     }
 
     void dispatch_data()
@@ -184,7 +195,7 @@ private slots:
             QVERIFY(!m_home->screenInfo().openingTile);   // the pupil may tap again
             return;
         }
-        TestPage *page = lastPage();
+        QPointer<TestPage> page = lastPage();
         QVERIFY(page);
         QCOMPARE(m_created.size(), 1);
         QCOMPARE(page->objectName(), pageName);
