@@ -1,8 +1,12 @@
 #include "mainwindowsetup.h"
 
+#include "homeregistration.h"
+#include "mglobal.h"
+#include "mloginwindow.h"
+#include "mraruduzudozihomewidget.h"
+
 #include <QGuiApplication>
 #include <QMainWindow>
-#include <QPalette>
 #include <QScreen>
 #include <QThreadPool>
 #include <QWidget>
@@ -11,21 +15,21 @@ namespace MainWindowSetup {
 
 void signIn()
 {
-    // The sign-in window goes here: MLoginWindow::getInstance() restores a saved sign-in that
-    // is still valid; when g_tarvelUid is still empty, MLoginWindow::exec() asks for one and
-    // returns when the window closes (signed in or not).
+    // Creating the sign-in window restores a saved sign-in that the account service still
+    // accepts; only without one is the window shown, and start-up waits until it is left.
+    MLoginWindow *window = MLoginWindow::getInstance();
+    if (!g_tarvelUid.isEmpty() || qEnvironmentVariableIntValue("TARVEL_SKIP_SIGNIN") != 0) {
+        // TARVEL_SKIP_SIGNIN=1 goes on as a pupil who skipped the sign-in (unattended runs).
+        MLoginWindow::releaseInstance();
+        return;
+    }
+    window->exec();
 }
 
 QWidget *createHomeScreen(QMainWindow *window)
 {
-    // The home screen (MRaruduZudoziHomewidget) is constructed here with the window as parent.
-    auto *home = new QWidget(window);
-    home->setObjectName(QStringLiteral("homeScreen"));
-    home->setAutoFillBackground(true);
-    QPalette palette = home->palette();
-    palette.setColor(QPalette::Window, QColor(0xe8, 0xf4, 0xfd));
-    home->setPalette(palette);
-    return home;
+    HomeRegistration::registerHomeScreen();
+    return new MRaruduZudoziHomewidget(window);
 }
 
 QMainWindow *createMainWindow()

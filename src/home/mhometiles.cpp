@@ -1,12 +1,14 @@
 #include "mhometiles.h"
 
+#include "mstatictables.h"
+
 const QStringList &homeTileKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("login"), QStringLiteral("subscription"), QStringLiteral("gifts"),
-        QStringLiteral("onlinetest"), QStringLiteral("store"), QStringLiteral("settings"),
-        QStringLiteral("mycourse"), QStringLiteral("questionsanswers"),
-        QStringLiteral("onlinecourse"), QStringLiteral("navigation"),
-        QStringLiteral("onlineeducation"), QStringLiteral("onlinenote"), QStringLiteral("theme")};
+    static const QStringList keys = [] {
+        QStringList list;
+        for (const char *key : g_homeTileKeys)
+            list << QLatin1String(key);
+        return list;
+    }();
     return keys;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The keys of the home tiles, in table order.
+// The keys of the home tiles (the static tile key table) as texts, in table order.
 
 #include <QStringList>
 
