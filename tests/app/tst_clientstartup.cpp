@@ -1,7 +1,9 @@
 #include "clientstartup.h"
 #include "mainwindowsetup.h"
 #include "mglobal.h"
+#include "mloginwindow.h"
 #include "mplatformplugin.h"
+#include "mraruduzudozihomewidget.h"
 #include "testworkdir.h"
 
 #include <QApplication>
@@ -135,15 +137,22 @@ void tst_ClientStartup::databaseFailureStops()
 void tst_ClientStartup::mainWindow()
 {
     const int threads = QThreadPool::globalInstance()->maxThreadCount();
+    // Nobody signed in and the sign-in skipped: the home screen opens without a user.
+    TestWorkDir dir;
+    g_tarvelUid.clear();
+    qputenv("TARVEL_SKIP_SIGNIN", "1");
     QMainWindow *window = MainWindowSetup::createMainWindow();
+    qunsetenv("TARVEL_SKIP_SIGNIN");
     QVERIFY(window);
     QCOMPARE(QThreadPool::globalInstance()->maxThreadCount(), threads + 2);
     QCOMPARE(window->windowTitle(), QString("Tarvel-School"));
     QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(!window->parent());
     QCOMPARE(window->size(), QGuiApplication::primaryScreen()->geometry().size());
-    QVERIFY(window->centralWidget());
+    QVERIFY(qobject_cast<MRaruduZudoziHomewidget *>(window->centralWidget()));
     QVERIFY(window->isVisible());
+    QVERIFY(g_tarvelUid.isEmpty());
+    QVERIFY(!MLoginWindow::hasInstance());
     QThreadPool::globalInstance()->setMaxThreadCount(threads);
     delete window;
 }
