@@ -127,6 +127,9 @@ private slots:
         m_created.clear();
         g_themePath = QStringLiteral(":/");
         g_tarvelUid.clear();
+        // The data folders follow this test's working directory.
+        g_sdcardPath.clear();
+        g_dataRootPath.clear();
     }
 
     void cleanup()
@@ -316,10 +319,11 @@ private slots:
     {
         registerEveryPage();
         makeHome();
-        m_dir->writeFile(QStringLiteral("data/old.png"), "x");
+        const QString cached = QStringLiteral("data/tarvel/doruv3/onlinetest/picture/old.png");
+        m_dir->writeFile(cached, "x");
         tap(QStringLiteral("onlinetest"));
-        emit lastPage()->removeCachePath({m_dir->filePath(QStringLiteral("data/old.png"))});
-        QTRY_VERIFY(!QFile::exists(m_dir->filePath(QStringLiteral("data/old.png"))));
+        emit lastPage()->removeCachePath({m_dir->filePath(cached)});
+        QTRY_VERIFY(!QFile::exists(m_dir->filePath(cached)));
         m_home->deleteThread()->wait();
     }
 
