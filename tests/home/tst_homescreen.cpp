@@ -6,6 +6,7 @@
 #include "mhomelayout.h"
 #include "mhomeregistry.h"
 #include "mhometiles.h"
+#include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "mraruduzudozihomewidget.h"
 #include "mscrollanimitem.h"
@@ -14,7 +15,21 @@
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
+#include <QTranslator>
 #include <QtTest>
+
+// Stands in for the questions-and-answers manager and the store's download manager.
+class RelayProbe : public QObject
+{
+    Q_OBJECT
+public:
+    int historyLoads = 0;
+signals:
+    void newMessageNumChanged(int count);
+    void openTPASignal(const QString &path);
+public slots:
+    void initDownloaHistoryList() { ++historyLoads; }
+};
 
 class TestHomeScreen : public QObject
 {
@@ -268,6 +283,40 @@ private slots:
         MRaruduZudoziHomewidget home;   // no tiles yet
         home.onMessageNumChanged(1);
         QCOMPARE(home.unreadMessages(), 1);
+    }
+
+    void languageChange()
+    {
+        // Whatever the platform reports, the Chinese translation is installed again.
+        auto home = makeHome(QSize(1200, 720));
+        emit MPlatformPlugin::getInstance()->getNotifier()->languageChanged(QStringLiteral("en_US"));
+        QVERIFY(g_translator);
+        QVERIFY(!g_translator->isEmpty());
+        QCOMPARE(home->screenInfo().language, QStringLiteral("zh"));
+    }
+
+    void relaysFromManagers()
+    {
+        // The process-wide managers reach the home screen by name: new messages, packages to
+        // open, the download history.
+        QObject *shared = new RelayProbe;
+        MHomeRegistry::services().questionManager = [shared](QObject *) { return shared; };
+        MHomeRegistry::services().storeDownloadManager = [shared](QObject *) { return shared; };
+        auto home = makeHome(QSize(1200, 720));
+        QCOMPARE(home->screenInfo().downloadManager.data(), shared);
+        auto *probe = static_cast<RelayProbe *>(shared);
+        emit probe->newMessageNumChanged(1);
+        QCOMPARE(home->unreadMessages(), 1);
+
+        m_dir->writeFile(QStringLiteral("data/e.tpa/resolution.txt"), "");
+        MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+        const int before = platform->startedPackages().size();
+        emit probe->openTPASignal(m_dir->filePath(QStringLiteral("data/e.tpa")));
+        QCOMPARE(platform->startedPackages().size(), before + 1);
+        // The download history is loaded once, a moment after start.
+        QTRY_COMPARE(probe->historyLoads, 1);
+        home.reset();
+        delete shared;
     }
 
     void openTpa_data()
