@@ -12,6 +12,7 @@
 #include "testworkdir.h"
 
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -64,6 +65,8 @@ private slots:
     void leavingWithoutSigningIn_data();
     void leavingWithoutSigningIn();
     void secondExecOnlyShows();
+    void registrationLinkOpensOnlyWebAddresses_data();
+    void registrationLinkOpensOnlyWebAddresses();
     void lineEditHint();
     void dragMovesTheWindow();
 
@@ -432,6 +435,56 @@ void TestLoginWindow::secondExecOnlyShows()
         w->close();
     });
     QVERIFY(returnedAtOnce);
+}
+
+// Receives the links the window hands to the system browser.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+void TestLoginWindow::registrationLinkOpensOnlyWebAddresses_data()
+{
+    QTest::addColumn<QString>("accountBase");   // empty: the loopback service
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("http service") << "" << true;
+    QTest::newRow("https service") << "https://account.example.org/base" << true;
+    QTest::newRow("local file") << "file:///etc" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+}
+
+void TestLoginWindow::registrationLinkOpensOnlyWebAddresses()
+{
+    QFETCH(QString, accountBase);
+    QFETCH(bool, opens);
+    if (!accountBase.isEmpty()) {
+        QVERIFY(m_dir->writeFile("services.ini", "[services]\naccount=" + accountBase.toUtf8() + "\n"));
+        MServiceConfig::reload();
+    }
+    const QString expected = MServiceConfig::url(MServiceConfig::Account, "/regist");
+    LinkCatcher catcher;
+    for (const char *scheme : {"http", "https", "file", "javascript"})
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    bool stillRunning = false;
+    runWindow([&](MLoginWindow *w) {
+        button(w, "registbtn")->click();
+        button(w, "forgetbtn")->click();
+        stillRunning = w->isRunning();
+        w->close();
+    });
+    for (const char *scheme : {"http", "https", "file", "javascript"})
+        QDesktopServices::unsetUrlHandler(scheme);
+    QVERIFY(stillRunning);
+    if (opens) {
+        QCOMPARE(catcher.opened.size(), 2);
+        QCOMPARE(catcher.opened.first().toString(), expected);
+    } else {
+        QVERIFY(catcher.opened.isEmpty());
+    }
 }
 
 void TestLoginWindow::lineEditHint()
