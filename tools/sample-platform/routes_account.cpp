@@ -1,11 +1,12 @@
-// Accounts of the sample platform: sign-in and device binding on the market service, the
-// session check, user information and the avatar picture on the account service.
+// Accounts of the sample platform: sign-in and device binding on the market service, user
+// information and the avatar picture on the account service (the session check that accepts
+// the tokens handed out here is in routes_limits.cpp).
 //
 // Sample accounts (password "123456" for each):
 //   pupil        signs in at once (user 1001, 小明)
 //   newdevice    is first asked to bind this device, then signs in (user 1002, 小红)
 // Any other account or password is refused with the service's own message. Tokens are derived
-// from the user id, so a saved sign-in stays valid when the sample platform restarts.
+// from the user id, so they stay the same when the sample platform restarts.
 
 #include "sampleregistry.h"
 
@@ -124,13 +125,6 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
         QMutexLocker lock(&g_boundMutex);
         g_bound.insert(QLatin1String(user->account) + '|' + device);
         return json({{"code", 1}, {"msg", QStringLiteral("绑定成功")}});
-    });
-
-    // The session check answers the plain text "ok" for a live session, "error" otherwise.
-    service.route("GET", QStringLiteral("/account/users/islogin"), [](const LoopbackService::Request &req) {
-        const QString uid = req.param(QStringLiteral("uid"));
-        const bool alive = findUid(uid) && req.param(QStringLiteral("token")) == tokenFor(uid);
-        return LoopbackService::Reply::text(alive ? "ok" : "error");
     });
 
     // Display name in the pupil's language.
