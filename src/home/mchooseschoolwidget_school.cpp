@@ -58,8 +58,7 @@ void MChooseSchoolWidget::onSchoolTagLabelClicked()
     page->setAttribute(Qt::WA_StyledBackground);
     page->resize(m_screenWidth - S(20), m_screenHeight - S(20));
     page->move(S(10), S(10));
-    page->setStyleSheet(QStringLiteral("background-image:url(%1);")
-                            .arg(themeImage(QStringLiteral("flat/district_background_pattern.png"))));
+    page->setStyleSheet(patternStyle(page->objectName()));
     d->schoolPage = page;
 
     auto *banner = new NetworkPictureLabel(page);
@@ -93,7 +92,7 @@ void MChooseSchoolWidget::onSchoolTagLabelClicked()
     close->resize(S(60), S(30));
     close->move(page->width() - S(65), 0);
     close->setStyleSheet(QStringLiteral(
-        "background:rgba(255, 255, 255, 100); border-bottom-left-radius:6px; border-bottom-right-radius:6px; border:1px solid gray; border-top:none;}"
+        "QPushButton{background:rgba(255, 255, 255, 100); border-bottom-left-radius:6px; border-bottom-right-radius:6px; border:1px solid gray; border-top:none;}"
         "QPushButton:hover{background:rgba(255, 255, 200, 150); border-bottom-left-radius:6px; border-bottom-right-radius:6px; border:1px solid lightblue; border-top:none;}"
         "QPushButton:pressed{background:rgba(255, 200, 255, 100); border-bottom-left-radius:6px; border-bottom-right-radius:6px; border:1px solid lightgreen; border-top:none;}"));
     connect(close, &QPushButton::clicked, this, &MChooseSchoolWidget::onBtnClicked);

@@ -92,6 +92,13 @@ QString MRegionPage::themeImage(const QString &file) const
     return g_themePath.value() + QLatin1String("image/") + file;
 }
 
+QString MRegionPage::patternStyle(const QString &objectName) const
+{
+    // Bound to the page itself, so that the labels and cards on it keep their own backgrounds.
+    return QStringLiteral("QWidget#%1{background-image:url(%2);}")
+        .arg(objectName, themeImage(QStringLiteral("flat/district_background_pattern.png")));
+}
+
 void MRegionPage::buildFrame(const QString &title)
 {
     m_font = font();
@@ -102,8 +109,7 @@ void MRegionPage::buildFrame(const QString &title)
     m_inner->resize(m_screenWidth - S(20), m_screenHeight - S(20));
     m_inner->move(S(10), S(10));
     m_inner->setAttribute(Qt::WA_StyledBackground);
-    m_inner->setStyleSheet(QStringLiteral("background-image:url(%1);")
-                               .arg(themeImage(QStringLiteral("flat/district_background_pattern.png"))));
+    m_inner->setStyleSheet(patternStyle(m_inner->objectName()));
 
     m_topBar = new QWidget(m_inner);
     m_topBar->setObjectName(QStringLiteral("topbar"));

@@ -73,6 +73,8 @@ protected:
     // An integer design length: n times the page scale, truncated.
     int S(double n) const { return int(n * m_scale); }
     QString themeImage(const QString &file) const;   // "<theme root>image/<file>"
+    // The patterned background of the inner page and the school page.
+    QString patternStyle(const QString &objectName) const;
 
     // Inner page, top bar, title and the first level tile ("0:<title>:close").
     void buildFrame(const QString &title);
