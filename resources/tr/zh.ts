@@ -86,4 +86,128 @@
         <translation>是否将本设备与您的账号绑定？</translation>
     </message>
 </context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>province/city</source>
+        <translation>省/直辖市</translation>
+    </message>
+    <message>
+        <source>city/district</source>
+        <translation>市/区</translation>
+    </message>
+    <message>
+        <source>county/district</source>
+        <translation>县/区</translation>
+    </message>
+    <message>
+        <source>school</source>
+        <translation>学校</translation>
+    </message>
+    <message>
+        <source>grade</source>
+        <translation>年级</translation>
+    </message>
+    <message>
+        <source>class</source>
+        <translation>班级</translation>
+    </message>
+    <message>
+        <source>courses</source>
+        <translation>课程</translation>
+    </message>
+</context>
+<context>
+    <name>MRegionPage</name>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Invite teacher</source>
+        <translation>邀请老师</translation>
+    </message>
+    <message>
+        <source>It&apos;s Empty, It&apos;s Nothing</source>
+        <translation>这里空空的，什么也没有</translation>
+    </message>
+</context>
+<context>
+    <name>MChooseSchoolWidget</name>
+    <message>
+        <source>Please choose your school and class</source>
+        <translation>请选择你的学校和班级</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>grade</source>
+        <translation>年级</translation>
+    </message>
+    <message>
+        <source>courses</source>
+        <translation>课程</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>See Details</source>
+        <translation>查看详情</translation>
+    </message>
+    <message>
+        <source>Input student number and class password:</source>
+        <translation>请输入学号和班级密码：</translation>
+    </message>
+    <message>
+        <source>Student number:</source>
+        <translation>学号：</translation>
+    </message>
+    <message>
+        <source>Class password:</source>
+        <translation>班级密码：</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Subscribe Courses</source>
+        <translation>订阅课程</translation>
+    </message>
+    <message>
+        <source>Congratunations! Regist class successfully</source>
+        <translation>恭喜你！成功加入班级</translation>
+    </message>
+    <message>
+        <source>Oh, It&apos;s failed</source>
+        <translation>哎呀，没有成功</translation>
+    </message>
+</context>
+<context>
+    <name>MDistrictSelecter</name>
+    <message>
+        <source>Please select your city</source>
+        <translation>请选择你所在的城市</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Congratunations! Submit success</source>
+        <translation>恭喜你！提交成功</translation>
+    </message>
+    <message>
+        <source>Oh, It&apos;s failed</source>
+        <translation>哎呀，没有成功</translation>
+    </message>
+</context>
 </TS>

@@ -49,6 +49,7 @@ private slots:
     void earlierTileCutsTheRowBack();
     void joinFromLevelTiles_data();
     void joinFromLevelTiles();
+    void courseModeLevelsOpenASubject();
     void levelsPastTheLastNameStayUsable();
     void closingDuringALoad_data();
     void closingDuringALoad();
@@ -359,6 +360,24 @@ void TestChooseSchool::joinFromLevelTiles()
     QCOMPARE(joins.size(), 1);
     QCOMPARE(joins.at(0).path, joinPath);
     QCOMPARE(m_page->state().joinedClassId, QStringLiteral("7001"));
+}
+
+void TestChooseSchool::courseModeLevelsOpenASubject()
+{
+    m_env->service.route("GET", QStringLiteral("/school/mapnodes/0\\.json"),
+                         SchoolEnvironment::json(QJsonArray{SchoolEnvironment::node(7001, QStringLiteral("一班"), "class")}));
+    openPage(1);
+    tap(m_page->levelTiles().at(0));
+    // The class adds a courses tile, which lists the class's subjects as tags.
+    QVERIFY(choose(QStringLiteral("7001:一班:class"), QStringLiteral("7001:一班:class")));
+    QCOMPARE(m_page->currentTile()->objectName(), QStringLiteral("7001:courses:courses"));
+    // A subject's link may carry a port: the See Details tile opens it whole.
+    tap(tagIn(QStringLiteral("51:语文:http://market.example:8080/cloud/video/view/51.json")));
+    QTRY_COMPARE(m_courses.size(), 1);
+    QCOMPARE(m_page->currentTile()->objectName(), QStringLiteral("51:See Details:seedetails"));
+    QCOMPARE(m_courses.at(0).flag, 1);
+    QCOMPARE(m_courses.at(0).link, QStringLiteral("http://market.example:8080/cloud/video/view/51.json"));
+    QCOMPARE(m_courses.at(0).id, QStringLiteral("51"));
 }
 
 void TestChooseSchool::levelsPastTheLastNameStayUsable()
