@@ -79,15 +79,18 @@ void TestNetworkPictureLabel::failedDownloadLeavesNoPicture()
 void TestNetworkPictureLabel::destroyedDuringItsDownload()
 {
     SchoolEnvironment env;
-    Reply hang = Reply::text(SchoolEnvironment::png());
-    hang.hang = true;
-    env.service.route("GET", "/pictures/slow\\.png", hang);
+    // The redirect probe is answered; the body never comes.
+    env.service.route("GET", "/pictures/slow\\.png", [](const LoopbackService::Request &req) {
+        Reply reply = Reply::text(SchoolEnvironment::png());
+        reply.hang = req.method == "GET";
+        return reply;
+    });
     QString path;
     {
         NetworkPictureLabel label;
         label.loadPicture(env.pictureUrl("slow"));
         path = label.picturePath();
-        QTRY_COMPARE(env.count("/pictures/slow\\.png"), 1);
+        QTRY_COMPARE(env.count("/pictures/slow\\.png"), 2);   // probe and download
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTest::qWait(20);
