@@ -65,8 +65,9 @@ MDatabaseManager::MDatabaseManager(QObject *parent)
         m_db = QSqlDatabase::database(m_name, false);
     } else {
         m_db = QSqlDatabase::addDatabase(QLatin1String(kDriver), m_name);
-        m_db.setConnectOptions(
-            QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(MTimeouts::effective(kBusyTimeoutMs)));
+        // Waiting for another thread's write is part of a local operation, not a service
+        // time-out: it is never shortened, so a busy machine does not turn it into a failure.
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
     }
     // A connection that is already open keeps its file; the name matters for a later open.
     m_db.setDatabaseName(path);

@@ -280,7 +280,10 @@ void TestNetworkHelper::headReportsStatusAndLocation()
     }
     MNetworkHelper helper;
     QString location = "stale";
-    QCOMPARE(helper.headByBlock(base + "/" + route, location, 60), expectedStatus);
+    // Only the route that never answers needs the short limit; the others get room to
+    // answer on a busy machine.
+    const int limit = route == QLatin1String("hang") ? 60 : 10000;
+    QCOMPARE(helper.headByBlock(base + "/" + route, location, limit), expectedStatus);
     QCOMPARE(location, expectedLocation);
 }
 

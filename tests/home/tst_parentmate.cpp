@@ -166,7 +166,7 @@ void TestParentMate::exchangeSendsCountersAndStoresLimits()
     mate.setToday([today] { return today; });
     QSignalSpy done(&mate, &QThread::finished);
     mate.start();
-    QVERIFY(done.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
 
     const auto requests = service.requestsTo("/account/users/settings/42\\.json");
     QCOMPARE(requests.size(), 1);
@@ -206,14 +206,14 @@ void TestParentMate::survivesAFailedExchange()
     MParentMate mate;
     QSignalSpy done(&mate, &QThread::finished);
     mate.start();
-    QVERIFY(done.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
     QCOMPARE(timeKeys(), before);
 
     // The next run works as soon as the service answers again.
     service.route("POST", "/account/users/settings/.*",
                   LoopbackService::Reply::json("{\"userId\":\"42\",\"online_hour\":\"0\"}"));
     mate.start();
-    QVERIFY(done.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 5000);
     QCOMPARE(timeKeys().value("limittime").toInt(), 5);
     QCOMPARE(timeKeys().value("totaltime").toInt(), 1440);
 }
@@ -228,7 +228,7 @@ void TestParentMate::nobodySignedInSendsNothing()
     MParentMate mate;
     QSignalSpy done(&mate, &QThread::finished);
     mate.start();
-    QVERIFY(done.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
     QCOMPARE(service.requests().size(), 0);
     QVERIFY(!QFileInfo::exists(MSettingsAccess::settingsFilePath()));
 }
@@ -246,7 +246,7 @@ void TestParentMate::startWhileRunningHasNoEffect()
     QSignalSpy done(&mate, &QThread::finished);
     mate.start();
     mate.start();
-    QVERIFY(done.wait(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
     QCOMPARE(done.count(), 1);
     QCOMPARE(service.requests().size(), 1);
 }
