@@ -53,6 +53,7 @@ private slots:
     void levelsPastTheLastNameStayUsable();
     void closingDuringALoad_data();
     void closingDuringALoad();
+    void dismissingTheProgressDialogFailsTheJoin();
     void findClassHelpPage_data();
     void findClassHelpPage();
     void cardGrid_data();
@@ -481,6 +482,29 @@ void TestChooseSchool::closingDuringALoad()
     } else if (stage == QLatin1String("help page")) {
         QVERIFY(m_page->findChild<QLabel *>(QStringLiteral("emptylabel")));
     }
+}
+
+void TestChooseSchool::dismissingTheProgressDialogFailsTheJoin()
+{
+    PlatformDouble platform;
+    Reply slow = Reply::json(R"({"status":200})");
+    slow.hang = true;
+    m_env->service.route("GET", QStringLiteral("/school/setuserszclassid/.*"), slow);
+    openPage(0);
+    QVERIFY(walkToSchools());
+    QWidget *school = openSchoolPage();
+    QVERIFY(school);
+    tap(school->findChild<QWidget *>(QStringLiteral("52?:?数学?:?http://market.example/cloud/video/view/52.json?:?7001")));
+    bool shown = false;
+    QTimer::singleShot(30, m_host, [&] {
+        shown = platform.progressDialogShown();
+        platform.userDismissesProgressDialog();
+    });
+    tap(dialog()->findChild<QWidget *>(QStringLiteral("ok")));
+    QVERIFY(shown);
+    QVERIFY(!m_page->isLoading());
+    QVERIFY(m_page->state().joinedClassId.isEmpty());
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("resulttext"))->text(), QStringLiteral("Oh, It's failed"));
 }
 
 void TestChooseSchool::findClassHelpPage_data()

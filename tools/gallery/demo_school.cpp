@@ -43,7 +43,7 @@ public:
             auto *selector = new MDistrictSelecter(2, this);
             page = selector;
         } else {
-            auto *chooser = new MChooseSchoolWidget(kind, this);
+            auto *chooser = new MChooseSchoolWidget(kind == 1 ? 1 : 0, this);
             QPalette pal = chooser->palette();
             pal.setBrush(QPalette::Window, Qt::transparent);
             chooser->setPalette(pal);
@@ -61,6 +61,8 @@ public:
         page->move(0, 0);
         QMetaObject::invokeMethod(page, "initVScroolWidget");
         page->show();
+        if (kind == 3)   // the module browser's find-class help
+            QMetaObject::invokeMethod(page, "onFindClass", Qt::QueuedConnection);
     }
 
 protected:
@@ -102,7 +104,10 @@ QWidget *schoolDemo(QWidget *parent)
     const struct {
         const char *text;
         int kind;
-    } pages[] = {{"School chooser, join mode", 0}, {"School chooser, course mode", 1}, {"District selector", 2}};
+    } pages[] = {{"School chooser, join mode", 0},
+                 {"School chooser, course mode", 1},
+                 {"District selector", 2},
+                 {"Find-class help page", 3}};
     for (const auto &p : pages) {
         auto *button = new QPushButton(QString::fromLatin1(p.text), page);
         button->setObjectName(QStringLiteral("open%1").arg(p.kind));
