@@ -3,11 +3,11 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QResizeEvent>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QtMath>
 
 MFoldLabel::MFoldLabel(QWidget *parent)
     : QWidget(parent)
@@ -103,18 +103,48 @@ void MFoldLabel::showWholeText()
     QCoreApplication::processEvents();
 }
 
+void MFoldLabel::resizeView(const QSize &size)
+{
+    m_view->resize(size);
+    // A label filled inside a page that is not shown yet has a hidden view: Qt holds its
+    // resize back until it is shown, so neither the style sheet's border and padding nor
+    // the new width reach the viewport, the text layout and the scroll range. Measured
+    // like that, the fold keeps lines whose "..." ends below the box once it is shown.
+    if (!m_view->isVisible()) {
+        m_view->ensurePolished();
+        QResizeEvent event(m_view->size(), m_view->size());
+        QCoreApplication::sendEvent(m_view, &event);
+    }
+}
+
+// How far the text reaches below the viewport: the view's vertical scroll range, taken
+// from the document itself so that it also holds while the view waits to be shown.
+int MFoldLabel::scrollRange() const
+{
+    QTextDocument *document = m_view->document();
+    document->setTextWidth(m_view->viewport()->width());
+    const qreal height = document->documentLayout()->documentSize().height();
+    return qMax(0, qCeil(height) - m_view->viewport()->height());
+}
+
 void MFoldLabel::fold()
 {
     showWholeText();
-    m_view->resize(m_foldSize);
+    resizeView(m_foldSize);
     resize(m_foldSize);
-    if (m_view->verticalScrollBar()->maximum() < 1) {
+    if (scrollRange() < 1) {
         m_state = 2;
         return;
     }
     m_state = 0;
-    const int n = charactersThatFit();
-    m_view->setPlainText(m_view->toPlainText().left(qMax(0, n - 4)) + QStringLiteral("..."));
+    const QString plain = m_view->toPlainText();
+    int keep = qMax(0, charactersThatFit() - 4);
+    m_view->setPlainText(plain.left(keep) + QStringLiteral("..."));
+    // The "..." can be wider than what it replaces and wrap onto a line below the box.
+    while (keep > 0 && textBottom() > m_view->viewport()->height()) {
+        --keep;
+        m_view->setPlainText(plain.left(keep) + QStringLiteral("..."));
+    }
 }
 
 void MFoldLabel::unfold()
@@ -125,30 +155,44 @@ void MFoldLabel::unfold()
     }
     showWholeText();
     m_state = 1;
-    m_view->resize(m_view->width(), m_view->height() + m_view->verticalScrollBar()->maximum());
+    resizeView(QSize(m_view->width(), m_view->height() + scrollRange()));
     resize(width(), m_view->height());
+}
+
+// Bottom edge of a laid-out line, in viewport coordinates (the view is scrolled to the top).
+static qreal lineBottom(const QTextDocument *document, const QTextBlock &block, const QTextLine &line)
+{
+    return document->documentLayout()->blockBoundingRect(block).top() + line.y() + line.height();
+}
+
+qreal MFoldLabel::textBottom() const
+{
+    const QTextDocument *document = m_view->document();
+    const QTextBlock last = document->lastBlock();
+    const QTextLayout *layout = last.layout();
+    if (!layout || layout->lineCount() == 0)
+        return 0;
+    return lineBottom(document, last, layout->lineAt(layout->lineCount() - 1));
 }
 
 int MFoldLabel::charactersThatFit() const
 {
     const QTextDocument *document = m_view->document();
-    if (m_view->verticalScrollBar()->maximum() == 0)
+    if (scrollRange() == 0)
         return document->toPlainText().size();
-    double lineHeight = QFontMetrics(m_view->font()).height() + 1;
-    const QTextLayout *first = document->firstBlock().layout();
-    if (first && first->lineCount() > 0)
-        lineHeight = first->lineAt(0).height() + 1;
-    // Lines that fit inside the padding: the last one shown must be able to hold the "...".
-    const double visibleLines = m_view->viewport()->height() / lineHeight;
-    int lineNumber = 0;
+    // A line is kept when it lies wholly inside the viewport, by its laid-out position.
+    // Counting lines of a nominal height against the viewport's height ignores the
+    // document margins and lines of other heights, and kept a line too many or too few.
+    const qreal visibleBottom = m_view->viewport()->height();
     int characters = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();
         const int lines = layout ? layout->lineCount() : 0;
         for (int i = 0; i < lines; ++i) {
-            if (++lineNumber > visibleLines)
+            const QTextLine line = layout->lineAt(i);
+            if (lineBottom(document, block, line) > visibleBottom)
                 return characters;
-            characters += layout->lineAt(i).textLength();
+            characters += line.textLength();
         }
         characters += 1;
     }

@@ -41,7 +41,10 @@ private:
     void fold();
     void unfold();
     void showWholeText();
+    void resizeView(const QSize &size);
+    int scrollRange() const;
     int charactersThatFit() const;
+    qreal textBottom() const;
     void applyStyle(bool withFontSize);
 
     int m_state = 2;
