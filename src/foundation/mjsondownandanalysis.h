@@ -7,6 +7,8 @@
 #include "itemdataobj.h"
 #include "readitemdata.h"
 
+#include "mservicereply.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
@@ -123,6 +125,10 @@ private:
     static ItemDataObj *newItem(const QVariantMap &object, const ItemKeys &keys);
     // GET into memory and parse; false (reply invalid) when the wait timed out or was aborted.
     bool fetchReply(const QString &url, int timeout, QVariant &reply);
+    // fetchReply followed by the service's success rule: false when the wait ended early or
+    // the reply reports failure; a failed reply's cache file is removed when a path is given.
+    bool fetchSuccessfulPage(const QString &url, int timeout, MServiceReply::SuccessRule rule,
+                             const QString &cachePath, QVariantMap &reply);
     // A failed page must not be found in the cache later.
     static void removeCacheFile(const QString &cachePath);
     // The "picture/" folder beside the "json/" folder of a cache path (created when missing).

@@ -60,18 +60,28 @@ bool MJsonDownAndAnalysis::fetchReply(const QString &url, int timeout, QVariant 
     return true;
 }
 
+bool MJsonDownAndAnalysis::fetchSuccessfulPage(const QString &url, int timeout,
+                                               MServiceReply::SuccessRule rule,
+                                               const QString &cachePath, QVariantMap &reply)
+{
+    QVariant parsed;
+    if (!fetchReply(url, timeout, parsed))
+        return false;
+    reply = parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
+    if (MServiceReply::isSuccess(reply, rule))
+        return true;
+    if (!cachePath.isEmpty())
+        removeCacheFile(cachePath);
+    return false;
+}
+
 int MJsonDownAndAnalysis::analysisItemList(const QString &url, const QString &cachePath,
                                            QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(timeout)
-    QVariant parsed;
-    if (!fetchReply(url, kListPageTimeout, parsed))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
         return 0;
-    const QVariantMap reply = parsed.toMap();
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode)) {
-        removeCacheFile(cachePath);
-        return 0;
-    }
     static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link", "id",
                                   "star", "is_has_lower_level"};
     for (const QVariant &element : MServiceReply::dataList(reply)) {
@@ -86,14 +96,9 @@ int MJsonDownAndAnalysis::analysisCategoryList(const QString &url, const QString
                                                QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(timeout)
-    QVariant parsed;
-    if (!fetchReply(url, kListPageTimeout, parsed))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
         return 0;
-    const QVariantMap reply = parsed.toMap();
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode)) {
-        removeCacheFile(cachePath);
-        return 0;
-    }
     static const ItemKeys keys = {"cat_name", "icon", nullptr, nullptr, "id", "star",
                                   "is_has_lower_level"};
     for (const QVariant &element : MServiceReply::dataList(reply)) {
@@ -109,14 +114,9 @@ int MJsonDownAndAnalysis::analysisTagList(const QFontMetrics &metrics, const QSt
                                           int timeout)
 {
     Q_UNUSED(timeout)
-    QVariant parsed;
-    if (!fetchReply(url, kListPageTimeout, parsed))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
         return 0;
-    const QVariantMap reply = parsed.toMap();
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode)) {
-        removeCacheFile(cachePath);
-        return 0;
-    }
     const int pages = reply.value(QStringLiteral("sumpage")).toInt();
     const QString all = tr("All");
     int widest = metrics.horizontalAdvance(all);
@@ -141,11 +141,8 @@ int MJsonDownAndAnalysis::analysisClassInfo(const QString &url, QString &classIn
 {
     Q_UNUSED(cachePath)
     Q_UNUSED(timeout)
-    QVariant parsed;
-    if (!fetchReply(url, kListPageTimeout, parsed))
-        return 0;
-    const QVariantMap reply = parsed.toMap();
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, QString(), reply))
         return 0;
     static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link", "id",
                                   nullptr, nullptr};
@@ -168,11 +165,8 @@ int MJsonDownAndAnalysis::analysisClassItemList(const QString &url, const QStrin
 {
     Q_UNUSED(cachePath)
     Q_UNUSED(timeout)
-    QVariant parsed;
-    if (!fetchReply(url, kListPageTimeout, parsed))
-        return 0;
-    const QVariantMap reply = parsed.toMap();
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, QString(), reply))
         return 0;
     static const ItemKeys keys = {"title", "face_path", nullptr, "detail_link", "id", nullptr,
                                   nullptr};

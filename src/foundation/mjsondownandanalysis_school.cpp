@@ -102,14 +102,9 @@ int MJsonDownAndAnalysis::analysisOptionList(const QString &url, const QString &
 int MJsonDownAndAnalysis::analysisSchoolList(const QString &url, const QString &cachePath,
                                              QList<ItemDataObj *> &list, int timeout)
 {
-    QVariant parsed;
-    if (!fetchReply(url, timeout, parsed))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, timeout, MServiceReply::SuccessFlag, cachePath, reply))
         return 0;
-    const QVariantMap reply = asMap(parsed);
-    if (!MServiceReply::isSuccess(reply, MServiceReply::SuccessFlag)) {
-        removeCacheFile(cachePath);
-        return 0;
-    }
     static const ItemKeys keys = {"cname", nullptr, nullptr, "code", "id", nullptr, nullptr};
     for (const QVariant &element : asList(reply.value(QStringLiteral("rows")))) {
         const QVariantMap row = element.toMap();
@@ -146,11 +141,8 @@ int MJsonDownAndAnalysis::analysisLinkList(const QString &url, const QString &ca
                                            QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(cachePath)
-    QVariant parsed;
-    if (!fetchReply(url, timeout, parsed))
-        return 0;
-    const QVariantMap reply = asMap(parsed);
-    if (!MServiceReply::isSuccess(reply, MServiceReply::StatusCode))
+    QVariantMap reply;
+    if (!fetchSuccessfulPage(url, timeout, MServiceReply::StatusCode, QString(), reply))
         return 0;
     static const ItemKeys keys = {"title", "face_path", "detail_link", "detail_link", "id",
                                   nullptr, nullptr};
