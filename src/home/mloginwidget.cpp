@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mparentsettings.h"
 #include "msettingsaccess.h"
+#include "mscreensize.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -20,8 +21,9 @@ MLoginWidget::MLoginWidget(QWidget *parent)
     : QWidget(parent)
 {
     const QSize desktop = QApplication::desktop()->size();
-    m_xScale = desktop.width() / 1600.0;
-    m_yScale = desktop.height() / 960.0;
+    const QPointF scale = mDialogScale(desktop);
+    m_xScale = scale.x();
+    m_yScale = scale.y();
     const double fontScale = 2 * m_xScale;
     const QString theme = g_themePath.value();
 

@@ -14,8 +14,9 @@ MMessageDialog::MMessageDialog(int buttonCount, QWidget *parent)
     const QSize desktop = mDesktopSize();
     const int W = desktop.width();
     const int H = desktop.height();
-    m_sx = W / 1600.0;
-    m_sy = H / 960.0;
+    const QPointF scale = mDialogScale(desktop);
+    m_sx = scale.x();
+    m_sy = scale.y();
     const double f = 2 * m_sx;
     setGeometry(0, 0, W, H);
 
