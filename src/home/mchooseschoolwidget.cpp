@@ -58,13 +58,9 @@ void MChooseSchoolWidget::initVScroolWidget()
 
 void MChooseSchoolWidget::initAreaListWidget()
 {
-    auto *tile = qobject_cast<MScrollItem *>(sender());
-    if (!tile || !m_tiles.contains(tile))
-        tile = m_current;
+    MScrollItem *tile = selectTappedTile(sender());
     if (!tile)
         return;
-    setTileSelected(tile, true);
-    makeCurrent(tile);
 
     const QString kind = itemKind(tile->objectName());
     if (kind == QLatin1String("submit")) {

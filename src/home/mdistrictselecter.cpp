@@ -33,13 +33,9 @@ void MDistrictSelecter::initVScroolWidget()
 
 void MDistrictSelecter::initAreaListWidget()
 {
-    auto *tile = qobject_cast<MScrollItem *>(sender());
-    if (!tile || !m_tiles.contains(tile))
-        tile = m_current;
+    MScrollItem *tile = selectTappedTile(sender());
     if (!tile)
         return;
-    setTileSelected(tile, true);
-    makeCurrent(tile);
     if (isLoading())
         return;
     m_loading = true;

@@ -527,3 +527,15 @@ void MRegionPage::onFindClass()
         empty->show();
     }
 }
+
+MScrollItem *MRegionPage::selectTappedTile(QObject *sender)
+{
+    auto *tile = qobject_cast<MScrollItem *>(sender);
+    if (!tile || !m_tiles.contains(tile))
+        tile = m_current;
+    if (!tile)
+        return nullptr;
+    setTileSelected(tile, true);
+    makeCurrent(tile);
+    return tile;
+}

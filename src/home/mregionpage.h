@@ -86,6 +86,9 @@ protected:
     void setTileSelected(MScrollItem *tile, bool selected) const;
     void setTileCaption(MScrollItem *tile, const QString &caption) const;
     void makeCurrent(MScrollItem *tile);
+    // The level tile that was tapped (the sender, when it is one of ours; else the current
+    // tile), selected and made current; null when there is none.
+    MScrollItem *selectTappedTile(QObject *sender);
     void removeTilesAfterCurrent();
     int currentIndex() const { return m_tiles.indexOf(m_current); }
     QString tileName(int index) const;   // empty when there is no such tile
