@@ -42,19 +42,25 @@ void ContTitleBar::setTexts(const QString &title, const QString &source, const Q
 
 QString ContTitleBar::wrapText(const QString &title, const QFont &font, int width)
 {
-    QString text = title;
     const QFontMetrics metrics(font);
+    // No line holds more characters than the width has pixels, so each step measures a bounded
+    // piece and a very long title costs time in proportion to its length.
+    const int window = qMax(2, width + 1);
+    QString wrapped;
     int placed = 0;
-    while (placed < text.size()) {
-        const QString rest = text.mid(placed);
+    while (placed < title.size()) {
+        const QString rest = title.mid(placed, window);
         // At least one character per line, so a bar narrower than the ellipsis still ends.
         const int fits = qMax(1, metrics.elidedText(rest, Qt::ElideRight, width).size());
-        if (placed + fits >= text.size())
+        if (placed + fits >= title.size()) {
+            wrapped += title.midRef(placed);
             break;
-        text.insert(placed + fits, QLatin1Char('\n'));
-        placed += fits + 1;
+        }
+        wrapped += title.midRef(placed, fits);
+        wrapped += QLatin1Char('\n');
+        placed += fits;
     }
-    return text;
+    return wrapped;
 }
 
 int ContTitleBar::lineCount() const

@@ -5,14 +5,16 @@
 #include "readertextpane.h"
 
 #include <QAbstractSlider>
+#include <QEvent>
 
 CursorManager::CursorManager(QWidget *owner)
     : QObject(owner)
 {
     QWidget *host = owner->parentWidget() ? owner->parentWidget() : owner;
     m_menu = new ChildMenuHor(host);
-    m_menu->setItems(tr("Copy@Search@Translation@Wikipedia@Forwarding"));
+    m_menu->setItems(menuText());
     m_menu->hide();
+    m_menu->installEventFilter(this);
     connect(m_menu, &ChildMenuHor::selectIndex_signal, this, &CursorManager::selectMenu_slots);
     m_beginCursor = new MyCursor(host);
     m_endCursor = new MyCursor(host);
@@ -23,6 +25,18 @@ CursorManager::CursorManager(QWidget *owner)
     connect(m_beginCursor, &MyCursor::cursorMove_signals, this, &CursorManager::begCursorMove_slots);
     connect(m_endCursor, &MyCursor::cursorMove_signals, this, &CursorManager::endCursorMove_slots);
     m_pageWidth = host->width();
+}
+
+QString CursorManager::menuText()
+{
+    return tr("Copy@Search@Translation@Wikipedia@Forwarding");
+}
+
+bool CursorManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_menu && event->type() == QEvent::LanguageChange)
+        m_menu->setItems(menuText());
+    return QObject::eventFilter(watched, event);
 }
 
 void CursorManager::setOffset(const QPoint &offset)

@@ -32,6 +32,10 @@ public:
     ChildMenuHor *menu() const { return m_menu; }
     ReaderTextPane *pane() const { return m_pane; }
 
+protected:
+    // Keeps the menu's items in the current language when the language changes.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     // Operation ids: 0 copy, 1 search, 2 translation, 3 encyclopedia, 4 forwarding.
     void textOperator_signals(QString text, int operation);
@@ -53,6 +57,7 @@ private:
     void moveEdge(MyCursor *handle, int x, int y, int which);
     void takeSender();
     void hideHandles();
+    static QString menuText();
 
     QPointer<MyCursor> m_beginCursor;
     QPointer<MyCursor> m_endCursor;

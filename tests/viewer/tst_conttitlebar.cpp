@@ -89,6 +89,7 @@ void TestContTitleBar::wrappingKeepsEveryCharacter_data()
     QTest::newRow("english") << wordsOf(40) << 400;
     QTest::newRow("chinese") << QStringLiteral("小青蛙坐在池塘的绿叶上每天傍晚一起唱歌一直唱到月亮爬上山坡星星也出来听") << 300;
     QTest::newRow("narrower than the ellipsis") << QStringLiteral("Frogs") << 10;
+    QTest::newRow("very long title from the service") << QString(20000, QChar(0x86d9)) << 400;
 }
 
 void TestContTitleBar::wrappingKeepsEveryCharacter()

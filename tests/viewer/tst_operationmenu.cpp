@@ -162,19 +162,23 @@ void TestOperationMenu::opensFromTheLeftOnEveryShow()
 
 void TestOperationMenu::chineseMenuKeepsFiveItems()
 {
-    QTranslator translator;
-    QVERIFY(translator.load(":/tr/doruv3/zh.qm"));
-    QCoreApplication::installTranslator(&translator);
     QWidget host;
     host.resize(800, 480);
     auto *layout = new QWidget(&host);
     CursorManager manager(layout);
+    QCOMPARE(manager.menu()->items().at(0), QStringLiteral("Copy"));
+    // The language changes while the reader is open: the menu follows.
+    QTranslator translator;
+    QVERIFY(translator.load(":/tr/doruv3/zh.qm"));
+    QCoreApplication::installTranslator(&translator);
+    QTRY_COMPARE(manager.menu()->items().value(0), QStringLiteral("复制"));
     const QStringList items = manager.menu()->items();
-    QCoreApplication::removeTranslator(&translator);
     QCOMPARE(items.size(), 5);
     QCOMPARE(items.at(0), QStringLiteral("复制"));
     for (const QString &item : items)
         QVERIFY(!item.isEmpty());
+    QCoreApplication::removeTranslator(&translator);
+    QTRY_COMPARE(manager.menu()->items().value(4), QStringLiteral("Forwarding"));
 }
 
 QTEST_MAIN(TestOperationMenu)

@@ -3,6 +3,7 @@
 #include "mytextwid.h"
 #include "pressrecorder.h"
 #include "readerfont.h"
+#include "testworkdir.h"
 #include "touchinput.h"
 
 #include <QSignalSpy>
@@ -212,6 +213,11 @@ void TestReaderTextPane::textShowsAsTyped()
         QVERIFY(!pane->document()->firstBlock().charFormat().isAnchor());
         QVERIFY(!pane->openLinks());
         QVERIFY(!pane->loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hostname")).isValid());
+        // Pointed at a local file, the pane still loads nothing.
+        TestWorkDir dir;
+        QVERIFY(dir.writeFile("diary.txt", "my secret diary"));
+        pane->setSource(QUrl::fromLocalFile(dir.filePath("diary.txt")));
+        QVERIFY(!pane->toPlainText().contains("secret"));
         delete pane;
     }
 }

@@ -19,7 +19,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 
 namespace {
 
@@ -86,7 +88,24 @@ QWidget *readerPage(QWidget *parent)
     // The reader: two columns of text; long-press a word, drag, release.
     caption("Text panes: long-press and drag to select, drag a handle, pick an operation", page,
             QRect(16, 6, 640, 20), true);
-    auto *status = caption(QString(), page, QRect(680, 6, 280, 20));
+    auto *status = caption(QString(), page, QRect(662, 6, 214, 20));
+    // The menu follows a language change while it shows.
+    auto *chinese = new QPushButton(QStringLiteral("中文菜单"), page);
+    chinese->setObjectName("chineseMenu");
+    chinese->setCheckable(true);
+    chinese->setGeometry(880, 2, 80, 26);
+    QObject::connect(chinese, &QPushButton::toggled, page, [](bool on) {
+        static QTranslator *translator = nullptr;
+        if (!translator) {
+            translator = new QTranslator(qApp);
+            if (!translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
+                return;
+        }
+        if (on)
+            QCoreApplication::installTranslator(translator);
+        else
+            QCoreApplication::removeTranslator(translator);
+    });
     QWidget *reader = card(page, QRect(10, 30, 950, 300));
     auto *layout = new QWidget(reader);
     layout->setGeometry(0, 0, 950, 300);
@@ -174,12 +193,12 @@ QWidget *readerPage(QWidget *parent)
     }
 
     // Once the page shows, select part of the Chinese column so handles and menu are visible.
-    QPointer<ReaderTextPane> chinese = panes.at(0);
-    QTimer::singleShot(600, page, [chinese] {
-        if (!chinese || !chinese->isVisible())
+    QPointer<ReaderTextPane> chinesePane = panes.at(0);
+    QTimer::singleShot(600, page, [chinesePane] {
+        if (!chinesePane || !chinesePane->isVisible())
             return;
-        const int line = chinese->lineHeight();
-        selectAsPupil(chinese, QPoint(80, line * 3 + line / 2), QPoint(330, line * 4 + line / 2));
+        const int line = chinesePane->lineHeight();
+        selectAsPupil(chinesePane, QPoint(80, line * 3 + line / 2), QPoint(330, line * 4 + line / 2));
     });
     return page;
 }
