@@ -3,6 +3,7 @@
 #include "cvimglabel.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMovie>
 #include <QPainter>
 #include <QTimer>
@@ -37,6 +38,17 @@ int linkKindOf(const QString &url)
     if (has(".json"))
         return 5;
     return url.isEmpty() ? 1 : 6;
+}
+
+QPixmap CvImgView::loadBounded(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxPicturePixels) {
+        const QSize bounded = size.scaled(QSize(maxPictureSide, maxPictureSide), Qt::KeepAspectRatio);
+        reader.setScaledSize(bounded.expandedTo(QSize(1, 1)));
+    }
+    return QPixmap::fromImage(reader.read());
 }
 
 CvImgView::CvImgView(int imageMode, QWidget *parent)
@@ -118,7 +130,7 @@ void CvImgView::setPicture(const QString &path)
     } else {
         if (m_movie)
             m_movie->stop();
-        const QPixmap loaded(path);
+        const QPixmap loaded = loadBounded(path);
         if (!loaded.isNull()) {
             m_label->setPixmap(loaded);
             picture = loaded.size();

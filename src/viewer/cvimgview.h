@@ -45,6 +45,11 @@ public:
     QMovie *movie() const { return m_movie; }
 
     static constexpr int spinIntervalMs = 45;
+    // A picture of more pixels than this (a few bytes of a compressed file can claim any size)
+    // is read scaled down to fit maxPictureSide, so one picture cannot exhaust the memory.
+    static constexpr qint64 maxPicturePixels = 4096 * 4096;
+    static constexpr int maxPictureSide = 4096;
+    static QPixmap loadBounded(const QString &path);
 
 signals:
     void clicked_signals();

@@ -51,6 +51,7 @@ private slots:
     void brokenFileShowsThePlaceholder();
     void gifPlaysOnceAndStopsOnItsLastFrame();
     void resetAndGeometry();
+    void hugePictureIsReadScaledDown();
 };
 
 void TestCvImgView::imageKinds_data()
@@ -294,6 +295,25 @@ void TestCvImgView::resetAndGeometry()
     QCOMPARE(view->imageKind(), 4);
     QVERIFY(!view->isSpinning());
     QCOMPARE(view->objectName(), QStringLiteral("CvImgView"));
+}
+
+void TestCvImgView::hugePictureIsReadScaledDown()
+{
+    TestWorkDir dir;
+    // 8200 x 4100 pixels in a small file: read at full size it would take 134 MB.
+    QImage huge(8200, 4100, QImage::Format_Mono);
+    huge.fill(1);
+    const QString path = dir.filePath("huge.png");
+    QVERIFY(huge.save(path));
+    huge = QImage();
+    CvImgView view(1);
+    view.resize(300, 150);
+    view.setPicture(path);
+    QVERIFY(view.label()->hasPicture());
+    QCOMPARE(view.label()->pictureSize(), QSize(4096, 2048));
+    // An ordinary picture keeps its size.
+    view.setPicture(writePicture(dir, "small.png", QSize(640, 480)));
+    QCOMPARE(view.label()->pictureSize(), QSize(640, 480));
 }
 
 QTEST_MAIN(TestCvImgView)
