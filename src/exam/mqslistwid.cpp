@@ -73,8 +73,11 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_buttonWidth = m_buttonHeight = (width() - (m_columns + 1) * m_spacing - m_leftMargin) / m_columns;
-    if (!m_rowPicture.isNull() && width() > 0)
-        m_rowBackground = m_rowPicture.scaledToWidth(width(), Qt::SmoothTransformation);
+    // The row picture starts at the left margin plus one spacing: scaled to end as far from
+    // the right edge, so its rounded end is not cut off.
+    const int rowWidth = width() - m_leftMargin - 2 * m_spacing;
+    if (!m_rowPicture.isNull() && rowWidth > 0)
+        m_rowBackground = m_rowPicture.scaledToWidth(rowWidth, Qt::SmoothTransformation);
     for (MQsMoreStatuBtn *button : qAsConst(m_buttons))
         button->resize(m_buttonWidth, m_buttonHeight);
 }
@@ -105,7 +108,7 @@ void MQsListWid::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_style == 0 && !m_background.isNull())
-        painter.drawPixmap(QRect(m_leftMargin, 0, width(), height()), m_background);
+        painter.drawPixmap(QRect(m_leftMargin, 0, width() - m_leftMargin, height()), m_background);
 
     const int left = m_leftMargin + 2 * m_spacing;
     int x = left;

@@ -86,7 +86,7 @@ QWidget *clockAndBoardPage(QWidget *parent)
     QFont small = font;
     small.setPixelSize(14);
     board->setFont(small);
-    board->setGeometry(420, 196, 300, 420);
+    board->setGeometry(420, 196, 320, 420);
     board->setQuestionCount(11, "100", "630");
     mark(board);
     for (MQsListWid *b : {babyBoard, board})
@@ -166,7 +166,7 @@ protected:
 private:
     void open(bool sample)
     {
-        MHandwritingBoard *board = MHandwritingBoard::getInstance(QRect(0, 44, 500, height() - 44), this);
+        MHandwritingBoard *board = MHandwritingBoard::getInstance(QRect(0, 44, 500, 680), this);
         board->show();
         board->raise();
         if (sample) {
@@ -189,7 +189,14 @@ public:
         m_page = examPage(this, QString("%1 prompt, %2 look. Choose, press Escape or 6; the page reports the code.")
                                     .arg(quit ? "MQsQuitClew quit" : "MQsPauseClew pause", baby ? "children's" : "normal"),
                           "#eaf6fd");
-        m_result = note("", m_page, 20, 40, 400);
+        m_result = note("", m_page, 400, 75, 400);
+        // A stand-in exam window at 0.8 of the design size; the prompt covers it.
+        m_exam = new QLabel(m_page);
+        m_exam->setGeometry(20, 120, 960, 576);
+        m_exam->setAlignment(Qt::AlignCenter);
+        m_exam->setObjectName("examStandIn");
+        m_exam->setStyleSheet("QLabel#examStandIn{background:#ffffff; color:#b8bfcc; font-size:28px; border-radius:8px;}");
+        m_exam->setText(QString::fromUtf8("第 3 题 · Question 3"));
         auto *chinese = new QPushButton(QString::fromUtf8("English / 中文"), m_page);
         chinese->setGeometry(20, 70, 160, 34);
         connect(chinese, &QPushButton::clicked, this, [this] {
@@ -219,15 +226,15 @@ private:
         if (translated)
             QCoreApplication::installTranslator(&translator);
         QFont font = this->font();
-        font.setPixelSize(qMax(12, height() * 18 / 720));
+        font.setPixelSize(qMax(12, m_exam->height() * 18 / 720));
         MExamClew *prompt = nullptr;
         if (m_quit) {
-            auto *quit = new MQsQuitClew(this, size());
+            auto *quit = new MQsQuitClew(m_exam, m_exam->size());
             quit->setFont(font);
             m_baby ? quit->buildBabyLayout() : quit->buildLayout();
             prompt = quit;
         } else {
-            auto *pause = new MQsPauseClew(this, size());
+            auto *pause = new MQsPauseClew(m_exam, m_exam->size());
             pause->setFont(font);
             m_baby ? pause->buildBabyLayout() : pause->buildLayout();
             prompt = pause;
@@ -245,6 +252,7 @@ private:
     bool m_baby;
     bool m_chinese = true;
     QWidget *m_page;
+    QLabel *m_exam;
     QLabel *m_result;
     QPointer<MExamClew> m_prompt;
 };
