@@ -88,10 +88,6 @@
         <translation>练习还没有完成，确定要退出吗</translation>
     </message>
     <message>
-        <source>Warm tips</source>
-        <translation>温馨提示</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>

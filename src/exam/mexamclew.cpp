@@ -53,6 +53,36 @@ void MExamClew::keyReleaseEvent(QKeyEvent *event)
         dismiss();
 }
 
+void MExamClew::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void MExamClew::retranslate()
+{
+    if (auto *title = findChild<QLabel *>(QStringLiteral("title")))
+        title->setText(titleText());
+    if (auto *ok = findChild<QPushButton *>(QStringLiteral("OK")))
+        ok->setText(okText());
+    if (auto *cancel = findChild<QPushButton *>(QStringLiteral("CANCEL")))
+        cancel->setText(cancelText());
+    if (auto *message = findChild<QTextEdit *>(QStringLiteral("message")))
+        message->setHtml(messageHtml());
+}
+
+QLabel *MExamClew::makeTitle(int width, int pixelSize)
+{
+    auto *title = new QLabel(titleText(), m_dialog);
+    title->setObjectName(QStringLiteral("title"));
+    title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;border:0px;font:bold;font-size:%1px;}").arg(pixelSize));
+    title->setAlignment(Qt::AlignCenter);
+    title->resize(width, int(50 * m_sy));
+    title->move((width - title->width()) / 2, int(10 * m_sy));
+    return title;
+}
+
 int MExamClew::fontSize() const
 {
     const QFont f = font();
@@ -105,15 +135,16 @@ QLabel *MExamClew::makeDivider(QWidget *parent, int buttonHeight, const QPoint &
     return divider;
 }
 
-QTextEdit *MExamClew::makeMessage(QWidget *parent, const QString &html, double padding, int pixelSize)
+QTextEdit *MExamClew::makeMessage(QWidget *parent, double padding, int pixelSize)
 {
     auto *text = new QTextEdit(parent);
+    text->setObjectName(QStringLiteral("message"));
     text->setTextInteractionFlags(Qt::NoTextInteraction);
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setStyleSheet(QStringLiteral("QTextEdit{background-color:transparent;border:0px;padding:%1px;font-size:%2px;}")
                             .arg(padding, 0, 'g', 6).arg(pixelSize));
-    text->setHtml(html);
+    text->setHtml(messageHtml());
     return text;
 }
 
@@ -128,8 +159,7 @@ QPixmap MExamClew::pictureFitting(const QString &path, const QSize &box)
     return picture;
 }
 
-void MExamClew::buildPlainLook(const QString &okText, const QString &cancelText, const QString &message,
-                               int messageFontSize, double messageGap)
+void MExamClew::buildPlainLook(int messageFontSize, double messageGap)
 {
     const int f = fontSize();
     m_dialog = new QLabel(this);
@@ -140,28 +170,24 @@ void MExamClew::buildPlainLook(const QString &okText, const QString &cancelText,
     const int ch = box.height();
     m_dialog->setGeometry((width() - cw) / 2, (height() - ch) / 2, cw, ch);
 
-    auto *title = new QLabel(tr("Warm tips"), m_dialog);
-    title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;border:0px;font:bold;font-size:%1px;}").arg(f + 12));
-    title->setAlignment(Qt::AlignCenter);
-    title->resize(cw, int(50 * m_sy));
-    title->move((cw - title->width()) / 2, int(10 * m_sy));
+    QLabel *title = makeTitle(cw, f + 12);
 
     auto *rule = new QLabel(m_dialog);
     rule->setStyleSheet(QStringLiteral("QLabel{background-color:rgb(102,102,102);}"));
     rule->resize(int(cw - 60 * m_sx), 2);
     rule->move((cw - rule->width()) / 2, title->y() + title->height());
 
-    QPushButton *ok = makeButton(m_dialog, QStringLiteral("OK"), okText, flatButtonStyle());
+    QPushButton *ok = makeButton(m_dialog, QStringLiteral("OK"), okText(), flatButtonStyle());
     ok->resize(int((cw - 40 * m_sx) * 0.5), int(55 * m_sy));
     const int bw = ok->width();
     const int bh = ok->height();
     ok->move(int(cw / 2 - bw - 5 * m_sx), int(ch - bh - 10 * m_sy));
     makeDivider(m_dialog, bh, QPoint((cw - 2) / 2, int(ok->y() + 2 * m_sy)));
-    QPushButton *cancel = makeButton(m_dialog, QStringLiteral("CANCEL"), cancelText, flatButtonStyle());
+    QPushButton *cancel = makeButton(m_dialog, QStringLiteral("CANCEL"), cancelText(), flatButtonStyle());
     cancel->resize(bw, bh);
     cancel->move(int(cw / 2 + 5 * m_sx), ok->y());
 
-    QTextEdit *text = makeMessage(m_dialog, message, 3 * m_sy, messageFontSize);
+    QTextEdit *text = makeMessage(m_dialog, 3 * m_sy, messageFontSize);
     text->resize(int(cw - 40 * m_sx), int(ok->y() - title->height() - title->y() - 5 * m_sy));
     text->move((cw - text->width()) / 2, int(title->y() + title->height() + messageGap * m_sy));
 }

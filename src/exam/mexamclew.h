@@ -31,6 +31,13 @@ protected:
     MExamClew(QWidget *parent, const QSize &screen, double designWidth);
 
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A language change while the prompt shows renews its texts.
+    void changeEvent(QEvent *event) override;
+    virtual void retranslate();
+    QString titleText() const { return tr("Warm tips"); }
+    virtual QString okText() const = 0;
+    virtual QString cancelText() const = 0;
+    virtual QString messageHtml() const = 0;
     // What Escape (or the Close key) chooses.
     virtual void dismiss() = 0;
     // What a call without a sending button chooses (-1: nothing).
@@ -47,13 +54,14 @@ protected:
     // The two-pixel dark and light line between the buttons.
     QLabel *makeDivider(QWidget *parent, int buttonHeight, const QPoint &at);
     // The message box: rich text that the pupil cannot select or scroll.
-    QTextEdit *makeMessage(QWidget *parent, const QString &html, double padding, int pixelSize);
+    QTextEdit *makeMessage(QWidget *parent, double padding, int pixelSize);
     // A picture scaled to a label's width, then to its height when still taller.
     static QPixmap pictureFitting(const QString &path, const QSize &box);
     // The normal look shared by both prompts: a plain box with a title, a rule, a message
     // and two flat buttons.
-    void buildPlainLook(const QString &okText, const QString &cancelText, const QString &message,
-                        int messageFontSize, double messageGap);
+    void buildPlainLook(int messageFontSize, double messageGap);
+    // The title label of a dialog, centred across its width.
+    QLabel *makeTitle(int width, int pixelSize);
 
     QLabel *m_dialog = nullptr;
     float m_sx = 1;

@@ -29,6 +29,19 @@ const char kHorizontalBarStyle[] =
     "QScrollBar::add-line:horizontal {background: transparent;width: 0px;border-radius: 3px;}"
     "QScrollBar::sub-line:horizontal {background: transparent;width: 0px;border-radius: 3px;}";
 const int kMaxCanvasWidth = 2048;
+
+using ToolButton = MHandwritingBoard::ToolButton;
+// The buttons in their column order; the close button stands alone on the right.
+const ToolButton kToolButtons[] = {
+    {"PenButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Pencil tool"), "pencil.png"},
+    {"EraserButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Eraser tool"), "eraser.png"},
+    {"MoveButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Hand tool"), "hand.png"},
+    {"ColorButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Set the color"), ""},
+    {"ZoomButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Zoom In"), "zoom-in.png"},
+    {"ZoomOutButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Zoom Out"), "zoom-out.png"},
+    {"ClearButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Cleanup Canvas"), "clear.png"},
+};
+const ToolButton kCloseButton = {"CloseButton", QT_TRANSLATE_NOOP("MHandwritingBoard", "Close"), "close.png"};
 }
 
 MHandwritingBoard *MHandwritingBoard::getInstance(const QRect &rect, QWidget *parent)
@@ -70,16 +83,15 @@ MHandwritingBoard::~MHandwritingBoard()
         g_board.clear();
 }
 
-QPushButton *MHandwritingBoard::makeButton(const QString &name, const QString &tip, const QString &icon,
-                                          int side, int iconSide)
+QPushButton *MHandwritingBoard::makeButton(const ToolButton &tool, int side, int iconSide)
 {
     auto *button = new QPushButton(this);
-    button->setObjectName(name);
+    button->setObjectName(QLatin1String(tool.name));
     button->setFocusPolicy(Qt::NoFocus);
-    button->setToolTip(tip);
+    button->setToolTip(tr(tool.tip));
     button->setFixedSize(side, side);
-    if (!icon.isEmpty())
-        button->setIcon(QIcon(m_imageFolder + icon));
+    if (*tool.icon)
+        button->setIcon(QIcon(m_imageFolder + QLatin1String(tool.icon)));
     button->setIconSize(QSize(iconSide, iconSide));
     setButtonStyle(button, false);
     connect(button, &QPushButton::clicked, this, &MHandwritingBoard::controlBtnClicked_slots);
@@ -94,14 +106,14 @@ void MHandwritingBoard::buildInterface()
     m_leftColumn = new QVBoxLayout;
     m_leftColumn->setContentsMargins(5, 10, 5, 10);
     m_leftColumn->setSpacing(6);
-    QPushButton *pen = makeButton(QStringLiteral("PenButton"), tr("Pencil tool"), QStringLiteral("pencil.png"), b, i);
-    m_leftColumn->addWidget(pen);
-    m_leftColumn->addWidget(makeButton(QStringLiteral("EraserButton"), tr("Eraser tool"), QStringLiteral("eraser.png"), b, i));
-    m_leftColumn->addWidget(makeButton(QStringLiteral("MoveButton"), tr("Hand tool"), QStringLiteral("hand.png"), b, i));
-    m_leftColumn->addWidget(makeButton(QStringLiteral("ColorButton"), tr("Set the color"), QString(), b, b / 2));
-    m_leftColumn->addWidget(makeButton(QStringLiteral("ZoomButton"), tr("Zoom In"), QStringLiteral("zoom-in.png"), b, i));
-    m_leftColumn->addWidget(makeButton(QStringLiteral("ZoomOutButton"), tr("Zoom Out"), QStringLiteral("zoom-out.png"), b, i));
-    m_leftColumn->addWidget(makeButton(QStringLiteral("ClearButton"), tr("Cleanup Canvas"), QStringLiteral("clear.png"), b, i));
+    QPushButton *pen = nullptr;
+    for (const ToolButton &tool : kToolButtons) {
+        const bool colour = QLatin1String(tool.name) == QLatin1String("ColorButton");
+        QPushButton *button = makeButton(tool, b, colour ? b / 2 : i);
+        if (!pen)
+            pen = button;
+        m_leftColumn->addWidget(button);
+    }
     auto *handle1 = new QWidget(this);
     handle1->setObjectName(QStringLiteral("MTmp1Wid"));
     handle1->setFixedWidth(b);
@@ -126,7 +138,7 @@ void MHandwritingBoard::buildInterface()
     m_rightColumn = new QVBoxLayout;
     m_rightColumn->setContentsMargins(3, 3, 3, 3);
     m_rightColumn->setSpacing(0);
-    m_rightColumn->addWidget(makeButton(QStringLiteral("CloseButton"), tr("Close"), QStringLiteral("close.png"), b, i));
+    m_rightColumn->addWidget(makeButton(kCloseButton, b, i));
     auto *handle2 = new QWidget(this);
     handle2->setObjectName(QStringLiteral("MTmp2Wid"));
     handle2->setFixedWidth(b);
@@ -235,6 +247,18 @@ void MHandwritingBoard::mouseCanvas_slots(int x, int y)
         return;
     area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->value() - x);
     area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() - y);
+}
+
+void MHandwritingBoard::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (const ToolButton &tool : kToolButtons)
+        if (auto *button = findChild<QPushButton *>(QLatin1String(tool.name)))
+            button->setToolTip(tr(tool.tip));
+    if (auto *button = findChild<QPushButton *>(QLatin1String(kCloseButton.name)))
+        button->setToolTip(tr(kCloseButton.tip));
 }
 
 void MHandwritingBoard::mousePressEvent(QMouseEvent *event)

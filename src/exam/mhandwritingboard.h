@@ -31,6 +31,14 @@ public:
     // Replaces the colour dialog (tests); an empty function restores QColorDialog.
     static void setColorChooser(ColorChooser chooser);
 
+    // One button of the board: object name, tool tip (source text) and icon file.
+    struct ToolButton
+    {
+        const char *name;
+        const char *tip;
+        const char *icon;
+    };
+
     MHandwritingBoard(const QSize &size, QWidget *parent = nullptr);
     ~MHandwritingBoard() override;
 
@@ -47,6 +55,7 @@ public slots:
     void mouseCanvas_slots(int x, int y);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -55,7 +64,7 @@ protected:
 
 private:
     void buildInterface();
-    QPushButton *makeButton(const QString &name, const QString &tip, const QString &icon, int side, int iconSide);
+    QPushButton *makeButton(const ToolButton &tool, int side, int iconSide);
     void setButtonStyle(QPushButton *button, bool selected);
     void selectTool(QPushButton *button, int tool);
 

@@ -3,6 +3,7 @@
 #include "mqsmorestatubtn.h"
 #include "mthememanage.h"
 
+#include <QEvent>
 #include <QPainter>
 
 MQsListWid::MQsListWid(int style, float sx, float sy, QWidget *parent)
@@ -67,6 +68,16 @@ QString MQsListWid::formatDuration(int seconds)
     if (seconds % 60 != 0)
         text += QString::number(seconds % 60) + tr("second");
     return text;
+}
+
+void MQsListWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_scoreLabel = tr("Score");
+        m_timeLabel = tr("Time");
+        update();
+    }
 }
 
 void MQsListWid::resizeEvent(QResizeEvent *event)

@@ -34,6 +34,7 @@ public slots:
     void clickedBtn_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

@@ -8,6 +8,18 @@ MQsPauseClew::MQsPauseClew(QWidget *parent, const QSize &screen)
 {
 }
 
+QString MQsPauseClew::messageHtml() const
+{
+    return QStringLiteral("<center><br><b>") + pauseText() + QStringLiteral("</b></center>");
+}
+
+void MQsPauseClew::retranslate()
+{
+    MExamClew::retranslate();
+    if (auto *text = findChild<QLabel *>(QStringLiteral("pauseText")))
+        text->setText(pauseText());
+}
+
 // Escape means "back to the exam": restarting would clear every answer.
 void MQsPauseClew::dismiss()
 {
@@ -38,18 +50,19 @@ void MQsPauseClew::buildBabyLayout()
     if (!boyPicture.isNull())
         boy->setPixmap(boyPicture.scaledToWidth(qMax(1, boy->width()), Qt::SmoothTransformation));
 
-    auto *text = new QLabel(tr("Pause") + QStringLiteral("..."), this);
+    auto *text = new QLabel(pauseText(), this);
+    text->setObjectName(QStringLiteral("pauseText"));
     text->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;font:bold;font-size:%1px;}").arg(f + 10));
     text->ensurePolished();
     text->resize(W / 4, text->fontMetrics().lineSpacing() * 3);
     text->move(W / 5, (H - text->height()) / 2);
 
-    QPushButton *resume = makeButton(this, QStringLiteral("OK"), tr("Continue"), pictureButtonStyle(false));
+    QPushButton *resume = makeButton(this, QStringLiteral("OK"), okText(), pictureButtonStyle(false));
     resume->resize(boxForHeight(QSize(188, 51), int(51 * m_sy)));
     const int bw = resume->width();
     const int bh = resume->height();
     resume->move(W / 4 - bw, int(H - bh - 100 * m_sy));
-    QPushButton *restart = makeButton(this, QStringLiteral("CANCEL"), tr("Restart"), pictureButtonStyle(true));
+    QPushButton *restart = makeButton(this, QStringLiteral("CANCEL"), cancelText(), pictureButtonStyle(true));
     restart->resize(bw, bh);
     restart->move(int(resume->x() + bw + 10 * m_sx), resume->y());
 
@@ -65,7 +78,5 @@ void MQsPauseClew::buildLayout()
 {
     if (m_dialog || m_babyBuilt)
         return;
-    buildPlainLook(tr("Continue"), tr("Restart"),
-                   QStringLiteral("<center><br><b>") + tr("Pause") + QStringLiteral("...</b></center>"),
-                   fontSize() + 5, 2);
+    buildPlainLook(fontSize() + 5, 2);
 }

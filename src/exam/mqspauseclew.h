@@ -18,6 +18,11 @@ public:
 protected:
     void dismiss() override;
     int codeWithoutSender() const override { return 0; }
+    void retranslate() override;
+    QString okText() const override { return tr("Continue"); }
+    QString cancelText() const override { return tr("Restart"); }
+    QString messageHtml() const override;
+    QString pauseText() const { return tr("Pause") + QStringLiteral("..."); }
 
 private:
     bool m_babyBuilt = false;

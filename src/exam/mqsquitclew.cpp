@@ -42,23 +42,19 @@ void MQsQuitClew::buildBabyLayout()
     const int ch = box.height();
     m_dialog->setGeometry((W - cw) / 2, (H - ch) / 2, cw, ch);
 
-    auto *title = new QLabel(tr("Warm tips"), m_dialog);
-    title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;border:0px;font:bold;font-size:%1px;}").arg(f + 15));
-    title->setAlignment(Qt::AlignCenter);
-    title->resize(cw, int(50 * m_sy));
-    title->move((cw - title->width()) / 2, int(10 * m_sy));
+    QLabel *title = makeTitle(cw, f + 15);
 
-    QPushButton *yes = makeButton(m_dialog, QStringLiteral("OK"), tr("Yes"), pictureButtonStyle(false));
+    QPushButton *yes = makeButton(m_dialog, QStringLiteral("OK"), okText(), pictureButtonStyle(false));
     yes->resize(boxForHeight(QSize(188, 51), int(51 * m_sy)));
     const int bw = yes->width();
     const int bh = yes->height();
     yes->move(cw / 3 - bw, int(ch - bh - 25 * m_sy));
     makeDivider(m_dialog, bh, QPoint((cw - 2) / 2, int(yes->y() + 2 * m_sy)));
-    QPushButton *no = makeButton(m_dialog, QStringLiteral("CANCEL"), tr("No"), pictureButtonStyle(true));
+    QPushButton *no = makeButton(m_dialog, QStringLiteral("CANCEL"), cancelText(), pictureButtonStyle(true));
     no->resize(bw, bh);
     no->move(int(yes->x() + bw + 10 * m_sx), yes->y());
 
-    QTextEdit *text = makeMessage(m_dialog, messageHtml(), 5 * m_sy, f + 3);
+    QTextEdit *text = makeMessage(m_dialog, 5 * m_sy, f + 3);
     text->resize(int(cw * 0.5), int(yes->y() - title->y() - title->height() - 10 * m_sy));
     text->move(cw / 5, int(title->y() + title->height() + 5 * m_sy));
 
@@ -82,5 +78,5 @@ void MQsQuitClew::buildLayout()
 {
     if (m_dialog)
         return;
-    buildPlainLook(tr("Yes"), tr("No"), messageHtml(), fontSize() + 3, 5);
+    buildPlainLook(fontSize() + 3, 5);
 }

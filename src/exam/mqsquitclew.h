@@ -17,7 +17,7 @@ public:
 
 protected:
     void dismiss() override;
-
-private:
-    QString messageHtml() const;
+    QString okText() const override { return tr("Yes"); }
+    QString cancelText() const override { return tr("No"); }
+    QString messageHtml() const override;
 };

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 // The pause and quit prompts of the exam windows, in both looks: what each choice and key
@@ -22,6 +24,8 @@ private slots:
     void layoutScale_data();
     void layoutScale();
     void buildingTwiceBuildsOnce();
+    void languageChangeWhileShowing_data();
+    void languageChangeWhileShowing();
 };
 
 namespace {
@@ -209,6 +213,57 @@ void TestExamPrompts::buildingTwiceBuildsOnce()
     pause->buildBabyLayout();
     pause->buildLayout();
     QCOMPARE(pause->findChildren<QPushButton *>("CANCEL").size(), 1);
+}
+
+void TestExamPrompts::languageChangeWhileShowing_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("baby");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("text");
+    const QString quitText = QString::fromUtf8("练习还没有完成");
+    const QString pauseText = QString::fromUtf8("暂停...");
+    QTest::newRow("quit, children's") << int(Quit) << true << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText;
+    QTest::newRow("quit, normal") << int(Quit) << false << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText;
+    QTest::newRow("pause, children's") << int(Pause) << true << QString::fromUtf8("继续") << QString::fromUtf8("重新开始") << pauseText;
+    QTest::newRow("pause, normal") << int(Pause) << false << QString::fromUtf8("继续") << QString::fromUtf8("重新开始") << pauseText;
+}
+
+// A parent switching the language while the prompt shows sees it in the new language at once;
+// the choice still works.
+void TestExamPrompts::languageChangeWhileShowing()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, baby);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+    QFETCH(QString, text);
+    ExamWindow exam;
+    QPointer<MExamClew> prompt = makePrompt(kind, baby, &exam.window);
+    auto *okButton = prompt->findChild<QPushButton *>("OK");
+    const QString english = okButton->text();
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(okButton->text(), ok);
+    QCOMPARE(prompt->findChild<QPushButton *>("CANCEL")->text(), cancel);
+    QString shown;
+    if (auto *message = prompt->findChild<QTextEdit *>("message"))
+        shown = message->toPlainText();
+    else if (auto *label = prompt->findChild<QLabel *>("pauseText"))
+        shown = label->text();
+    QVERIFY2(shown.contains(text), qPrintable(shown));
+    if (auto *title = prompt->findChild<QLabel *>("title"))
+        QCOMPARE(title->text(), QString::fromUtf8("温馨提示"));
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(okButton->text(), english);
+    QSignalSpy chosen(prompt.data(), &MExamClew::operation_signals);
+    QTest::mouseClick(okButton, Qt::LeftButton);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toInt(), 0);
 }
 
 QTEST_MAIN(TestExamPrompts)

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTranslator>
 #include <QtTest>
 
 // The scratch board over an exam page: one board at a time, its tools, zoom and dragging.
@@ -27,6 +28,7 @@ private slots:
     void colourChooser_data();
     void colourChooser();
     void handDragScrollsTheCanvas();
+    void toolTipsFollowTheLanguage();
 };
 
 namespace {
@@ -255,6 +257,22 @@ void TestMHandwritingBoard::handDragScrollsTheCanvas()
     board->mouseCanvas_slots(40, -20);
     QCOMPARE(area->horizontalScrollBar()->value(), 260);
     QCOMPARE(area->verticalScrollBar()->value(), 320);
+}
+
+void TestMHandwritingBoard::toolTipsFollowTheLanguage()
+{
+    Page page;
+    MHandwritingBoard *board = MHandwritingBoard::getInstance(QRect(0, 0, 500, 600), &page.window);
+    QCOMPARE(button(board, "PenButton")->toolTip(), QString("Pencil tool"));
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(button(board, "PenButton")->toolTip(), QString::fromUtf8("铅笔"));
+    QCOMPARE(button(board, "CloseButton")->toolTip(), QString::fromUtf8("关闭"));
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(button(board, "ClearButton")->toolTip(), QString("Cleanup Canvas"));
 }
 
 QTEST_MAIN(TestMHandwritingBoard)
