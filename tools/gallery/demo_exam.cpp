@@ -199,10 +199,12 @@ public:
         m_exam->setText(QString::fromUtf8("第 3 题 · Question 3"));
         auto *chinese = new QPushButton(QString::fromUtf8("English / 中文"), m_page);
         chinese->setGeometry(20, 70, 160, 34);
+        // Switching the language while the prompt shows: it renews its texts at once.
         connect(chinese, &QPushButton::clicked, this, [this] {
             m_chinese = !m_chinese;
-            open();
+            applyLanguage(m_chinese);
         });
+        m_translator.load(":/tr/doruv3/zh.qm");
         auto *again = new QPushButton("Show again", m_page);
         again->setGeometry(200, 70, 160, 34);
         connect(again, &QPushButton::clicked, this, [this] { open(); });
@@ -213,18 +215,29 @@ protected:
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
+        applyLanguage(m_chinese);
         if (!m_prompt)
             QTimer::singleShot(0, this, [this] { open(); });
     }
+    // The Chinese texts stay installed only while this page shows.
+    void hideEvent(QHideEvent *event) override
+    {
+        applyLanguage(false);
+        QWidget::hideEvent(event);
+    }
 
 private:
+    void applyLanguage(bool chinese)
+    {
+        if (chinese && !m_installed && !m_translator.isEmpty())
+            m_installed = QCoreApplication::installTranslator(&m_translator);
+        else if (!chinese && m_installed)
+            m_installed = !QCoreApplication::removeTranslator(&m_translator);
+    }
+
     void open()
     {
         delete m_prompt;
-        QTranslator translator;
-        const bool translated = m_chinese && translator.load(":/tr/doruv3/zh.qm");
-        if (translated)
-            QCoreApplication::installTranslator(&translator);
         QFont font = this->font();
         font.setPixelSize(qMax(12, m_exam->height() * 18 / 720));
         MExamClew *prompt = nullptr;
@@ -239,8 +252,6 @@ private:
             m_baby ? pause->buildBabyLayout() : pause->buildLayout();
             prompt = pause;
         }
-        if (translated)
-            QCoreApplication::removeTranslator(&translator);
         m_prompt = prompt;
         connect(prompt, &MExamClew::operation_signals, this,
                 [this](int code) { m_result->setText(QString("operation_signals(%1)").arg(code)); });
@@ -251,6 +262,8 @@ private:
     bool m_quit;
     bool m_baby;
     bool m_chinese = true;
+    bool m_installed = false;
+    QTranslator m_translator;
     QWidget *m_page;
     QLabel *m_exam;
     QLabel *m_result;
