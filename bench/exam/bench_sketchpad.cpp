@@ -3,6 +3,7 @@
 // with the same pen, measured in the same run; the ratio is printed last.
 // Run with QT_QPA_PLATFORM=offscreen.
 
+#include "../benchratio.h"
 #include "msketchpadwid.h"
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -67,28 +66,16 @@ void directPainting(benchmark::State &state)
 BENCHMARK(sketchpadStroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(directPainting)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.seconds["sketchpadStroke"];
-    const double reference = reporter.seconds["directPainting"];
+    const double ours = reporter.times["sketchpadStroke"];
+    const double reference = reporter.times["directPainting"];
     if (ours > 0 && reference > 0)
         std::printf("sketchpad stroke %.3f ms, direct painting %.3f ms, ratio %.2f\n", ours, reference, ours / reference);
     return 0;
