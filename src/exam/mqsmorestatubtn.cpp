@@ -1,0 +1,119 @@
+#include "mqsmorestatubtn.h"
+
+#include "examdigits.h"
+#include "mthememanage.h"
+
+#include <QPainter>
+
+MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
+    : QPushButton(parent)
+    , m_style(style)
+{
+    MThemeManage *theme = MThemeManage::getInstance(this);
+    m_imageFolder = theme->getOnlineTestPath(QStringLiteral("qs"), QString());
+    m_digitFolder = theme->getOnlineTestPath(QStringLiteral("chrIcon"), QString());
+}
+
+void MQsMoreStatuBtn::setNumber(const QString &text)
+{
+    m_number = text;
+    buildPictures();
+    m_status = 3;
+    m_picture = m_pictures.value(3);
+    update();
+}
+
+void MQsMoreStatuBtn::setStatus(int status)
+{
+    if (status == m_status)
+        return;
+    m_status = status;
+    if (status >= 0 && status < m_pictures.size()) {
+        m_picture = m_pictures.at(status);
+        update();
+    }
+}
+
+QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
+{
+    const QPixmap picture(m_imageFolder + file);
+    if (picture.isNull() || width() <= 2)
+        return picture;
+    return picture.scaledToWidth(width() - 2, Qt::SmoothTransformation);
+}
+
+void MQsMoreStatuBtn::buildPictures()
+{
+    m_pictures.clear();
+    if (width() <= 0 || height() <= 0) {
+        // Not sized yet: the pictures are built at the first resize.
+        m_pictures.resize(4);
+        return;
+    }
+    QPixmap current;
+    QPixmap normal;
+    if (m_style == 0) {
+        current = QPixmap(size());
+        current.fill(Qt::transparent);
+        renderNumber(current, m_number, QStringLiteral("b"));
+        normal = QPixmap(size());
+        normal.fill(Qt::transparent);
+        renderNumber(normal, m_number, QStringLiteral("o"));
+    } else {
+        current = scaledPicture(QStringLiteral("qsnumbg_sel.png"));
+        renderNumber(current, m_number, QString());
+        normal = scaledPicture(QStringLiteral("qsnumbg.png"));
+        renderNumber(normal, m_number, QString());
+    }
+    m_pictures << current << scaledPicture(QStringLiteral("good.png"))
+               << scaledPicture(QStringLiteral("bad.png")) << normal;
+}
+
+void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const QString &suffix)
+{
+    if (target.isNull())
+        return;
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_style == 0) {
+        const QSize cell = examDigitCellForWidth(width() / 2 - 5 * m_scale);
+        const int x = (target.width() - text.size() * cell.width()) / 2 - 1;
+        drawExamDigits(painter, m_digitFolder, text, suffix, QPoint(x, (target.height() - cell.height()) / 2), cell);
+        return;
+    }
+    const QFontMetrics fm(font());
+    painter.setFont(font());
+    painter.drawText((target.width() - fm.horizontalAdvance(text)) / 2,
+                     target.height() / 2 + fm.height() / 3, text);
+}
+
+// A board that is resized after its buttons exist gives them their new size: rebuild the
+// pictures for it (an unsized button would otherwise stay blank).
+void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
+{
+    QPushButton::resizeEvent(event);
+    if (m_number.isEmpty())
+        return;
+    buildPictures();
+    m_picture = m_pictures.value(m_status);
+}
+
+void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (isDown()) {
+        const int w = width() / 6 * 5;
+        const int h = width() > 0 ? w * height() / width() : 0;
+        painter.drawPixmap(QRect((width() - w) / 2, (height() - h) / 2, w, h), m_picture);
+    } else {
+        painter.drawPixmap((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
+    }
+    if (m_style == 0 && !m_lastInRow) {
+        painter.setPen(QColor(210, 210, 210));
+        painter.drawLine(width() - 1, height() / 5, width() - 1, height());
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+// One numbered button of the exam's question board; its picture shows the question's status
+// (0 on show, 1 answered right, 2 answered wrong, 3 any other). Owned by MQsListWid.
+
+#include <QPixmap>
+#include <QPushButton>
+#include <QVector>
+
+class MQsMoreStatuBtn : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit MQsMoreStatuBtn(int style, QWidget *parent = nullptr);
+
+    void setNumber(const QString &text);
+    // Repaints only when the status really changes: the exam sets every button at each question.
+    void setStatus(int status);
+    int status() const { return m_status; }
+    QString number() const { return m_number; }
+
+    void setScale(float scale) { m_scale = scale; }
+    void setLastInRow(bool last) { m_lastInRow = last; }
+    bool isLastInRow() const { return m_lastInRow; }
+    const QPixmap &currentPicture() const { return m_picture; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildPictures();
+    void renderNumber(QPixmap &target, const QString &text, const QString &suffix);
+    QPixmap scaledPicture(const QString &file) const;
+
+    int m_style;
+    QString m_imageFolder;
+    QString m_digitFolder;
+    QVector<QPixmap> m_pictures;
+    QPixmap m_picture;
+    QString m_number;
+    int m_status = 3;
+    float m_scale = 0;
+    bool m_lastInRow = false;
+};

@@ -1,0 +1,182 @@
+#include "mtimerclock.h"
+
+#include "examdigits.h"
+#include "mthememanage.h"
+#include "mtimeouts.h"
+#include "ninepatch.h"
+
+#include <QPainter>
+#include <QTimer>
+
+MTimerClock::MTimerClock(int style, QWidget *parent)
+    : QWidget(parent)
+    , m_style(style)
+    , m_timer(new QTimer(this))
+{
+    connect(m_timer, &QTimer::timeout, this, &MTimerClock::timeOut_slots);
+}
+
+int MTimerClock::tickInterval()
+{
+    return MTimeouts::effective(1000);
+}
+
+bool MTimerClock::isRunning() const
+{
+    return m_timer->isActive();
+}
+
+void MTimerClock::start(int seconds)
+{
+    m_timer->stop();
+    m_seconds = qMax(0, seconds);
+    refreshText();
+    if (seconds >= 0)
+        m_timer->start(tickInterval());
+}
+
+void MTimerClock::toggle()
+{
+    if (m_timer->isActive())
+        m_timer->stop();
+    else if (m_seconds > 0)
+        m_timer->start(tickInterval());
+}
+
+void MTimerClock::setIcon(const QString &path)
+{
+    m_iconPath = path;
+    m_icon = QPixmap(path);
+    if (m_resized && !m_icon.isNull())
+        m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
+    update();
+}
+
+void MTimerClock::setBackgroundImage(const QString &path)
+{
+    m_backgroundPath = path;
+    rebuildBackground();
+    update();
+}
+
+void MTimerClock::rebuildBackground()
+{
+    if (m_backgroundPath.isEmpty() || width() <= 0 || height() <= 0)
+        return;
+    m_background = QPixmap(size());
+    drawNinePatch(m_background, m_backgroundPath, true);
+}
+
+// The count never goes below 0: a clock started at 0 times out at its first tick and still
+// shows 00:00.
+void MTimerClock::timeOut_slots()
+{
+    if (m_seconds > 0)
+        --m_seconds;
+    refreshText();
+    if (m_seconds <= 0) {
+        m_timer->stop();
+        emit timeOut_slgnals();
+    } else if (m_seconds == 5) {
+        emit timeOutReady_signals();
+    }
+}
+
+QString MTimerClock::formatClock(int seconds)
+{
+    seconds = qMax(0, seconds);
+    const int minutes = seconds / 60;
+    const int rest = seconds - minutes * 60;
+    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
+}
+
+void MTimerClock::refreshText()
+{
+    renderText(formatClock(m_seconds));
+    update();
+}
+
+void MTimerClock::renderText(const QString &text)
+{
+    m_text = text;
+    if (m_style == 1) {
+        const QFontMetrics fm(font());
+        m_textPixmap = QPixmap(qMax(1, fm.horizontalAdvance(text) + fm.height()), qMax(1, fm.height()));
+        m_textPixmap.fill(Qt::transparent);
+        QPainter painter(&m_textPixmap);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font());
+        painter.setPen(Qt::white);
+        const int x = (m_textPixmap.width() - fm.horizontalAdvance(text)) / 2;
+        painter.drawText(x, m_textPixmap.height() / 2 + fm.height() / 2, text);
+        return;
+    }
+
+    const int w = width() - m_icon.width();
+    const int h = height() / 10 * 6;
+    if (w <= 0 || h <= 0) {
+        m_textPixmap = QPixmap();
+        return;
+    }
+    m_textPixmap = QPixmap(w, h);
+    m_textPixmap.fill(Qt::transparent);
+    QSize cell = examDigitCellForHeight(h * 0.6);
+    if (cell.width() * 5 > w)
+        cell = examDigitCellForWidth(width() / 5.0);
+    const QString folder = MThemeManage::getInstance(this)->getOnlineTestPath(QStringLiteral("chrIcon"), QString());
+    QPainter painter(&m_textPixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(m_textPixmap.rect(),
+                       QPixmap(MThemeManage::getInstance(this)->getOnlineTestPath(QStringLiteral("qs"), QStringLiteral("timeView.png"))));
+    drawExamDigits(painter, folder, text, QStringLiteral("w"),
+                   QPoint((w - 5 * cell.width()) / 2, (h - cell.height()) / 2), cell);
+}
+
+void MTimerClock::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_resized = true;
+    if (!m_iconPath.isEmpty()) {
+        // Scale from the original picture so repeated resizes do not blur it.
+        const QPixmap original(m_iconPath);
+        if (!original.isNull())
+            m_icon = original.scaledToHeight(qMax(1, height() - 15), Qt::SmoothTransformation);
+    }
+    if (m_style == 1) {
+        const int wanted = height() / 10 * 8;
+        QFont f = font();
+        f.setWeight(75);
+        int pixel = 18;
+        for (; pixel < 59; ++pixel) {
+            f.setPixelSize(pixel);
+            if (QFontMetrics(f).height() >= wanted)
+                break;
+        }
+        f.setPixelSize(pixel);
+        setFont(f);
+    }
+    rebuildBackground();
+    refreshText();
+}
+
+void MTimerClock::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_style == 0) {
+        painter.drawPixmap(0, 0, m_icon);
+        const int th = m_textPixmap.height();
+        painter.drawPixmap(m_icon.width(), (height() - th) / 2 + th / 4, m_textPixmap);
+        return;
+    }
+    if (!m_background.isNull()) {
+        painter.drawPixmap(0, 0, m_background);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(153, 153, 153));
+        painter.drawRoundedRect(QRect(5, 5, width() - 10, height() - 10), 3, 3);
+    }
+    painter.drawPixmap(m_icon.width(), (height() - m_icon.height()) / 2, m_icon);
+    painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
+                       m_textPixmap);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The per-question count-down of the exam windows. Style 0 (children's window) writes the time
+// with digit pictures beside a clock picture; style 1 (normal window) with a bold white font
+// on a grey or picture background. Owned by its exam window.
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+class MTimerClock : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MTimerClock(int style, QWidget *parent = nullptr);
+
+    // seconds is -1 (stopped at 00:00) or a count to run down from.
+    void start(int seconds);
+    // Stops a running clock; restarts a stopped one when seconds are left.
+    void toggle();
+    int secondsLeft() const { return m_seconds; }
+    bool isRunning() const;
+    int style() const { return m_style; }
+
+    void setIcon(const QString &path);
+    // A widget-sized background (style 1) made from a picture cut in three by three parts.
+    void setBackgroundImage(const QString &path);
+
+    // The rendered time, as painted (for the exam window's layout and for tests).
+    const QPixmap &textPixmap() const { return m_textPixmap; }
+    QString text() const { return m_text; }
+    // "mm:ss" of a count of seconds; a negative count shows as 00:00.
+    static QString formatClock(int seconds);
+    // The length of one tick in milliseconds (1000; shortened with the time-out cap in tests).
+    static int tickInterval();
+
+signals:
+    void timeOut_slgnals();
+    void timeOutReady_signals();
+
+public slots:
+    void timeOut_slots();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void refreshText();
+    void renderText(const QString &text);
+    void rebuildBackground();
+
+    int m_style;
+    QTimer *m_timer;
+    QPixmap m_textPixmap;
+    QPixmap m_icon;
+    QPixmap m_background;
+    QString m_backgroundPath;
+    QString m_iconPath;
+    QString m_text;
+    int m_seconds = 0;
+    bool m_resized = false;
+};

@@ -1,0 +1,213 @@
+#include "mqslistwid.h"
+#include "mqsmorestatubtn.h"
+
+#include <QMap>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The question board: its rows, statuses and the button it reports.
+class TestMQsListWid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsAndRowBackgrounds_data();
+    void rowsAndRowBackgrounds();
+    void setStatusIgnoresWhatIsOutside_data();
+    void setStatusIgnoresWhatIsOutside();
+    void buttonRepaintsOnlyOnChange();
+    void questionCountOnlyAdds();
+    void clickReportsPositionAndForeignSenderMinusOne();
+    void formatDuration_data();
+    void formatDuration();
+    void unsizedButtonsGetPicturesWhenTheBoardIsSized();
+};
+
+// Sizes and shows a board of count questions; false when the window never appears.
+static bool showBoard(MQsListWid &board, int count)
+{
+    board.resize(330, 520);
+    board.setQuestionCount(count, "60", "300");
+    board.show();
+    return QTest::qWaitForWindowExposed(&board);
+}
+
+static QList<int> rowLengths(const MQsListWid &board)
+{
+    QMap<int, int> rows;
+    for (MQsMoreStatuBtn *button : board.buttons())
+        ++rows[button->y()];
+    return rows.values();
+}
+
+void TestMQsListWid::rowsAndRowBackgrounds_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<int>("rowBackgrounds");
+    QTest::newRow("children 11") << 0 << 11 << QList<int>{5, 5, 1} << 3;
+    QTest::newRow("children 10: a third, empty row background") << 0 << 10 << QList<int>{5, 5} << 3;
+    QTest::newRow("children 4") << 0 << 4 << QList<int>{4} << 1;
+    QTest::newRow("normal 9") << 1 << 9 << QList<int>{4, 4, 1} << 3;
+}
+
+void TestMQsListWid::rowsAndRowBackgrounds()
+{
+    QFETCH(int, style);
+    QFETCH(int, count);
+    QFETCH(QList<int>, rows);
+    QFETCH(int, rowBackgrounds);
+    MQsListWid board(style, 1.0f, 1.0f);
+    board.resize(330, 520);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    board.setQuestionCount(count, "100", "600");
+    board.grab();   // the first paint places the buttons
+    QCOMPARE(rowLengths(board), rows);
+    QCOMPARE(board.rowTops().size(), rowBackgrounds);
+
+    const int spacing = style == 0 ? 5 : 10;
+    const int margin = style == 0 ? 25 : 0;
+    const int columns = style == 0 ? 5 : 4;
+    const int side = (330 - (columns + 1) * spacing - margin) / columns;
+    QCOMPARE(board.buttonSize(), side);
+    const QList<MQsMoreStatuBtn *> buttons = board.buttons();
+    QCOMPARE(buttons.first()->x(), spacing + margin);
+    QCOMPARE(buttons.at(1)->x() - buttons.at(0)->x(), side + spacing);
+    QCOMPARE(buttons.first()->size(), QSize(side, side));
+    for (int i = 0; i < buttons.size(); ++i)
+        QCOMPARE(buttons.at(i)->isLastInRow(), (i + 1) % columns == 0);
+    if (buttons.size() > columns) {
+        const int rowStep = style == 0 ? side / 2 * 3 : spacing + side;
+        QCOMPARE(buttons.at(columns)->y() - buttons.first()->y(), rowStep);
+        QCOMPARE(buttons.at(columns)->x(), buttons.first()->x());
+    }
+    // Painting again never moves them.
+    const QPoint first = buttons.first()->pos();
+    board.grab();
+    QCOMPARE(buttons.first()->pos(), first);
+}
+
+void TestMQsListWid::setStatusIgnoresWhatIsOutside_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("status");
+    QTest::newRow("index -1") << -1 << 1;
+    QTest::newRow("index past the end") << 11 << 1;
+    QTest::newRow("status 4") << 2 << 4;
+    QTest::newRow("status -1") << 2 << -1;
+}
+
+void TestMQsListWid::setStatusIgnoresWhatIsOutside()
+{
+    QFETCH(int, index);
+    QFETCH(int, status);
+    MQsListWid board(0, 1.0f, 1.0f);
+    board.resize(330, 520);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    board.setQuestionCount(11, "100", "600");
+    board.setStatus(index, status);
+    for (MQsMoreStatuBtn *button : board.buttons())
+        QCOMPARE(button->status(), 3);
+    // A valid call shows the mark.
+    board.setStatus(2, 1);
+    QCOMPARE(board.buttons().at(2)->status(), 1);
+    QVERIFY(!board.buttons().at(2)->currentPicture().isNull());
+    QCOMPARE(board.buttons().at(2)->currentPicture().width(), board.buttonSize() - 2);
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+void TestMQsListWid::buttonRepaintsOnlyOnChange()
+{
+    MQsListWid board(1, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 6));
+    QCoreApplication::processEvents();
+    MQsMoreStatuBtn *button = board.buttons().at(0);
+    PaintCounter counter;
+    button->installEventFilter(&counter);
+    board.setStatus(0, 3);   // already 3
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+    board.setStatus(0, 0);
+    QTRY_VERIFY(counter.paints > 0);
+}
+
+void TestMQsListWid::questionCountOnlyAdds()
+{
+    MQsListWid board(0, 1.0f, 1.0f);
+    board.resize(330, 520);
+    board.setQuestionCount(5, "50", "60");
+    const QList<MQsMoreStatuBtn *> first = board.buttons();
+    board.setQuestionCount(3, "50", "60");
+    QCOMPARE(board.buttons().size(), 5);
+    board.setQuestionCount(8, "80", "60");
+    QCOMPARE(board.buttons().size(), 8);
+    QCOMPARE(board.buttons().mid(0, 5), first);
+    QCOMPARE(board.buttons().at(7)->number(), QString("8"));
+}
+
+void TestMQsListWid::clickReportsPositionAndForeignSenderMinusOne()
+{
+    MQsListWid board(1, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 6));
+    board.grab();
+    QSignalSpy selected(&board, &MQsListWid::selQs_signals);
+    QTest::mouseClick(board.buttons().at(3), Qt::LeftButton);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 3);
+    QPushButton stranger;
+    connect(&stranger, &QPushButton::clicked, &board, &MQsListWid::clickedBtn_slots);
+    stranger.click();
+    QCOMPARE(selected.count(), 2);
+    QCOMPARE(selected.at(1).at(0).toInt(), -1);
+}
+
+void TestMQsListWid::formatDuration_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<QString>("text");
+    const QString minute = MQsListWid::tr("minute");
+    const QString second = MQsListWid::tr("second");
+    QTest::newRow("90") << 90 << "1" + minute + "30" + second;
+    QTest::newRow("60") << 60 << "1" + minute;
+    QTest::newRow("59") << 59 << "59" + second;
+    QTest::newRow("0") << 0 << QString();
+    QTest::newRow("an hour and a second") << 3601 << "60" + minute + "1" + second;
+}
+
+void TestMQsListWid::formatDuration()
+{
+    QFETCH(int, seconds);
+    QFETCH(QString, text);
+    QCOMPARE(MQsListWid::formatDuration(seconds), text);
+}
+
+// Buttons made before the board had a size get their pictures once it is sized.
+void TestMQsListWid::unsizedButtonsGetPicturesWhenTheBoardIsSized()
+{
+    MQsListWid board(1, 1.0f, 1.0f);
+    board.setQuestionCount(4, "40", "120");
+    board.resize(330, 520);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    for (MQsMoreStatuBtn *button : board.buttons()) {
+        QCOMPARE(button->size(), QSize(board.buttonSize(), board.buttonSize()));
+        QVERIFY(!button->currentPicture().isNull());
+    }
+}
+
+QTEST_MAIN(TestMQsListWid)
+#include "tst_mqslistwid.moc"

@@ -1,0 +1,172 @@
+#include "examdigits.h"
+#include "mtimeouts.h"
+#include "mtimerclock.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The exam's count-down: ticks are driven by calling the slot (one tick = one second).
+class TestMTimerClock : public QObject
+{
+    Q_OBJECT
+private slots:
+    void countsDownAndWarnsOnce();
+    void startMinusOneStaysStopped();
+    void startZeroTimesOutAtFirstTickWithoutGoingNegative();
+    void toggleStopsAndResumes();
+    void tickComesFromTheTimeoutSetting();
+    void normalStyleFontFollowsHeight_data();
+    void normalStyleFontFollowsHeight();
+    void childrenStyleDrawsDigitPictures();
+};
+
+void TestMTimerClock::countsDownAndWarnsOnce()
+{
+    MTimerClock clock(1);
+    clock.resize(200, 50);
+    QSignalSpy ready(&clock, &MTimerClock::timeOutReady_signals);
+    QSignalSpy out(&clock, &MTimerClock::timeOut_slgnals);
+    clock.start(125);
+    QCOMPARE(clock.text(), QString("02:05"));
+    QVERIFY(clock.isRunning());
+    for (int i = 0; i < 120; ++i)
+        clock.timeOut_slots();
+    QCOMPARE(clock.text(), QString("00:05"));
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(out.count(), 0);
+    for (int i = 0; i < 5; ++i)
+        clock.timeOut_slots();
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(out.count(), 1);
+    QVERIFY(!clock.isRunning());
+    QCOMPARE(clock.text(), QString("00:00"));
+    QCOMPARE(clock.secondsLeft(), 0);
+}
+
+void TestMTimerClock::startMinusOneStaysStopped()
+{
+    MTimerClock clock(0);
+    clock.start(30);
+    clock.start(-1);
+    QCOMPARE(clock.text(), QString("00:00"));
+    QVERIFY(!clock.isRunning());
+    clock.toggle();
+    QVERIFY(!clock.isRunning());
+    QCOMPARE(clock.secondsLeft(), 0);
+}
+
+void TestMTimerClock::startZeroTimesOutAtFirstTickWithoutGoingNegative()
+{
+    MTimerClock clock(1);
+    clock.resize(200, 50);
+    QSignalSpy out(&clock, &MTimerClock::timeOut_slgnals);
+    clock.start(0);
+    QVERIFY(clock.isRunning());
+    clock.timeOut_slots();
+    QCOMPARE(out.count(), 1);
+    QVERIFY(!clock.isRunning());
+    QCOMPARE(clock.text(), QString("00:00"));
+    QCOMPARE(clock.secondsLeft(), 0);
+    QCOMPARE(MTimerClock::formatClock(-1), QString("00:00"));
+    QCOMPARE(MTimerClock::formatClock(6000), QString("100:00"));
+}
+
+void TestMTimerClock::toggleStopsAndResumes()
+{
+    MTimerClock clock(1);
+    clock.start(10);
+    clock.toggle();
+    QVERIFY(!clock.isRunning());
+    clock.timeOut_slots();
+    QCOMPARE(clock.secondsLeft(), 9);
+    clock.toggle();
+    QVERIFY(clock.isRunning());
+}
+
+void TestMTimerClock::tickComesFromTheTimeoutSetting()
+{
+    const int saved = MTimeouts::cap();
+    MTimeouts::setCap(1);
+    MTimerClock clock(1);
+    QSignalSpy out(&clock, &MTimerClock::timeOut_slgnals);
+    clock.start(3);
+    QTRY_COMPARE_WITH_TIMEOUT(out.count(), 1, 2000);
+    QCOMPARE(clock.text(), QString("00:00"));
+    MTimeouts::setCap(saved);
+}
+
+void TestMTimerClock::normalStyleFontFollowsHeight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("40") << 40;
+    QTest::newRow("100") << 100;
+}
+
+// The smallest pixel size from 18 whose line is at least 8/10 of the height, never above 59.
+void TestMTimerClock::normalStyleFontFollowsHeight()
+{
+    QFETCH(int, height);
+    MTimerClock clock(1);
+    clock.resize(240, height);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    const QFont f = clock.font();
+    const int wanted = height / 10 * 8;
+    QCOMPARE(f.weight(), 75);
+    QVERIFY(f.pixelSize() >= 18 && f.pixelSize() <= 59);
+    if (f.pixelSize() < 59)
+        QVERIFY(QFontMetrics(f).height() >= wanted);
+    if (f.pixelSize() > 18) {
+        QFont smaller = f;
+        smaller.setPixelSize(f.pixelSize() - 1);
+        QVERIFY(QFontMetrics(smaller).height() < wanted);
+    }
+    // The rendered time is as high as one line of that font.
+    QCOMPARE(clock.textPixmap().height(), QFontMetrics(f).height());
+}
+
+// "02:05" in the children's style: the clock panel stretched over the text picture and one
+// digit picture per cell, centred, ":" from "dw.png".
+void TestMTimerClock::childrenStyleDrawsDigitPictures()
+{
+    MTimerClock clock(0);
+    clock.setIcon(":/onlineTest/qs/aralmClock.png");
+    clock.resize(260, 60);
+    clock.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&clock));
+    clock.start(125);
+
+    const int iconWidth = QPixmap(":/onlineTest/qs/aralmClock.png").scaledToHeight(45, Qt::SmoothTransformation).width();
+    const QSize picture(260 - iconWidth, 60 / 10 * 6);
+    QCOMPARE(clock.textPixmap().size(), picture);
+
+    QPixmap expected(picture);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(expected.rect(), QPixmap(":/onlineTest/qs/timeView.png"));
+        const QSize cell(int(picture.height() * 0.6 * 26 / 40), int(picture.height() * 0.6));
+        int x = (picture.width() - 5 * cell.width()) / 2;
+        const int y = (picture.height() - cell.height()) / 2;
+        for (const char *file : {"0w", "2w", "dw", "0w", "5w"}) {
+            painter.drawPixmap(QRect(QPoint(x, y), cell), QPixmap(QString(":/onlineTest/chrIcon/%1.png").arg(file)));
+            x += cell.width();
+        }
+    }
+    QCOMPARE(clock.textPixmap().toImage(), expected.toImage());
+    // The digits really differ from a blank panel (the art is present).
+    QPixmap blank(picture);
+    blank.fill(Qt::transparent);
+    {
+        QPainter painter(&blank);
+        painter.drawPixmap(blank.rect(), QPixmap(":/onlineTest/qs/timeView.png"));
+    }
+    QVERIFY(clock.textPixmap().toImage() != blank.toImage());
+    QCOMPARE(examDigitFile(':', "w"), QString("dw.png"));
+    QCOMPARE(examDigitFile('7', "o"), QString("7o.png"));
+}
+
+QTEST_MAIN(TestMTimerClock)
+#include "tst_mtimerclock.moc"
