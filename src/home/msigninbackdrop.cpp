@@ -71,13 +71,12 @@ void MSignInBackdrop::paintEvent(QPaintEvent *)
     const QRect window = windowRect();
     if (window.isEmpty())
         return;
-    // A soft shadow: rings that fade outwards, a little lower than the window.
+    // A soft shadow, a little lower than the window: faint layers that grow towards the
+    // window, so it darkens gently up to its edge.
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 9));
     const QRect base = window.translated(0, kShadowDrop);
-    for (int i = kShadowSize; i > 0; --i) {
-        const int alpha = 6 + (kShadowSize - i) * 4;
-        painter.setBrush(QColor(0, 0, 0, qMin(alpha, 90)));
+    for (int i = kShadowSize; i > 0; --i)
         painter.drawRoundedRect(QRectF(base).adjusted(-i, -i, i, i), i, i);
-    }
 }
