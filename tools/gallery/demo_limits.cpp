@@ -226,7 +226,8 @@ static GalleryPage homeScreen("Home screen", [](QWidget *parent) {
         "minutes a day, and here a minute passes every 400 ms.\n"
         " - \"Navigation\", \"My courses\" and the other learning tiles open their page; when the two\n"
         "   minutes are used up, \"Your time is out!\" shows over it, and closing the notice ends the page.\n"
-        " - \"Online courses\" and the other tiles that need a user open the sign-in window.\n"
+        " - \"Notes\", \"Online courses\" and the other tiles that need a user open the sign-in window\n"
+        "   (a learning tile only while time is left: the limit comes first).\n"
         "Each start begins a new day."), page);
     auto *status = new QLabel(page);
     auto *open = new QPushButton(QStringLiteral("Open the home screen"), page);

@@ -63,11 +63,15 @@ protected:
 private:
     static void fit(QWidget *page)
     {
+        if (!page->isVisible())
+            return;   // not laid out yet: its size says nothing
         const auto children = page->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
         for (QWidget *child : children) {
             if (child->isWindow())
                 continue;
-            const bool oversized = child->width() > page->width() || child->height() > page->height();
+            // Screens of (nearly) the design size 1200 x 720 or the desktop's, larger than the pane.
+            const bool screenSized = child->width() >= 960 || child->height() >= 600;
+            const bool oversized = screenSized && (child->width() > page->width() || child->height() > page->height());
             if (!oversized && !child->property("galleryCentred").toBool())
                 continue;
             child->setProperty("galleryCentred", true);
