@@ -2,14 +2,95 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>QObject</name>
+    <name>MChooseSchoolWidget</name>
     <message>
-        <source>Please check your network!</source>
-        <translation>请检查您的网络！</translation>
+        <source>Please choose your school and class</source>
+        <translation>请选择你的学校和班级</translation>
     </message>
     <message>
-        <source>Download failed,please try again later</source>
-        <translation>下载失败，请稍后再试</translation>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>grade</source>
+        <translation>年级</translation>
+    </message>
+    <message>
+        <source>courses</source>
+        <translation>课程</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>See Details</source>
+        <translation>查看详情</translation>
+    </message>
+    <message>
+        <source>Input student number and class password:</source>
+        <translation>请输入学号和班级密码：</translation>
+    </message>
+    <message>
+        <source>Student number:</source>
+        <translation>学号：</translation>
+    </message>
+    <message>
+        <source>Class password:</source>
+        <translation>班级密码：</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Subscribe Courses</source>
+        <translation>订阅课程</translation>
+    </message>
+    <message>
+        <source>Congratunations! Regist class successfully</source>
+        <translation>恭喜你！成功加入班级</translation>
+    </message>
+    <message>
+        <source>Oh, It&apos;s failed</source>
+        <translation>哎呀，没有成功</translation>
+    </message>
+</context>
+<context>
+    <name>MDialogWidget</name>
+    <message>
+        <source>Oops...</source>
+        <translation>哎呀……</translation>
+    </message>
+</context>
+<context>
+    <name>MDistrictSelecter</name>
+    <message>
+        <source>Please select your city</source>
+        <translation>请选择你所在的城市</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Congratunations! Submit success</source>
+        <translation>恭喜你！提交成功</translation>
+    </message>
+    <message>
+        <source>Oh, It&apos;s failed</source>
+        <translation>哎呀，没有成功</translation>
+    </message>
+</context>
+<context>
+    <name>MJsonDownAndAnalysis</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
     </message>
 </context>
 <context>
@@ -87,6 +168,81 @@
     </message>
 </context>
 <context>
+    <name>MMessageDialog</name>
+    <message>
+        <source>Oops...</source>
+        <translation>哎呀……</translation>
+    </message>
+</context>
+<context>
+    <name>MRaruduZudoziHomewidget</name>
+    <message>
+        <source>Your time is out!</source>
+        <translation>你的时间到了！</translation>
+    </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Your pass word is wrong!</source>
+        <translation>密码错误！</translation>
+    </message>
+</context>
+<context>
+    <name>MRegionPage</name>
+    <message>
+        <source>Ok</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Invite teacher</source>
+        <translation>邀请老师</translation>
+    </message>
+    <message>
+        <source>It&apos;s Empty, It&apos;s Nothing</source>
+        <translation>这里空空的，什么也没有</translation>
+    </message>
+</context>
+<context>
+    <name>MyLoadgButtom</name>
+    <message>
+        <source>Pull-up or Click see more</source>
+        <translation>上拉或点击查看更多</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载……</translation>
+    </message>
+    <message>
+        <source>There is no more data</source>
+        <translation>没有更多内容了</translation>
+    </message>
+    <message>
+        <source>Loading failed,please click reset loading...</source>
+        <translation>加载失败，请点击重新加载……</translation>
+    </message>
+</context>
+<context>
+    <name>MyLoadgTop</name>
+    <message>
+        <source>Last updated:</source>
+        <translation>最后更新：</translation>
+    </message>
+    <message>
+        <source>Drop-down can refresh</source>
+        <translation>下拉可以刷新</translation>
+    </message>
+    <message>
+        <source>Loose to refresh</source>
+        <translation>松开即可刷新</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>正在加载</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>province/city</source>
@@ -115,99 +271,6 @@
     <message>
         <source>courses</source>
         <translation>课程</translation>
-    </message>
-</context>
-<context>
-    <name>MRegionPage</name>
-    <message>
-        <source>Ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Invite teacher</source>
-        <translation>邀请老师</translation>
-    </message>
-    <message>
-        <source>It&apos;s Empty, It&apos;s Nothing</source>
-        <translation>这里空空的，什么也没有</translation>
-    </message>
-</context>
-<context>
-    <name>MChooseSchoolWidget</name>
-    <message>
-        <source>Please choose your school and class</source>
-        <translation>请选择你的学校和班级</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>grade</source>
-        <translation>年级</translation>
-    </message>
-    <message>
-        <source>courses</source>
-        <translation>课程</translation>
-    </message>
-    <message>
-        <source>Submit</source>
-        <translation>提交</translation>
-    </message>
-    <message>
-        <source>See Details</source>
-        <translation>查看详情</translation>
-    </message>
-    <message>
-        <source>Input student number and class password:</source>
-        <translation>请输入学号和班级密码：</translation>
-    </message>
-    <message>
-        <source>Student number:</source>
-        <translation>学号：</translation>
-    </message>
-    <message>
-        <source>Class password:</source>
-        <translation>班级密码：</translation>
-    </message>
-    <message>
-        <source>Ok</source>
-        <translation>确定</translation>
-    </message>
-    <message>
-        <source>Subscribe Courses</source>
-        <translation>订阅课程</translation>
-    </message>
-    <message>
-        <source>Congratunations! Regist class successfully</source>
-        <translation>恭喜你！成功加入班级</translation>
-    </message>
-    <message>
-        <source>Oh, It&apos;s failed</source>
-        <translation>哎呀，没有成功</translation>
-    </message>
-</context>
-<context>
-    <name>MDistrictSelecter</name>
-    <message>
-        <source>Please select your city</source>
-        <translation>请选择你所在的城市</translation>
-    </message>
-    <message>
-        <source>Submit</source>
-        <translation>提交</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
-        <source>Congratunations! Submit success</source>
-        <translation>恭喜你！提交成功</translation>
-    </message>
-    <message>
-        <source>Oh, It&apos;s failed</source>
-        <translation>哎呀，没有成功</translation>
     </message>
 </context>
 </TS>

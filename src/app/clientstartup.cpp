@@ -4,6 +4,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mplatformplugin.h"
+#include "mserviceconfig.h"
 #include "mstartup.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextCodec>
+#include <QUrl>
 
 namespace ClientStartup {
 
@@ -29,6 +31,14 @@ QString usage(const QString &programPath)
     return QStringLiteral("Usage: %1 [--workdir DIR] [updatefiled]\n"
                           "Starts the Tarvel-School client. \"updatefiled\" skips the updater.\n")
         .arg(QFileInfo(programPath).fileName());
+}
+
+QStringList serviceHosts()
+{
+    QStringList hosts;
+    for (int s = MServiceConfig::Market; s <= MServiceConfig::Encyclopedia; ++s)
+        hosts << QUrl(MServiceConfig::baseUrl(MServiceConfig::Service(s))).host();
+    return hosts;
 }
 
 bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMessage)
@@ -61,10 +71,16 @@ bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMe
     getKidsDataPath(kidsPath);
 
     QString language = MPlatformPlugin::getInstance()->getLanguage();
+    const bool chinese = MPlatformPlugin::isChinese(language);
     getLanguageCode(language, QString());
     MLOG_WARN() << "language" << language;
 
-    MStartup::installTranslator(app);
+    // The screens' texts are English in the source; Chinese is the translation.
+    if (chinese)
+        MStartup::installTranslator(app);
+    else if (g_translator)
+        QCoreApplication::removeTranslator(g_translator);
+    MPlatformPlugin::getInstance()->setServiceHosts(serviceHosts());
 
     MStartup::registerApplicationFont(dir);
     const bool skipUpdater = commandLine.arguments.value(0) == QLatin1String("updatefiled");

@@ -24,6 +24,10 @@ CommandLine parseCommandLine(const QStringList &elements);
 // ends with a non-zero code.
 QString usage(const QString &programPath);
 
+// The host of every service the client talks to (configured or default). The platform counts
+// the network as up when each one is on this machine.
+QStringList serviceHosts();
+
 // Runs the preparations in the current (working) directory. False when the client must stop
 // (the database cannot be created); fatalMessage then says why.
 bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMessage = nullptr);

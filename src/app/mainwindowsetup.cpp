@@ -13,17 +13,23 @@
 
 namespace MainWindowSetup {
 
-void signIn()
+bool restoreSignIn()
 {
     // Creating the sign-in window restores a saved sign-in that the account service still
-    // accepts; only without one is the window shown, and start-up waits until it is left.
-    MLoginWindow *window = MLoginWindow::getInstance();
+    // accepts; only without one is the window needed.
+    MLoginWindow::getInstance();
     if (!g_tarvelUid.isEmpty() || qEnvironmentVariableIntValue("TARVEL_SKIP_SIGNIN") != 0) {
         // TARVEL_SKIP_SIGNIN=1 goes on as a pupil who skipped the sign-in (unattended runs).
         MLoginWindow::releaseInstance();
-        return;
+        return true;
     }
-    window->exec();
+    return false;
+}
+
+void signIn()
+{
+    if (!restoreSignIn())
+        MLoginWindow::getInstance()->exec();
 }
 
 QWidget *createHomeScreen(QMainWindow *window)
@@ -34,7 +40,7 @@ QWidget *createHomeScreen(QMainWindow *window)
 
 QMainWindow *createMainWindow()
 {
-    signIn();
+    const bool signedIn = restoreSignIn();
 
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(pool->maxThreadCount() + 2);
@@ -49,6 +55,9 @@ QMainWindow *createMainWindow()
     home->show();
     home->activateWindow();
     window->setCentralWidget(home);
+    // The sign-in window opens over the home screen, which it dims while it waits.
+    if (!signedIn)
+        MLoginWindow::getInstance()->exec();
     return window;
 }
 

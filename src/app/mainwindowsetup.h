@@ -6,12 +6,15 @@ class QMainWindow;
 class QWidget;
 
 namespace MainWindowSetup {
-// Restores a saved sign-in or asks for one (the sign-in window), raises the global thread
-// pool by two, then creates and shows the main window titled "Tarvel-School".
+// Restores a saved sign-in, raises the global thread pool by two, creates and shows the main
+// window titled "Tarvel-School" with the home screen, and without a sign-in asks for one (the
+// sign-in window, over the dimmed home screen).
 QMainWindow *createMainWindow();
 
-// The two seams that later parts of the client fill: the sign-in before the window appears,
-// and the home screen that becomes the window's central widget.
+// The seams that later parts of the client fill: the sign-in (restoreSignIn is true when a
+// user is signed in or the sign-in is skipped; signIn asks when not) and the home screen that
+// becomes the window's central widget.
+bool restoreSignIn();
 void signIn();
 QWidget *createHomeScreen(QMainWindow *window);
 }

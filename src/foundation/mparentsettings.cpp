@@ -54,10 +54,17 @@ QString MParentSettings::passwordDigest(const QString &password)
     if (password.isEmpty())
         return QString();
     return QString::fromLatin1(
-        QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex());
+        QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
 bool MParentSettings::passwordMatches(const QString &stored, const QString &typed)
 {
-    return stored == passwordDigest(typed);
+    if (stored == passwordDigest(typed))
+        return true;
+    // Settings files of earlier installations hold the digest of the Latin-1 bytes. That form
+    // is tried only for text Latin-1 can hold, so no other text collapses into "?" and matches.
+    const QByteArray latin1 = typed.toLatin1();
+    if (typed.isEmpty() || QString::fromLatin1(latin1) != typed)
+        return false;
+    return stored == QString::fromLatin1(QCryptographicHash::hash(latin1, QCryptographicHash::Md5).toHex());
 }

@@ -17,10 +17,11 @@ public:
     void load();
     void save() const;
 
-    // Stored form of a parent password: the lowercase hexadecimal MD5 digest of its Latin-1
+    // Stored form of a parent password: the lowercase hexadecimal MD5 digest of its UTF-8
     // bytes; the empty text stays empty (no password).
     static QString passwordDigest(const QString &password);
-    // True when a typed password matches the stored form.
+    // True when a typed password matches the stored form; for text that Latin-1 holds whole,
+    // the digest of its Latin-1 bytes (written by earlier installations) matches too.
     static bool passwordMatches(const QString &stored, const QString &typed);
 
     int limittime = 5;       // 0..4: 1 to 5 hours a day, 5: no limit

@@ -11,6 +11,7 @@
 #include "musagecounters.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -71,6 +72,14 @@ void MHomeDuties::scheduleParentMate(int delayMs)
     QTimer::singleShot(delayMs, m_parentMate, [this] { m_parentMate->start(); });
 }
 
+QString MHomeDuties::usableThemeRoot(const QString &root)
+{
+    if (QFile::exists(root + QStringLiteral("themeconfig.ini")))
+        return root;
+    MLOG_WARN() << "no theme description under" << root << "- using the built-in theme";
+    return QStringLiteral(":/");
+}
+
 QString MHomeDuties::timeOutNotice() { return QString::fromLatin1(kTimeOutNotice); }
 
 void MHomeDuties::readSettings()
@@ -78,7 +87,8 @@ void MHomeDuties::readSettings()
     const QDate today = now().date();
     {
         MSettingsAccess s;
-        const QString theme = s.value(kBaby, QStringLiteral("theme"), QStringLiteral(":/")).toString();
+        const QString theme =
+            usableThemeRoot(s.value(kBaby, QStringLiteral("theme"), QStringLiteral(":/")).toString());
         g_themePath = theme;
         m_backgroundPath = s.value(kBaby, QStringLiteral("background"),
                                    QStringLiteral("%1image/homebackground.jpg").arg(theme))

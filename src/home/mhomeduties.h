@@ -55,6 +55,9 @@ public:
                           const QTime &restTo, const QTime &switchOffAt, const QTime &now);
     // The same check over the values last read, at the clock's time. A new day restarts the count.
     bool isTimeOut();
+    // The theme root to use for a stored one: itself when it holds a theme description
+    // ("themeconfig.ini"), else the built-in theme ":/". Tiles and background both follow it.
+    static QString usableThemeRoot(const QString &root);
     // The notice shown when the time is out, untranslated (context MRaruduZudoziHomewidget).
     static QString timeOutNotice();
 

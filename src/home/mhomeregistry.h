@@ -55,8 +55,6 @@ public:
         // The process-wide questions-and-answers manager, created with home as parent when none
         // exists yet.
         std::function<QObject *(QObject *home)> questionManager;
-        // Creates the resumable download manager as a child of home.
-        std::function<void(QObject *home)> createResumableDownloads;
         // Stores the questions-and-answers history fetched after start-up and each sign-in.
         std::function<void(const QString &reply)> saveQuestionMessages;
         // Shows the sign-in window and returns when it is left.

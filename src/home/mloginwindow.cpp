@@ -8,6 +8,7 @@
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "msavedsignin.h"
+#include "msigninbackdrop.h"
 #include "mserviceconfig.h"
 #include "mservicereply.h"
 #include "mvolumeinfo.h"
@@ -115,6 +116,10 @@ void MLoginWindow::exec()
     initUi();
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The window sits on the dimmed screen behind it, with its drop shadow.
+    QPointer<MSignInBackdrop> backdrop;
+    if (QWidget *host = MSignInBackdrop::hostFor(this))
+        backdrop = new MSignInBackdrop(host, this);
     show();
     raise();
     activateWindow();
@@ -123,6 +128,7 @@ void MLoginWindow::exec()
     m_loop = loop;
     QPointer<MLoginWindow> self(this);
     loop->exec();
+    delete backdrop.data();
     if (!self)
         return;
     loop->deleteLater();
@@ -378,7 +384,7 @@ void MLoginWindow::showQuestion(const QString &text)
     m_widgets->promptlabel->resize(380, 200);
     // The question covers the fields: give it the window's own background.
     m_widgets->promptlabel->setStyleSheet(
-        QStringLiteral("background:white; color:red; font-size:18px;"));
+        QStringLiteral("background:white; color:black; font-size:18px;"));   // a question, not an error
 }
 
 void MLoginWindow::resetForm(const QString &text)

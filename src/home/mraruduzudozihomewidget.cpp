@@ -1,5 +1,6 @@
 #include "mraruduzudozihomewidget.h"
 
+#include "downfilecontorl.h"
 #include "mdeletefilethread.h"
 #include "mglobal.h"
 #include "mhomeduties.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -79,6 +81,7 @@ MRaruduZudoziHomewidget::MRaruduZudoziHomewidget(QWidget *parent)
     });
     connect(m_duties, &MHomeDuties::limitReached, this, [this](const QString &text) {
         releaseNotice();
+        m_pageOverLimit = m_learningPage;
         showNotice(text);
     });
     connect(m_duties, &MHomeDuties::questionListFetched, this, [](const QString &reply) {
@@ -98,8 +101,7 @@ MRaruduZudoziHomewidget::MRaruduZudoziHomewidget(QWidget *parent)
     createQuestionManager();
     connect(notifier, &MNotifier::onActivityResult, this,
             &MRaruduZudoziHomewidget::onTarvelLoginResult, Qt::UniqueConnection);
-    if (const auto &create = MHomeRegistry::services().createResumableDownloads)
-        create(this);
+    createResumableDownloads();
     QTimer::singleShot(0, this, &MRaruduZudoziHomewidget::initIcon);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         connect(screen, &QScreen::geometryChanged, this, [this] { redrawDesktop(0); },
@@ -129,6 +131,17 @@ void MRaruduZudoziHomewidget::createPackageManagers()
                         SLOT(apkInstalled(QString,QString,QString)));
     }
     m_giftAppManager = create(this);
+}
+
+// The process-wide manager of resumable downloads: its task file "downFile.ini" lives in the
+// user folder, its downloads go to "music_kids" under the base path. Created here, before any
+// later caller could decide otherwise, so unfinished downloads are taken up again at start.
+void MRaruduZudoziHomewidget::createResumableDownloads()
+{
+    QString profiles;
+    getKidsDataPath(profiles);
+    const QString downloads = getSdcard_path() + QDir::separator() + QStringLiteral("/music_kids/");
+    DownFileContorl::getInstance(profiles, QDir::cleanPath(downloads) + QLatin1Char('/'), this);
 }
 
 void MRaruduZudoziHomewidget::createQuestionManager()
@@ -335,10 +348,8 @@ void MRaruduZudoziHomewidget::initIcon()
 {
     if (m_tileLayer)
         return;   // the tiles are built once; later layouts only move them
-    if (!QFile::exists(descriptionPath())) {
-        MLOG_WARN() << "no theme description under" << g_themePath.value() << "- using the built-in theme";
-        g_themePath = QStringLiteral(":/");
-    }
+    // The same decision readSettings() made, so a later re-read never moves the tiles' root.
+    g_themePath = MHomeDuties::usableThemeRoot(g_themePath.value());
     MHomeLayout::readDescription(descriptionPath(), *m_screenInfo);
 
     m_tileLayer = new QWidget(this);

@@ -70,6 +70,7 @@ private:
     void createPackageManagers();
     void createStoreDownloadManager();
     void createQuestionManager();
+    void createResumableDownloads();
 
     // Tile layout
     void relayTiles(bool processEventsBetween);
@@ -98,6 +99,8 @@ private:
     int m_unreadMessages = 0;
     QPointer<MLoginWidget> m_passwordPrompt;
     QPointer<QWidget> m_noticeDialog;
+    QPointer<QWidget> m_learningPage;     // the open page of a learning tile (counted, limited)
+    QPointer<QWidget> m_pageOverLimit;    // the learning page the time-out notice ends
     QPointer<QObject> m_appManager;
     QPointer<QObject> m_giftAppManager;
     MDeleteFileThread *m_deleteThread = nullptr;

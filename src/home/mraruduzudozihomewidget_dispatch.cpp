@@ -194,7 +194,14 @@ void MRaruduZudoziHomewidget::onItemClicked()
     const MHomeRoute *route = MHomeDispatch::route(key);
     const MHomeRegistry::PageEntry *entry = MHomeRegistry::page(key);
 
-    if (route && key == QLatin1String("login")) {
+    if (!route) {
+        MLOG_DEBUG() << "not a home tile" << key;
+        releaseClickLock();
+        return;
+    }
+    // The network, time-limit and sign-in checks come first for every tile, also for a tile
+    // whose page is not part of this client yet: a limit holds, and a pupil is asked to sign in.
+    if (key == QLatin1String("login")) {
         if (!MPlatformPlugin::getInstance()->isNetworkConnected()) {
             showNotice(QLatin1String(noNetworkText));
             return;
@@ -205,21 +212,18 @@ void MRaruduZudoziHomewidget::onItemClicked()
             return;
         }
     }
-    if (!route || !entry) {
-        // The page behind this tile is not part of this client.
-        MLOG_DEBUG() << "no page for tile" << key;
-        releaseClickLock();
+    if (route->checksLimits && m_duties->isTimeOut()) {
+        showNotice(MHomeDuties::timeOutNotice());
         return;
-    }
-
-    if (route->checksLimits) {
-        if (m_duties->isTimeOut()) {
-            showNotice(MHomeDuties::timeOutNotice());
-            return;
-        }
     }
     if (route->needsUser && !isSignedIn()) {
         askForUser();
+        return;
+    }
+    if (!entry) {
+        // The page behind this tile is not part of this client.
+        MLOG_DEBUG() << "no page for tile" << key;
+        releaseClickLock();
         return;
     }
 
@@ -275,6 +279,8 @@ void MRaruduZudoziHomewidget::onItemClicked()
         releaseClickLock();
         return;
     }
+    if (route->checksLimits)
+        m_learningPage = page;
     if (MHomeDispatch::isModulePage(*route)) {
         MRelay::connect(page, SIGNAL(removeCachePath(QStringList)), m_deleteThread,
                         SLOT(startDeleteFiles(QStringList)));
@@ -318,9 +324,20 @@ void MRaruduZudoziHomewidget::onSubModuleExit(int code)
     if (m_noticeDialog && ended == m_noticeDialog) {
         releaseNotice();
         m_duties->stopUsageCounting();
+        // The time ran out over a learning page: the page ends with the notice, so it is not
+        // used on, uncounted, once the notice is gone.
+        if (QWidget *page = m_pageOverLimit.data()) {
+            m_pageOverLimit = nullptr;
+            m_learningPage = nullptr;
+            endPage(page, 0);
+        }
         return;
     }
     m_duties->stopUsageCounting();
+    if (ended == m_learningPage)
+        m_learningPage = nullptr;
+    if (ended == m_pageOverLimit)
+        m_pageOverLimit = nullptr;
     endPage(ended, code);
 }
 

@@ -368,7 +368,8 @@ void MRegionPage::showResultBox(const QString &text)
     box->setAttribute(Qt::WA_StyledBackground);
     box->resize(S(300), S(200));
     box->move((overlay->width() - box->width()) / 2, (overlay->height() - box->height()) / 2);
-    box->setStyleSheet(QStringLiteral("background-color:rgba(255, 255, 255, 62); border: 1px solid white; border-radius:6px"));
+    // An opaque backing of the school pages' blue: the white text reads on any background.
+    box->setStyleSheet(QStringLiteral("background-color:#1d5f95; border: 1px solid white; border-radius:6px"));
 
     auto *label = new QLabel(text, box);
     label->setObjectName(QStringLiteral("resulttext"));

@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPainter>
@@ -21,6 +23,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <phonon/AudioOutput>
 #include <phonon/MediaObject>
@@ -40,7 +44,43 @@ MPlatformPlugin::MPlatformPlugin(QObject *parent)
 
 QString MPlatformPlugin::getLanguage() const
 {
-    return QStringLiteral("zh_CN");
+    // The installation may fix the language: platform.ini, [platform] language=en_US.
+    const QString file = settingsFile();
+    if (QFileInfo::exists(file)) {
+        const QString chosen =
+            QSettings(file, QSettings::IniFormat).value(QStringLiteral("platform/language")).toString().trimmed();
+        if (!chosen.isEmpty())
+            return chosen;
+    }
+    // Otherwise the system's; a machine without a language of its own (C, POSIX) gets Chinese.
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return QStringLiteral("zh_CN");
+    return system.name();
+}
+
+bool MPlatformPlugin::isChinese(const QString &language)
+{
+    return language.startsWith(QLatin1String("zh"), Qt::CaseInsensitive);
+}
+
+bool MPlatformPlugin::isLocalHost(const QString &host)
+{
+    const QString h = host.trimmed().toLower();
+    if (h.isEmpty())
+        return false;
+    if (h == QLatin1String("localhost") || h.endsWith(QLatin1String(".localhost")))
+        return true;
+    QString address = h;
+    if (address.startsWith(QLatin1Char('[')) && address.endsWith(QLatin1Char(']')))
+        address = address.mid(1, address.size() - 2);
+    const QHostAddress parsed(address);
+    return !parsed.isNull() && parsed.isLoopback();
+}
+
+void MPlatformPlugin::setServiceHosts(const QStringList &hosts)
+{
+    m_serviceHosts = hosts;
 }
 
 QString MPlatformPlugin::settingsFile() const
@@ -94,6 +134,15 @@ bool MPlatformPlugin::isNetworkConnected() const
     // Tests and the sample platform run against services on this machine.
     if (qEnvironmentVariableIsSet("TARVEL_TEST") || qEnvironmentVariableIsSet("TARVEL_ASSUME_ONLINE"))
         return true;
+    // Services that all run on this machine are reachable without a network.
+    if (!m_serviceHosts.isEmpty()
+        && std::all_of(m_serviceHosts.cbegin(), m_serviceHosts.cend(), &MPlatformPlugin::isLocalHost))
+        return true;
+    return m_interfaceProbe ? m_interfaceProbe() : hasNetworkInterface();
+}
+
+bool MPlatformPlugin::hasNetworkInterface()
+{
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &i : interfaces) {
         const auto flags = i.flags();

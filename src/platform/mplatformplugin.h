@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 class MNotifier;
 class QWidget;
 class QDialog;
@@ -29,7 +31,11 @@ public:
     static MPlatformPlugin *getInstance();
 
     // Identity and environment.
-    QString getLanguage() const;                  // "zh_CN"
+    // The language: platform.ini [platform] language=..., else the system locale's name
+    // ("zh_CN" where the system names none).
+    QString getLanguage() const;
+    // True for the languages the client has its translation for ("zh_CN", "zh_TW", "zh").
+    static bool isChinese(const QString &language);
     QString getDeviceId();                        // stable across runs
     QString getSerialKey();                       // the client's open-id; stable across runs
     MNotifier *getNotifier() const;
@@ -103,6 +109,13 @@ public:
     // Test hooks: force the network state (-1 restores detection), and act as the user who
     // dismisses the progress dialog.
     void setNetworkOverride(int state) { m_networkOverride = state; }
+    // Replaces the check of the machine's network interfaces (null: the real one).
+    void setInterfaceProbe(std::function<bool()> probe) { m_interfaceProbe = std::move(probe); }
+
+    // The hosts of the configured services, handed over at start. When every one is on this
+    // machine (loopback address or "localhost"), the network counts as up.
+    void setServiceHosts(const QStringList &hosts);
+    static bool isLocalHost(const QString &host);
     void userDismissProgressDialog();
     void clearRecords();
 
@@ -111,6 +124,7 @@ private:
     QString settingsFile() const;
     QString identityValue(const QString &key);
     void audioFinished();
+    static bool hasNetworkInterface();
 
     MNotifier *m_notifier = nullptr;
     QList<TpaStart> m_started;
@@ -118,6 +132,8 @@ private:
     QPointer<QDialog> m_progress;
     int m_nextBrowserId = 1;
     int m_networkOverride = -1;
+    QStringList m_serviceHosts;
+    std::function<bool()> m_interfaceProbe;
     QString m_audioPath;
     Phonon::MediaObject *m_audio = nullptr;
     QPointer<QWidget> m_videoWindow;

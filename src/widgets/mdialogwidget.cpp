@@ -91,7 +91,9 @@ void MDialogWidget::changeEvent(QEvent *event)
     }
     if (auto *label = findChild<QLabel *>("msgtext")) {
         label->setFont(font());
-        const QByteArray source = m_text.toLatin1();
+        // Callers pass texts already translated: keep the text unless its UTF-8 source has a
+        // translation of its own here.
+        const QByteArray source = m_text.toUtf8();
         label->setText(tr(source.constData()));
     }
 }

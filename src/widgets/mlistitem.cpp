@@ -158,13 +158,15 @@ void MListItem::setNumber(int number)
 
 void MListItem::setNumberVisible(bool visible, int number)
 {
+    // Only the left margin makes room for the badge; the right margin stays as it was, so
+    // hiding the badge with the same number restores both margins exactly.
     m_badgeWidth = 2 * fontMetrics().horizontalAdvance(QString::number(number));
     if (visible) {
-        setMargins(m_leftMargin + m_badgeWidth, -1);
+        setMargins(m_leftMargin + m_badgeWidth, m_rightMargin);
     } else {
         const int width = m_badgeWidth;
         m_badgeWidth = 0;
-        setMargins(m_leftMargin - width, -1);
+        setMargins(m_leftMargin - width, m_rightMargin);
     }
     update();
 }

@@ -62,7 +62,8 @@ void MyMessageBox::showMessage(const QString &text, int ms, QWidget *parent)
     if (parent)
         box->setParent(parent, box->windowFlags());
     box->setText(text);
-    box->startTimer(MTimeouts::effective(qMin(ms, 2000)));
+    // At most 2000 ms; a time of zero or less is the shortest one (the timer refuses it).
+    box->startTimer(MTimeouts::effective(qBound(1, ms, 2000)));
     box->show();
     box->exec();
     delete box.data();

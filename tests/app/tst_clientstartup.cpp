@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mloginwindow.h"
 #include "mplatformplugin.h"
+#include "mserviceconfig.h"
 #include "mraruduzudozihomewidget.h"
 #include "testworkdir.h"
 
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QProcess>
 #include <QScreen>
@@ -31,6 +33,10 @@ private slots:
     void databaseFailureStops();
     void mainWindow();
     void threeArgumentsPrintUsage();
+    void languageFromPlatform_data();
+    void languageFromPlatform();
+    void localServicesCountAsOnline_data();
+    void localServicesCountAsOnline();
 
 private:
     static ClientStartup::CommandLine commandLine(const QStringList &arguments);
@@ -73,7 +79,7 @@ void tst_ClientStartup::startInAnEmptyFolder()
     QVERIFY(!g_tarvelOpenid.isEmpty());
     QVERIFY(g_tarvelUid.isEmpty());
     QVERIFY(g_translator && !g_translator->isEmpty());
-    QCOMPARE(QCoreApplication::translate("QObject", "Please check your network!"), QString::fromUtf8("请检查您的网络！"));
+    QCOMPARE(QCoreApplication::translate("MRaruduZudoziHomewidget", "Please check your network!"), QString::fromUtf8("请检查您的网络！"));
     QVERIFY(g_utf8Codec);
     QCOMPARE(g_utf8Codec->name(), QByteArray("UTF-8"));
     QVERIFY(QCoreApplication::libraryPaths().contains(dir.path()));
@@ -173,6 +179,76 @@ void tst_ClientStartup::threeArgumentsPrintUsage()
     QVERIFY(p.exitCode() != 0);
     QVERIFY(p.readAllStandardError().contains("Usage:"));
     QVERIFY(!QFileInfo::exists(dir.filePath("client/versioninfo")));
+}
+
+void tst_ClientStartup::languageFromPlatform_data()
+{
+    QTest::addColumn<QByteArray>("platformIni");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("notice");   // a home-screen notice as the pupil reads it
+    const QString chinese = QString::fromUtf8("你的时间到了！");
+    QTest::newRow("English chosen") << QByteArray("[platform]\nlanguage=en_US\n") << "en_US" << "Your time is out!";
+    QTest::newRow("Chinese chosen") << QByteArray("[platform]\nlanguage=zh_CN\n") << "zh_CN" << chinese;
+    QTest::newRow("traditional Chinese chosen") << QByteArray("[platform]\nlanguage=zh_TW\n") << "zh_TW" << chinese;
+    QTest::newRow("empty value: the system's") << QByteArray("[platform]\nlanguage=\n") << "" << "";
+}
+
+void tst_ClientStartup::languageFromPlatform()
+{
+    QFETCH(QByteArray, platformIni);
+    QFETCH(QString, language);
+    QFETCH(QString, notice);
+    TestWorkDir dir;
+    QVERIFY(dir.writeFile("platform.ini", platformIni));
+    if (language.isEmpty()) {
+        // No choice in the file: the system locale decides ("C" counts as none: Chinese).
+        const QLocale system = QLocale::system();
+        language = system.language() == QLocale::C ? QStringLiteral("zh_CN") : system.name();
+        notice = MPlatformPlugin::isChinese(language) ? QString::fromUtf8("你的时间到了！") : QStringLiteral("Your time is out!");
+    }
+    QCOMPARE(MPlatformPlugin::getInstance()->getLanguage(), language);
+    QVERIFY(ClientStartup::prepare(app(), commandLine({"updatefiled"})));
+    QCOMPARE(QCoreApplication::translate("MRaruduZudoziHomewidget", "Your time is out!"), notice);
+}
+
+void tst_ClientStartup::localServicesCountAsOnline_data()
+{
+    QTest::addColumn<QByteArray>("services");
+    QTest::addColumn<bool>("online");
+    QByteArray local = "[services]\n";
+    QByteArray mixed = "[services]\n";
+    for (const char *key : {"market", "account", "exam", "qa", "school", "web", "readingshop",
+                            "translation", "websearch", "encyclopedia"}) {
+        local += QByteArray(key) + "=http://127.0.0.1:18642/" + key + "\n";
+        mixed += QByteArray(key) + (qstrcmp(key, "exam") == 0 ? "=https://exam.example.org\n" : "=http://localhost:1\n");
+    }
+    QTest::newRow("every service on this machine") << local << true;
+    QTest::newRow("one service elsewhere") << mixed << false;
+    QTest::newRow("only the defaults") << QByteArray() << false;
+}
+
+void tst_ClientStartup::localServicesCountAsOnline()
+{
+    QFETCH(QByteArray, services);
+    QFETCH(bool, online);
+    TestWorkDir dir;
+    if (!services.isEmpty())
+        QVERIFY(dir.writeFile("services.ini", services));
+    qputenv("TARVEL_SERVICES", dir.filePath("services.ini").toUtf8());
+    MServiceConfig::reload();
+    const QByteArray test = qgetenv("TARVEL_TEST");
+    qunsetenv("TARVEL_TEST");
+    qunsetenv("TARVEL_ASSUME_ONLINE");
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    platform->setInterfaceProbe([] { return false; });   // a machine without a network
+    QVERIFY(ClientStartup::prepare(app(), commandLine({"updatefiled"})));
+    const bool connected = platform->isNetworkConnected();
+    platform->setInterfaceProbe(nullptr);
+    platform->setServiceHosts({});
+    qputenv("TARVEL_TEST", test);
+    qunsetenv("TARVEL_SERVICES");
+    MServiceConfig::reload();
+    QCOMPARE(connected, online);
 }
 
 QTEST_MAIN(tst_ClientStartup)

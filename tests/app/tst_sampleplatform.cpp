@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -19,6 +22,23 @@ class tst_SamplePlatform : public QObject
     Q_OBJECT
 private slots:
     void servesAndStops();
+
+private:
+    // The body of a GET that answers 200 within 10 s; empty otherwise.
+    static QByteArray get(const QString &url)
+    {
+        QNetworkAccessManager manager;
+        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        QByteArray body;
+        if (reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+            body = reply->readAll();
+        delete reply;
+        return body;
+    }
 };
 
 void tst_SamplePlatform::servesAndStops()
@@ -38,16 +58,17 @@ void tst_SamplePlatform::servesAndStops()
     QVERIFY(market.startsWith("http://127.0.0.1:"));
     QVERIFY(market.endsWith("/market"));
 
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(market + "/")));
-    QEventLoop loop;
-    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-    loop.exec();
-    QVERIFY(reply->isFinished());
-    QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
-    QVERIFY(reply->readAll().contains("\"statusText\":\"OK\""));
-    delete reply;
+    QVERIFY(get(market + "/").contains("\"statusText\":\"OK\""));
+
+    // Classes are named within their grade, as a school service names them: the class bar
+    // shows "1年级" beside "一班", never the grade twice.
+    const QByteArray classes = get(s.value("services/school").toString() + "/szgradeclazzlist/1/1/3.json");
+    const QJsonArray list = QJsonDocument::fromJson(classes).array();
+    QVERIFY2(!list.isEmpty(), classes.constData());
+    for (const QJsonValue &c : list) {
+        const QString name = c.toObject().value("className").toString();
+        QVERIFY2(name.endsWith(QString::fromUtf8("班")) && !name.contains(QString::fromUtf8("年级")), qPrintable(name));
+    }
 
     ::kill(pid_t(p.processId()), SIGTERM);
     QVERIFY(p.waitForFinished(10000));

@@ -244,6 +244,16 @@ void TestChooseSchool::joinsClassFromSchoolPage()
     QVERIFY(text);
     QCOMPARE(text->text(), joined ? QStringLiteral("Congratunations! Regist class successfully")
                                   : QStringLiteral("Oh, It's failed"));
+    // White text on an opaque dark backing, whatever lies behind the box: drawn alone on a
+    // clear picture, the box leaves nothing of it showing through.
+    auto *box = dialog()->findChild<QWidget *>(QStringLiteral("resultbox"));
+    QVERIFY(box);
+    QImage alone(box->size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    box->render(&alone, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QColor backing = alone.pixelColor(4, box->height() / 2);
+    QCOMPARE(backing.alpha(), 255);
+    QVERIFY2(backing.lightness() < 110, qPrintable(backing.name()));
     tap(dialog()->findChild<QWidget *>(QStringLiteral("registok")));
     QVERIFY(!dialog());
 

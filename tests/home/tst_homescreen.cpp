@@ -2,6 +2,7 @@
 // broken or missing descriptions, relayout after a desktop resize, the background, the
 // new-message badge and starting packages.
 #include "homescreeninfo.h"
+#include "downfilecontorl.h"
 #include "mglobal.h"
 #include "mhomelayout.h"
 #include "mhomeregistry.h"
@@ -195,6 +196,17 @@ private slots:
         auto home = makeHome(QSize(1200, 720));
         QCOMPARE(g_themePath.value(), QStringLiteral(":/"));
         QCOMPARE(home->tile(QStringLiteral("settings"))->geometry(), QRect(1086, 9, 111, 91));
+        // The settings are read again later (after the parental-limits thread): the theme root
+        // stays the one decided at start, and a relayout keeps every tile in place.
+        QList<QRect> placed;
+        for (const QString &key : homeTileKeys())
+            placed << home->tile(key)->geometry();
+        home->readSettings();
+        QCOMPARE(g_themePath.value(), QStringLiteral(":/"));
+        QCOMPARE(home->backgroundPath(), QStringLiteral(":/image/homebackground.jpg"));
+        home->desktopResized();
+        for (int i = 0; i < homeTileKeys().size(); ++i)
+            QCOMPARE(home->tile(homeTileKeys().at(i))->geometry(), placed.at(i));
 
         // Switching to such a theme later keeps it, with every tile at the default place.
         const QString bare = m_dir->filePath(QStringLiteral("bare")) + QLatin1Char('/');
@@ -206,6 +218,28 @@ private slots:
         QCOMPARE(home->screenInfo().widthRatio, 1.6);
         for (const QString &key : homeTileKeys())
             QCOMPARE(home->tile(key)->geometry(), QRect(35, 19, 32, 15));
+    }
+
+    void resumableDownloadsTakenUpAtStart()
+    {
+        // An unfinished download of an earlier run waits in the user folder's task file.
+        g_sdcardPath.clear();
+        m_dir->writeFile(QStringLiteral("data/divederere/downFile.ini"),
+                         "[7]\ntaskUrl=http://127.0.0.1:1/big.tpa\ndir=\ncurSize=10\ntotalSize=100\nstate=1\n");
+        auto home = makeHome(QSize(1200, 720));
+        // Later callers get the manager the home screen made, whatever they pass.
+        QPointer<DownFileContorl> manager =
+            DownFileContorl::getInstance(QStringLiteral("elsewhere"), QStringLiteral("elsewhere"), nullptr);
+        QVERIFY(manager);
+        QCOMPARE(manager->parent(), home.get());
+        QCOMPARE(QFileInfo(manager->iniPath()).canonicalFilePath(),
+                 QFileInfo(m_dir->filePath(QStringLiteral("data/divederere/downFile.ini"))).canonicalFilePath());
+        QCOMPARE(manager->getDefaultDir(), m_dir->filePath(QStringLiteral("music_kids/")));
+        QCOMPARE(manager->taskInfo(7).taskUrl, QStringLiteral("http://127.0.0.1:1/big.tpa"));
+        QCOMPARE(manager->getTaskState(7), int(DownFileContorl::Paused));
+        home.reset();
+        QVERIFY(!manager);   // it ends with the home screen
+        g_sdcardPath.clear();
     }
 
     void relayoutAfterResize()

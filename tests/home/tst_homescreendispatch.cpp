@@ -109,6 +109,14 @@ private:
             settings.setValue(it.key(), it.value());
     }
 
+    // A daily limit of limit minutes, of which used are spent today.
+    void useDailyLimit(int limit, int used)
+    {
+        writeSettings(QStringLiteral("timemanager"),
+                      {{QStringLiteral("limittime"), 0}, {QStringLiteral("totaltime"), limit},
+                       {QStringLiteral("date"), QDate::currentDate()}, {QStringLiteral("usesecond"), used}});
+    }
+
 private slots:
     void initTestCase()
     {
@@ -236,22 +244,111 @@ private slots:
         QCOMPARE(lastPage()->key, QStringLiteral("mycourse"));
     }
 
+    void tileWithoutPage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<bool>("timeOut");
+        QTest::addColumn<int>("signIns");
+        QTest::addColumn<QString>("notice");   // empty: none
+        // Nothing registered: the checks still come first, then the tile only frees the lock.
+        for (const QString &key : homeTileKeys()) {
+            const MHomeRoute *route = MHomeDispatch::route(key);
+            const bool asksUser = route->needsUser || key == QLatin1String("login");
+            QTest::addRow("%s, signed in", qPrintable(key)) << key << true << false << 0 << "";
+            QTest::addRow("%s, signed out", qPrintable(key)) << key << false << false << int(asksUser) << "";
+            QTest::addRow("%s, time out", qPrintable(key))
+                << key << true << true << 0 << (route->checksLimits ? "Your time is out!" : "");
+        }
+        // The limit comes before the sign-in, also on a tile that needs a user.
+        QTest::newRow("onlinecourse, signed out, time out") << "onlinecourse" << false << true << 0
+                                                            << "Your time is out!";
+    }
+
     void tileWithoutPage()
     {
-        // Nothing registered: every tile only releases the lock.
-        g_tarvelUid = QStringLiteral("42");
-        makeHome();
-        for (const QString &key : homeTileKeys()) {
-            tap(key);
-            QVERIFY2(!m_home->screenInfo().openingTile, qPrintable(key));
-            QVERIFY(!m_home->duties()->isCounting());
-            QVERIFY(!m_home->noticeDialog());
+        QFETCH(QString, key);
+        QFETCH(bool, signedIn);
+        QFETCH(bool, timeOut);
+        QFETCH(int, signIns);
+        QFETCH(QString, notice);
+        if (timeOut) {
+            useDailyLimit(30, 30);
         }
-        QCOMPARE(m_signInShown, 0);
-        // The sign-in needs no page: a pupil who is not signed in is asked on the login tile.
-        g_tarvelUid.clear();
-        tap(QStringLiteral("login"));
-        QCOMPARE(m_signInShown, 1);
+        if (signedIn)
+            g_tarvelUid = QStringLiteral("42");
+        makeHome();
+        tap(key);
+        QCOMPARE(m_signInShown, signIns);
+        QVERIFY(!m_home->duties()->isCounting());
+        QCOMPARE(bool(m_home->noticeDialog()), !notice.isEmpty());
+        if (!notice.isEmpty()) {
+            QCOMPARE(m_home->noticeDialog()->findChild<QLabel *>(QStringLiteral("msgtext"))->text(), notice);
+            QVERIFY(m_home->screenInfo().openingTile);   // until the notice ends
+            QMetaObject::invokeMethod(m_home->noticeDialog(), "closeSignal", Q_ARG(int, 0));
+        }
+        QVERIFY(!m_home->screenInfo().openingTile);
+    }
+
+    void timeOutEndsOpenPage_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char *key : {"onlineeducation", "onlinecourse", "mycourse", "navigation", "onlinetest"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+
+    void timeOutEndsOpenPage()
+    {
+        // One minute left today: the next tick of the counter uses it up while the page is open.
+        QFETCH(QString, key);
+        useDailyLimit(30, 29);
+        g_tarvelUid = QStringLiteral("42");
+        registerEveryPage();
+        makeHome();
+        tap(key);
+        QPointer<TestPage> page = lastPage();
+        QVERIFY(page);
+        QVERIFY(m_home->duties()->isCounting());
+
+        m_home->addSecond();
+        QPointer<QWidget> notice = m_home->noticeDialog();
+        QVERIFY(notice);
+        QCOMPARE(notice->findChild<QLabel *>(QStringLiteral("msgtext"))->text(), QStringLiteral("Your time is out!"));
+        QVERIFY(!m_home->duties()->isCounting());
+        QVERIFY(page && !page->isHidden());   // the notice shows over the page
+
+        // Closing the notice ends the page too: nothing is left to use uncounted.
+        QMetaObject::invokeMethod(notice, "closeSignal", Q_ARG(int, 0));
+        flushDeletes();
+        QVERIFY(!notice);
+        QVERIFY(!page);
+        QVERIFY(!m_home->screenInfo().openingTile);
+        QVERIFY(!m_home->duties()->isCounting());
+        // The next tap on a learning tile is refused; other tiles work.
+        tap(key);
+        QCOMPARE(m_created.size(), 1);
+        QVERIFY(m_home->noticeDialog());
+        QMetaObject::invokeMethod(m_home->noticeDialog(), "closeSignal", Q_ARG(int, 0));
+        tap(QStringLiteral("store"));
+        QCOMPARE(m_created.size(), 2);
+    }
+
+    void pageClosedUnderTimeOutNotice()
+    {
+        // The page ends by itself while the notice shows; closing the notice later is harmless.
+        useDailyLimit(30, 29);
+        registerEveryPage();
+        makeHome();
+        tap(QStringLiteral("navigation"));
+        QPointer<TestPage> page = lastPage();
+        m_home->addSecond();
+        QPointer<QWidget> notice = m_home->noticeDialog();
+        QVERIFY(notice);
+        emit page->closeSignal(0);
+        QMetaObject::invokeMethod(notice, "closeSignal", Q_ARG(int, 0));
+        flushDeletes();
+        QVERIFY(!page);
+        QVERIFY(!notice);
         QVERIFY(!m_home->screenInfo().openingTile);
     }
 

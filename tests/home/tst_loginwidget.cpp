@@ -46,6 +46,16 @@ void TestLoginWidget::okCompares_data()
     QTest::newRow("no password, empty entry") << QString() << "" << 0;
     QTest::newRow("no password, any entry") << QString() << "x" << 1;
     QTest::newRow("empty stored value, empty entry") << QString("") << "" << 0;
+    // Chinese passwords: the digest of the UTF-8 bytes; text outside Latin-1 never collapses
+    // into "?" (the digest of "????" is e94f0bfab8c987a7437ba4e1697c1cc0).
+    QTest::newRow("Chinese password") << "54094f7d50d36a81e1e79bb237c46805" << QString::fromUtf8("你好你好") << 0;
+    QTest::newRow("Chinese entry against the digest of ????") << "e94f0bfab8c987a7437ba4e1697c1cc0" << QString::fromUtf8("你好你好") << 1;
+    QTest::newRow("question marks against a Chinese password") << "54094f7d50d36a81e1e79bb237c46805" << "????" << 1;
+    QTest::newRow("other Chinese entry") << "54094f7d50d36a81e1e79bb237c46805" << QString::fromUtf8("你好你们") << 1;
+    // Accented text: the UTF-8 digest, and the Latin-1 one an earlier installation stored.
+    QTest::newRow("accented, UTF-8 digest") << "54052d9589531bf7ee943129ccace33e" << QString::fromUtf8("café1") << 0;
+    QTest::newRow("accented, Latin-1 digest") << "8b74a5d66c7e9721b1f1a6faf3f6f0ab" << QString::fromUtf8("café1") << 0;
+    QTest::newRow("accented, wrong") << "8b74a5d66c7e9721b1f1a6faf3f6f0ab" << QString::fromUtf8("cafe1") << 1;
 }
 
 void TestLoginWidget::okCompares()

@@ -57,6 +57,7 @@ private slots:
     void hintTextsCountAsEmpty_data();
     void hintTextsCountAsEmpty();
     void bindingThenSignIn();
+    void questionOverDimmedScreen();
     void bindingCancelledOrRefused_data();
     void bindingCancelledOrRefused();
     void bindingWithoutReply();
@@ -284,6 +285,65 @@ void TestLoginWindow::bindingThenSignIn()
     QCOMPARE(binds.first().param("openid"), MPlatformPlugin::getInstance()->getDeviceId());
     QCOMPARE(binds.first().param("name"), MLoginWindow::volumeSerialNumber());
     QCOMPARE(logins, 2);
+}
+
+// Pixels that read as the error red.
+static int redPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += c.red() > c.green() + 80 && c.red() > c.blue() + 80;
+        }
+    return count;
+}
+
+void TestLoginWindow::questionOverDimmedScreen()
+{
+    m_service->route("POST", "/market/users/login.json",
+                     Reply::json("{\"code\":-11,\"msg\":\"This account is bound to another device.\"}"));
+    // The screen behind the window: white, so the shade and the shadow show.
+    QWidget screen;
+    screen.setAutoFillBackground(true);
+    QPalette pal = screen.palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    screen.setPalette(pal);
+    screen.resize(900, 700);
+    screen.show();
+    int questionRed = -1, textPixels = 0;
+    QRect backdropRect;
+    QColor corner, besideShadow;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil@school.cn", "pass word&1");
+        button(w, "loginbtn")->click();
+        QCOMPARE(w->state(), int(MLoginWindow::BindingOffered));
+        // The question is asked in the normal text colour.
+        questionRed = redPixels(prompt(w)->grab().toImage());
+        auto *backdrop = screen.findChild<QWidget *>("signinbackdrop");
+        QVERIFY(backdrop);
+        QVERIFY(backdrop->isVisible());
+        backdropRect = backdrop->geometry();
+        const QImage shot = screen.grab().toImage();
+        corner = shot.pixelColor(2, 2);
+        // Just below the window's lower edge lies its shadow, darker than the plain shade.
+        const QPoint below = screen.mapFromGlobal(w->mapToGlobal(QPoint(w->width() / 2, w->height() + 6)));
+        if (screen.rect().contains(below))
+            besideShadow = shot.pixelColor(below);
+        const QImage text = prompt(w)->grab().toImage();
+        textPixels = 0;
+        for (int y = 0; y < text.height(); ++y)
+            for (int x = 0; x < text.width(); ++x)
+                textPixels += text.pixelColor(x, y).lightness() < 100;
+        w->close();
+    });
+    QVERIFY(textPixels > 0);   // the question is drawn...
+    QCOMPARE(questionRed, 0);  // ...and none of it in red
+    QCOMPARE(backdropRect, screen.rect());
+    QVERIFY(corner.lightness() < 200);   // the screen behind is dimmed
+    if (besideShadow.isValid())
+        QVERIFY(besideShadow.lightness() < corner.lightness());
+    QVERIFY(!screen.findChild<QWidget *>("signinbackdrop"));   // gone with the window
 }
 
 void TestLoginWindow::bindingCancelledOrRefused_data()

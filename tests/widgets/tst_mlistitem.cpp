@@ -17,6 +17,7 @@ private slots:
     void pressMoveRelease();
     void swipeEmitsOnceAndNeverClicks();
     void defaultColoursAtRestAndPressed();
+    void badgeMarginsRestoredWhenHidden_data();
     void badgeMarginsRestoredWhenHidden();
     void transparentBackgroundGivesBlackText();
     void paintsWhenTooSmall_data();
@@ -88,18 +89,35 @@ void TestMListItem::defaultColoursAtRestAndPressed()
     QCOMPARE(row.grab().toImage().pixelColor(290, 5), QColor(Qt::white));
 }
 
+void TestMListItem::badgeMarginsRestoredWhenHidden_data()
+{
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("number");
+    QTest::newRow("different margins") << 12 << 8 << 42;
+    QTest::newRow("equal margins") << 5 << 5 << 7;
+    QTest::newRow("no left margin, wide number") << 0 << 20 << 123456;
+    QTest::newRow("negative number") << 3 << 30 << -99;
+}
+
 void TestMListItem::badgeMarginsRestoredWhenHidden()
 {
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(int, number);
     MListItem row;
-    row.setMargins(12, 8);
-    row.setNumberVisible(true, 42);
-    int left = 0, right = 0;
-    row.margins(left, right);
-    QVERIFY(left > 12);
-    QCOMPARE(right, left);   // a right margin of -1 follows the left one
-    row.setNumberVisible(false, 42);
-    row.margins(left, right);
-    QCOMPARE(left, 12);
+    row.setMargins(left, right);
+    int l = 0, r = 0;
+    for (int round = 0; round < 2; ++round) {   // showing and hiding twice drifts nothing
+        row.setNumberVisible(true, number);
+        row.margins(l, r);
+        QVERIFY(l > left);     // the text starts after the badge
+        QCOMPARE(r, right);    // the badge takes room on the left only
+        row.setNumberVisible(false, number);
+        row.margins(l, r);
+        QCOMPARE(l, left);
+        QCOMPARE(r, right);
+    }
 }
 
 void TestMListItem::transparentBackgroundGivesBlackText()

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 // The message dialogs as the screens use them: found by object name, results by signal.
@@ -22,7 +23,24 @@ private slots:
     void escapeClosesWithZero();
     void serviceTextIsPlain();
     void noticeReportsAndSurvivesMissingFrame();
+    void languageChangeKeepsText_data();
+    void languageChangeKeepsText();
 };
+
+namespace {
+// Translates one source text of the notice's own context, as an installed catalogue would.
+class OneTextTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "MDialogWidget") == 0 && QString::fromUtf8(source) == QString::fromUtf8("Grüße"))
+            return QString::fromUtf8("问候");
+        return QString();
+    }
+    bool isEmpty() const override { return false; }
+};
+} // namespace
 
 void TestMMessageDialog::buttonResults_data()
 {
@@ -160,6 +178,35 @@ void TestMMessageDialog::noticeReportsAndSurvivesMissingFrame()
     g_themePath = theme;
     MDialogWidget themed("x");
     QVERIFY(!themed.grab().isNull());
+}
+
+void TestMMessageDialog::languageChangeKeepsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    // Callers pass translated texts: a language change leaves them as they are.
+    QTest::newRow("Chinese") << QString::fromUtf8("你的时间到了！") << QString::fromUtf8("你的时间到了！");
+    QTest::newRow("accented") << QString::fromUtf8("Déjà vu, naïve") << QString::fromUtf8("Déjà vu, naïve");
+    QTest::newRow("emoji") << QString::fromUtf8("好 \U0001F600") << QString::fromUtf8("好 \U0001F600");
+    QTest::newRow("plain") << "Please check your network!" << "Please check your network!";
+    // A source with a translation of its own (found by its UTF-8 bytes) takes it.
+    QTest::newRow("translated source") << QString::fromUtf8("Grüße") << QString::fromUtf8("问候");
+}
+
+void TestMMessageDialog::languageChangeKeepsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    OneTextTranslator translator;
+    QCoreApplication::installTranslator(&translator);   // sends the language change itself
+    MDialogWidget notice(text);
+    QEvent change(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&notice, &change);
+    QCOMPARE(notice.findChild<QLabel *>("msgtext")->text(), expected);
+    QCOMPARE(notice.findChild<QLabel *>("msgtitle")->text(), QString("Oops..."));
+    QCoreApplication::removeTranslator(&translator);
+    QCoreApplication::sendEvent(&notice, &change);
+    QCOMPARE(notice.findChild<QLabel *>("msgtext")->text(), text == QString::fromUtf8("Grüße") ? text : expected);
 }
 
 QTEST_MAIN(TestMMessageDialog)

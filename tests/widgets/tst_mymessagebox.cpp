@@ -3,7 +3,10 @@
 #include "mymessagebox.h"
 #include "readerfont.h"
 
+#include <QApplication>
 #include <QPointer>
+
+#include <limits>
 #include <QTimer>
 #include <QtTest>
 
@@ -15,6 +18,8 @@ private slots:
     void cleanup() { MTimeouts::setCap(0); }
     void nestedWaitKeepsTimersRunning();
     void parentDeletedDuringTheWait();
+    void nonPositiveTimeReturns_data();
+    void nonPositiveTimeReturns();
     void layout_data();
     void layout();
     void zeroReaderSizeKeepsAFont();
@@ -40,6 +45,35 @@ void TestMyMessageBox::parentDeletedDuringTheWait()
     QTimer::singleShot(0, screen.data(), [&screen] { delete screen.data(); });
     MyMessageBox::showMessage("x", 2000, screen);
     QVERIFY(screen.isNull());
+}
+
+void TestMyMessageBox::nonPositiveTimeReturns_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("minus one") << -1;
+    QTest::newRow("most negative") << std::numeric_limits<int>::min();
+}
+
+void TestMyMessageBox::nonPositiveTimeReturns()
+{
+    QFETCH(int, ms);
+    MTimeouts::setCap(0);   // the box's own timer, uncapped, must end the wait
+    // Ends a box that the timer never ends, so a fault fails here instead of hanging.
+    bool rescued = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, [&rescued] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<MyMessageBox *>(w)) {
+                rescued = true;
+                box->done(1);
+            }
+        }
+    });
+    watchdog.start(3000);
+    MyMessageBox::showMessage("Saved", ms, nullptr);
+    QVERIFY(!rescued);
 }
 
 void TestMyMessageBox::layout_data()

@@ -6,6 +6,7 @@
 #include "mmessagedialog.h"
 #include "mymessagebox.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -62,7 +63,9 @@ GalleryPage messageDialog("Message dialog", [](QWidget *parent) {
 
 void openNotice(QWidget *page)
 {
-    auto *notice = new MDialogWidget(QObject::tr("Please check your network!"), page);
+    // As the home screen shows it: translated in the home screen's context.
+    auto *notice = new MDialogWidget(
+            QCoreApplication::translate("MRaruduZudoziHomewidget", "Please check your network!"), page);
     QObject::connect(notice, &MDialogWidget::closeSignal, notice, &QObject::deleteLater);
     notice->show();
 }

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -119,13 +118,6 @@ QWidget *schoolDemo(QWidget *parent)
                 g_tarvelUid = QStringLiteral("10086");
             if (g_tarvelOpenid.isEmpty())
                 g_tarvelOpenid = MPlatformPlugin::getInstance()->getSerialKey();
-            // The school pages speak Chinese, as in the client.
-            static QTranslator *translator = nullptr;
-            if (!translator) {
-                translator = new QTranslator(qApp);
-                if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-                    QCoreApplication::installTranslator(translator);
-            }
             status->clear();
             (new BrowserStandIn(kind, status))->show();
         });

@@ -31,7 +31,6 @@ const Area kAreas[] = {
 
 const char *const kSchoolNames[] = {"阳光小学", "实验小学", "育才小学"};
 const char *const kClassNames[] = {"一班", "二班"};
-const char *const kGradeNames[] = {"一", "二", "三", "四", "五", "六"};
 const char *const kSubjects[] = {"语文", "数学", "英语"};
 const char kClassPassword[] = "123456";
 
@@ -116,7 +115,8 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
             const int id = schoolId * 100 + grade * 10 + ++n;
             classes.append(QJsonObject{
                 {"clazzId", id},
-                {"className", QString::fromUtf8(kGradeNames[grade - 1]) + QStringLiteral("年级") + QString::fromUtf8(name)},
+                // The service names a class within its grade; the page shows the grade beside it.
+                {"className", QString::fromUtf8(name)},
                 {"school_code", QStringLiteral("S%1").arg(schoolId)},
                 {"grade_level", grade},
                 {"class", "class"},
