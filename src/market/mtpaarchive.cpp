@@ -193,7 +193,12 @@ MTpaArchive::Result mergeInto(const QString &unpacked, const QString &target, QS
         }
     }
     for (const QString &relative : qAsConst(files)) {
-        if (!QFile::rename(unpacked + QLatin1Char('/') + relative, target + QLatin1Char('/') + relative)) {
+        const QString destination = target + QLatin1Char('/') + relative;
+        if (!QFile::rename(unpacked + QLatin1Char('/') + relative, destination)) {
+            // Another installation of the same archive put it there meanwhile: it stays.
+            const QFileInfo placed(destination);
+            if (placed.isFile() && !placed.isSymLink())
+                continue;
             setError(error, QStringLiteral("cannot move %1 into the package folder").arg(relative));
             return MTpaArchive::WriteFailed;
         }

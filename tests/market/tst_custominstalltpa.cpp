@@ -27,6 +27,7 @@ private slots:
     void installsIntoArchiveNamedFolder();
     void secondInstallKeepsFilesAndOneProfileLine();
     void firstFolderInOrdinalOrder();
+    void concurrentInstallsOfOneArchive();
     void profileLines();
 
     void hostileArchiveRefused_data();
@@ -165,6 +166,40 @@ void TestCustomInstallTpa::firstFolderInOrdinalOrder()
     bool ok = false;
     QCOMPARE(install(archive("two.tpa", entries), &ok), m_root + "/two.tpa/C.tpa");
     QVERIFY(ok);
+}
+
+void TestCustomInstallTpa::concurrentInstallsOfOneArchive()
+{
+    // Two users' downloads of the same archive unpack at the same moment: both succeed, the
+    // package folder is whole and listed once, no temporary folder stays.
+    const QString path = archive("5.tpa", SamplePackages::bulkPackage("Many.tpa", 200, 2000000));
+    QVector<QString> results(4);
+    QList<QThread *> threads;
+    for (int i = 0; i < results.size(); ++i) {
+        threads << QThread::create([this, path, i, &results] {
+            bool ok = false;
+            const QString folder = install(path, &ok);
+            results[i] = ok ? folder : QStringLiteral("failed");
+        });
+    }
+    for (QThread *t : threads)
+        t->start();
+    for (QThread *t : threads) {
+        QVERIFY(t->wait(60000));
+        delete t;
+    }
+    const QString folder = m_root + "/5.tpa/Many.tpa";
+    QCOMPARE(results, QVector<QString>(4, folder));
+    int files = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        QCOMPARE(it.fileInfo().size(), qint64(10000));
+        ++files;
+    }
+    QCOMPARE(files, 200);
+    QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"5.tpa"});
+    QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
 }
 
 void TestCustomInstallTpa::profileLines()
