@@ -24,7 +24,8 @@ InstallThread::InstallThread(const QString &archivePath, int category, const QSt
 
 InstallThread::~InstallThread()
 {
-    // Only when the owner goes while an archive is still being unpacked (the end of the run).
+    // Owners let a running thread finish on its own (it then deletes itself); waiting here
+    // only guards the end of the process.
     wait();
 }
 

@@ -42,7 +42,18 @@ MAppManager::MAppManager(QObject *parent)
         m_localeMap.insert(pair.first, pair.second);
 }
 
-MAppManager::~MAppManager() = default;
+MAppManager::~MAppManager()
+{
+    // A package still being unpacked finishes on its own: the screen that closes does not
+    // wait for it. The thread deletes itself once its run is over.
+    const auto threads = findChildren<InstallThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (InstallThread *thread : threads) {
+        if (thread->isFinished())
+            continue;
+        thread->setParent(nullptr);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    }
+}
 
 // ---- installation ----------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@ private slots:
     void alreadyOnShelfIsSilent();
     void titledPackageInstalledAgain();
     void failedUnpackStillFinishes();
+    void managerGoesDuringInstall();
     void installThreadFields_data();
     void installThreadFields();
 
@@ -251,6 +252,23 @@ void TestAppManager::failedUnpackStillFinishes()
     QCOMPARE(installed.count(), 0);
     QCOMPARE(appinfoRows(), 0);
     QVERIFY(QFileInfo::exists(path));
+}
+
+void TestAppManager::managerGoesDuringInstall()
+{
+    // The screen that made the manager closes while a large package is being unpacked.
+    const QString path = archive("9.tpa", SamplePackages::bulkPackage("Big.tpa", 100, 4000000));
+    auto manager = std::make_unique<MAppManager>();
+    manager->installTpa(path, 653, "5:9");
+    QVERIFY(manager->isInstalling(path));
+    QPointer<InstallThread> thread = manager->findChild<InstallThread *>(path);
+    QVERIFY(thread);
+    manager.reset();   // returns at once, the thread runs on
+    // The run completes: the package is recorded for the pupil, its archive goes, and the
+    // thread deletes itself.
+    QTRY_VERIFY_WITH_TIMEOUT(!thread, 60000);
+    QCOMPARE(appinfoRows("appid = ?", {"9"}), 1);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestAppManager::installThreadFields_data()
