@@ -188,7 +188,11 @@ void MAppsComment::updateEmptyState()
     placeholder->setObjectName(QLatin1String(kEmptyName));
     placeholder->resize(m_listView->size());
     m_listView->addItem(placeholder);
-    placeholder->show();
+    // An empty list has laid out nothing yet: give the rows' area the view's size so the
+    // placeholder is not clipped.
+    m_listView->setContentSize(m_listView->size());
+    if (m_listView->holder()->height() < placeholder->height())
+        m_listView->holder()->resize(m_listView->width(), placeholder->height());
 
     QFont f = font();
     f.setPixelSize(fontPixelSize() + 3);
@@ -212,6 +216,9 @@ void MAppsComment::updateEmptyState()
     button->move((placeholder->width() - button->width()) / 2, label->y() + label->height() + button->height() / 2);
     button->setBackgroundImage(m_pictureFolder + QStringLiteral("button_bg.png"));
     connect(button, &MCButton::clicked, this, &MAppsComment::newComment_signals);
+    placeholder->show();
+    label->show();
+    button->show();
 }
 
 void MAppsComment::setUserIcon(const QString &url, const QString &localPath)

@@ -144,6 +144,12 @@ void TestMAppsComment::emptyAnswerShowsEmptyState()
     auto *button = empty->findChild<MCButton *>("addComment");
     QVERIFY(button);
     QCOMPARE(button->text(), QString("Add comment"));
+    // The placeholder is really on screen, not clipped by the list's row area.
+    const QRect onList(empty->mapTo(list->listView(), QPoint(0, 0)), empty->size());
+    QVERIFY(list->listView()->rect().intersects(onList));
+    QVERIFY(empty->visibleRegion().boundingRect().height() > label->y() + label->height());
+    QVERIFY(label->isVisible());
+    QVERIFY(button->isVisible());
     button->click();
     QCOMPARE(add.count(), 1);
     QVERIFY(list->listView()->noMoreData() || list->listView()->footer()->isHidden());

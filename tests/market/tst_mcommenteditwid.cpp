@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTranslator>
 #include <QtTest>
 
 
@@ -27,6 +28,7 @@ private slots:
     void tapsBesideThePanel_data();
     void tapsBesideThePanel();
     void panelUsesTheThemePictures();
+    void languageChangedWhileOpen();
 
 private:
     struct Editor {
@@ -165,6 +167,19 @@ void TestMCommentEditWid::panelUsesTheThemePictures()
     QVERIFY(e.edit->submitButton()->width() > e.edit->submitButton()->height());
     QCOMPARE(e.edit->submitButton()->text(), QString("Submit"));
     QCOMPARE(e.edit->textEdit()->hasFocus() || !QApplication::focusWidget(), true);
+}
+
+void TestMCommentEditWid::languageChangedWhileOpen()
+{
+    Editor e;
+    e.edit->textEdit()->setPlainText("半句话");
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    QCoreApplication::installTranslator(&chinese);
+    QTRY_COMPARE(e.edit->submitButton()->text(), QString("提交"));
+    QCOMPARE(e.edit->textEdit()->toPlainText(), QString("半句话"));   // the pupil's text stays
+    QCoreApplication::removeTranslator(&chinese);
+    QTRY_COMPARE(e.edit->submitButton()->text(), QString("Submit"));
 }
 
 QTEST_MAIN(TestMCommentEditWid)

@@ -58,11 +58,22 @@ public:
     }
     QLabel *status;
 
+    // The area the overlays cover: no larger than the design size.
+    QWidget *stage()
+    {
+        if (!m_stage) {
+            m_stage = new QWidget(this);
+            m_stage->setGeometry(16, 88, qMin(width() - 32, 1000), qMin(height() - 124, 600));
+            m_stage->show();
+        }
+        return m_stage;
+    }
+
 protected:
     void showEvent(QShowEvent *event) override
     {
         QWidget::showEvent(event);
-        status->setGeometry(16, height() - 28, width() - 32, 24);
+        status->setGeometry(16, qMin(height(), 720) - 28, qMin(width(), 1000) - 32, 24);
         if (m_build) {
             auto build = std::move(m_build);
             m_build = nullptr;
@@ -73,6 +84,7 @@ protected:
 
 private:
     std::function<void(SeriesDemoPage *)> m_build;
+    QWidget *m_stage = nullptr;
 };
 
 AppsDataMagager *seriesService(QObject *owner, int series)
@@ -128,7 +140,7 @@ void buildComments(SeriesDemoPage *page, int series)
     list->setScale(1.0f, 1.0f);
     list->setItemHeight(110);
     list->setTextColors({QColor("#3d405b"), Qt::white, QColor("#3d405b"), Qt::white});
-    list->setGeometry(16, 44, page->width() - 32, page->height() - 80);
+    list->setGeometry(16, 44, qMin(page->width() - 32, 1000), qMin(page->height() - 80, 640));
     list->show();
     AppsDataMagager *service = seriesService(page, series);
     QObject::connect(list, &MAppsComment::newComment_signals, page, [page] { page->status->setText("newComment_signals()"); });
@@ -162,7 +174,7 @@ void buildLinks(SeriesDemoPage *page, bool grid)
     auto *list = new MAppLinkListWid(2, page);
     list->setItemHeight(64);
     list->setTextColors({QColor("#3d405b"), Qt::white, QColor("#3d405b"), Qt::white});
-    list->setGeometry(16, 44, page->width() - 32, page->height() - 80);
+    list->setGeometry(16, 44, qMin(page->width() - 32, 1000), qMin(page->height() - 80, 640));
     list->setMargin(16);
     list->show();
     QObject::connect(list, &MAppLinkListWid::clicked_signals, page, [page](const QString &link) {
@@ -207,8 +219,9 @@ GalleryPage noComments("Series comments, none yet", [](QWidget *parent) {
 GalleryPage editor("Series comment editor", [](QWidget *parent) {
     return new SeriesDemoPage(parent, "MCommentEditWid: text, stars and submit (Escape closes it).", [](SeriesDemoPage *page) {
         auto open = [page] {
-            auto *edit = new MCommentEditWid(page);
-            edit->setGeometry(0, 0, page->width(), page->height());
+            QWidget *stage = page->stage();
+            auto *edit = new MCommentEditWid(stage);
+            edit->setGeometry(0, 0, stage->width(), stage->height());
             QObject::connect(edit, &MCommentEditWid::submitComment_signals, page, [page](const QString &text, int score) {
                 page->status->setText(QStringLiteral("submitComment_signals(%1, %2)").arg(text).arg(score));
             });
@@ -237,7 +250,7 @@ GalleryPage balance("Series balance box", [](QWidget *parent) {
     return new SeriesDemoPage(parent, "MRechargeTipsBox: not enough coins; the button counts down and closes the box.",
                               [](SeriesDemoPage *page) {
         auto open = [page] {
-            auto *box = new MRechargeTipsBox(QStringLiteral("小明(10086)@35"), page);
+            auto *box = new MRechargeTipsBox(QStringLiteral("小明(10086)@35"), page->stage());
             box->show();
             box->startCountDown(10000);
         };

@@ -104,8 +104,8 @@ art["public/mesagebox_bg.png"] = (550, 350, svg(550, 350, "\n".join([
     '<rect x="6" y="6" width="530" height="330" rx="40" fill="url(#card)" stroke="#fff" stroke-width="6"/>',
     '<rect x="6" y="6" width="530" height="90" rx="40" fill="#fff" fill-opacity="0.12"/>',
     '<polygon points="%s" fill="%s"/>' % (star_points(52, 52, 16, 7), SUN),
-    '<polygon points="%s" fill="%s" fill-opacity="0.8"/>' % (star_points(496, 292, 12, 5), SUN),
-    '<circle cx="470" cy="60" r="8" fill="%s"/><circle cx="60" cy="296" r="10" fill="%s"/>' % (MINT, SKY)]),
+    '<polygon points="%s" fill="%s" fill-opacity="0.8"/>' % (star_points(52, 292, 12, 5), SUN),
+    '<circle cx="470" cy="60" r="8" fill="%s"/><circle cx="84" cy="306" r="7" fill="%s"/>' % (MINT, SKY)]),
     grad("card", "#8e9cf0", LAVENDER)))
 art["public/coin_icon.png"] = (64, 64, svg(64, 64, "\n".join([
     '<circle cx="32" cy="32" r="28" fill="url(#c)" stroke="%s" stroke-width="4"/>' % ORANGE,
