@@ -40,19 +40,30 @@ AppsDataMagager::AppsDataMagager(const QString &detailLink, int moduleId, bool e
     getLanguageCode(m_language, MPlatformPlugin::getInstance()->getLanguage());
     m_pictureDir = QDir::cleanPath(getDataRootPath() + QStringLiteral("/InfoView")) + QLatin1Char('/');
     QDir().mkpath(m_pictureDir);
-    // The worker is shared with every other screen: it is never held by a raw pointer here
-    // and this service only ever ends its own downloads (stop(this)).
-    DownFile *worker = DownFile::sharedInstance();
-    connect(worker, QOverload<const QString &, const QString &, QNetworkReply::NetworkError>::of(&DownFile::downFileFinish_signals),
-            this, [this](const QString &url, const QString &file, QNetworkReply::NetworkError error) {
-                if (error == QNetworkReply::NoError)
-                    emit downFileFinish_signals(url, file);
-            });
+    worker();
 }
 
 AppsDataMagager::~AppsDataMagager()
 {
-    DownFile::sharedInstance()->stop(this);
+    if (m_worker)
+        m_worker->stop(this);
+}
+
+// The worker is shared with every other screen: it is held only through a guarded pointer,
+// and this service only ever ends its own downloads (stop(this)).
+DownFile *AppsDataMagager::worker()
+{
+    DownFile *shared = DownFile::sharedInstance();
+    if (shared != m_worker) {
+        m_worker = shared;
+        connect(shared, QOverload<const QString &, const QString &, QNetworkReply::NetworkError>::of(&DownFile::downFileFinish_signals),
+                this, [this](const QString &url, const QString &file, QNetworkReply::NetworkError error) {
+                    // Only stored pictures are announced; a failed one keeps its placeholder.
+                    if (error == QNetworkReply::NoError)
+                        emit downFileFinish_signals(url, file);
+                });
+    }
+    return shared;
 }
 
 void AppsDataMagager::setAppId(const QString &id)
@@ -78,11 +89,11 @@ void AppsDataMagager::addDownTask(const QString &url, bool redirect)
 {
     if (m_exit)
         return;
-    DownFile *worker = DownFile::sharedInstance();
+    DownFile *shared = worker();
     // The folder is taken when the task is queued, so other users of the worker that set
     // their own folder never move this service's pictures.
-    worker->setDefaultDir(QDir::cleanPath(m_pictureDir));
-    worker->addDownloadTask(url, redirect, this);
+    shared->setDefaultDir(QDir::cleanPath(m_pictureDir));
+    shared->addDownloadTask(url, redirect, this);
 }
 
 QString AppsDataMagager::itemsUrl(const QString &first, const QString &second, const QString &limit,
@@ -240,6 +251,7 @@ bool AppsDataMagager::stop()
     m_exit = true;
     abortWaiting();
     // The picture worker is shared: only this service's pictures are given up.
-    DownFile::sharedInstance()->stop(this);
+    if (m_worker)
+        m_worker->stop(this);
     return m_busy == 0;
 }

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 
+class DownFile;
 class MNetworkHelper;
 
 class AppsDataMagager : public QObject
@@ -66,9 +67,12 @@ private:
     // (alive is then false and no member may be touched).
     QByteArray exchange(Verb verb, const QString &url, const QByteArray &body, bool abortOthers, bool &alive);
     void abortWaiting();
+    // The process-wide picture worker, followed again when it was made anew since.
+    DownFile *worker();
     bool finish(bool result);
 
     QList<QPointer<MNetworkHelper>> m_waiting;
+    QPointer<DownFile> m_worker;   // guarded: the worker belongs to the whole process
     QString m_appId;
     QString m_detailLink;
     QString m_language;

@@ -3,6 +3,7 @@
 // request waits, stop() during a slow request, and the shared picture worker.
 
 #include "appsdatamagager.h"
+#include "downfile.h"
 #include "loopbackservice.h"
 #include "mglobal.h"
 #include "mserviceconfig.h"
@@ -42,6 +43,7 @@ private slots:
     void stopWhenIdle();
     void serviceDeletedDuringTheWait();
     void picturesAreCachedAndAnnouncedToEveryService();
+    void sharedWorkerDeletedByAnotherOwner();
 
 private:
     AppsDataMagager *makeService(bool exam = false, const QString &link = QString());
@@ -328,6 +330,21 @@ void TestAppsDataMagager::picturesAreCachedAndAnnouncedToEveryService()
     QVERIFY(!QFileInfo::exists(series->getLocalPath(m_loop->baseUrl() + "/market/bad/missing.png")));
     delete course;   // one service going does not stop the other's pictures
     QVERIFY(series->stop());
+}
+
+void TestAppsDataMagager::sharedWorkerDeletedByAnotherOwner()
+{
+    m_loop->route("GET", "/market/pictures/b\\.png", LoopbackService::Reply::text("PNGDATA"));
+    AppsDataMagager *series = makeService();
+    QSignalSpy spy(series, &AppsDataMagager::downFileFinish_signals);
+    delete DownFile::sharedInstance();   // the worker's owner went away
+    const QString url = m_loop->baseUrl() + "/market/pictures/b.png";
+    series->addDownTask(url, false);     // a new shared worker serves the service
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toString(), url);
+    delete DownFile::sharedInstance();
+    QVERIFY(series->stop());             // no stale worker is touched
+    delete series;
 }
 
 QTEST_MAIN(TestAppsDataMagager)
