@@ -3,7 +3,9 @@
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
+#include "mquestionmanager.h"
 #include "msigneduser.h"
+#include "savequestionmessages.h"
 
 namespace HomeRegistration {
 
@@ -12,6 +14,10 @@ void registerHomeScreen()
     MHomeRegistry::Services &services = MHomeRegistry::services();
     services.askForUser = [] { MLoginWindow::getInstance()->exec(); };
     services.savedUserId = [] { return getTarvelUid(); };
+    // Questions and answers: the manager lives as the home screen's child; the history that
+    // the home screen fetches after start-up is stored here.
+    services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
+    services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

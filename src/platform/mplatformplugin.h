@@ -5,6 +5,7 @@
 // values are kept in the installation's "platform.ini" (owner-only) in the working directory
 // so they stay the same across runs; the same file may name a launcher program for packages.
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -103,6 +104,9 @@ public:
     // Test hooks: force the network state (-1 restores detection), and act as the user who
     // dismisses the progress dialog.
     void setNetworkOverride(int state) { m_networkOverride = state; }
+    // Test hook: the length (ms) and still that the two media calls report for one file, in
+    // place of what the file holds; clearRecords() forgets them.
+    void setMediaOverride(const QString &path, qint64 durationMs, const QImage &still = QImage());
     void userDismissProgressDialog();
     void clearRecords();
 
@@ -121,4 +125,9 @@ private:
     QString m_audioPath;
     Phonon::MediaObject *m_audio = nullptr;
     QPointer<QWidget> m_videoWindow;
+    struct MediaOverride {
+        qint64 durationMs = 0;
+        QImage still;
+    };
+    QHash<QString, MediaOverride> m_mediaOverrides;
 };
