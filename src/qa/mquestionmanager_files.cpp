@@ -181,7 +181,7 @@ bool MQuestionManager::sendOneFile(const QString &path, int kind, int code, cons
                                    const QString &title, const QString &questionId,
                                    const QString &thumb, const QString &time)
 {
-    const QString name = QStringLiteral("%1::%2").arg(kind).arg(path);
+    const QString name = QString::number(kind) + QStringLiteral("::") + path;
     const QString uid = g_tarvelUid.value();
     QPointer<MQuestionManager> self(this);
     QScopedPointer<MNetworkHelper> helper(new MNetworkHelper);
@@ -216,17 +216,22 @@ bool MQuestionManager::sendOneFile(const QString &path, int kind, int code, cons
         md5.clear();   // the service's digest is used
     }
 
-    const QString stored = postFileMessage(reply, path, code, kind, appId, title, questionId, md5,
-                                           thumb, time);
-    if (!self)
-        return false;
+    // A file the service did not take is not announced as a message: the post would name no
+    // file.
+    const bool taken = isUploaded
+        || !MServiceReply::text(MServiceReply::dataMap(MServiceReply::parseMap(reply)), QStringLiteral("url")).isEmpty();
+    QString stored;
+    if (taken) {
+        stored = postFileMessage(reply, path, code, kind, appId, title, questionId, md5, thumb, time);
+        if (!self)
+            return false;
+    }
     if (stored.isNull())
         MPlatformPlugin::getInstance()->toast(tr("Sending failed, please try again"), 0);
     // A failed post keeps the local path in the bubble's name, so a tap still opens the file.
-    const QString now = QStringLiteral("%1::%2::%3")
-                            .arg(kind)
-                            .arg(stored.isNull() ? path : stored)
-                            .arg(qRound64(time.toDouble()));
+    const QString now = QStringList{QString::number(kind), stored.isNull() ? path : stored,
+                                    QString::number(qRound64(time.toDouble()))}
+                            .join(QStringLiteral("::"));
     emit changeAccessoryObjectName(name, now);
     return true;
 }

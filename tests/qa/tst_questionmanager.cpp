@@ -37,6 +37,7 @@ private slots:
     void fileTable();
     void fileAlreadyHeld();
     void fileUploaded();
+    void serviceAddressWithPercentSigns();
     void errorPageFromTheCheckStillUploads();
     void recordingDeletedOnlyInRecorderFolder_data();
     void recordingDeletedOnlyInRecorderFolder();
@@ -420,6 +421,21 @@ void TestQuestionManager::fileUploaded()
     QCOMPARE(values.at(22).toString(), QStringLiteral("http://pictures.invalid/q.png"));
 }
 
+void TestQuestionManager::serviceAddressWithPercentSigns()
+{
+    // The new name is joined as it is: "%3A" in the address stays.
+    m_env->service.route("POST", QStringLiteral("/qa/online/uploadfile\\.json"), [this](const LoopbackService::Request &) {
+        const QJsonObject data{{"md5", "0123456789abcdef0123456789abcdef"}, {"url", m_env->url("/qa/files/a%3Ab%251.mp3")}};
+        return LoopbackService::Reply::json(QJsonDocument(QJsonObject{{"status", 200}, {"data", data}}).toJson());
+    });
+    QVERIFY(m_env->dir.writeFile("picked/s.mp3", "mp3"));
+    QSignalSpy renamed(m_manager, &MQuestionManager::changeAccessoryObjectName);
+    sendFiles({m_env->dir.filePath("picked/s.mp3")}, 3);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().at(1).toString(), "2::" + m_env->url("/qa/files/a%3Ab%251.mp3") + "::5");
+    QVERIFY(QFile::exists(m_env->qaFile("a%3Ab%251.mp3")));
+}
+
 void TestQuestionManager::errorPageFromTheCheckStillUploads()
 {
     m_checkStatus = 500;
@@ -502,7 +518,11 @@ void TestQuestionManager::hangingCheckAndStalledUploadEnd()
     sendFiles({m_env->dir.filePath("picked/x.txt")}, 0);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().at(4).toBool(), false);
+    // The service never took the file: no message names it, the bubble keeps the local path.
+    QCOMPARE(m_env->service.requestsTo("/qa/online/send\\.json").size(), 0);
     QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().at(1).toString(), "6::" + m_env->dir.filePath("picked/x.txt") + "::5");
+    QCOMPARE(m_platform->toasts(), QStringList{"Sending failed, please try again"});
 }
 
 void TestQuestionManager::pushedMessage()
