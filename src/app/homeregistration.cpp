@@ -4,7 +4,9 @@
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
+#include "mquestionmanager.h"
 #include "msigneduser.h"
+#include "savequestionmessages.h"
 
 namespace HomeRegistration {
 
@@ -14,6 +16,10 @@ void registerHomeScreen()
     services.askForUser = [] { MLoginWindow::getInstance()->exec(); };
     services.savedUserId = [] { return getTarvelUid(); };
     services.createPackageManager = [](QObject *parent) -> QObject * { return new MAppManager(parent); };
+    // Questions and answers: the manager lives as the home screen's child; the history that
+    // the home screen fetches after start-up is stored here.
+    services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
+    services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

@@ -212,6 +212,7 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
 {
     m_blocking = true;
     m_aborted = false;
+    m_lastStatus = 0;
     newManager(false);
     QNetworkRequest req = request(url);
     if (verb == "POST") {
@@ -229,9 +230,10 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     if (verb == "POST")
         MLOG_WARN() << "POST" << logSafeUrl(url) << "result" << code;
     QByteArray result;
-    if (code == Finished && m_reply)
+    if (code == Finished && m_reply) {
         result = m_reply->readAll();
-    else if (m_reply)
+        m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    } else if (m_reply)
         m_reply->abort();
     releaseReply();
     return result;
@@ -481,6 +483,7 @@ QByteArray MNetworkHelper::upload(const QString &url, const QString &label, cons
 {
     m_aborted = false;
     m_blocking = false;
+    m_lastStatus = 0;
     newManager(true);
 
     const QByteArray boundary =
@@ -519,9 +522,10 @@ QByteArray MNetworkHelper::upload(const QString &url, const QString &label, cons
         return QByteArray();
     MLOG_WARN() << "upload" << label << filePath << description << "result" << code;
     QByteArray body;
-    if (code == Finished && m_reply)
+    if (code == Finished && m_reply) {
         body = m_reply->readAll();
-    else if (m_reply)
+        m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    } else if (m_reply)
         m_reply->abort();
     releaseReply();
     m_blocking = true;

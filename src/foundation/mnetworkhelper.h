@@ -85,6 +85,10 @@ public:
     // The URL without its query, fragment and user information: safe to write to the log.
     static QString logSafeUrl(const QString &url);
 
+    // The HTTP status of the last text exchange or upload that ended with a reply; 0 when it
+    // ended without one (time-out, abort, network failure) or before any call.
+    int lastStatus() const { return m_lastStatus; }
+
 public slots:
     // Ends the current wait as a failure (the operation returns its failure value). Does
     // nothing when no call is waiting.
@@ -133,4 +137,5 @@ private:
     QString m_targetPath;               // where a resumed download ends up
     qint64 m_written = 0;               // bytes written to the file by this exchange
     bool m_statusChecked = false;
+    int m_lastStatus = 0;
 };

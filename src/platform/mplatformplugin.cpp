@@ -440,8 +440,16 @@ void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, in
     player->play(mediaSource(path));
 }
 
+void MPlatformPlugin::setMediaOverride(const QString &path, qint64 durationMs, const QImage &still)
+{
+    m_mediaOverrides.insert(QFileInfo(path).absoluteFilePath(), MediaOverride{durationMs, still});
+}
+
 QImage MPlatformPlugin::getVideoThumbnail(const QString &path) const
 {
+    const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
+    if (forced != m_mediaOverrides.constEnd() && !forced->still.isNull())
+        return forced->still;
     if (!QFileInfo(path).isFile())
         return QImage();
     QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
@@ -459,6 +467,9 @@ QImage MPlatformPlugin::getVideoThumbnail(const QString &path) const
 
 qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
 {
+    const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
+    if (forced != m_mediaOverrides.constEnd())
+        return forced->durationMs;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;
@@ -496,4 +507,5 @@ void MPlatformPlugin::clearRecords()
     m_started.clear();
     m_toasts.clear();
     m_removed.clear();
+    m_mediaOverrides.clear();
 }

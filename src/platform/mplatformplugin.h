@@ -5,6 +5,7 @@
 // values are kept in the installation's "platform.ini" (owner-only) in the working directory
 // so they stay the same across runs; the same file may name a launcher program for packages.
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -119,6 +120,9 @@ public:
     // machine (loopback address or "localhost"), the network counts as up.
     void setServiceHosts(const QStringList &hosts);
     static bool isLocalHost(const QString &host);
+    // Test hook: the length (ms) and still that the two media calls report for one file, in
+    // place of what the file holds; clearRecords() forgets them.
+    void setMediaOverride(const QString &path, qint64 durationMs, const QImage &still = QImage());
     void userDismissProgressDialog();
     void clearRecords();
 
@@ -141,4 +145,9 @@ private:
     QString m_audioPath;
     Phonon::MediaObject *m_audio = nullptr;
     QPointer<QWidget> m_videoWindow;
+    struct MediaOverride {
+        qint64 durationMs = 0;
+        QImage still;
+    };
+    QHash<QString, MediaOverride> m_mediaOverrides;
 };

@@ -37,7 +37,8 @@ struct LoopbackService::Private {
     std::condition_variable stopCond;
     bool stopping = false;
 
-    void handle(const httplib::Request &in, httplib::Response &out);
+    void handle(const httplib::Request &in, httplib::Response &out,
+                const QList<Request::Part> &parts = QList<Request::Part>());
     void waitMs(int ms);
 };
 
@@ -89,7 +90,8 @@ void LoopbackService::Private::waitMs(int ms)
         stopCond.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
 }
 
-void LoopbackService::Private::handle(const httplib::Request &in, httplib::Response &out)
+void LoopbackService::Private::handle(const httplib::Request &in, httplib::Response &out,
+                                      const QList<Request::Part> &parts)
 {
     Request req;
     req.method = QByteArray::fromStdString(in.method);
@@ -99,6 +101,19 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     for (const auto &h : in.headers)
         req.headers.insert(QByteArray::fromStdString(h.first).toLower(), QByteArray::fromStdString(h.second));
     req.body = QByteArray::fromStdString(in.body);
+    req.parts = parts;
+    if (!parts.isEmpty()) {
+        const QByteArray boundary = "loopback-boundary";
+        for (const Request::Part &p : parts) {
+            req.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + '"';
+            if (!p.fileName.isEmpty())
+                req.body += "; filename=\"" + p.fileName + '"';
+            if (!p.contentType.isEmpty())
+                req.body += "\r\nContent-Type: " + p.contentType;
+            req.body += "\r\n\r\n" + p.content + "\r\n";
+        }
+        req.body += "--" + boundary + "--\r\n";
+    }
 
     Handler handler;
     {
@@ -202,7 +217,30 @@ LoopbackService::LoopbackService()
     d->server.set_keep_alive_max_count(100);
     auto h = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
     d->server.Get(".*", h);
-    d->server.Post(".*", h);
+    // Posts read their body themselves, so multipart bodies keep the order of their parts.
+    d->server.Post(".*", [this](const httplib::Request &in, httplib::Response &out,
+                                const httplib::ContentReader &reader) {
+        QList<Request::Part> parts;
+        httplib::Request copy = in;
+        if (in.is_multipart_form_data()) {
+            reader(
+                [&parts](const httplib::MultipartFormData &file) {
+                    parts.append({QByteArray::fromStdString(file.name), QByteArray::fromStdString(file.filename),
+                                  QByteArray::fromStdString(file.content_type), QByteArray()});
+                    return true;
+                },
+                [&parts](const char *data, size_t length) {
+                    parts.last().content.append(data, int(length));
+                    return true;
+                });
+        } else {
+            reader([&copy](const char *data, size_t length) {
+                copy.body.append(data, length);
+                return true;
+            });
+        }
+        d->handle(copy, out, parts);
+    });
     d->server.Put(".*", h);
     d->server.Delete(".*", h);
     d->server.Patch(".*", h);

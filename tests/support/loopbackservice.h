@@ -25,6 +25,15 @@ public:
         QUrlQuery query;
         QMap<QByteArray, QByteArray> headers;   // names in lower case
         QByteArray body;
+        // A multipart/form-data body, part by part in the order sent; body then holds the
+        // same parts written out again with one boundary.
+        struct Part {
+            QByteArray name;
+            QByteArray fileName;
+            QByteArray contentType;
+            QByteArray content;
+        };
+        QList<Part> parts;
         QString param(const QString &name) const;       // query or form-body value
         QByteArray header(const QByteArray &name) const;
     };

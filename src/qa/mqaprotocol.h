@@ -1,0 +1,65 @@
+#pragma once
+// The questions-and-answers service as the client speaks it: the addresses and form bodies
+// of its exchanges, the limits of each wait, the stored text form of message texts and the
+// names of the files kept in the "qa/" folder under the data root. Used by the message
+// importers and the question manager; holds no state.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+class MQaProtocol
+{
+public:
+    // Stored text form: the UTF-8 bytes of a text held one byte per character. widen() makes
+    // it from a text, narrow() gives the text back. Plain ASCII is the same in both forms.
+    static QString widen(const QString &text);
+    static QString narrow(const QString &stored);
+
+    // Addresses on the questions-and-answers service; every value is percent-encoded.
+    static QString historyUrl(const QString &uid);
+    static QString sendUrl();
+    static QString uploadCheckUrl(const QString &uid, const QString &md5);
+    static QString uploadUrl(const QString &uid);
+    // Form bodies of the two posts (utype is always 0).
+    static QByteArray textPostBody(const QString &questionId, const QString &uid, const QString &text);
+    static QByteArray filePostBody(const QString &questionId, const QString &uid, int code,
+                                   const QString &md5);
+    // Posts a form body to "online/send.json" (waits at most postTimeoutMs); the reply body.
+    static QByteArray post(const QByteArray &body);
+    // A post succeeded when the reply's "status" reads "200".
+    static bool isPostSuccess(const QVariantMap &reply);
+    // Reads a message id (a JSON number or a numeric string); 0 when missing or not a number.
+    static qint64 idValue(const QVariantMap &map, const QString &key);
+
+    // Limits of the waits, in ms, before MTimeouts applies its cap.
+    static int postTimeoutMs() { return 6000; }
+    static int uploadCheckTimeoutMs() { return 6000; }
+    static int uploadStallTimeoutMs() { return 60000; }   // without any progress
+    static int faceTimeoutMs() { return 30000; }
+
+    // The "qa/" folder under the data root, ending in "/"; created when missing.
+    static QString folder();
+    // True for a name that is one path piece: not empty, not "." or "..", no "/".
+    static bool isSinglePiece(const QString &name);
+    // The folder + name when name is a single piece; an empty text otherwise, so nothing is
+    // fetched, copied or deleted under a name the service made up.
+    static QString filePath(const QString &name);
+
+    // The file a sender's face is kept in: the part of its redirect target after the first
+    // "//" (up to a further "//"), with every "/" removed.
+    static QString senderFaceName(const QString &redirectTarget);
+    // The text after the last "/" (a file address's name, the own face's name).
+    static QString lastPiece(const QString &address);
+    // The thumbnail of a file: its name up to the first "." + "_thumb.jpg" ("a.b.jpg" gives
+    // "a_thumb.jpg"); a path is reduced to its last piece first.
+    static QString thumbnailName(const QString &fileNameOrAddress);
+    // The local copy of a sent file is kept only for a service address (http or https).
+    static bool isServiceAddress(const QString &address);
+
+    // Message record: the twelve fields joined by ":@:".
+    static QString recordSeparator() { return QStringLiteral(":@:"); }
+    // The separator of the combined id and the editor's app_id.
+    static QString idSeparator() { return QStringLiteral("@:@"); }
+};

@@ -1,0 +1,346 @@
+// Questions and answers of the sample platform (qa service): the pupil's message history,
+// sending texts and files, the upload check and the upload, the attachments and the
+// teachers' faces.
+//
+// The sample pupil (user 1001) has two questions: one of their own about the sky and one on
+// the sample course "加法乐园"; the teachers answer in Chinese with a picture, a WAV voice
+// message, a clip, a package, an application and a flash animation. What a user sends is kept
+// per user while the platform runs: the next history brings it back, each with an answer of
+// the teacher. Faces of teachers redirect to the picture (HEAD and GET alike); the helper's
+// face does not.
+
+#include "samplepictures.h"
+#include "sampleregistry.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QMap>
+#include <QMutex>
+#include <QtEndian>
+#include <QtMath>
+
+#include <cmath>
+
+namespace {
+
+using Request = LoopbackService::Request;
+using Reply = LoopbackService::Reply;
+
+const qint64 kSkyQuestion = 70001;
+const qint64 kCourseQuestion = 70010;
+
+QString host(const Request &req)
+{
+    return QString::fromLatin1(req.header("host"));
+}
+
+Reply json(const QJsonObject &o)
+{
+    return Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// A short voice message: 1.5 s of a soft two-tone chime, 8 kHz mono 16-bit WAV.
+QByteArray sampleWav()
+{
+    const int rate = 8000;
+    const int samples = rate * 3 / 2;
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i) {
+        const double t = double(i) / rate;
+        const double tone = t < 0.75 ? 660.0 : 880.0;
+        const double v = 6000.0 * std::sin(2 * M_PI * tone * t) * (1.0 - std::fmod(t, 0.75) / 0.75);
+        qToLittleEndian<qint16>(qint16(v), reinterpret_cast<uchar *>(data.data()) + 2 * i);
+    }
+    QByteArray wav("RIFF");
+    auto u32 = [](quint32 v) { QByteArray b(4, '\0'); qToLittleEndian(v, reinterpret_cast<uchar *>(b.data())); return b; };
+    auto u16 = [](quint16 v) { QByteArray b(2, '\0'); qToLittleEndian(v, reinterpret_cast<uchar *>(b.data())); return b; };
+    wav += u32(36 + data.size()) + "WAVE" + "fmt " + u32(16) + u16(1) + u16(1) + u32(rate)
+        + u32(rate * 2) + u16(2) + u16(16) + "data" + u32(data.size()) + data;
+    return wav;
+}
+
+// The attachments of the sample history, served under "/qa/files/sample/<name>".
+QByteArray sampleFile(const QString &name)
+{
+    if (name == QLatin1String("sky.png"))
+        return SamplePictures::png(QStringLiteral("sky"));
+    if (name == QLatin1String("answer.wav"))
+        return sampleWav();
+    return "sample attachment " + name.toUtf8() + '\n';
+}
+
+struct Sent {
+    QString name;        // file name as uploaded
+    QByteArray bytes;
+};
+
+struct QaStore {
+    QMutex mutex;
+    QMap<QString, QList<QJsonObject>> messages;   // per user: sent messages and answers
+    QMap<QString, QMap<QString, Sent>> files;     // per user: uploads by digest
+    qint64 nextId = 80001;
+};
+
+QaStore &store()
+{
+    static QaStore s;
+    return s;
+}
+
+QString faceUrl(const QString &h, const QString &who)
+{
+    return QStringLiteral("http://%1/qa/faces/%2.png").arg(h, who);
+}
+
+QJsonObject message(qint64 id, qint64 question, const QString &title, const QString &facePath,
+                    const QString &uid, bool teacher, const QString &who, const QString &face,
+                    const QString &time, const QString &content)
+{
+    return QJsonObject{{"msg_id", id},
+                       {"question_id", question},
+                       {"sender_id", teacher ? QStringLiteral("t-") + who : uid},
+                       {"isfirst", id == question},
+                       {"rev_id", teacher ? uid : QStringLiteral("t-wang")},
+                       {"msg_title", title},
+                       {"msg_content", content},
+                       {"msg_type", "0"},
+                       {"user_type", teacher ? "1" : "0"},
+                       {"status", "1"},
+                       {"send_time", time},
+                       {"user_name", who},
+                       {"user_email", ""},
+                       {"file_name", ""},
+                       {"file_md5", ""},
+                       {"file_path", ""},
+                       {"file_size", "0"},
+                       {"file_type", "6"},
+                       {"user_face", face},
+                       {"file_thumb_img", ""},
+                       {"file_play_time", "5"},
+                       {"face_path", facePath}};
+}
+
+// A teacher's attachment: kind of the client (0 picture, 1 flash, 2 voice, 3 video,
+// 4 package, 5 apk) with the message type code of the service.
+QJsonObject withFile(QJsonObject m, const QString &h, const QString &name, int kind, int code,
+                     const QString &playTime = QStringLiteral("5"))
+{
+    const QByteArray bytes = sampleFile(name);
+    const QString url = QStringLiteral("http://%1/qa/files/sample/%2").arg(h, name);
+    m.insert("msg_type", QString::number(code));
+    m.insert("file_name", name);
+    m.insert("file_md5", QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+    m.insert("file_path", url);
+    m.insert("file_size", QString::number(bytes.size()));
+    m.insert("file_type", QString::number(kind));
+    m.insert("file_play_time", playTime);
+    if (kind == 0 || kind == 3)
+        m.insert("file_thumb_img", kind == 0 ? url : SamplePictures::url(h, "market", "clip"));
+    return m;
+}
+
+QJsonArray sampleHistory(const QString &h, const QString &uid, const QString &pupil)
+{
+    const QString own = QStringLiteral("http://%1/account/face/%2.png").arg(h, uid);
+    const QString wang = faceUrl(h, "teacher-wang");
+    const QString li = faceUrl(h, "teacher-li");
+    const QString helper = faceUrl(h, "helper");
+    const QString skyTitle = QStringLiteral("为什么天空是蓝色的？");
+    const QString skyPicture = SamplePictures::url(h, "market", "sky");
+    const QString course = QStringLiteral("加法乐园");
+    const QString coursePicture = SamplePictures::url(h, "market", "course3000");
+    const qint64 s = kSkyQuestion;
+    const qint64 c = kCourseQuestion;
+    return QJsonArray{
+        message(s, s, skyTitle, skyPicture, uid, false, pupil, own, "2026-12-10 18:02:11",
+                QStringLiteral("老师，为什么天空是蓝色的？晚上又是黑色的？")),
+        message(s + 1, s, skyTitle, skyPicture, uid, true, QStringLiteral("王老师"), wang, "2026-12-10 19:15:40",
+                QStringLiteral("好问题！阳光里有各种颜色，蓝色的光最容易被空气散开，所以我们看到的天空是蓝色的。")),
+        withFile(message(s + 2, s, skyTitle, skyPicture, uid, true, QStringLiteral("王老师"), wang,
+                         "2026-12-10 19:16:02", QString()), h, "sky.png", 0, 2),
+        withFile(message(s + 3, s, skyTitle, skyPicture, uid, true, QStringLiteral("王老师"), wang,
+                         "2026-12-10 19:16:30", QString()), h, "answer.wav", 2, 3, "2"),
+        message(s + 4, s, skyTitle, skyPicture, uid, true, QStringLiteral("小助手"), helper, "2026-12-10 19:20:00",
+                QStringLiteral("晚上太阳照不到我们这边，所以天空是黑色的。记得早点睡觉哦！")),
+        message(c, c, course, coursePicture, uid, false, pupil, own, "2026-12-12 16:40:05",
+                QStringLiteral("7 + 5 为什么等于 12？我数手指只有 10 个。")),
+        message(c + 1, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li, "2026-12-12 17:05:18",
+                QStringLiteral("可以先把 7 凑成 10：7 + 3 = 10，再加剩下的 2，就是 12。看看这个小视频吧！")),
+        withFile(message(c + 2, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li,
+                         "2026-12-12 17:05:50", QString()), h, "make-ten.mp4", 3, 4, "42"),
+        withFile(message(c + 3, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li,
+                         "2026-12-12 17:06:20", QString()), h, "make-ten.tpa", 4, 1),
+        withFile(message(c + 4, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li,
+                         "2026-12-12 17:06:45", QString()), h, "number-game.apk", 5, 0),
+        withFile(message(c + 5, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li,
+                         "2026-12-12 17:07:10", QString()), h, "counting.swf", 1, 5),
+    };
+}
+
+// The attachment kind of a message type code.
+int kindOfCode(int code, const QString &name)
+{
+    switch (code) {
+    case 1: return 4;
+    case 2: return 0;
+    case 3: return 2;
+    case 4: return 3;
+    case 5: return 1;
+    default: return name.endsWith(QLatin1String(".apk")) ? 5 : 6;
+    }
+}
+
+Reply send(const Request &req)
+{
+    const QString uid = req.param("uid");
+    const QString text = req.param("message");
+    const QString sfile = req.param("sfile");
+    if (uid.isEmpty() || uid == QLatin1String("0") || (text.isEmpty() && sfile.isEmpty()))
+        return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
+    const QString h = host(req);
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QaStore &s = store();
+    QMutexLocker lock(&s.mutex);
+    const qint64 id = s.nextId++;
+    qint64 question = req.param("pid").toLongLong();
+    if (question <= 0)
+        question = id;
+    const QString own = QStringLiteral("http://%1/account/face/%2.png").arg(h, uid);
+    // A message of a known question carries the question's title and picture.
+    QString title = text.left(20);
+    QString facePath;
+    QJsonArray known = sampleHistory(h, uid, QString());
+    for (const QJsonObject &o : s.messages.value(uid))
+        known.append(o);
+    for (const QJsonValue &v : known) {
+        if (v.toObject().value("question_id").toVariant().toLongLong() == question) {
+            title = v.toObject().value("msg_title").toString();
+            facePath = v.toObject().value("face_path").toString();
+            break;
+        }
+    }
+    QJsonObject m = message(id, question, title, facePath, uid, false, QString(), own, now, text);
+    if (!sfile.isEmpty()) {
+        const auto &files = s.files[uid];
+        if (!files.contains(sfile))
+            return json({{"status", 404}, {"statusText", "NO_SUCH_FILE"}});
+        const Sent &f = files.value(sfile);
+        const int code = req.param("type").toInt();
+        const int kind = kindOfCode(code, f.name);
+        const QString ext = f.name.section('.', -1);
+        const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(h, uid, sfile, ext);
+        m.insert("msg_type", QString::number(code));
+        m.insert("file_name", f.name);
+        m.insert("file_md5", sfile);
+        m.insert("file_path", url);
+        m.insert("file_size", QString::number(f.bytes.size()));
+        m.insert("file_type", QString::number(kind));
+        if (kind == 0)
+            m.insert("file_thumb_img", url);
+    }
+    s.messages[uid].append(m);
+    const QString answer = sfile.isEmpty()
+        ? QStringLiteral("收到你的问题啦：“%1”。老师想一想，再给你讲清楚！").arg(text.left(30))
+        : QStringLiteral("收到你发来的文件了，老师看完就回复你。");
+    s.messages[uid].append(message(s.nextId++, question, title, facePath, uid, true,
+                                   QStringLiteral("王老师"), faceUrl(h, "teacher-wang"), now, answer));
+    QJsonObject reply = m;
+    reply.insert("status", 200);
+    reply.insert("statusText", "OK");
+    return json(reply);
+}
+
+Reply upload(const Request &req)
+{
+    const QString uid = req.param("uid");
+    const QByteArray body = req.body;
+    const int part = body.indexOf("name=\"upload\"");
+    if (uid.isEmpty() || part < 0)
+        return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
+    const int nameAt = body.indexOf("filename=\"", part);
+    const int nameEnd = nameAt < 0 ? -1 : body.indexOf('"', nameAt + 10);
+    const QString name = nameEnd < 0 ? QStringLiteral("file") : QString::fromUtf8(body.mid(nameAt + 10, nameEnd - nameAt - 10));
+    const int start = body.indexOf("\r\n\r\n", part) + 4;
+    const int end = body.indexOf("\r\n--", start);
+    if (start < 4 || end < start)
+        return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
+    const QByteArray bytes = body.mid(start, end - start);
+    const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    QString ext = name.section('.', -1).toLower();
+    if (ext == name.toLower() || ext.isEmpty())
+        ext = QStringLiteral("bin");
+    {
+        QaStore &s = store();
+        QMutexLocker lock(&s.mutex);
+        s.files[uid].insert(md5, Sent{name, bytes});
+    }
+    const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(host(req), uid, md5, ext);
+    return json({{"status", 200}, {"data", QJsonObject{{"md5", md5}, {"url", url}}}});
+}
+
+} // namespace
+
+static SampleArea qa(QStringLiteral("qa"), [](LoopbackService &service) {
+    service.route("GET", QStringLiteral("/qa/online/messages\\.json"), [](const Request &req) {
+        const QString uid = req.param("uid");
+        QJsonArray data;
+        if (uid == QLatin1String("1001"))
+            data = sampleHistory(host(req), uid, QStringLiteral("小明"));
+        QaStore &s = store();
+        QMutexLocker lock(&s.mutex);
+        for (const QJsonObject &m : s.messages.value(uid))
+            data.append(m);
+        return json({{"status", 200}, {"statusText", "OK"}, {"data", data}});
+    });
+    service.route("POST", QStringLiteral("/qa/online/send\\.json"), send);
+    service.route("GET", QStringLiteral("/qa/online/isupload\\.json"), [](const Request &req) {
+        QaStore &s = store();
+        QMutexLocker lock(&s.mutex);
+        // A body means "held"; nothing means "send it".
+        const bool held = s.files.value(req.param("uid")).contains(req.param("md5"));
+        return Reply::text(held ? QByteArray("1") : QByteArray());
+    });
+    service.route("POST", QStringLiteral("/qa/online/uploadfile\\.json"), upload);
+
+    service.route("GET", QStringLiteral("/qa/files/sample/[A-Za-z0-9._-]+"), [](const Request &req) {
+        Reply r;
+        const QString name = req.path.section('/', -1);
+        r.body = sampleFile(name);
+        r.contentType = name.endsWith(".png") ? "image/png"
+            : name.endsWith(".wav")           ? "audio/wav"
+                                              : "application/octet-stream";
+        return r;
+    });
+    service.route("GET", QStringLiteral("/qa/files/\\d+/[0-9a-f]{32}\\.[A-Za-z0-9]+"), [](const Request &req) {
+        const QString uid = req.path.section('/', 3, 3);
+        const QString md5 = req.path.section('/', 4, 4).section('.', 0, 0);
+        QaStore &s = store();
+        QMutexLocker lock(&s.mutex);
+        const auto files = s.files.value(uid);
+        if (!files.contains(md5))
+            return Reply::text("no such file", 404);
+        Reply r;
+        r.body = files.value(md5).bytes;
+        r.contentType = "application/octet-stream";
+        return r;
+    });
+
+    // Faces: the teachers' addresses redirect to the picture store, the helper's is the
+    // picture itself.
+    service.route("GET", QStringLiteral("/qa/faces/teacher-[a-z]+\\.png"), [](const Request &req) {
+        const QString who = req.path.section('/', -1).section('.', 0, 0);
+        return Reply::redirect(QStringLiteral("http://%1/qa/store/%2/face.png").arg(host(req), who).toUtf8());
+    });
+    service.route("GET", QStringLiteral("/qa/faces/helper\\.png"), [](const Request &) {
+        Reply r;
+        r.body = SamplePictures::png(QStringLiteral("helper"));
+        r.contentType = "image/png";
+        return r;
+    });
+    service.route("GET", QStringLiteral("/qa/store/[a-z-]+/face\\.png"), [](const Request &req) {
+        Reply r;
+        r.body = SamplePictures::png(req.path.section('/', 3, 3));
+        r.contentType = "image/png";
+        return r;
+    });
+});
