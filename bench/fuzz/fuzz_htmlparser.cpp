@@ -1,5 +1,8 @@
-// Feeds arbitrary bytes to the HTML tokenizer, with and without attribute splitting, and
-// walks every node and attribute the way the renderers do.
+// Feeds arbitrary bytes (pages up to 1 MB: run with -max_len=1048576) to the HTML tokenizer,
+// with and without attribute splitting, and walks every node and attribute the way the
+// renderers do. Every tag's text is a piece of the page, so the node texts and attribute
+// names and values of one parse together stay within a small multiple of the page's size:
+// anything more (a tag's text running on past its ">") is reported as a finding.
 
 #include "htmlparser.h"
 
@@ -14,13 +17,21 @@ public:
     void onParseAttributes(xcc::HtmlNode *node) override { parseAttributes(node); }
 };
 
-std::size_t walk(const xcc::HtmlParser &parser)
+// Node texts, attribute names and values may each copy the page once; the slack covers the
+// shared line-break texts.
+std::size_t textBound(std::size_t inputSize)
+{
+    return 3 * inputSize + 64;
+}
+
+std::size_t walk(const xcc::HtmlParser &parser, std::size_t inputSize)
 {
     std::size_t sum = 0;
     const int count = parser.getHtmlNodeCount();
     for (int i = 0; i < count; ++i) {
         const xcc::HtmlNode *node = parser.getHtmlNode(i);
-        sum += std::strlen(node->tagName);
+        if (std::strlen(node->tagName) > xcc::MAX_HTML_TAG_LENGTH)
+            __builtin_trap();
         if (node->text)
             sum += std::strlen(node->text);
         for (int a = 0; a < node->attributeCount; ++a) {
@@ -33,6 +44,8 @@ std::size_t walk(const xcc::HtmlParser &parser)
     }
     if (parser.getHtmlNode(count)->type != xcc::NODE_NULL)
         __builtin_trap();
+    if (sum > textBound(inputSize))
+        __builtin_trap();   // node text grew beyond the page
     return sum;
 }
 } // namespace
@@ -42,12 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text(reinterpret_cast<const char *>(data), size);   // zero-terminated
     SplitAllParser all;
     all.parseHtml(text.c_str(), true);
-    walk(all);
+    walk(all, size);
     xcc::HtmlParser plain;
     plain.parseHtml(text.c_str(), size % 2 == 0);
-    walk(plain);
+    walk(plain, size);
     for (int i = 0; i < plain.getHtmlNodeCount(); ++i)
         xcc::HtmlParser::parseAttributes(plain.getHtmlNode(i));
-    walk(plain);
+    walk(plain, size);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
+#include "mweburl.h"
 #include "urltofilename.h"
 
 #include <QCoreApplication>
@@ -137,6 +138,46 @@ void DownFile::report(const DownFileTask &task, QNetworkReply::NetworkError erro
     emit downFileFinish_signals(task.url, task.savePath);
 }
 
+// Streams the body to a temporary file beside the save path and renames it into place only
+// when it is whole and not empty, so a file under the save path is always a complete picture.
+QNetworkReply::NetworkError DownFile::fetchInto(MTransferFetch &fetch, const DownFileTask &task,
+                                                bool *aborted)
+{
+    *aborted = false;
+    QSaveFile file(task.savePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug().noquote() << "DownFile: cannot write" << task.savePath;
+        return QNetworkReply::UnknownContentError;
+    }
+    bool written = true;
+    fetch.setDataHandler([&file, &written](QNetworkReply *reply) {
+        const QByteArray block = reply->readAll();
+        written = file.write(block) == block.size();
+        return written;
+    });
+    const MTransferFetch::Result reply = fetch.get(QNetworkRequest(QUrl(task.downUrl)));
+    fetch.setDataHandler(nullptr);
+    if (reply.aborted) {
+        *aborted = true;
+        return QNetworkReply::OperationCanceledError;
+    }
+    if (!written) {
+        qDebug().noquote() << "DownFile: cannot write" << task.savePath;
+        return QNetworkReply::UnknownContentError;
+    }
+    if (!reply.ok())
+        return reply.error;
+    if (reply.received == 0) {
+        qDebug().noquote() << "DownFile: empty reply is no picture";
+        return QNetworkReply::UnknownContentError;
+    }
+    if (!file.commit()) {
+        qDebug().noquote() << "DownFile: cannot write" << task.savePath;
+        return QNetworkReply::UnknownContentError;
+    }
+    return QNetworkReply::NoError;
+}
+
 void DownFile::run()
 {
     if (m_stop.load())
@@ -152,39 +193,35 @@ void DownFile::run()
         const quint64 serial = task.serial;
         fetch.setAbortCheck([this, serial] { return shouldAbort(serial); });
 
-        if (task.redirect) {
+        // Picture addresses come from service replies: only web addresses are fetched.
+        bool refused = !isWebUrl(task.url);
+        if (!refused && task.redirect) {
             // Ask first whether the address has moved for good.
             const MTransferFetch::Result probe = fetch.head(QNetworkRequest(QUrl(task.url)));
             const QString location = QString::fromUtf8(probe.header("Location"));
             const QString moved = probe.status == 301 && !location.isEmpty()
                 ? QUrl(task.url).resolved(QUrl(location)).toString() : QString();
             task.downUrl = task.url;
-            if (!moved.isEmpty() && !savePathIn(task.dir, moved).isEmpty()) {
+            if (!moved.isEmpty() && !isWebUrl(moved)) {
+                qDebug().noquote() << "DownFile: redirect refused, not a web address";
+                refused = true;
+            } else if (!moved.isEmpty() && !savePathIn(task.dir, moved).isEmpty()) {
                 task.downUrl = moved;
                 task.savePath = savePathIn(task.dir, moved);
             }
             replaceHead(task);
         }
 
-        if (!shouldAbort(serial)) {
+        if (refused && !shouldAbort(serial)) {
+            report(task, QNetworkReply::ProtocolUnknownError);
+        } else if (!shouldAbort(serial)) {
             if (QFileInfo::exists(task.savePath)) {
                 report(task, QNetworkReply::NoError);
             } else {
-                const MTransferFetch::Result reply = fetch.get(QNetworkRequest(QUrl(task.downUrl)));
-                if (!reply.aborted) {
-                    QNetworkReply::NetworkError error = reply.error;
-                    if (error == QNetworkReply::NoError) {
-                        // Written under a temporary name and renamed when whole, so a file
-                        // under the save path is always a complete download.
-                        QSaveFile file(task.savePath);
-                        if (!file.open(QIODevice::WriteOnly) || file.write(reply.body) != reply.body.size()
-                            || !file.commit()) {
-                            qDebug().noquote() << "DownFile: cannot write" << task.savePath;
-                            error = QNetworkReply::UnknownContentError;
-                        }
-                    }
+                bool aborted = false;
+                const QNetworkReply::NetworkError error = fetchInto(fetch, task, &aborted);
+                if (!aborted)   // a request given up is not reported
                     report(task, error);
-                }
             }
         }
         if (m_stop.load()) {

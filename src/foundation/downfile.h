@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QString>
 
+class MTransferFetch;
+
 struct DownFileTask {
     QString url;         // as queued: the key of the task in every report
     QString downUrl;     // what is fetched: the URL, or the Location found by the probe
@@ -64,6 +66,8 @@ private:
     void replaceHead(const DownFileTask &task);
     void takeHead(quint64 serial);
     void report(const DownFileTask &task, QNetworkReply::NetworkError error);
+    QNetworkReply::NetworkError fetchInto(MTransferFetch &fetch, const DownFileTask &task,
+                                          bool *aborted);
 
     QList<Queued> m_tasks;   // the head is the task in work
     QString m_defaultDir;

@@ -14,6 +14,7 @@
 namespace {
 const int kSaveIntervalMs = 100;
 const int kCheckDelayMs = 1000;
+const int kMaxTaskId = 100000000;   // far more downloads than an installation ever queues
 QPointer<DownFileContorl> g_downFileContorl;
 } // namespace
 
@@ -54,9 +55,11 @@ void DownFileContorl::loadTasks()
 {
     const QStringList groups = m_ini->childGroups();
     for (const QString &group : groups) {
+        // Task ids count up from 0; a group named outside that range (a hand-edited or
+        // hostile file) is skipped, so the id counter can never overflow.
         bool ok = false;
         const int id = group.toInt(&ok);
-        if (!ok)
+        if (!ok || id < 0 || id > kMaxTaskId)
             continue;
         m_ini->beginGroup(group);
         DownFileTaskInfo task;

@@ -3,6 +3,7 @@
 #include "mlog.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
+#include "mtrustedpath.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -66,7 +67,9 @@ void EMediaPlayer::setClock(std::function<qint64()> clock)
 EMediaPlayer::EMediaPlayer(QObject *parent)
     : QObject(parent)
 {
-    QCoreApplication::addLibraryPath(pluginFolder());
+    // Sound back-ends are loaded from there: only from a private folder of this user.
+    if (isTrustedFolder(pluginFolder()))
+        QCoreApplication::addLibraryPath(pluginFolder());
     m_mediaObject = new Phonon::MediaObject;
     connect(m_mediaObject, &Phonon::MediaObject::finished, this, &EMediaPlayer::mediaCompleted);
     connect(m_mediaObject, &Phonon::MediaObject::stateChanged, this, &EMediaPlayer::stateChanged);

@@ -68,22 +68,6 @@ char *duplicate(const char *begin, std::size_t n)
     return copy;
 }
 
-// The first ">" outside quotes from text on (each quote kind toggles its own flag).
-const char *findUnquotedClose(const char *text)
-{
-    bool single = false;
-    bool dbl = false;
-    for (; *text; ++text) {
-        if (*text == '\'')
-            single = !single;
-        else if (*text == '"')
-            dbl = !dbl;
-        else if (*text == '>' && !single && !dbl)
-            return text;
-    }
-    return nullptr;
-}
-
 struct TagEntry {
     const char *name;
     int id;
@@ -308,26 +292,25 @@ bool HtmlParser::emitText(const char *begin, const char *end, int type, int flag
     return onNodeReady(node);
 }
 
-// Makes a tag node from the piece that starts at begin (just after "<", or after the last
-// ">" for text that holds a stray ">").
-bool HtmlParser::emitTag(const char *begin, bool splitAttributes, bool rawText[3])
+// Makes a tag node from the piece [begin, close) that starts just after "<" (or after the last
+// ">" for text that holds a stray ">") and ends at the ">" that closed the tag. Nothing of the
+// tag, its name or its attribute text, reaches past close: a quote left open inside a tag
+// ends with the tag.
+bool HtmlParser::emitTag(const char *begin, const char *close, bool splitAttributes, bool rawText[3])
 {
     const char *name = begin;
-    while (isSpace(*name))
+    while (name < close && isSpace(*name))
         ++name;
     HtmlNode *node = newHtmlNode();
     node->type = NODE_START_TAG;
-    if (*name == '/') {
+    if (name < close && *name == '/') {
         node->type = NODE_END_TAG;
         ++name;
     }
 
-    std::size_t nameLength = 0;
-    if (const char *close = findUnquotedClose(name)) {
-        nameLength = std::size_t(close - name);
-        if (nameLength > MAX_HTML_TAG_LENGTH)
-            nameLength = MAX_HTML_TAG_LENGTH;
-    }
+    std::size_t nameLength = name < close ? std::size_t(close - name) : 0;
+    if (nameLength > MAX_HTML_TAG_LENGTH)
+        nameLength = MAX_HTML_TAG_LENGTH;
     std::memcpy(node->tagName, name, nameLength);
     node->tagName[nameLength] = '\0';
     if (nameLength > 0 && nameLength < MAX_HTML_TAG_LENGTH && node->tagName[nameLength - 1] == '/') {
@@ -341,16 +324,15 @@ bool HtmlParser::emitTag(const char *begin, bool splitAttributes, bool rawText[3
             continue;
         const char *attributes = c == '=' ? name : name + i + 1;
         node->tagName[i] = '\0';
-        while (isSpace(*attributes))
+        while (attributes < close && isSpace(*attributes))
             ++attributes;
-        if (*attributes == '>' || *attributes == '\0')
+        if (attributes >= close)
             break;
-        if (attributes[0] == '/' && attributes[1] == '>') {
+        if (attributes[0] == '/' && attributes + 1 == close) {
             node->flags |= FLAG_SELF_CLOSING_TAG;
             break;
         }
-        const char *end = findUnquotedClose(attributes);
-        std::size_t n = end ? std::size_t(end - attributes) : std::strlen(attributes);
+        std::size_t n = std::size_t(close - attributes);
         if (n > 0 && attributes[n - 1] == '/') {
             --n;
             node->flags |= FLAG_SELF_CLOSING_TAG;
@@ -467,7 +449,7 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
                 single = dbl = false;
                 pending = p + 1;
             } else if (c == '>') {
-                if (pending < p && !emitTag(pending, splitAttributes, rawText)) {
+                if (pending < p && !emitTag(pending, p, splitAttributes, rawText)) {
                     finished = true;
                     break;
                 }

@@ -127,7 +127,7 @@ private:
     static void freeHtmlNode(HtmlNode *node);
     HtmlNode *newHtmlNode();
     bool emitText(const char *begin, const char *end, int type, int flags);
-    bool emitTag(const char *begin, bool splitAttributes, bool rawText[3]);
+    bool emitTag(const char *begin, const char *close, bool splitAttributes, bool rawText[3]);
 
     MemBuffer m_nodes;
 };

@@ -44,6 +44,16 @@ void closeAndRemove(const QString &name)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Texts are bound as texts: a null text (nobody signed in has a null user id) is bound as the
+// empty text, never as SQL NULL, so its rows keep their keys unique and are found again by
+// "uid = ?".
+QVariant boundValue(const QVariant &value)
+{
+    if (value.userType() == QMetaType::QString && value.isNull())
+        return QVariant(QLatin1String(""));
+    return value;
+}
+
 QString fieldText(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -135,7 +145,7 @@ QSqlQuery MDatabaseManager::execSql(const QString &sql, bool *ok, const QVariant
     bool done = query.prepare(sql);
     if (done) {
         for (const QVariant &value : values)
-            query.addBindValue(value);
+            query.addBindValue(boundValue(value));
         done = query.exec();
     }
     if (!done)
@@ -159,7 +169,7 @@ QSqlQuery MDatabaseManager::run(const QString &statement, Binds binds, Opening o
     bool done = query.prepare(statement);
     if (done) {
         for (const auto &bind : binds)
-            query.bindValue(QLatin1Char(':') + QLatin1String(bind.first), bind.second);
+            query.bindValue(QLatin1Char(':') + QLatin1String(bind.first), boundValue(bind.second));
         done = query.exec();
     }
     if (ok)

@@ -140,17 +140,16 @@ QString databaseFilePath()
 bool createSchema(const QVector<Table> &tables, QString *fatalMessage)
 {
     // The permission flags of the original platform only decide whether an item is writable.
-    // Here the working directory (which may be a folder the user named) keeps its own mode
-    // and only gains the owner's rights; the program's own folder and file get user and
-    // group rights, never rights for others.
+    // Here the working directory (which may be a folder the user named, even a shared one)
+    // keeps its own mode untouched; a "databases" folder the program creates gets user and
+    // group rights, never rights for others. An existing one keeps its mode.
     const QString base = QDir::currentPath();
-    QFile::setPermissions(base, QFile::permissions(base) | QFile::ReadOwner | QFile::WriteOwner
-                                    | QFile::ExeOwner);
-    QDir(base).mkpath(QStringLiteral("databases"));
-    QFile::setPermissions(base + QLatin1String("/databases"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
-                              | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup
-                              | QFile::WriteGroup | QFile::ExeGroup);
+    const QString databases = base + QLatin1String("/databases");
+    if (!QFileInfo::exists(databases) && QDir(base).mkpath(QStringLiteral("databases")))
+        QFile::setPermissions(databases,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                  | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup
+                                  | QFile::WriteGroup | QFile::ExeGroup);
 
     const QString file = databaseFilePath();
     const bool existed = QFileInfo::exists(file);

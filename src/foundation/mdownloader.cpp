@@ -1,5 +1,7 @@
 #include "mdownloader.h"
 
+#include "mbodylimit.h"
+#include "mlog.h"
 #include "mtimeouts.h"
 
 #include <QEventLoop>
@@ -34,6 +36,16 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &MDownloader::slotReplyFinished);
     m_reply = m_manager->get(QNetworkRequest(QUrl(url)));
+    // A body past the memory limit ends the call as a failure.
+    bool tooLarge = false;
+    QNetworkReply *started = m_reply;
+    connect(started, &QNetworkReply::downloadProgress, this, [&tooLarge, started](qint64 received, qint64 total) {
+        if (!tooLarge && MBodyLimit::exceeded(qMax(received, total))) {
+            tooLarge = true;
+            MLOG_WARN() << "reply too large for memory, dropped";
+            started->abort();
+        }
+    });
 
     QEventLoop loop;
     m_loop = &loop;
@@ -50,12 +62,13 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     if (!self)
         return QByteArray();
     m_loop = nullptr;
+    disconnect(started, &QNetworkReply::downloadProgress, this, nullptr);
 
     QByteArray body;
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (reply) {
-        if (code == Finished)
+        if (code == Finished && !tooLarge)
             body = reply->readAll();
         else
             reply->abort();

@@ -110,10 +110,12 @@ bool deleteDirectory(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
+    // The data-path helpers hand out paths ending in "/": cleaned first, so the parents are
+    // found from the folder itself.
+    const QFileInfo info(QDir::cleanPath(path));
     if (!info.isDir() || info.isSymLink())
         return false;
-    const QString target = info.absoluteFilePath();
+    const QString target = QDir::cleanPath(info.absoluteFilePath());
     removeEntries(target);
     if (!QDir().rmdir(target))
         return false;

@@ -1,7 +1,9 @@
 #include "mjsondownandanalysis.h"
 
+#include "mbodylimit.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
+#include "mreplycheck.h"
 #include "mtimeouts.h"
 
 #include <QEventLoop>
@@ -48,9 +50,26 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
     m_timedOut = false;
     m_toMemory = toMemory;
     m_savePath = savePath;
+    m_received = 0;
+    m_tooLarge = false;
+    m_body.clear();
+    dropSaveFile();
+    if (!toMemory) {
+        // The body is streamed into a temporary file beside the target and renamed into place
+        // only when the reply is whole.
+        m_saveFile = new QSaveFile(savePath, this);
+        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+            MLOG_WARN() << "cannot write" << savePath;
+            dropSaveFile();
+            emit downloadFinished(-1);
+            emit downloadFinish();
+            return false;
+        }
+    }
     QNetworkRequest request{QUrl(url)};
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &MJsonDownAndAnalysis::downloadProgress);
+    connect(m_reply, &QNetworkReply::readyRead, this, &MJsonDownAndAnalysis::takeBody);
     dropTimer();
 
     QEventLoop loop;
@@ -69,21 +88,43 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
         return false;
     m_loop = nullptr;
     dropTimer();
+    dropSaveFile();   // a file not committed by now is given up
 
-    if (data) {
-        *data = code == Finished && m_reply ? m_reply->readAll() : QByteArray();
-    }
+    if (data)
+        *data = code == Finished ? m_body : QByteArray();
+    m_body.clear();
     if (m_reply) {
         m_reply->deleteLater();
         m_reply = nullptr;
     }
-    if (code == Finished) {
-        m_timedOut = false;
-    } else {
-        MLOG_WARN() << "no reply from" << MNetworkHelper::logSafeUrl(url);
-    }
+    if (code != Finished)
+        MLOG_WARN() << "no complete reply from" << MNetworkHelper::logSafeUrl(url);
     emit downloadFinish();
     return code == Finished;
+}
+
+// Takes what has arrived: into memory for a page, into the temporary file for a download.
+// A body longer than MBodyLimit ends a page's exchange.
+void MJsonDownAndAnalysis::takeBody()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    const QByteArray block = reply->readAll();
+    m_received += block.size();
+    if (m_saveFile) {
+        if (m_saveFile->write(block) != block.size())
+            m_saveFile->cancelWriting();
+        return;
+    }
+    if (MBodyLimit::exceeded(m_received)) {
+        MLOG_WARN() << "page too large for memory, dropped";
+        m_tooLarge = true;
+        m_body.clear();
+        reply->abort();
+        return;
+    }
+    m_body += block;
 }
 
 void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)
@@ -95,25 +136,30 @@ void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)
     disconnect(reply, &QNetworkReply::downloadProgress, this, &MJsonDownAndAnalysis::downloadProgress);
     m_timedOut = false;
     dropTimer();
+    if (!m_tooLarge)
+        takeBody();
 
-    int code = Finished;
+    // Only a whole reply counts: a cut body, a network failure or an oversized page is a
+    // failed exchange, reported as such.
+    int code = !m_tooLarge && replyIsComplete(reply, m_received) ? Finished : Failed;
+    m_tooLarge = false;
     if (m_toMemory) {
         m_toMemory = false;
+        if (code != Finished)
+            m_body.clear();
     } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool complete = reply->error() == QNetworkReply::NoError && status < 400;
-        if (complete) {
-            QSaveFile file(m_savePath);
-            if (file.open(QIODevice::WriteOnly) && file.write(reply->readAll()) >= 0 && file.commit()) {
-                code = Finished;
-            } else {
-                MLOG_WARN() << "cannot write" << m_savePath;
-                code = Failed;
-            }
+        if (code == Finished && status < 400 && m_received > 0 && m_saveFile && m_saveFile->commit()) {
+            code = Finished;
         } else {
+            if (code == Finished && status < 400 && m_received > 0)
+                MLOG_WARN() << "cannot write" << m_savePath;
+            code = Failed;
+            dropSaveFile();
             // An error page or a cut reply must not be taken for a complete page later.
             QFile::remove(m_savePath);
         }
+        dropSaveFile();
     }
     if (m_loop) {
         QEventLoop *loop = m_loop;
@@ -121,6 +167,12 @@ void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)
         loop->exit(code);
     }
     emit downloadFinished(code == Finished ? 0 : -1);
+}
+
+void MJsonDownAndAnalysis::dropSaveFile()
+{
+    delete m_saveFile;   // without commit() the temporary file is removed
+    m_saveFile = nullptr;
 }
 
 void MJsonDownAndAnalysis::timeout()

@@ -22,6 +22,7 @@ class QEventLoop;
 class QFontMetrics;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QSaveFile;
 class QTimer;
 
 class MJsonDownAndAnalysis : public QObject
@@ -31,12 +32,14 @@ public:
     explicit MJsonDownAndAnalysis(QObject *parent = nullptr);
     ~MJsonDownAndAnalysis() override;
 
-    // GET the URL and hand back the whole body (whatever the HTTP status). False on time-out
-    // or abort, with data emptied. A time-out of 0 or less waits without limit.
+    // GET the URL and hand back the whole body (whatever the HTTP status). False, with data
+    // emptied, on time-out or abort, a network failure, a body cut short or one longer than
+    // MBodyLimit. A time-out of 0 or less waits without limit.
     bool downloadData(const QString &url, QByteArray &data, int timeout);
-    // GET the URL into savePath. True when the reply finished: a complete reply with a status
-    // below 400 replaces the file, any other leaves no file. False on time-out or abort (the
-    // file stays as it was) and when the file cannot be written.
+    // GET the URL into savePath, streamed to a temporary file that replaces savePath only when
+    // the reply is whole, not empty and has a status below 400: then true and
+    // downloadFinished(0). Any other reply removes the file and gives false and
+    // downloadFinished(-1). On time-out or abort false, and the file stays as it was.
     bool downloadFile(const QString &url, const QString &savePath, int timeout);
 
     // True when the last exchange ended by time-out or abort; cleared when the next starts.
@@ -100,7 +103,7 @@ public slots:
     void timeout();
 
 signals:
-    void downloadFinished(int code);   // 0: reply taken, -1: target file failed
+    void downloadFinished(int code);   // 0: whole reply taken, -1: failed (no file written)
     void downloadErro(QString message);
     void downloadProgress(qint64 received, qint64 total);
     void downloadFinish();             // a blocking call returns, whatever its result
@@ -110,6 +113,7 @@ protected:
 
 private slots:
     void slotReplyFinished(QNetworkReply *reply);
+    void takeBody();
 
 private:
     // Which reply members fill which fields of a record; null leaves a field empty.
@@ -134,7 +138,7 @@ private:
     // The "picture/" folder beside the "json/" folder of a cache path (created when missing).
     static QString pictureFolder(const QString &cachePath);
     // The local file for a picture named name in folder, downloaded when missing (or always);
-    // empty when the name is unusable.
+    // empty when the name is unusable or the address is not a web address.
     QString localPicture(const QString &url, const QString &folder, const QString &name,
                          bool always, int timeout);
     int readArticles(const QString &cachePath, ReadItemDataList &list, int timeout, bool categories,
@@ -143,6 +147,7 @@ private:
     bool exchange(const QString &url, bool toMemory, const QString &savePath, int timeout,
                   QByteArray *data);
     void dropTimer();
+    void dropSaveFile();
 
     QNetworkAccessManager *m_manager;
     QPointer<QNetworkReply> m_reply;
@@ -152,4 +157,8 @@ private:
     bool m_toMemory = false;
     QPointer<QTimer> m_timer;
     QPointer<MNetworkHelper> m_helper;   // a header request of a reader, ended by timeout()
+    QSaveFile *m_saveFile = nullptr;     // the download in progress, until it is committed
+    QByteArray m_body;                   // the page read into memory
+    qint64 m_received = 0;
+    bool m_tooLarge = false;
 };

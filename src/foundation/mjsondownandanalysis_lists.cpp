@@ -51,10 +51,12 @@ void MJsonDownAndAnalysis::removeCacheFile(const QString &cachePath)
 
 bool MJsonDownAndAnalysis::fetchReply(const QString &url, int timeout, QVariant &reply)
 {
+    QPointer<MJsonDownAndAnalysis> self(this);
     QByteArray body;
     downloadData(url, body, timeout);
     reply = QVariant();
-    if (isTimedOut())
+    // The page that owns the loader may have closed during the wait: nothing here is ours now.
+    if (!self || isTimedOut())
         return false;
     reply = MServiceReply::parse(body);
     return true;

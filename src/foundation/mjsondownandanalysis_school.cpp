@@ -6,6 +6,7 @@
 
 #include "mnetworkhelper.h"
 #include "mservicereply.h"
+#include "mweburl.h"
 #include "urltofilename.h"
 
 #include <QDir>
@@ -57,6 +58,9 @@ QString MJsonDownAndAnalysis::localPicture(const QString &url, const QString &fo
                                            const QString &name, bool always, int timeout)
 {
     if (folder.isEmpty() || name.isEmpty())
+        return QString();
+    // Picture addresses come from the service's reply: only web addresses are fetched.
+    if (!isWebUrl(url))
         return QString();
     const QString path = folder + name;
     if (always || !QFile::exists(path))

@@ -10,6 +10,11 @@ namespace MLogDetail {
 QByteArray shortFunction(const char *prettyFunction);
 }
 
+// Text that came from outside (file names, service values) as it may appear in one log line:
+// control characters (CR, LF, tab, escape...) are shown as "\xNN", so they can never start a
+// forged line or move the terminal.
+QString mlogPrintable(const QString &text);
+
 #define MLOG_DEBUG() \
     qDebug().noquote() << __FILE__ << MLogDetail::shortFunction(Q_FUNC_INFO) << __LINE__
 #define MLOG_WARN() \

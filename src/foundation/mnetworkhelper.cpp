@@ -1,7 +1,10 @@
 #include "mnetworkhelper.h"
 
+#include "mbodylimit.h"
 #include "mlog.h"
+#include "mreplycheck.h"
 #include "mtimeouts.h"
+#include "mweburl.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -207,9 +210,34 @@ void MNetworkHelper::releaseReply()
     m_reply = nullptr;
 }
 
+bool MNetworkHelper::refuseWhileBusy(const QString &url)
+{
+    if (!m_loop && !m_probe)
+        return false;
+    // One exchange at a time: the waiting call keeps its reply, loop and timer and ends as usual.
+    MLOG_WARN() << "refused: this helper is still waiting for an earlier call; not sent:"
+                << logSafeUrl(url);
+    return true;
+}
+
+void MNetworkHelper::watchBodySize()
+{
+    m_tooLarge = false;
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+        if (m_tooLarge || !MBodyLimit::exceeded(qMax(received, total)))
+            return;
+        m_tooLarge = true;
+        MLOG_WARN() << "reply too large for memory, dropped:" << logSafeUrl(reply->url().toString());
+        reply->abort();
+    });
+}
+
 QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &url,
                                         const QByteArray &body, int timeout)
 {
+    if (refuseWhileBusy(url))
+        return QByteArray();
     m_blocking = true;
     m_aborted = false;
     m_lastStatus = 0;
@@ -224,17 +252,24 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     } else {
         m_reply = m_manager->get(req);
     }
+    watchBodySize();
     const int code = wait(timeout);
     if (code == Destroyed)
         return QByteArray();
     if (verb == "POST")
         MLOG_WARN() << "POST" << logSafeUrl(url) << "result" << code;
     QByteArray result;
-    if (code == Finished && m_reply) {
+    if (code == Finished && m_reply && !m_tooLarge) {
         result = m_reply->readAll();
         m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    } else if (m_reply)
+        // Half a reply is no reply: the caller sees the same empty result as for a failure.
+        if (!replyIsComplete(m_reply, result.size())) {
+            MLOG_WARN() << "incomplete reply dropped:" << logSafeUrl(url) << m_reply->error();
+            result.clear();
+        }
+    } else if (m_reply) {
         m_reply->abort();
+    }
     releaseReply();
     return result;
 }
@@ -257,6 +292,8 @@ QByteArray MNetworkHelper::postDataByBlock(const QString &url, const QByteArray 
 int MNetworkHelper::headByBlock(const QString &url, QString &location, int timeout)
 {
     location.clear();
+    if (refuseWhileBusy(url))
+        return 404;
     m_blocking = true;
     m_aborted = false;
     newManager(false);
@@ -287,8 +324,13 @@ QString MNetworkHelper::probe(const QString &url, int timeoutMs)
     if (!self)
         return QString();
     delete helper;
-    if ((status == 301 || status == 302) && !location.isEmpty())
-        return QUrl(url).resolved(QUrl(location)).toString();
+    if ((status == 301 || status == 302) && !location.isEmpty()) {
+        const QString moved = QUrl(url).resolved(QUrl(location)).toString();
+        if (isWebUrl(moved))
+            return moved;
+        MLOG_WARN() << "redirect refused, not a web address:" << logSafeUrl(url);
+        return QString();
+    }
     return url;
 }
 
@@ -326,7 +368,7 @@ bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePa
         target = probe(url, probeTimeout);
         if (!self)
             return false;
-        if (m_aborted) {
+        if (m_aborted || target.isEmpty()) {
             dropFile();
             return false;
         }
@@ -403,6 +445,8 @@ void MNetworkHelper::dropFile()
 bool MNetworkHelper::blockingFile(const QString &url, const QString &filePath, FileMode mode,
                                   int timeout)
 {
+    if (refuseWhileBusy(url))
+        return false;
     m_blocking = true;
     if (!startFileExchange(url, filePath, mode, timeout))
         return false;
@@ -440,6 +484,8 @@ bool MNetworkHelper::breakpointResume(const QString &url, const QString &filePat
 
 void MNetworkHelper::downloadFile(const QString &url, const QString &filePath)
 {
+    if (refuseWhileBusy(url))
+        return;
     QPointer<MNetworkHelper> self(this);
     m_blocking = false;
     const bool started = startFileExchange(url, filePath, ProbedFile, kUnboundedProbeMs);
@@ -481,6 +527,8 @@ void MNetworkHelper::slotUploadFinished(QNetworkReply *reply)
 QByteArray MNetworkHelper::upload(const QString &url, const QString &label, const QString &filePath,
                                   const QString &password, const QString &description)
 {
+    if (refuseWhileBusy(url))
+        return QByteArray();
     m_aborted = false;
     m_blocking = false;
     m_lastStatus = 0;
@@ -506,7 +554,7 @@ QByteArray MNetworkHelper::upload(const QString &url, const QString &label, cons
     delete m_upFile;
     m_upFile = new QUpFile(filePath, head, tail, this);
     if (!m_upFile->openFile() || !m_upFile->open(QIODevice::ReadOnly)) {
-        MLOG_WARN() << "upload" << label << filePath << "cannot be opened";
+        MLOG_WARN() << "upload" << mlogPrintable(label) << mlogPrintable(filePath) << "cannot be opened";
         m_blocking = true;
         return QByteArray();
     }
@@ -520,12 +568,16 @@ QByteArray MNetworkHelper::upload(const QString &url, const QString &label, cons
     const int code = wait(0);
     if (code == Destroyed)
         return QByteArray();
-    MLOG_WARN() << "upload" << label << filePath << description << "result" << code;
+    MLOG_WARN() << "upload" << mlogPrintable(label) << mlogPrintable(filePath)
+                << mlogPrintable(description) << "result" << code;
     QByteArray body;
     if (code == Finished && m_reply) {
         body = m_reply->readAll();
         m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    } else if (m_reply)
+        if (!replyIsComplete(m_reply, body.size()))
+            body.clear();
+    }
+    else if (m_reply)
         m_reply->abort();
     releaseReply();
     m_blocking = true;

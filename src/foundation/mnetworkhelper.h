@@ -53,7 +53,12 @@ public:
     // timeout() is called). The URL text is used as given: callers encode the values they put
     // into it (see encodeValue and formBody).
 
-    // The reply body whatever the HTTP status; empty on time-out, abort or network failure.
+    // A call made while an earlier call of this helper still waits (from a slot run during
+    // that wait) is refused at once with a logged reason and returns its failure value; the
+    // waiting call goes on and ends as usual.
+
+    // The whole reply body whatever the HTTP status; empty on time-out, abort, network failure,
+    // a body cut short, or a body longer than MBodyLimit.
     QByteArray getDataByBlock(const QString &url, int timeout);
     QByteArray deleteDataByBlock(const QString &url, int timeout);
     // POST of a form body ("application/x-www-form-urlencoded"), sent unchanged.
@@ -111,6 +116,10 @@ private:
     // Runs the local loop; 0 when the reply finished, -1 when timeout() ended it, -2 when the
     // helper was destroyed meanwhile (then no member may be touched).
     int wait(int timeoutMs);
+    // True (and logged) when a call of this helper is waiting: the new call must not start.
+    bool refuseWhileBusy(const QString &url);
+    // Aborts the current reply once its body passes MBodyLimit (m_tooLarge then tells).
+    void watchBodySize();
     QByteArray textExchange(const QByteArray &verb, const QString &url, const QByteArray &body,
                             int timeout);
     bool startFileExchange(const QString &url, const QString &filePath, FileMode mode,
@@ -138,4 +147,5 @@ private:
     qint64 m_written = 0;               // bytes written to the file by this exchange
     bool m_statusChecked = false;
     int m_lastStatus = 0;
+    bool m_tooLarge = false;            // the text reply passed MBodyLimit
 };

@@ -3,6 +3,7 @@
 #include "mdatabasemanager.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
+#include "mweburl.h"
 #include "urltofilename.h"
 
 #include <QDateTime>
@@ -95,7 +96,8 @@ void MPictureCache::serveTask(const QString &task, QNetworkAccessManager *manage
         recordPictureUse(path);
         return;
     }
-    if (stopped())
+    // The address comes from a service reply: only web addresses are fetched.
+    if (stopped() || !isWebUrl(url))
         return;
 
     MTransferFetch fetch(manager);

@@ -31,8 +31,9 @@ void recordNewPicture(const QString &path);
 
 // Serves one task on the calling thread: from disk when the file is there, otherwise by
 // downloading it (unless stopped() says so) within the picture time-out. Every picture found
-// or fetched goes to deliver(url, bytes); a failed or empty download delivers nothing, writes
-// no file and adds no row; a cached file of zero bytes is deleted.
+// or fetched goes to deliver(url, bytes); a failed or empty download, a body past MBodyLimit
+// and an address that is not http(s) deliver nothing, write no file and add no row; a cached
+// file of zero bytes is deleted.
 void serveTask(const QString &task, QNetworkAccessManager *manager,
                const std::function<bool()> &stopped,
                const std::function<void(const QString &, const QByteArray &)> &deliver);

@@ -39,9 +39,14 @@ void MQueuedTransfer::stopAndWait()
     wait();
 }
 
-// Requests queued while the run was ending are not lost: the thread starts again.
+// Requests queued while the run was ending are not lost: the thread starts again. The
+// notice is queued, so it may arrive after the owner has already restarted the worker (stop,
+// wait, resetStop, new request): then the running thread works the queue off and this old
+// notice changes nothing. The GUI thread never waits here for a run to end.
 void MQueuedTransfer::finish_slots()
 {
+    if (isRunning())
+        return;
     bool pending;
     {
         QMutexLocker lock(&m_mutex);
@@ -51,8 +56,6 @@ void MQueuedTransfer::finish_slots()
         m_stop.store(false);
         return;
     }
-    if (pending) {
-        wait();
+    if (pending)
         kick();
-    }
 }

@@ -1,5 +1,8 @@
 #include "mserviceconfig.h"
 
+#include "mlog.h"
+#include "mweburl.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -92,6 +95,11 @@ QString MServiceConfig::url(Service service, const QString &path)
     QString p = path;
     while (p.startsWith(QLatin1Char('/')))
         p.remove(0, 1);
+    // An id of "." or ".." in the path would move the request to another path of the service.
+    if (hasDotSegment(p)) {
+        MLOG_WARN() << "refused: a path segment is \".\" or \"..\"; no request is made";
+        return QString();
+    }
     return baseUrl(service) + QLatin1Char('/') + p;
 }
 

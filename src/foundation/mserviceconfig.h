@@ -23,7 +23,9 @@ public:
 
     // The base address without a trailing "/".
     static QString baseUrl(Service service);
-    // The base address joined with a relative path (exactly one "/" between them).
+    // The base address joined with a relative path (exactly one "/" between them). Empty (no
+    // address: every request to it fails) when a path segment is "." or ".." (an id of that
+    // value), which would otherwise send the request to another path.
     static QString url(Service service, const QString &path);
     // The key of a service in the services file ("market", "account", "exam", "qa", ...).
     static QString key(Service service);

@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mserviceconfig.h"
+#include "mtrustedpath.h"
 
 #include <QApplication>
 #include <QDate>
@@ -17,8 +18,6 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
-#include <unistd.h>
-
 const char *const MStartup::kVersionName = "DivedeRere";
 const char *const MStartup::kVersion = "1.4.0";
 const char *const MStartup::kVersionDate = "2014-08-30";
@@ -32,11 +31,6 @@ const char *const kVersionFile = "versioninfo";
 QString inDir(const QString &dir, const QString &name)
 {
     return QDir(dir).absoluteFilePath(name);
-}
-
-bool writableByOthers(const QFileInfo &info)
-{
-    return info.permission(QFile::WriteOther);
 }
 
 } // namespace
@@ -74,18 +68,31 @@ bool MStartup::enterWorkingDirectory(const QString &path)
         if (!QDir().mkpath(path))
             return false;
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    } else if (!isTrustedFolder(path)) {
+        // An existing folder keeps its mode: the client never changes what it did not create.
+        MLOG_WARN() << "WARNING: the working folder" << mlogPrintable(QDir(path).absolutePath())
+                    << "may be changed by other users (or is not yours): its files are not"
+                       " private, and no plug-ins or programs are loaded from it";
     }
     return QDir::setCurrent(path);
 }
 
 QStringList MStartup::extraLibraryPaths(const QString &dir)
 {
-    QStringList paths{dir};
-    const QFileInfo plugins(inDir(dir, QStringLiteral("plugins")));
-    if (plugins.isDir() && !writableByOthers(plugins))
+    // Qt loads plug-ins from "<path>/sqldrivers", "<path>/imageformats"... of every library
+    // path: a folder another account may write never becomes one.
+    // Inside a folder others may write, "plugins" itself could be swapped: nothing is taken.
+    QStringList paths;
+    if (!isTrustedFolder(dir)) {
+        MLOG_WARN() << "working folder not used for plug-ins: not a private folder of this user";
+        return paths;
+    }
+    paths << dir;
+    const QString plugins = inDir(dir, QStringLiteral("plugins"));
+    if (isTrustedFolder(plugins))
         paths << dir + QStringLiteral("/plugins/");
-    else if (plugins.exists())
-        MLOG_WARN() << "plugins folder ignored: writable by others" << plugins.absoluteFilePath();
+    else if (QFileInfo::exists(plugins) || QFileInfo(plugins).isSymLink())
+        MLOG_WARN() << "plugins folder ignored: not a private folder of this user";
     return paths;
 }
 
@@ -178,12 +185,7 @@ bool MStartup::updateVersionRecord(const QString &dir)
 
 bool MStartup::isTrustedProgram(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isSymLink() || !info.isFile())
-        return false;
-    if (info.ownerId() != uint(::geteuid()))
-        return false;
-    return !writableByOthers(info);
+    return isTrustedFile(path);
 }
 
 QString MStartup::swapUpdater(const QString &dir)
@@ -230,6 +232,10 @@ int MStartup::runUpdater(const QString &dir, const QString &program, const QStri
     MLOG_WARN() << "updater" << path << shown.join(QLatin1Char(' '));
     if (!QFileInfo(path).isFile())
         return -2;
+    if (!isTrustedProgram(path)) {
+        MLOG_WARN() << "updater not run: not a private regular file of this user";
+        return -3;
+    }
     return QProcess::execute(path, arguments);
 }
 

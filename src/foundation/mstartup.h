@@ -21,11 +21,13 @@ public:
     // environment variable TARVEL_WORKDIR, else the user's application data folder. The option
     // is taken out of arguments, so the launch form only counts the client's own arguments.
     static QString takeWorkingDirectory(QStringList &arguments);
-    // Creates the folder when missing (owner-only) and makes it the current directory.
+    // Creates the folder when missing (owner-only) and makes it the current directory. An
+    // existing folder keeps its mode; one that is not a private folder of this user (others
+    // may write it) is warned about in the log.
     static bool enterWorkingDirectory(const QString &path);
 
-    // Library paths to add: the working folder, and its "plugins" folder only when that exists
-    // and is not writable by others.
+    // Library paths to add: the working folder and its "plugins" folder, each only when it is
+    // a folder of this user that others cannot write (see mtrustedpath.h).
     static QStringList extraLibraryPaths(const QString &dir);
 
     // The second "."-separated field of a dotted version as a decimal number; 0 when missing
@@ -63,7 +65,8 @@ public:
     // The product key: the installation's setting "productkey", with the client's default.
     static QString productKey();
     // Runs dir/program with the arguments and waits until it ends (no shell). Returns its
-    // exit code, or a negative value when it could not be run.
+    // exit code, or a negative value when it could not be run: -2 when it is missing, -3 when
+    // it is not a trusted program (isTrustedProgram).
     static int runUpdater(const QString &dir, const QString &program, const QStringList &arguments);
 
     // Creates g_translator once, loads ":/tr/doruv3/zh.qm" and installs it whatever the result.

@@ -1,5 +1,7 @@
 #include "mtransferfetch.h"
 
+#include "mbodylimit.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -71,6 +73,11 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         if (headersSeen)
             return;
         headersSeen = true;
+        if (!m_dataHandler && expectBody && MBodyLimit::exceeded(result.contentLength)) {
+            result.tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (m_headersHandler && !m_headersHandler(reply)) {
             refused = true;
             reply->abort();
@@ -78,7 +85,7 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     };
     auto takeData = [&] {
         takeHeaders();
-        if (refused)
+        if (refused || result.tooLarge)
             return;
         if (m_dataHandler) {
             const qint64 before = reply->bytesAvailable();
@@ -91,6 +98,12 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         } else {
             const QByteArray block = reply->readAll();
             result.received += block.size();
+            if (MBodyLimit::exceeded(result.received)) {
+                result.tooLarge = true;
+                result.body.clear();
+                reply->abort();
+                return;
+            }
             result.body += block;
         }
     };
@@ -118,15 +131,18 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     poll.stop();
 
-    if (!refused && !result.aborted && !result.timedOut && reply->bytesAvailable() > 0)
+    if (!refused && !result.tooLarge && !result.aborted && !result.timedOut
+        && reply->bytesAvailable() > 0)
         takeData();   // whatever is left after the last notice
-    if (!result.aborted && !result.timedOut)
+    if (!result.aborted && !result.timedOut && !result.tooLarge)
         takeHeaders();   // a reply without a body still shows its headers to the handler
     result.error = reply->error();
     if (result.timedOut)
         result.error = QNetworkReply::TimeoutError;
     else if (result.aborted || refused)
         result.error = QNetworkReply::OperationCanceledError;
+    else if (result.tooLarge)
+        result.error = QNetworkReply::UnknownContentError;
     else if (result.error == QNetworkReply::NoError && expectBody && result.contentLength >= 0
              && result.received != result.contentLength
              && reply->rawHeader("Content-Encoding").isEmpty())

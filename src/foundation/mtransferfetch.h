@@ -3,6 +3,7 @@
 // own threads with their own access manager. It waits in a local event loop until the reply
 // has finished, its time limit has passed, or the caller's abort check says to give up
 // (checked every 30 ms), and it turns a body shorter than its announced length into an error.
+// A body kept in memory (no data handler) is bound by MBodyLimit: a longer one fails.
 
 #include <QByteArray>
 #include <QList>
@@ -26,6 +27,7 @@ public:
         qint64 received = 0;            // body bytes that arrived
         bool timedOut = false;
         bool aborted = false;
+        bool tooLarge = false;          // the in-memory body passed MBodyLimit (body emptied)
         QByteArray header(const QByteArray &name) const;
         bool ok() const { return error == QNetworkReply::NoError; }
     };

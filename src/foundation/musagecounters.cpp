@@ -9,7 +9,24 @@ const QString kToDayMark = QStringLiteral("ToDayMark");
 const QString kWeek = QStringLiteral("Week");
 const QString kWeekMark = QStringLiteral("CuWeekMark");
 
+// The most minutes a counter may hold: a century of use. A stored value outside 0..this (a
+// hand-edited or hostile settings file) is read as 0, so adding to it can never overflow.
+const int kMaxMinutes = 100 * 366 * 24 * 60;
+
 QString mark(const QDate &day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+int minutesValue(const MSettingsAccess &s, const QString &group, const QString &key)
+{
+    bool ok = false;
+    const int v = s.value(group, key, 0).toInt(&ok);
+    return ok && v >= 0 && v <= kMaxMinutes ? v : 0;
+}
+
+// A counter plus the minutes of this call, kept within the sane range.
+int addMinutes(int counter, int minutes)
+{
+    return int(qBound<qint64>(0, qint64(counter) + minutes, kMaxMinutes));
+}
 
 // The value of key when markKey names the expected mark, else 0.
 int markedValue(const MSettingsAccess &s, const QString &group, const QString &key,
@@ -17,7 +34,7 @@ int markedValue(const MSettingsAccess &s, const QString &group, const QString &k
 {
     if (s.value(group, markKey).toString() != expected)
         return 0;
-    return s.value(group, key, 0).toInt();
+    return minutesValue(s, group, key);
 }
 } // namespace
 
@@ -29,29 +46,29 @@ QDate weekMonday(const QDate &day)
 void addModuleUseTime(const QString &group, int minutes, const QDate &today)
 {
     MSettingsAccess s;
-    s.setValue(group, kAllTime, s.value(group, kAllTime, 0).toInt() + minutes);
+    s.setValue(group, kAllTime, addMinutes(minutesValue(s, group, kAllTime), minutes));
 
     const QString day = mark(today);
     if (s.value(group, kToDayMark).toString() != day) {
         s.setValue(group, kToDayMark, day);
-        s.setValue(group, kToDay, minutes);
+        s.setValue(group, kToDay, addMinutes(0, minutes));
     } else {
-        s.setValue(group, kToDay, s.value(group, kToDay, 0).toInt() + minutes);
+        s.setValue(group, kToDay, addMinutes(minutesValue(s, group, kToDay), minutes));
     }
 
     const QString monday = mark(weekMonday(today));
     if (s.value(group, kWeekMark).toString() != monday) {
         s.setValue(group, kWeekMark, monday);
-        s.setValue(group, kWeek, minutes);
+        s.setValue(group, kWeek, addMinutes(0, minutes));
     } else {
-        s.setValue(group, kWeek, s.value(group, kWeek, 0).toInt() + minutes);
+        s.setValue(group, kWeek, addMinutes(minutesValue(s, group, kWeek), minutes));
     }
 }
 
 int moduleAllTime(const QString &group)
 {
     MSettingsAccess s;
-    return s.value(group, kAllTime, 0).toInt();
+    return minutesValue(s, group, kAllTime);
 }
 
 int moduleDayTime(const QString &group, const QDate &today)
@@ -69,7 +86,7 @@ int moduleWeekTime(const QString &group, const QDate &today)
 QList<double> readModuleShares(const QStringList &groups, const QString &key, const QDate &today)
 {
     QList<int> values;
-    int sum = 0;
+    qint64 sum = 0;
     {
         MSettingsAccess s;
         for (const QString &group : groups) {
@@ -79,13 +96,13 @@ QList<double> readModuleShares(const QStringList &groups, const QString &key, co
             else if (key == kWeek)
                 v = markedValue(s, group, kWeek, kWeekMark, mark(weekMonday(today)));
             else
-                v = s.value(group, key, 0).toInt();
+                v = minutesValue(s, group, key);
             values.append(v);
             sum += v;
         }
     }
     QList<double> shares;
     for (int v : values)
-        shares.append(sum > 0 ? QString::number(double(v) / sum, 'f', 2).toDouble() : 0.0);
+        shares.append(sum > 0 ? QString::number(double(v) / double(sum), 'f', 2).toDouble() : 0.0);
     return shares;
 }

@@ -3,7 +3,9 @@
 // ("OnlineEducation", "OnlineCourse", "MyCourse", "Navigate", "OnlineTest") with the keys
 // "AllTime", "ToDay"/"ToDayMark" and "Week"/"CuWeekMark". The home screen adds a minute while a
 // module is open; the statistics page and the parental-limits thread read them.
-// "today" is a parameter so callers with their own clock (and tests) can pass it.
+// "today" is a parameter so callers with their own clock (and tests) can pass it. A stored
+// counter outside 0 to a century of minutes (a hand-edited file) is read as 0; sums never
+// overflow.
 
 #include <QDate>
 #include <QList>

@@ -22,6 +22,12 @@ QRect defaultTileRect()
     return QRect(22, 13, 110, 110);
 }
 
+namespace {
+// The largest design coordinate or size a theme may give: tiles scaled from it by the desktop
+// ratio still fit in an int, and a hostile theme cannot throw them off-screen by overflow.
+const int kMaxDesignExtent = 16384;
+} // namespace
+
 QRect parseTileRect(const QString &value)
 {
     const QStringList parts = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -31,7 +37,7 @@ QRect parseTileRect(const QString &value)
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
         numbers[i] = parts.at(i).trimmed().toInt(&ok);
-        if (!ok)
+        if (!ok || numbers[i] < 0 || numbers[i] > kMaxDesignExtent)
             return defaultTileRect();
     }
     return QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
@@ -44,10 +50,10 @@ void readDescription(const QString &path, HomeScreenInfo &info)
     info.designWidth = description.value(QStringLiteral("width"), 1200).toInt();
     info.designHeight = description.value(QStringLiteral("height"), 720).toInt();
     description.endGroup();
-    // A broken design size must not make the ratios infinite.
-    if (info.designWidth <= 0)
+    // A broken design size must not make the ratios infinite or huge.
+    if (info.designWidth <= 0 || info.designWidth > kMaxDesignExtent)
         info.designWidth = 1200;
-    if (info.designHeight <= 0)
+    if (info.designHeight <= 0 || info.designHeight > kMaxDesignExtent)
         info.designHeight = 720;
     info.widthRatio = double(info.desktopWidth) / info.designWidth;
     info.heightRatio = double(info.desktopHeight) / info.designHeight;

@@ -51,7 +51,8 @@ void writeSwitchOff(MSettingsAccess &s, const SwitchOff &rule, const QString &va
     // A time of day that does not exist (25:00) is not stored; the index still follows the hour.
     if (time.isValid())
         s.setValue(kTime, QLatin1String(rule.timeKey), time);
-    const int offset = hour - rule.firstHour;
+    // A hostile hour (2147483647) must not overflow: any hour outside the table is "off".
+    const qint64 offset = qint64(hour) - rule.firstHour;
     const int index = offset >= 0 && offset < rule.hours ? offset : rule.offIndex;
     s.setValue(kTime, QLatin1String(rule.indexKey), index);
 }
@@ -106,9 +107,15 @@ bool MParentMate::writeLimits(const QByteArray &reply, const QString &uid)
         s.setValue(kTime, QStringLiteral("totaltime"), 1440);
         s.setValue(kTime, QStringLiteral("limittime"), 5);
     } else if (!hours.isEmpty()) {
-        const int h = hours.toInt();
-        s.setValue(kTime, QStringLiteral("totaltime"), h * 60);
-        s.setValue(kTime, QStringLiteral("limittime"), h - 1);
+        // Hours in a day: anything else is refused and the limits keep their values.
+        bool ok = false;
+        const int h = hours.toInt(&ok);
+        if (ok && h >= 1 && h <= 24) {
+            s.setValue(kTime, QStringLiteral("totaltime"), h * 60);
+            s.setValue(kTime, QStringLiteral("limittime"), h - 1);
+        } else {
+            MLOG_WARN() << "online hours out of range, ignored";
+        }
     }
     for (const SwitchOff &rule : kSwitchOffs)
         writeSwitchOff(s, rule, MServiceReply::text(object, QLatin1String(rule.replyKey)));

@@ -483,13 +483,18 @@ qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
         if (chunk.size() < 8)
             break;
         const quint32 size = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(chunk.constData() + 4));
+        const qint64 left = f.size() - f.pos();
         if (chunk.startsWith("fmt ")) {
-            const QByteArray fmt = f.read(size);
+            // The header is read only when it fits in the file, and never more of it than the
+            // byte rate needs: a chunk size is the file's word, not a promise.
+            if (size < 12 || qint64(size) > left)
+                return 0;
+            const QByteArray fmt = f.read(12);
             if (fmt.size() < 12)
                 return 0;
             byteRate = qFromLittleEndian<quint32>(reinterpret_cast<const uchar *>(fmt.constData() + 8));
-            if (size % 2)
-                f.read(1);
+            if (!f.seek(f.pos() + (size - 12) + (size % 2)))
+                break;
         } else if (chunk.startsWith("data")) {
             if (byteRate == 0)
                 return 0;

@@ -33,10 +33,13 @@ QByteArray loadKey()
         const QByteArray key = f.read(crypto_secretbox_KEYBYTES + 1);
         return key.size() == int(crypto_secretbox_KEYBYTES) ? key : QByteArray();
     }
+    // Only a folder made here is set owner-only; an existing one keeps its mode.
     const QString dir = QFileInfo(path).absolutePath();
+    const bool existed = QFileInfo(dir).isDir();
     if (!QDir().mkpath(dir))
         return QByteArray();
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!existed)
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char *>(key.data()));
     QSaveFile out(path);

@@ -2,6 +2,7 @@
 
 #include "loopbackservice.h"
 #include "madvertismentgetter.h"
+#include "mbodylimit.h"
 #include "mdownloader.h"
 #include "mtimeouts.h"
 #include "platformdouble.h"
@@ -26,6 +27,7 @@ private slots:
     void earlierTimeOutDoesNotCutALaterCall();
     void zeroTimeOutWaitsForTheReply();
     void downloaderDeletedDuringTheWait();
+    void downloaderDropsBodiesPastTheLimit();
 
 private:
     QString url() const { return m_service->baseUrl() + "/market/ad/index/5/59/zh.json"; }
@@ -157,6 +159,21 @@ void TestAdvertismentGetter::downloaderDeletedDuringTheWait()
     auto *downloader = new MDownloader;
     QTimer::singleShot(50, [downloader] { delete downloader; });
     QCOMPARE(downloader->get(m_service->baseUrl() + "/hang", 2000), QByteArray());
+}
+
+void TestAdvertismentGetter::downloaderDropsBodiesPastTheLimit()
+{
+    MBodyLimit::setBytes(64 * 1024);
+    Reply big = Reply::text(QByteArray(300 * 1024, 'b'));
+    big.omitLength = true;
+    m_service->route("GET", "/big", big);
+    m_service->route("GET", "/small", Reply::text("small"));
+    MDownloader downloader;
+    const QByteArray dropped = downloader.get(m_service->baseUrl() + "/big", 2000);
+    const QByteArray kept = downloader.get(m_service->baseUrl() + "/small", 2000);
+    MBodyLimit::setBytes(0);
+    QVERIFY(dropped.isEmpty());
+    QCOMPARE(kept, QByteArray("small"));
 }
 
 QTEST_MAIN(TestAdvertismentGetter)

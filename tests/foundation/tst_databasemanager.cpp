@@ -29,6 +29,7 @@ private slots:
     void closedConnectionOnlyReopenedWhereDocumented();
     void workerThreadUsesItsOwnConnection();
     void separatorsInValuesSplitTheRow();
+    void nullTextsAreBoundAsEmptyText();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -228,6 +229,38 @@ void TestDatabaseManager::separatorsInValuesSplitTheRow()
     QVERIFY(db.selectRecoderFromAppinfoByChannelid(rows, 653, "7"));
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().split("?@?").size(), 4);
+}
+
+
+// With nobody signed in the user id is a null text. Rows saved then are found again by that
+// same id, deleted by it, and the null text never reaches the table as SQL NULL.
+void TestDatabaseManager::nullTextsAreBoundAsEmptyText()
+{
+    const QString nobody;   // null, as g_tarvelUid is before sign-in
+    QVERIFY(nobody.isNull());
+    MDatabaseManager db;
+    QVERIFY(db.insertRecoderToFavorite("m1", "7", "title", QString(), "http://h/a", "3", "l", nobody));
+    QStringList rows;
+    QVERIFY(db.selectRecoderFromFavorite(rows, "7", nobody));
+    QCOMPARE(rows, QStringList("m1?@?title?@??@?http://h/a?@?3?@?l"));
+    QVERIFY(db.selectRecoderFromFavorite(rows, "7", QLatin1String("")));
+    QCOMPARE(rows.size(), 1);
+
+    bool ok = false;
+    db.execSql("insert into headportriat (url, reurl, path) values (?, ?, ?)", &ok,
+               {QString("u"), QString(), QVariant()});
+    QVERIFY(ok);
+    QSqlQuery q = db.execSql("select count(*) from favorite where uid is null", ok);
+    QVERIFY(ok && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    q = db.execSql("select reurl is null, path is null from headportriat where url = ?", ok, {QString("u")});
+    QVERIFY(ok && q.next());
+    QCOMPARE(q.value(0).toInt(), 0);   // a null text is text
+    QCOMPARE(q.value(1).toInt(), 1);   // no value at all stays NULL
+
+    QVERIFY(db.deleteRecoderFromFavorite("m1", "7", nobody));
+    QVERIFY(db.selectRecoderFromFavorite(rows, "7", nobody));
+    QVERIFY(rows.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseManager)

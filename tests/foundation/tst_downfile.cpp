@@ -57,6 +57,8 @@ private slots:
     void failuresLeaveNoFile();
     void redirectProbe_data();
     void redirectProbe();
+    void onlyWebAddressesAreFetched_data();
+    void onlyWebAddressesAreFetched();
     void stopForOneOwnerKeepsTheOthers();
     void stopWaitResetStop();
     void sharedInstanceLivesWithTheApplication();
@@ -116,9 +118,9 @@ void TestDownFile::queueOrderAndDeduplication()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bodyFor(QUrl(r.url).path()));
     }
-    // The file name is the URL without its query, run together.
+    // The file name is the whole URL run together, query included.
     QCOMPARE(QFileInfo(worker.getSavePath(a)).fileName(),
-             QString("http127.0.0.1%1picapng").arg(m_service->port()).replace("apng", "a.png"));
+             QString("http127.0.0.1%1pica.png?delay=100").arg(m_service->port()));
 }
 
 void TestDownFile::cachedFileIsNotFetched()
@@ -151,6 +153,7 @@ void TestDownFile::failuresLeaveNoFile_data()
     QTest::newRow("not found") << "/missing.png" << true;
     QTest::newRow("server error") << "/broken.png" << true;
     QTest::newRow("cut short") << "/cut.png" << true;
+    QTest::newRow("empty body") << "/empty.png" << true;
     QTest::newRow("never answers") << "/hang.png" << true;
     QTest::newRow("unanswered redirect") << "/loop.png" << true;
     QTest::newRow("folder not writable") << "/pic/ok.png" << false;
@@ -209,6 +212,45 @@ void TestDownFile::redirectProbe()
     QFile f(r.savePath);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), bodyFor("/pic/moved.png"));
+}
+
+// Addresses named by a service (the task itself or a Location header) are fetched only when
+// they are web addresses; anything else is a failed download that copies nothing into the cache.
+void TestDownFile::onlyWebAddressesAreFetched_data()
+{
+    QTest::addColumn<QString>("task");      // "<base>" stands for the service's address
+    QTest::addColumn<bool>("redirect");
+    QTest::newRow("file task") << "file:///etc/hostname" << false;
+    QTest::newRow("data task") << "data:image/png;base64,iVBORw0KGgo=" << false;
+    QTest::newRow("relative task") << "/etc/hostname" << false;
+    QTest::newRow("moved to file") << "<base>/movefile.png" << true;
+    QTest::newRow("moved to data") << "<base>/movedata.png" << true;
+    QTest::newRow("followed redirect to file") << "<base>/followfile.png" << false;
+}
+
+void TestDownFile::onlyWebAddressesAreFetched()
+{
+    QFETCH(QString, task);
+    QFETCH(bool, redirect);
+    const QString local = m_dir->filePath("secret.txt");
+    QVERIFY(m_dir->writeFile("secret.txt", "private"));
+    const QByteArray fileUrl = QUrl::fromLocalFile(local).toEncoded();
+    m_service->route("*", "/movefile.png", LoopbackService::Reply::redirect(fileUrl, 301));
+    m_service->route("*", "/movedata.png", LoopbackService::Reply::redirect("data:text/plain,private", 301));
+    m_service->route("*", "/followfile.png", LoopbackService::Reply::redirect(fileUrl, 302));
+    task.replace("<base>", m_service->baseUrl());
+
+    DownFile worker;
+    worker.setDefaultDir(m_cache);
+    Collector got(&worker);
+    worker.addDownloadTask(task, redirect);
+    worker.addDownloadTask(url("/pic/next.png"), false);
+    QVERIFY(got.waitFor(2));
+    QCOMPARE(got.reports.first().url, task);
+    QVERIFY(got.reports.first().error != 0);
+    QCOMPARE(got.reports.at(1).error, 0);
+    QCOMPARE(QDir(m_cache).entryList(QDir::Files),
+             QStringList(QFileInfo(worker.getSavePath(url("/pic/next.png"))).fileName()));
 }
 
 void TestDownFile::stopForOneOwnerKeepsTheOthers()

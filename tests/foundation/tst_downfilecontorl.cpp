@@ -41,6 +41,8 @@ private slots:
     void taskFileSurvivesRestart();
     void loadingMarksUnfinishedTasksPaused();
     void addTaskIds();
+    void hostileTaskIdsAreSkipped_data();
+    void hostileTaskIdsAreSkipped();
     void allBytesReportedCompletesWithoutDownload();
     void removeRunningTaskStopsItsWorker();
     void clearAllTasksStopsWorkers();
@@ -197,6 +199,34 @@ void TestDownFileContorl::addTaskIds()
     QCOMPARE(manager.findTaskByUrl(url("/slow/none.tpa")), -1);
     QCOMPARE(manager.addTask(url("/slow/"), nullptr, QString()), -1);   // names no file
     QCOMPARE(iniGroups(), QStringList({"2", "3"}));
+    manager.clearAllTasks();
+}
+
+void TestDownFileContorl::hostileTaskIdsAreSkipped_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::newRow("edge of int") << "2147483647";
+    QTest::newRow("negative") << "-3";
+    QTest::newRow("beyond any queue") << "1000000000";
+}
+
+// A group id outside the sane range is skipped: the id counter never overflows and new tasks
+// still get fresh positive ids.
+void TestDownFileContorl::hostileTaskIdsAreSkipped()
+{
+    QFETCH(QString, group);
+    {
+        QSettings ini(profiles() + "/downFile.ini", QSettings::IniFormat);
+        ini.setValue(group + "/taskUrl", url("/files/evil.tpa"));
+        ini.setValue(group + "/state", 2);
+        ini.setValue("5/taskUrl", url("/files/fine.tpa"));
+        ini.setValue("5/state", 2);
+    }
+    DownFileContorl manager(profiles(), downloads());
+    QCOMPARE(manager.getTaskState(group.toInt()), int(DownFileContorl::NoTask));
+    QCOMPARE(manager.getTaskState(5), int(DownFileContorl::Paused));
+    const int id = manager.addTask(url("/slow/new.tpa"), nullptr, QString());
+    QVERIFY2(id > 5 && id < 1000, qPrintable(QString::number(id)));
     manager.clearAllTasks();
 }
 

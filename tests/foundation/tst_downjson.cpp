@@ -42,6 +42,7 @@ private slots:
     void postCarriesItsBody();
     void stopLeavesTheQueueUnreported();
     void stopForOneOwnerKeepsTheOthers();
+    void restartNeverBlocksTheGuiThread();
 
 private:
     QString url(const QString &path) const { return m_service->baseUrl() + path; }
@@ -170,6 +171,31 @@ void TestDownJson::stopForOneOwnerKeepsTheOthers()
     QTRY_COMPARE(page.urls.size(), 1);
     QTRY_VERIFY(!worker.isRunning());
     QCOMPARE(page.urls, QStringList(url("/page/r")));
+}
+
+// The usual restart (stop, wait, resetStop, new request): the old run's finish notice arrives
+// while the new run works and must not wait for it on the GUI thread.
+void TestDownJson::restartNeverBlocksTheGuiThread()
+{
+    DownJson worker;
+    LatePage page(&worker);
+    MTimeouts::setCap(20000);
+    worker.addDownloadTask(url("/hang"), 1);
+    QTRY_COMPARE(m_service->requestsTo("/hang").size(), 1);
+    worker.stop();
+    QVERIFY(worker.wait(5000));
+    // The stopped request is taken up again first and keeps the new run busy.
+    MTimeouts::setCap(1500);
+    worker.resetStop();
+    worker.addDownloadTask(url("/page/next"), 1);
+    QVERIFY(worker.isRunning());
+    QTRY_COMPARE(m_service->requestsTo("/hang").size(), 2);
+    // Delivers the old run's queued finish notice; the new run is still at work after it.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(worker.isRunning());
+    QVERIFY(page.urls.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 2, 5000);
 }
 
 QTEST_GUILESS_MAIN(TestDownJson)

@@ -3,6 +3,8 @@
 #include "mplatformplugin.h"
 #include "testworkdir.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -18,6 +20,8 @@ private slots:
     void sourceKind_data();
     void sourceKind();
     void unplayableSourceIsReportedFinished();
+    void pluginFolderOnlyWhenPrivate_data();
+    void pluginFolderOnlyWhenPrivate();
 
 private:
     qint64 m_now = 0;
@@ -114,6 +118,33 @@ void TestEMediaPlayer::unplayableSourceIsReportedFinished()
     player.reset();
     QCoreApplication::processEvents();
     QCOMPARE(platformDone.count(), 1);
+}
+
+void TestEMediaPlayer::pluginFolderOnlyWhenPrivate_data()
+{
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("writable by others") << true;
+    QTest::newRow("private") << false;
+}
+
+// Sound back-ends are loaded from "<program folder>/mplayer" only when no other account can
+// put code there.
+void TestEMediaPlayer::pluginFolderOnlyWhenPrivate()
+{
+    QFETCH(bool, shared);
+    const QString folder = QCoreApplication::applicationDirPath() + "/mplayer";
+    QVERIFY(QDir().mkpath(folder));
+    auto removeFolder = qScopeGuard([&] {
+        QCoreApplication::removeLibraryPath(folder);
+        QDir(folder).removeRecursively();
+    });
+    QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (shared)
+        mode |= QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    QVERIFY(QFile::setPermissions(folder, mode));
+    QCoreApplication::removeLibraryPath(folder);
+    EMediaPlayer player;
+    QCOMPARE(QCoreApplication::libraryPaths().contains(folder), !shared);
 }
 
 QTEST_MAIN(TestEMediaPlayer)

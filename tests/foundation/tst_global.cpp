@@ -17,6 +17,8 @@ private slots:
     void languageHelpers();
     void deleteNestedTree();
     void deleteRemovesEmptyParentsInsideTheWorkingDirectory();
+    void deleteRemovesEmptyParentsOfAPathWithSlashes_data();
+    void deleteRemovesEmptyParentsOfAPathWithSlashes();
     void deleteDoesNotFollowLinks();
     void deleteRefuses_data();
     void deleteRefuses();
@@ -103,6 +105,27 @@ void tst_Global::deleteRemovesEmptyParentsInsideTheWorkingDirectory()
     // Deleting the only folder of the working directory leaves the working directory.
     QVERIFY(QDir(dir.path()).mkpath("only"));
     QVERIFY(deleteDirectory(dir.filePath("only")));
+    QVERIFY(QFileInfo(dir.path()).isDir());
+}
+
+void tst_Global::deleteRemovesEmptyParentsOfAPathWithSlashes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("trailing slash") << "a/b/c/";
+    QTest::newRow("doubled slashes") << "a//b/c//";
+    QTest::newRow("dot segment") << "a/./b/c/.";
+}
+
+// Every data-path helper hands out folders ending in "/": their empty parents go as well.
+void tst_Global::deleteRemovesEmptyParentsOfAPathWithSlashes()
+{
+    QFETCH(QString, path);
+    TestWorkDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("a/b/c"));
+    QVERIFY(dir.writeFile("a/b/c/x", "x"));
+    QVERIFY(deleteDirectory(dir.path() + "/" + path));
+    QVERIFY(!QFileInfo::exists(dir.filePath("a/b/c")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("a")));
     QVERIFY(QFileInfo(dir.path()).isDir());
 }
 

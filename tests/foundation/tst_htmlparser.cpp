@@ -98,6 +98,8 @@ private slots:
     void nodesOutliveTheInput();
     void reparseReplacesNodes();
     void hugeInputs();
+    void tagTextEndsAtItsClose_data();
+    void tagTextEndsAtItsClose();
     void memBuffer();
 };
 
@@ -301,6 +303,42 @@ void TestHtmlParser::hugeInputs()
     parser.parseHtml(script.constData(), true);
     QCOMPARE(parser.getHtmlNodeCount(), 2);
     QCOMPARE(int(std::strlen(parser.getHtmlNode(1)->text)), 500000);
+}
+
+void TestHtmlParser::tagTextEndsAtItsClose_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<QByteArray>("firstText");
+    QTest::newRow("single quotes in the name") << QByteArray("<a'b c'd>x") << QByteArray("c'd");
+    QTest::newRow("double quotes in the name") << QByteArray("<a\"b c\"d>x") << QByteArray("c\"d");
+    QTest::newRow("mixed quotes in the name") << QByteArray("<a'b\"c d'e\">x") << QByteArray("d'e\"");
+    QTest::newRow("stray close after a quote") << QByteArray("it's a > x") << QByteArray("a ");
+}
+
+// A tag's attribute text ends at the ">" that closed the tag, whatever quotes its name holds:
+// the node texts of a page together stay within a small multiple of the page's size.
+void TestHtmlParser::tagTextEndsAtItsClose()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(QByteArray, firstText);
+    const QByteArray page = unit.repeated(3000);
+    SplitAllParser parser;
+    parser.parseHtml(page.constData(), true);
+    QVERIFY(parser.getHtmlNodeCount() > 0);
+    const HtmlNode *first = parser.getHtmlNode(0);
+    QVERIFY(first->text);
+    QCOMPARE(QByteArray(first->text), firstText);
+    qint64 total = 0;
+    for (int i = 0; i < parser.getHtmlNodeCount(); ++i) {
+        const HtmlNode *node = parser.getHtmlNode(i);
+        total += node->text ? qint64(std::strlen(node->text)) : 0;
+        for (int a = 0; a < node->attributeCount; ++a) {
+            const HtmlAttribute *attribute = HtmlParser::getAttribute(node, a);
+            total += attribute->name ? qint64(std::strlen(attribute->name)) : 0;
+            total += attribute->value ? qint64(std::strlen(attribute->value)) : 0;
+        }
+    }
+    QVERIFY2(total <= 3 * page.size(), qPrintable(QString::number(total)));
 }
 
 void TestHtmlParser::memBuffer()

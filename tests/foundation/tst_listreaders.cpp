@@ -42,6 +42,7 @@ private slots:
     void waitIsTheFixedLimitNotTheCallers();
     void timeOutAppendsNothingAndKeepsTheCache();
     void abortEndsTheWait();
+    void pageClosedDuringTheWait();
 
 private:
     int run(Reader reader, MJsonDownAndAnalysis &loader, QList<ItemDataObj *> &list,
@@ -318,6 +319,26 @@ void TestListReaders::abortEndsTheWait()
     QVERIFY(list.isEmpty());
     QVERIFY(QFile::exists(cachePath()));
     MTimeouts::setCap(3000);
+}
+
+// The page that owns the loader closes (and deletes it) while a reader waits: the reader
+// returns at once, appends nothing and leaves the page's cache file alone.
+void TestListReaders::pageClosedDuringTheWait()
+{
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/market/page.json", hang);
+    for (Reader reader : {Items, Categories, Tags, ClassInfo, ClassItems}) {
+        auto *page = new QObject;
+        auto *loader = new MJsonDownAndAnalysis(page);
+        QTimer::singleShot(30, this, [page] { delete page; });
+        QList<ItemDataObj *> list;
+        QString classInfo = "kept";
+        QCOMPARE(run(reader, *loader, list, classInfo, 100000), 0);
+        QVERIFY(list.isEmpty());
+        QCOMPARE(classInfo, QString("kept"));
+        QVERIFY(QFile::exists(cachePath()));
+    }
 }
 
 QTEST_MAIN(TestListReaders)

@@ -1,9 +1,11 @@
 #include "loopbackservice.h"
+#include "mbodylimit.h"
 #include "mnetworkhelper.h"
 #include "mtimeouts.h"
 #include "testworkdir.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -53,6 +55,14 @@ private slots:
     void uploadOfMissingFileSendsNothing();
 
     void helperDeletedDuringTheWait();
+
+    void onlyWholeRepliesAreReturned_data();
+    void onlyWholeRepliesAreReturned();
+    void secondCallDuringAWaitIsRefused_data();
+    void secondCallDuringAWaitIsRefused();
+    void redirectsOnlyToWebAddresses_data();
+    void redirectsOnlyToWebAddresses();
+    void uploadTraceKeepsOneLine();
 
 private:
     QByteArray payload(int size) const;
@@ -584,6 +594,153 @@ void TestNetworkHelper::helperDeletedDuringTheWait()
     }
     QVERIFY(body.isEmpty());
     QVERIFY(!fileResult);
+}
+
+void TestNetworkHelper::onlyWholeRepliesAreReturned_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("failure");
+    for (const char *m : {"GET", "DELETE", "POST"}) {
+        QTest::newRow(QByteArray(m) + " connection dropped") << QByteArray(m) << "cut";
+        QTest::newRow(QByteArray(m) + " too large announced") << QByteArray(m) << "large";
+        QTest::newRow(QByteArray(m) + " too large streamed") << QByteArray(m) << "largeStreamed";
+        QTest::newRow(QByteArray(m) + " service down") << QByteArray(m) << "down";
+    }
+}
+
+// Half a reply is no reply: the sign-in window must see a network failure, not parse the
+// part that arrived before the connection dropped. Bodies past the memory limit fail alike.
+void TestNetworkHelper::onlyWholeRepliesAreReturned()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(QString, failure);
+    MBodyLimit::setBytes(64 * 1024);
+    auto restore = qScopeGuard([] { MBodyLimit::setBytes(0); });
+    Reply r = Reply::json("{\"status\":200,\"user\":\"" + QByteArray(200 * 1024, 'u') + "\"}");
+    if (failure == "cut")
+        r = Reply::json("{\"status\":200,\"user\":\"" + QByteArray(5000, 'u') + "\"}"), r.cutAfter = 20;
+    r.omitLength = failure == "largeStreamed";
+    m_service->route(method, "/x/item", r);
+    m_service->route("GET", "/x/after", Reply::json("{\"ok\":1}"));
+    const QString url = m_service->baseUrl() + "/x/item";
+    if (failure == "down")
+        m_service->stop();
+    MNetworkHelper helper;
+    QByteArray body = "unchanged";
+    if (method == "GET")
+        body = helper.getDataByBlock(url, 2000);
+    else if (method == "DELETE")
+        body = helper.deleteDataByBlock(url, 2000);
+    else
+        body = helper.postDataByBlock(url, "a=1", 2000);
+    QVERIFY2(body.isEmpty(), body.left(40).constData());
+    // The helper serves the next call as usual.
+    if (failure != "down")
+        QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/x/after", 2000), QByteArray("{\"ok\":1}"));
+}
+
+void TestNetworkHelper::secondCallDuringAWaitIsRefused_data()
+{
+    QTest::addColumn<QString>("second");
+    QTest::newRow("text") << "text";
+    QTest::newRow("head") << "head";
+    QTest::newRow("file") << "file";
+    QTest::newRow("non-blocking file") << "async";
+    QTest::newRow("upload") << "upload";
+}
+
+// A page asks for its balance while its list still loads, on one helper: the second call
+// fails at once and sends nothing; the first one still gets its reply.
+void TestNetworkHelper::secondCallDuringAWaitIsRefused()
+{
+    QFETCH(QString, second);
+    Reply slow = Reply::json("{\"list\":1}");
+    slow.delayMs = 150;
+    m_service->route("GET", "/list", slow);
+    m_service->route("*", "/balance", Reply::json("{\"balance\":1}"));
+    QVERIFY(m_dir->writeFile("up.txt", "x"));
+    MNetworkHelper helper;
+    QByteArray secondBody = "unchanged";
+    int secondStatus = -1;
+    bool secondFile = true;
+    bool secondRan = false;
+    const QString balance = m_service->baseUrl() + "/balance";
+    QTimer::singleShot(20, &helper, [&] {
+        secondRan = true;
+        QString location;
+        if (second == "text")
+            secondBody = helper.getDataByBlock(balance, 2000);
+        else if (second == "head")
+            secondStatus = helper.headByBlock(balance, location, 2000);
+        else if (second == "file")
+            secondFile = helper.saveToFileByBlack(balance, m_dir->filePath("b.json"), 2000);
+        else if (second == "async")
+            helper.downloadFile(balance, m_dir->filePath("b.json"));
+        else
+            secondBody = helper.upload(balance, "l", m_dir->filePath("up.txt"), "p", "d");
+    });
+    // Without a limit of its own, the first call can only end by its reply.
+    const QByteArray first = helper.getDataByBlock(m_service->baseUrl() + "/list", 0);
+    QVERIFY(secondRan);
+    QCOMPARE(first, QByteArray("{\"list\":1}"));
+    QVERIFY(m_service->requestsTo("/balance").isEmpty());
+    QVERIFY(secondBody.isEmpty() || secondBody == "unchanged");
+    QVERIFY(secondStatus == -1 || secondStatus == 404);
+    QVERIFY(!QFile::exists(m_dir->filePath("b.json")));
+    if (second == "file")
+        QVERIFY(!secondFile);
+    // Once the first call has ended, the helper takes calls again.
+    QCOMPARE(helper.getDataByBlock(balance, 2000), QByteArray("{\"balance\":1}"));
+}
+
+void TestNetworkHelper::redirectsOnlyToWebAddresses_data()
+{
+    QTest::addColumn<QByteArray>("location");
+    QTest::addColumn<int>("status");
+    QTest::newRow("moved to file") << QByteArray("file://<secret>") << 301;
+    QTest::newRow("found at file") << QByteArray("file://<secret>") << 302;
+    QTest::newRow("moved to data") << QByteArray("data:text/plain,private") << 301;
+}
+
+// A redirect probe follows a Location only to a web address; a download sent elsewhere fails
+// and copies nothing.
+void TestNetworkHelper::redirectsOnlyToWebAddresses()
+{
+    QFETCH(QByteArray, location);
+    QFETCH(int, status);
+    QVERIFY(m_dir->writeFile("secret.txt", "private"));
+    location.replace("<secret>", m_dir->filePath("secret.txt").toUtf8());
+    m_service->route("GET", "/pic.png", Reply::redirect(location, status));
+    MNetworkHelper helper;
+    const QString target = m_dir->filePath("pic.png");
+    QVERIFY(!helper.downloadFileByBlock(m_service->baseUrl() + "/pic.png", target, 2000));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!helper.breakpointResume(m_service->baseUrl() + "/pic.png", target, 2000));
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(target + ".tmp"));
+}
+
+// A file name holding CR/LF must not split the upload trace into forged log lines.
+void TestNetworkHelper::uploadTraceKeepsOneLine()
+{
+    m_service->route("POST", "/up", Reply::json("{\"ok\":1}"));
+    const QString name = "a\r\nFORGED line.txt";
+    QVERIFY(m_dir->writeFile(name, "content"));
+    static QStringList messages;
+    messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
+        messages << text;
+    });
+    MNetworkHelper helper;
+    const QByteArray body = helper.upload(m_service->baseUrl() + "/up", "label\nx", m_dir->filePath(name), "p", "desc\r\n");
+    qInstallMessageHandler(previous);
+    QCOMPARE(body, QByteArray("{\"ok\":1}"));
+    bool traced = false;
+    for (const QString &m : messages) {
+        QVERIFY2(!m.contains('\n') && !m.contains('\r'), qPrintable(m));
+        traced = traced || m.contains("FORGED");
+    }
+    QVERIFY(traced);
 }
 
 QTEST_MAIN(TestNetworkHelper)

@@ -1,4 +1,5 @@
 #include "loopbackservice.h"
+#include "mbodylimit.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mpicturecache.h"
@@ -8,6 +9,7 @@
 #include "testworkdir.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <QtTest>
 
@@ -127,6 +129,11 @@ void TestPictureFetchers::failedPictureLeavesNothing_data()
     QTest::newRow("empty body") << "/bad/empty.png";
     QTest::newRow("never answers") << "/bad/hang.png";
     QTest::newRow("names no file") << "/img/";
+    // Addresses a service may name that are not web addresses, and bodies too large to keep.
+    QTest::newRow("file address") << "file:<secret>";
+    QTest::newRow("data address") << "data:image/png;base64,iVBORw0KGgo=";
+    QTest::newRow("redirect to file") << "/bad/tofile.png";
+    QTest::newRow("oversized") << "/bad/huge.png";
 }
 
 void TestPictureFetchers::failedPictureLeavesNothing()
@@ -134,11 +141,19 @@ void TestPictureFetchers::failedPictureLeavesNothing()
     QFETCH(QString, path);
     m_service->routeFailures("/bad");
     MTimeouts::setCap(300);
+    QVERIFY(m_dir->writeFile("secret/private.png", "PRIVATE"));
+    const QByteArray secret = QUrl::fromLocalFile(m_dir->filePath("secret/private.png")).toEncoded();
+    m_service->route("GET", "/bad/tofile.png", LoopbackService::Reply::redirect(secret, 302));
+    m_service->route("GET", "/bad/huge.png", LoopbackService::Reply::text(QByteArray(300 * 1024, 'p')));
+    MBodyLimit::setBytes(64 * 1024);
+    auto restoreLimit = qScopeGuard([] { MBodyLimit::setBytes(0); });
+    const QString address = path.startsWith("file:")
+        ? QString::fromUtf8(secret) : path.startsWith("data:") ? path : m_service->baseUrl() + path;
 
     MPictureGetThread thread;
     Page page;
     page.listen(&thread);
-    thread.addTask(task(path));
+    thread.addTask(m_folder + "::" + address);
     thread.addTask(task("/img/after.png"));
     QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 1, 5000);
     QTRY_VERIFY(!thread.isRunning());

@@ -17,6 +17,8 @@ private slots:
     void timeoutCap_data();
     void timeoutCap();
     void loopbackServesRoutesAndRanges();
+    void dotIdsNeverMoveTheRequest_data();
+    void dotIdsNeverMoveTheRequest();
 };
 
 void TestServiceConfig::addressesComeFromTheServicesFile()
@@ -30,6 +32,39 @@ void TestServiceConfig::addressesComeFromTheServicesFile()
     QCOMPARE(MServiceConfig::baseUrl(MServiceConfig::Account), service.baseUrl() + "/account");
     QCOMPARE(MServiceConfig::url(MServiceConfig::Market, "/a/b.json"), service.baseUrl() + "/market/a/b.json");
     QCOMPARE(MServiceConfig::url(MServiceConfig::QuestionsAnswers, "x"), service.baseUrl() + "/qa/x");
+}
+
+void TestServiceConfig::dotIdsNeverMoveTheRequest_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("dot dot") << ".." << true;
+    QTest::newRow("dot") << "." << true;
+    QTest::newRow("encoded dot dot") << "%2E%2E" << true;
+    QTest::newRow("three dots") << "..." << false;
+    QTest::newRow("dot in a name") << "a.b" << false;
+    QTest::newRow("chinese") << QString::fromUtf8("数学") << false;
+}
+
+// An id of "." or ".." put into a path would be removed by the URL as a dot segment and send
+// the request to another path of the service (users/../admin): such a path gives no address.
+void TestServiceConfig::dotIdsNeverMoveTheRequest()
+{
+    QFETCH(QString, id);
+    QFETCH(bool, refused);
+    TestWorkDir dir;
+    LoopbackService service;
+    QVERIFY(service.start());
+    QVERIFY(service.writeServicesFile(dir.filePath("services.ini")));
+    MServiceConfig::reload();
+    const QString url = MServiceConfig::url(MServiceConfig::Account, "users/" + id + "/profile?x=../y");
+    if (refused) {
+        QVERIFY(url.isEmpty());
+    } else {
+        QVERIFY(!url.isEmpty());
+        QVERIFY(url.startsWith(service.baseUrl() + "/account/users/"));
+    }
+    QVERIFY(!MServiceConfig::url(MServiceConfig::Account, "users/1.json?back=..").isEmpty());
 }
 
 void TestServiceConfig::missingFileGivesDefaults()

@@ -1,9 +1,11 @@
 #include "loopbackservice.h"
+#include "mbodylimit.h"
 #include "mjsondownandanalysis.h"
 #include "mservicereply.h"
 #include "mtimeouts.h"
 #include "testworkdir.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
@@ -33,6 +35,8 @@ private slots:
     void lateReplyAfterTimeoutChangesNothing();
     void garbageAndDroppedConnectionsReadAsFailure_data();
     void garbageAndDroppedConnectionsReadAsFailure();
+    void oversizedPagesFail_data();
+    void oversizedPagesFail();
 };
 
 void TestServiceReply::initTestCase()
@@ -208,8 +212,10 @@ void TestServiceReply::downloadFileWritesOrRemoves_data()
     QTest::addColumn<bool>("cut");
     QTest::addColumn<bool>("fileKept");
     QTest::newRow("complete") << 200 << false << true;
+    QTest::newRow("not found") << 404 << false << false;
     QTest::newRow("error status") << 500 << false << false;
     QTest::newRow("connection dropped") << 200 << true << false;
+    QTest::newRow("empty body") << 200 << false << false;
 }
 
 void TestServiceReply::downloadFileWritesOrRemoves()
@@ -220,7 +226,8 @@ void TestServiceReply::downloadFileWritesOrRemoves()
     TestWorkDir dir;
     LoopbackService service;
     QVERIFY(service.start());
-    const QByteArray body = "{\"status\":200,\"data\":[" + QByteArray(5000, ' ') + "]}";
+    const QByteArray body = QByteArray(QTest::currentDataTag()) == "empty body"
+        ? QByteArray() : "{\"status\":200,\"data\":[" + QByteArray(5000, ' ') + "]}";
     Reply r = Reply::json(body, status);
     if (cut)
         r.cutAfter = 100;
@@ -228,12 +235,17 @@ void TestServiceReply::downloadFileWritesOrRemoves()
     QVERIFY(dir.writeFile("cache/list.json", "a much longer stale cache file from an earlier visit ........."));
     MJsonDownAndAnalysis loader;
     QSignalSpy finished(&loader, &MJsonDownAndAnalysis::downloadFinished);
-    QVERIFY(loader.downloadFile(service.baseUrl() + "/list.json", dir.filePath("cache/list.json"), 2000));
+    // A failed download is reported as failed: false and a non-zero code, and no file.
+    QCOMPARE(loader.downloadFile(service.baseUrl() + "/list.json", dir.filePath("cache/list.json"), 2000),
+             fileKept);
+    QVERIFY(!loader.isTimedOut());
     QCOMPARE(QFile::exists(dir.filePath("cache/list.json")), fileKept);
     if (fileKept)
         QCOMPARE(dir.readFile("cache/list.json"), body);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toInt(), 0);
+    QCOMPARE(finished.first().first().toInt() == 0, fileKept);
+    // Nothing half-written is left beside it.
+    QCOMPARE(QDir(dir.filePath("cache")).entryList(QDir::Files).size(), fileKept ? 1 : 0);
 }
 
 void TestServiceReply::downloadFileIntoMissingFolder()
@@ -296,10 +308,46 @@ void TestServiceReply::garbageAndDroppedConnectionsReadAsFailure()
         service.stop();
     MJsonDownAndAnalysis loader;
     QByteArray data;
-    QVERIFY(loader.downloadData(url, data, 2000));
+    // Only a whole reply is handed back: half a page is a failed exchange.
+    QCOMPARE(loader.downloadData(url, data, 2000), kind == "garbage");
+    QVERIFY(!loader.isTimedOut());
+    if (kind != "garbage")
+        QVERIFY(data.isEmpty());
     const QVariantMap reply = MServiceReply::parseMap(data);
     QVERIFY(!MServiceReply::isSuccess(reply, MServiceReply::StatusCode));
     QVERIFY(MServiceReply::dataList(reply).isEmpty());
+}
+
+void TestServiceReply::oversizedPagesFail_data()
+{
+    QTest::addColumn<bool>("announced");
+    QTest::newRow("length announced") << true;
+    QTest::newRow("streamed without length") << false;
+}
+
+// A page read into memory stops at the body limit and fails; a page under it is whole.
+void TestServiceReply::oversizedPagesFail()
+{
+    QFETCH(bool, announced);
+    MBodyLimit::setBytes(64 * 1024);
+    LoopbackService service;
+    QVERIFY(service.start());
+    Reply big = Reply::json("{\"status\":200,\"pad\":\"" + QByteArray(400 * 1024, 'x') + "\"}");
+    big.omitLength = !announced;
+    service.route("GET", "/big.json", big);
+    Reply small = Reply::json("{\"status\":200}");
+    small.omitLength = !announced;
+    service.route("GET", "/small.json", small);
+    MJsonDownAndAnalysis loader;
+    QByteArray data = "old";
+    const bool bigOk = loader.downloadData(service.baseUrl() + "/big.json", data, 2000);
+    const QByteArray bigData = data;
+    const bool smallOk = loader.downloadData(service.baseUrl() + "/small.json", data, 2000);
+    MBodyLimit::setBytes(0);
+    QVERIFY(!bigOk);
+    QVERIFY(bigData.isEmpty());
+    QVERIFY(smallOk);
+    QCOMPARE(data, QByteArray("{\"status\":200}"));
 }
 
 QTEST_MAIN(TestServiceReply)

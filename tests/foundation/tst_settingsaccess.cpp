@@ -158,6 +158,16 @@ void TestSettingsAccess::counters_data()
                                           << "2024-03-11" << "2024-03-11";
     QTest::newRow("across a year") << wednesday << QDate(2025, 1, 1) << 51 << 1 << 1 << "2025-01-01"
                                    << "2024-12-30";
+    // Hostile or hand-edited counters are refused (read as 0), never overflowed.
+    const QByteArray huge =
+        "[Navigate]\nAllTime=2147483647\nToDay=2147483647\nToDayMark=2024-03-06\nWeek=2147483647\n"
+        "CuWeekMark=2024-03-04\n";
+    QTest::newRow("counters at the edge of int") << huge << QDate(2024, 3, 6) << 1 << 1 << 1
+                                                 << "2024-03-06" << "2024-03-04";
+    const QByteArray negative =
+        "[Navigate]\nAllTime=-5\nToDay=x\nToDayMark=2024-03-06\nWeek=99999999999\nCuWeekMark=2024-03-04\n";
+    QTest::newRow("negative and not numbers") << negative << QDate(2024, 3, 6) << 1 << 1 << 1
+                                              << "2024-03-06" << "2024-03-04";
 }
 
 void TestSettingsAccess::counters()
@@ -214,6 +224,11 @@ void TestSettingsAccess::shares_data()
     const QByteArray weeks = "[A]\nWeek=3\nCuWeekMark=2024-03-04\n[B]\nWeek=1\nCuWeekMark=2024-03-04\n"
                              "[C]\nWeek=9\nCuWeekMark=2024-02-26\n";
     QTest::newRow("this week") << weeks << "Week" << QList<double>{0.75, 0.25, 0};
+    const QByteArray huge = "[A]\nAllTime=2147483647\n[B]\nAllTime=30\n[C]\nAllTime=10\n";
+    QTest::newRow("a counter at the edge of int is refused") << huge << "AllTime"
+                                                             << QList<double>{0, 0.75, 0.25};
+    const QByteArray big = "[A]\nAllTime=50000000\n[B]\nAllTime=50000000\n[C]\nAllTime=0\n";
+    QTest::newRow("large counters still share") << big << "AllTime" << QList<double>{0.5, 0.5, 0};
 }
 
 void TestSettingsAccess::shares()

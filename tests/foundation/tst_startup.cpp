@@ -3,8 +3,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+
+#include <sys/stat.h>
+
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
 
 class tst_Startup : public QObject
 {
@@ -25,6 +31,11 @@ private slots:
     void workingDirectoryOption_data();
     void workingDirectoryOption();
     void pluginFolderOnlyWhenPrivate();
+    void sharedWorkingFolderServesNoPlugins();
+    void untrustedUpdaterIsNotRun_data();
+    void untrustedUpdaterIsNotRun();
+    void existingFoldersKeepTheirMode_data();
+    void existingFoldersKeepTheirMode();
 
 private:
     static void writeRecord(const TestWorkDir &dir, const QString &name, const QString &version);
@@ -267,6 +278,86 @@ void tst_Startup::pluginFolderOnlyWhenPrivate()
     QCOMPARE(MStartup::extraLibraryPaths(dir.path()), (QStringList{dir.path(), dir.path() + "/plugins/"}));
     QFile::setPermissions(plugins, QFile::permissions(plugins) | QFile::WriteOther | QFile::ExeOther);
     QCOMPARE(MStartup::extraLibraryPaths(dir.path()), QStringList{dir.path()});
+}
+
+// Qt loads plug-ins from "<path>/sqldrivers" and the like: a working folder that others may
+// write is never put on the library path, nor is its plug-in folder.
+void tst_Startup::sharedWorkingFolderServesNoPlugins()
+{
+    TestWorkDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("plugins"));
+    QFile::setPermissions(dir.filePath("plugins"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 01777) == 0);
+    const QStringList paths = MStartup::extraLibraryPaths(dir.path());
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0700) == 0);
+    QVERIFY2(paths.isEmpty(), qPrintable(paths.join(' ')));
+}
+
+void tst_Startup::untrustedUpdaterIsNotRun_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("writable by others") << "shared";
+    QTest::newRow("link to a program elsewhere") << "link";
+}
+
+void tst_Startup::untrustedUpdaterIsNotRun()
+{
+    QFETCH(QString, kind);
+    TestWorkDir dir;
+    const QByteArray script = "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n";
+    if (kind == "shared") {
+        writeExecutable(dir, "UpdaterApp.exe", script);
+        QFile::setPermissions(dir.filePath("UpdaterApp.exe"),
+                              QFile::permissions(dir.filePath("UpdaterApp.exe")) | QFile::WriteOther);
+    } else {
+        writeExecutable(dir, "elsewhere.sh", script);
+        QVERIFY(QFile::link(dir.filePath("elsewhere.sh"), dir.filePath("UpdaterApp.exe")));
+    }
+    QVERIFY(MStartup::runUpdater(dir.path(), "UpdaterApp.exe", {"k", "d", "zh", "1", "x"}) < 0);
+    QVERIFY(!QFileInfo::exists(dir.filePath("ran.txt")));
+}
+
+void tst_Startup::existingFoldersKeepTheirMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("shared with sticky bit") << 01777;
+    QTest::newRow("private") << 0700;
+    QTest::newRow("group readable") << 0750;
+}
+
+// Start-up sets modes only on folders it creates: an existing working folder (even /tmp) and
+// an existing databases folder keep theirs, sticky bit included.
+void tst_Startup::existingFoldersKeepTheirMode()
+{
+    QFETCH(int, mode);
+    TestWorkDir dir;
+    const QString work = dir.filePath("work");
+    QVERIFY(QDir().mkpath(work + "/databases"));
+    auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    };
+    QVERIFY(::chmod(QFile::encodeName(work).constData(), mode_t(mode)) == 0);
+    QVERIFY(::chmod(QFile::encodeName(work + "/databases").constData(), 0755) == 0);
+    if (mode & 0002)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("WARNING: the working folder .* other users"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(MStartup::enterWorkingDirectory(work));
+    const bool created = checkDatabase();
+    MDatabaseManager::releaseConnection();
+    QDir::setCurrent(previous);
+    const int after = modeOf(work);
+    const int databasesAfter = modeOf(work + "/databases");
+    QVERIFY(::chmod(QFile::encodeName(work).constData(), 0700) == 0);
+    QVERIFY(created);
+    QCOMPARE(after, mode);
+    QCOMPARE(databasesAfter, 0755);
+
+    // A folder the client makes itself is private.
+    const QString fresh = dir.filePath("fresh/work");
+    QVERIFY(MStartup::enterWorkingDirectory(fresh));
+    QDir::setCurrent(previous);
+    QCOMPARE(modeOf(fresh), 0700);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -97,6 +97,10 @@ private slots:
         QTest::newRow("one number") << "10" << MHomeLayout::defaultTileRect();
         QTest::newRow("empty") << "" << MHomeLayout::defaultTileRect();
         QTest::newRow("not a number") << "10, x, 30, 40" << MHomeLayout::defaultTileRect();
+        // A hostile theme cannot throw a tile off-screen by overflow.
+        QTest::newRow("width at the edge of int") << "10, 20, 2147483647, 40" << MHomeLayout::defaultTileRect();
+        QTest::newRow("negative position") << "-2147483648, 20, 30, 40" << MHomeLayout::defaultTileRect();
+        QTest::newRow("beyond any design") << "100000, 20, 30, 40" << MHomeLayout::defaultTileRect();
     }
 
     void parseTileRect()
@@ -187,6 +191,13 @@ private slots:
         QCOMPARE(home->screenInfo().designWidth, 1200);
         QCOMPARE(home->screenInfo().designHeight, 720);
         QCOMPARE(home->tile(QStringLiteral("login"))->pos(), QPoint(22, 13));
+
+        // A design size at the edge of int is refused too: no ratio near zero.
+        m_dir->writeFile(QStringLiteral("broken/themeconfig.ini"),
+                         "[background]\nwidth=2147483647\nheight=99999999\n");
+        home->setBackground(root);
+        QCOMPARE(home->screenInfo().designWidth, 1200);
+        QCOMPARE(home->screenInfo().designHeight, 720);
     }
 
     void missingDescription()

@@ -107,6 +107,14 @@ void TestParentMate::writesReplyValues_data()
     QTest::newRow("no number at all") << head + "\"turn_off_at\":\" :: \"}" << QVariantMap();
     QTest::newRow("time that does not exist keeps the time")
         << head + "\"turn_off_at\":\"25:10\"}" << QVariantMap{{"sleeptime", 2}};
+    // Hostile numbers: refused without overflow, the limits keep their values.
+    QTest::newRow("hours at the edge of int") << head + "\"online_hour\":\"2147483647\"}" << QVariantMap();
+    QTest::newRow("negative hours") << head + "\"online_hour\":\"-2147483648\"}" << QVariantMap();
+    QTest::newRow("more hours than a day") << head + "\"online_hour\":\"25\"}" << QVariantMap();
+    QTest::newRow("whole day") << head + "\"online_hour\":\"24\"}"
+                               << QVariantMap{{"totaltime", 1440}, {"limittime", 23}};
+    QTest::newRow("switch-off hour at the edge of int")
+        << head + "\"turn_off_begin\":\"-2147483648\"}" << QVariantMap{{"reststarttime", 3}};
 }
 
 void TestParentMate::writesReplyValues()

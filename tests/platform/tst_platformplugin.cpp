@@ -11,6 +11,10 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 // Receives the addresses the plug-in hands to the system browser.
 class UrlCatcher : public QObject
 {
@@ -34,6 +38,8 @@ private slots:
     void webLinks();
     void openBrowserUrlOpensOnlyWebAddresses();
     void wavDuration();
+    void wavChunkSizesBeyondTheFile_data();
+    void wavChunkSizesBeyondTheFile();
     void removePackageReportsLater();
     void networkOverride();
 };
@@ -194,6 +200,52 @@ void tst_PlatformPlugin::wavDuration()
     QCOMPARE(p->getMediaDuration(dir.filePath("missing.wav")), qint64(0));
     QVERIFY(!p->getVideoThumbnail(dir.filePath("voice.wav")).isNull());
     QVERIFY(p->getVideoThumbnail(dir.filePath("missing.mp4")).isNull());
+}
+
+void tst_PlatformPlugin::wavChunkSizesBeyondTheFile_data()
+{
+    QTest::addColumn<quint32>("fmtSize");
+    QTest::newRow("2 GiB header") << quint32(0x7ffffff0);
+    QTest::newRow("4 GiB header") << quint32(0xfffffff0);
+    QTest::newRow("one past the file") << quint32(17);
+}
+
+// A tiny file whose "fmt " chunk claims gigabytes: the reader must not allocate what the file
+// says. Run in a child process whose address space is capped just above what it uses, so an
+// allocation of the claimed size fails there instead of passing unnoticed.
+void tst_PlatformPlugin::wavChunkSizesBeyondTheFile()
+{
+    QFETCH(quint32, fmtSize);
+    TestWorkDir dir;
+    auto le32 = [](quint32 v) { QByteArray b(4, 0); qToLittleEndian(v, b.data()); return b; };
+    const QByteArray fmt = QByteArray::fromHex("01000100803e0000007d000002001000");
+    QVERIFY(dir.writeFile("huge.wav", "RIFF" + le32(36) + "WAVE" + "fmt " + le32(fmtSize) + fmt));
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    const QString path = dir.filePath("huge.wav");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QFile status("/proc/self/status");
+        qint64 vmKb = 0;
+        if (status.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    vmKb = line.mid(7).trimmed().split(' ').value(0).toLongLong();
+        }
+        struct rlimit cap;
+        cap.rlim_cur = cap.rlim_max = rlim_t((vmKb + 256 * 1024) * 1024);
+        ::setrlimit(RLIMIT_AS, &cap);
+        try {
+            const qint64 ms = p->getMediaDuration(path);
+            ::_exit(ms == 0 ? 0 : 2);
+        } catch (...) {
+            ::_exit(3);
+        }
+    }
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the reader died allocating the claimed chunk size");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void tst_PlatformPlugin::removePackageReportsLater()
