@@ -1,10 +1,12 @@
 #include "homeregistration.h"
 
 #include "mappmanager.h"
+#include "mcityclass.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "msigneduser.h"
+#include "msubmoduleflatstylewidget.h"
 
 namespace HomeRegistration {
 
@@ -14,6 +16,17 @@ void registerHomeScreen()
     services.askForUser = [] { MLoginWindow::getInstance()->exec(); };
     services.savedUserId = [] { return getTarvelUid(); };
     services.createPackageManager = [](QObject *parent) -> QObject * { return new MAppManager(parent); };
+
+    // The learning tiles' module browsers.
+    MHomeRegistry::registerPage<MCityClass>(QStringLiteral("onlinecourse"), [](QWidget *home, int moduleId, const QString &key) {
+        return new MCityClass(moduleId, key, home);
+    });
+    for (const char *key : {"subscription", "onlineeducation", "mycourse", "navigation", "onlinetest"}) {
+        MHomeRegistry::registerPage<MSubmoduleFlatStyleWidget>(
+            QLatin1String(key), [](QWidget *home, int moduleId, const QString &key) {
+                return new MSubmoduleFlatStyleWidget(moduleId, key, home);
+            });
+    }
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

@@ -278,14 +278,14 @@ void MModuleBrowser::initOnlineUI()
     newScrollBackground();
     auto *classArea = new QWidget(scrollBackground);
     classArea->setObjectName(QStringLiteral("webClassWidget"));
-    classArea->setStyleSheet(QStringLiteral("background-color:transparent;"));
     classArea->setGeometry(0, 1 + S(190), screenInfo->screenWidth, areaH);
     classScroll = new MVScrollWidget(false, classArea);
     classScroll->setGeometry(0, 0, screenInfo->screenWidth, areaH);
     auto *content = new QWidget;
-    content->setStyleSheet(QStringLiteral("background-color:transparent;"));
     content->resize(screenInfo->screenWidth, areaH);
     classScroll->setWidget(content);
+    classArea->show();
+    classScroll->show();
     scrollBackground->show();
     scrollBackground->lower();
 
@@ -315,6 +315,7 @@ void MModuleBrowser::initOnlineUI()
         return;
     }
     classTags = classes;
+    MLOG_DEBUG() << profile.logName << "classes" << qMax(0, classTags.size() - 1);
     auto endLoad = [this, spinnerGuard] {
         isBuildingPage = false;
         if (spinnerGuard) {
