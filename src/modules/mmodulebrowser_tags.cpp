@@ -546,8 +546,11 @@ void MModuleBrowser::onTagLaelChildClicked()
     if (auto *content = label->parentWidget())
         content->hide();
     if (categoryButton) {
-        if (auto *text = categoryButton->findChild<QLabel *>(QStringLiteral("text") + categoryButton->objectName()))
-            text->setText(label->text() == tr("All") ? tagTitleByTile.value(categoryButton) : label->text());
+        if (auto *text = categoryButton->findChild<QLabel *>(QStringLiteral("text") + categoryButton->objectName())) {
+            // "All" (id 0) shows the first-level title again.
+            const bool all = label->objectName().section(QLatin1Char(':'), 1, 1) == QLatin1String("0");
+            text->setText(all ? tagTitleByTile.value(categoryButton) : label->text());
+        }
         categoryButton->setPixmap(themeImage(QStringLiteral("category_button.png")), QRect(QPoint(), categoryButton->size()));
     }
     const QString name = label->objectName();
