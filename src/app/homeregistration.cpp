@@ -1,12 +1,14 @@
 #include "homeregistration.h"
 
 #include "mappmanager.h"
+#include "mcityclass.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "mquestionmanager.h"
 #include "msigneduser.h"
 #include "savequestionmessages.h"
+#include "msubmoduleflatstylewidget.h"
 
 namespace HomeRegistration {
 
@@ -20,6 +22,17 @@ void registerHomeScreen()
     // the home screen fetches after start-up is stored here.
     services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
     services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
+
+    // The learning tiles' module browsers.
+    MHomeRegistry::registerPage<MCityClass>(QStringLiteral("onlinecourse"), [](QWidget *home, int moduleId, const QString &key) {
+        return new MCityClass(moduleId, key, home);
+    });
+    for (const char *key : {"subscription", "onlineeducation", "mycourse", "navigation", "onlinetest"}) {
+        MHomeRegistry::registerPage<MSubmoduleFlatStyleWidget>(
+            QLatin1String(key), [](QWidget *home, int moduleId, const QString &key) {
+                return new MSubmoduleFlatStyleWidget(moduleId, key, home);
+            });
+    }
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

@@ -1,0 +1,33 @@
+#include "mcityclass.h"
+
+const BrowserProfile &MCityClass::browserProfile()
+{
+    static const BrowserProfile profile{
+        "MCityClass",
+        47,
+        [](int) { return 1434; },
+        1459,
+        &MCityClass::categoryFallback,
+        {112, 616},
+        true,
+        QSize(58, 58),
+        681,
+        739,
+        BrowserProfile::DistrictSelecter,
+        false,
+        false,
+        // class layer: pitch, tile, icon, title font, title width, title y, row step
+        200, 190, 95, 24, 160, 135, 240,
+    };
+    return profile;
+}
+
+QString MCityClass::categoryFallback(int moduleId)
+{
+    return QString(QChar(ushort(moduleId & 0xff)));
+}
+
+MCityClass::MCityClass(int moduleId, const QString &objectName, QWidget *parent)
+    : MModuleBrowser(browserProfile(), moduleId, objectName, parent)
+{
+}

@@ -1,0 +1,55 @@
+#include "msubmoduleflatstylewidget.h"
+
+#include <QTimeLine>
+
+const BrowserProfile &MSubmoduleFlatStyleWidget::browserProfile()
+{
+    static const BrowserProfile profile{
+        "MSubmoduleFlatStyleWidget",
+        653,
+        &MSubmoduleFlatStyleWidget::rootTagFor,
+        1882,
+        &MSubmoduleFlatStyleWidget::categoryFallback,
+        {112, 616},
+        false,
+        QSize(109, 58),
+        732,
+        841,
+        BrowserProfile::ChooseSchool,
+        true,
+        true,
+        // class layer: pitch, tile, icon, title font, title width, title y, row step
+        260, 250, 150, 28, 220, 190, 260,
+    };
+    return profile;
+}
+
+int MSubmoduleFlatStyleWidget::rootTagFor(int moduleId)
+{
+    switch (moduleId) {
+    case 112: return 803;
+    case 197: return 124;
+    case 616: return 68;
+    case 4057: return 1881;
+    default: return 1882;   // 654, and the local module 653, which has no tags
+    }
+}
+
+QString MSubmoduleFlatStyleWidget::categoryFallback(int moduleId)
+{
+    return QString::number(moduleId);
+}
+
+MSubmoduleFlatStyleWidget::MSubmoduleFlatStyleWidget(int moduleId, const QString &objectName, QWidget *parent)
+    : MModuleBrowser(browserProfile(), moduleId, objectName, parent)
+{
+}
+
+MLoadingLabel::MLoadingLabel(QWidget *parent)
+    : TarvelTools::MLoadingLabel(parent)
+    , timeLine(findChild<QTimeLine *>())
+{
+    setAutoFillBackground(true);
+    setScaledContents(true);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
