@@ -2,18 +2,26 @@
 
 #include "mlog.h"
 
-#include <QDirIterator>
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
 
 bool isLibTpa(const QString &tpaPath)
 {
     QFile file(tpaPath + QStringLiteral("/resolution.txt"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     while (!file.atEnd()) {
-        QString line = QString::fromUtf8(file.readLine()).trimmed();
+        QByteArray raw = file.readLine();
+        while (raw.endsWith('\n') || raw.endsWith('\r'))
+            raw.chop(1);
+        QString line = QString::fromLocal8Bit(raw);
         line.remove(QLatin1Char(' '));
-        if (line == QLatin1String("LoadLib=1"))
+        if (!line.startsWith(QLatin1String("LoadLib")))
+            continue;
+        bool ok = false;
+        if (line.section(QLatin1Char('='), 1, 1).toInt(&ok) == 1 && ok)
             return true;
     }
     return false;
@@ -21,10 +29,16 @@ bool isLibTpa(const QString &tpaPath)
 
 QString getTpaLibPath(const QString &tpaPath)
 {
-    QDirIterator it(tpaPath + QStringLiteral("/Data"), {QStringLiteral("*.so"), QStringLiteral("*.SO")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    if (it.hasNext())
-        return it.next();
-    MLOG_DEBUG() << "no library in" << tpaPath;
-    return QString();
+    const QString data = tpaPath + QStringLiteral("/Data");
+    QStringList names = QDir(data).entryList({QStringLiteral("*.so"), QStringLiteral("*.SO")},
+                                             QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
+                                                 | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+                                             QDir::NoSort);
+    if (names.isEmpty()) {
+        MLOG_DEBUG() << "no so file Can't open tpa";
+        return QString();
+    }
+    // Ordinal order: upper-case letters come before lower-case ones.
+    std::sort(names.begin(), names.end());
+    return data + QLatin1Char('/') + names.first();
 }

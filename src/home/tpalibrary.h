@@ -3,8 +3,9 @@
 
 #include <QString>
 
-// True when a line of the folder's "resolution.txt", with its spaces removed, sets "LoadLib" to 1.
+// True when a line of the folder's "resolution.txt", with its blanks removed, starts with
+// "LoadLib" and the value between its first and second "=" is the number 1.
 bool isLibTpa(const QString &tpaPath);
-// The path of the first "*.so" (or "*.SO") file under the folder's "Data" directory; empty
-// when there is none.
+// The path of the package's library: the first entry of the folder's "Data" directory, in
+// ordinal name order, named "*.so" or "*.SO"; empty (with a log line) when there is none.
 QString getTpaLibPath(const QString &tpaPath);

@@ -140,6 +140,8 @@ void MPlatformPlugin::startTpaActivity(const QString &deviceId, const QString &p
     if (path.isEmpty())
         return;
     m_started.append({deviceId, path, libraryPath, mode});
+    qInfo().noquote() << "platform: starting package" << path << "mode" << mode
+                      << (libraryPath.isEmpty() ? QString() : QStringLiteral("library ") + libraryPath);
     QMetaObject::invokeMethod(m_notifier, "tpaStarted", Qt::QueuedConnection, Q_ARG(QString, path));
 
     QSettings s(settingsFile(), QSettings::IniFormat);
@@ -168,6 +170,8 @@ void MPlatformPlugin::removePackage(const QString &packageName)
 {
     if (packageName.isEmpty())
         return;
+    m_removed.append(packageName);
+    qInfo().noquote() << "platform: package removed" << packageName;
     QMetaObject::invokeMethod(m_notifier, "packageRemoved", Qt::QueuedConnection,
                               Q_ARG(QString, packageName));
 }
@@ -442,4 +446,5 @@ void MPlatformPlugin::clearRecords()
 {
     m_started.clear();
     m_toasts.clear();
+    m_removed.clear();
 }

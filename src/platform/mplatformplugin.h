@@ -61,10 +61,13 @@ public:
     // The platform's own system screen; recorded and reported as activityStarted("system:N").
     void startSystemActivity(int which);
 
-    // Applications of the platform (none can be installed on the desktop): the package name
-    // of an application file is its base name; removing a package reports packageRemoved().
+    // Applications of the platform: on the desktop an application file is whatever the
+    // installation's launcher runs. Its package name is derived from the file name alone (the
+    // base name), so the same file always gives the same name. Removing a package records it
+    // and reports packageRemoved() after returning.
     QString packageNameOfApk(const QString &apkPath) const;
     void removePackage(const QString &packageName);
+    QStringList removedPackages() const { return m_removed; }
 
     // A modal busy dialog with a message. Dismissing it by hand (Escape, close) emits the
     // notifier's progressDialogDismissed(); dismissProgressDialog() never does.
@@ -115,6 +118,7 @@ private:
     MNotifier *m_notifier = nullptr;
     QList<TpaStart> m_started;
     QStringList m_toasts;
+    QStringList m_removed;
     QPointer<QDialog> m_progress;
     int m_nextBrowserId = 1;
     int m_networkOverride = -1;

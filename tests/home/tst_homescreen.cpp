@@ -339,7 +339,7 @@ private slots:
         QFETCH(int, starts);
         QFETCH(QString, library);
         m_dir->writeFile(folder + QStringLiteral("/resolution.txt"), resolution);
-        m_dir->writeFile(folder + QStringLiteral("/Data/lib/libgame.so"), "ELF");
+        m_dir->writeFile(folder + QStringLiteral("/Data/libgame.so"), "ELF");
         auto home = makeHome(QSize(1200, 720));
         MPlatformPlugin *platform = MPlatformPlugin::getInstance();
         const int before = platform->startedPackages().size();

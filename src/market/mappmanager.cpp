@@ -1,0 +1,220 @@
+#include "mappmanager.h"
+
+#include "custominstalltpa.h"
+#include "installthread.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mpackagefolders.h"
+#include "mplatformplugin.h"
+#include "tpalibrary.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+const QString kSeparator = QStringLiteral("?@?");
+}
+
+const QList<QPair<QString, QString>> &MAppManager::localeTable()
+{
+    static const QList<QPair<QString, QString>> table{
+        {"zh_CN", "tpa_zh_CN"}, {"zh_CW", "tpa_zh_TW"}, {"en_GB", "tpa_EN"}, {"fr_FR", "tpa_FR"},
+        {"ru_RU", "tpa_RU"},    {"de_DE", "tpa_DE"},    {"it_IT", "tpa_IT"}, {"nl_NL", "tpa_NL"},
+        {"es_ES", "tpa_ES"},    {"pl_PL", "tpa_PL"},    {"za_ZA", "tpa_ZA"}, {"kr_KR", "tpa_KR"},
+        {"jp_JP", "tpa_JP"},    {"gr_GR", "tpa_GR"},    {"eg_EG", "tpa_EG"}, {"br_BR", "tpa_BR"},
+        {"th_TH", "tpa_TH"},    {"cs_CS", "tpa_CS"},    {"ua_UA", "tpa_UA"}, {"il_IL", "tpa_IL"},
+        {"dk_DK", "tpa_DK"},    {"no_NO", "tpa_NO"},    {"nz_NZ", "tpa_NZ"}, {"pt_PT", "tpa_PT"},
+        {"mx_MX", "tpa_MX"},    {"au_AU", "tpa_AU"},    {"at_AT", "tpa_AT"}, {"fi_FI", "tpa_FI"},
+        {"ca_CA", "tpa_CA"},    {"ch_CH", "tpa_CH"},    {"se_SE", "tpa_SE"}};
+    return table;
+}
+
+MAppManager::MAppManager(QObject *parent)
+    : QObject(parent)
+    , m_db(new MDatabaseManager(this))
+{
+    getLocaleName(m_language);
+    for (const auto &pair : localeTable())
+        m_localeMap.insert(pair.first, pair.second);
+}
+
+MAppManager::~MAppManager()
+{
+    // A package still being unpacked finishes on its own: the screen that closes does not
+    // wait for it. The thread deletes itself once its run is over.
+    const auto threads = findChildren<InstallThread *>(QString(), Qt::FindDirectChildrenOnly);
+    for (InstallThread *thread : threads) {
+        if (thread->isFinished())
+            continue;
+        thread->setParent(nullptr);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    }
+}
+
+// ---- installation ----------------------------------------------------------------------------
+
+void MAppManager::installTpa(QString str, int num)
+{
+    installTpa(str, num, QString());
+}
+
+void MAppManager::installTpa(QString str, int num, const QString &userId)
+{
+    MLOG_WARN() << "install" << str << num << userId << sender();
+    if (m_pendingTpa.contains(str, userId)) {
+        MLOG_WARN() << "now is installing:" << QStringLiteral("\"%1\"").arg(userId);
+        return;
+    }
+    if (userId.section(QLatin1Char(':'), 0, 0) != g_tarvelUid.value())
+        return;
+    m_pendingTpa.insert(str, userId);
+
+    auto *thread = new InstallThread(str, num, userId, this);
+    thread->setObjectName(str);
+    connect(thread, &QThread::finished, this, &MAppManager::tpaInstalledFinishedSlot);
+    connect(thread, &InstallThread::tpaInstall, this, &MAppManager::tpaInstalled);
+    QDir().mkpath(QStringLiteral("%1/%2").arg(MPackageFolders::tpaRoot()).arg(num));
+    thread->setParams({MPackageFolders::profileFile()}, str, MPackageFolders::tpaRoot());
+}
+
+void MAppManager::tpaInstalledFinishedSlot()
+{
+    auto *thread = qobject_cast<InstallThread *>(sender());
+    if (!thread)
+        return;
+    m_pendingTpa.remove(thread->objectName(), thread->userIdArgument());
+    thread->deleteLater();
+}
+
+// ---- removal ---------------------------------------------------------------------------------
+
+void MAppManager::uninstallTpa(QString str, int num)
+{
+    uninstallTpa(str, num, QString());
+}
+
+void MAppManager::uninstallTpa(QString str, int num, const QString &userId)
+{
+    Q_UNUSED(num)
+    // Rows hold the stored form; an entry given in either form finds them.
+    const QString key = MPackageFolders::toStoredForm(MPackageFolders::fromStoredForm(str.section(kSeparator, 1, 1)));
+    const QString appId = m_db->selectAppidFromAppinfo(key);
+    m_db->deleteRecoderFromAppinfo(key, userId);
+    // Counted after this user's row is gone: the files go only when nobody holds them any more.
+    const int holders = m_db->selectRecoderFromAppinfoByActivityname(key);
+    MLOG_WARN() << "uninstall" << key << "for" << userId << "holders left" << holders;
+    if (holders == 0) {
+        m_db->deleteRecoderFromTpaname(key);
+        const QString folder = MPackageFolders::fromStoredForm(str.section(kSeparator, 2, 2));
+        if (!folder.isEmpty()) {
+            const QString library = QFileInfo(getTpaLibPath(folder)).fileName();
+            const QString copy = MPackageFolders::libraryFolder() + QLatin1Char('/') + library;
+            if (!library.isEmpty() && QFileInfo(copy).isFile())
+                QFile::remove(copy);
+            removeProfilePath(folder, MPackageFolders::profileFile());
+            MPackageFolders::removePackageTree(QFileInfo(folder).absolutePath());
+        }
+    }
+    MLOG_WARN() << "uninstalled appid" << appId;
+    emit tpaUninstalled(appId);
+}
+
+void MAppManager::removeProfilePath(const QString &path, const QString &profileFile)
+{
+    CustomInstallTPA::removeProfilePath(path, profileFile);
+}
+
+void MAppManager::removeShelfItem(const QString &entry, int category, const QString &userId)
+{
+    Q_UNUSED(category)
+    m_db->deleteRecoderFromAppinfo(entry.section(kSeparator, 2, 2), userId);
+}
+
+// ---- opening and listing ---------------------------------------------------------------------
+
+bool MAppManager::openTpa(const QString &appId)
+{
+    const QString row = m_db->selectRecoderFromAppinfoByAppid(appId);
+    if (row.isEmpty())
+        return false;
+    const QString folder = MPackageFolders::fromStoredForm(row.section(kSeparator, 2, 2));
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    if (isLibTpa(folder)) {
+        const QString library = platform->getFilesDir() + QStringLiteral("/data/tpalibs/")
+                                + QFileInfo(getTpaLibPath(folder)).fileName();
+        platform->startTpaActivity(platform->getDeviceId(), folder, library, 5);
+    } else {
+        platform->startTpaActivity(platform->getDeviceId(), folder, 5);
+    }
+    return true;
+}
+
+bool MAppManager::isInstalled(const QString &appId)
+{
+    return !m_db->selectRecoderFromAppinfoByAppid(appId).isEmpty();
+}
+
+QStringList MAppManager::getCategoryList(int category)
+{
+    const QString uid = g_tarvelUid.value();
+    QString languageCode;
+    getCurrentLanguage(languageCode);
+    QStringList list;
+    m_db->selectUninstalledRecoderFromRecommandAppInfo(list, category, languageCode, uid);
+
+    QStringList installed;
+    m_db->selectRecoderFromAppinfoByChannelid(installed, category, uid);
+    QStringList applications;
+    readApkListFile(applications);
+
+    for (const QString &row : qAsConst(installed)) {
+        if (row.endsWith(QLatin1String(".tpa"))) {
+            const QString folder = row.section(kSeparator, 2, 2);
+            if (!QFileInfo(MPackageFolders::fromStoredForm(folder)).isDir())
+                continue;
+            const QString title = m_db->selectRecoderFromTpaname(folder, m_language);
+            list << (title.isEmpty() ? row : title + kSeparator + row.section(kSeparator, 1, 2));
+        } else if (row.endsWith(QLatin1String(".apk"))) {
+            const QString key = row.section(kSeparator, 1, 2);
+            for (const QString &application : qAsConst(applications)) {
+                if (application.contains(key)) {
+                    list << application.section(kSeparator, 0, 0) + kSeparator + key;
+                    break;
+                }
+            }
+        }
+    }
+    list.removeDuplicates();
+    return list;
+}
+
+QString MAppManager::initUserDirs(const QString &uid)
+{
+    const QString base = getSdcard_path();
+    QDir dir(base);
+    dir.mkpath(QStringLiteral("data/tarvel/tpa"));
+    dir.mkpath(QStringLiteral("data/tarvel/doruv3/%1/json").arg(uid));
+    dir.mkpath(QStringLiteral("data/tarvel/doruv3/%1/picture").arg(uid));
+    return base + QStringLiteral("/data/tarvel/doruv3/") + uid + QStringLiteral("/json/");
+}
+
+void MAppManager::readTrName(QStringList &titles, QStringList &locales, const QString &dir)
+{
+    titles.clear();
+    locales.clear();
+    QFile file(dir + QStringLiteral("/TpaTrName.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QTextStream in(&file);
+    in.setCodec("UTF-8");
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        const QString key = line.section(QLatin1Char('='), 0, 0);
+        locales << m_localeMap.key(key);
+        titles << line.section(QLatin1Char('='), 1, 1);
+    }
+}
