@@ -16,7 +16,8 @@ namespace {
 QString pictureStyle(const QString &name)
 {
     return QStringLiteral("QPushButton{background:transparent; border-image:url(:/market/%1.png);}"
-                          "QPushButton:hover{background:transparent; border-image:url(:/market/%1_activ.png);}")
+                          "QPushButton:hover{background:transparent; border-image:url(:/market/%1_activ.png);}"
+                          "QPushButton:disabled{background:transparent; border-image:url(:/market/%1_off.png);}")
         .arg(name);
 }
 
@@ -203,10 +204,9 @@ void MDownloadItemDelegate::onUpdateProgress(qint64 received, qint64 total)
 {
     if (!m_item)
         return;
-    if (m_item->totalBytes <= 0) {
+    if (m_item->totalBytes <= 0)
         m_item->totalBytes = double(total);
-        m_size->setText(sizeText(m_item->totalBytes));
-    }
+    m_size->setText(sizeText(m_item->totalBytes));
     // The bar counts whole packages; the maximum of a QProgressBar is an int.
     const double whole = m_item->pausedBytes + m_item->totalBytes > 0 ? m_item->totalBytes : 0;
     const double done = double(received) + m_item->pausedBytes;

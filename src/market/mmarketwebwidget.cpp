@@ -57,7 +57,7 @@ MMarketWebWidget::MMarketWebWidget(QWidget *parent)
         QAction *action = entry.action == QWebPage::Reload ? m_reload : m_web->pageAction(entry.action);
         action->setIcon(QIcon(QString::fromLatin1(entry.icon)));
         auto *button = new QToolButton(m_topBar);
-        button->setStyleSheet(QStringLiteral("QToolButton{background:transparent;}"));
+        button->setStyleSheet(QStringLiteral("QToolButton{background:transparent; border:none;}"));
         button->setDefaultAction(action);
         button->setIconSize(QSize(32, 32));
         button->setArrowType(Qt::NoArrow);

@@ -40,14 +40,16 @@ MTipsBox::MTipsBox(const QString &text, QWidget *parent)
 
     QFont font = this->font();
     font.setPixelSize(qMax(base, 8));
-    const QFontMetrics metrics(font);
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);   // the balance line is drawn bold
     auto *balance = new QLabel(m_frame);
     balance->setFont(font);
     balance->setTextFormat(Qt::RichText);
     balance->setText(QStringLiteral("<b><font color='#ffffff'>") + tr("Coin balance").toHtmlEscaped()
                      + QStringLiteral(":</font><font color='#c16b5d'>") + m_balance.toHtmlEscaped()
-                     + QStringLiteral("</font><b>"));
-    const int balanceWidth = metrics.horizontalAdvance(tr("Coin balance") + QStringLiteral(": ") + m_balance);
+                     + QStringLiteral("</font></b>"));
+    const int balanceWidth = metrics.horizontalAdvance(tr("Coin balance") + QStringLiteral(": ") + m_balance) + 4;
     const int balanceHeight = metrics.height() / 2 * 3;
     balance->resize(balanceWidth, balanceHeight);
     balance->setAlignment(Qt::AlignCenter);
