@@ -15,6 +15,7 @@
 #include <QGraphicsScene>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -141,8 +142,12 @@ void MMarketView::showAddDownloadAnim()
     label->setPixmap(QPixmap(QStringLiteral(":/market/downloads_activ.png")));
     label->setScaledContents(true);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QRect button = m_page->downloadBtnRect();
-    const QRect r(mapFromGlobal(button.topLeft()), button.size());
+    // The page is drawn through the scene, so the button's place on screen is its place in the
+    // page moved below the title bar (the scene's top-left corner is the window's).
+    if (m_page->layout())
+        m_page->layout()->activate();
+    const QWidget *button = m_page->findChild<QWidget *>(QStringLiteral("downloadbtn"));
+    const QRect r(button->mapTo(m_page, QPoint(0, 0)) + QPoint(0, kTitleHeight), button->size());
     label->setGeometry(r);
     label->hide();
 

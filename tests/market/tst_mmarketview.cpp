@@ -117,6 +117,12 @@ void TestMarketView::scriptObjectOnlyOnStoreHost()
     QCOMPARE(view.webView()->url().host(), QString("localhost"));
     QCOMPARE(view.webView()->title(), QString("none"));
 
+    // A new download flies into the downloads button.
+    manager.downloadTPA(3, 0, "T", QString());
+    auto *flight = view.findChild<QLabel *>("animlabel");
+    QVERIFY(flight && flight->isVisibleTo(&view));
+    QVERIFY(flight->geometry().top() >= 40 && flight->geometry().top() < 100);
+
     QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::JavaEnabled));
     QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::PluginsEnabled));
     QCOMPARE(view.webView()->diskCache()->maximumCacheSize(), MMarketWeb::kCacheBytes);
