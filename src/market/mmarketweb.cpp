@@ -1,0 +1,91 @@
+#include "mmarketweb.h"
+
+#include "mglobal.h"
+#include "mlog.h"
+#include "mnetworkhelper.h"
+#include "mserviceconfig.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QStandardPaths>
+#include <QWebFrame>
+#include <QWebPage>
+#include <QWebSettings>
+
+namespace {
+bool sameOrigin(const QUrl &url, const QUrl &base)
+{
+    return base.isValid() && !base.host().isEmpty()
+           && url.scheme().compare(base.scheme(), Qt::CaseInsensitive) == 0
+           && url.host().compare(base.host(), Qt::CaseInsensitive) == 0
+           && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
+                  == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
+}
+} // namespace
+
+MMarketWeb::MMarketWeb(QWidget *parent)
+    : QWebView(parent)
+{
+    auto *manager = new QNetworkAccessManager(this);
+    m_cache = new QNetworkDiskCache(this);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (folder.isEmpty())
+        folder = QDir::currentPath() + QStringLiteral("/cache");
+    m_cache->setCacheDirectory(folder + QStringLiteral("/tarvel"));
+    m_cache->setMaximumCacheSize(kCacheBytes);
+    manager->setCache(m_cache);
+    page()->setNetworkAccessManager(manager);
+
+    QWebSettings *s = settings();
+    s->setAttribute(QWebSettings::JavascriptEnabled, true);
+    s->setAttribute(QWebSettings::JavaEnabled, false);
+    s->setAttribute(QWebSettings::PluginsEnabled, false);
+    s->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+bool MMarketWeb::isStoreUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return false;
+    return sameOrigin(url, QUrl(MServiceConfig::baseUrl(MServiceConfig::WebSite)))
+           || sameOrigin(url, QUrl(MServiceConfig::baseUrl(MServiceConfig::Market)));
+}
+
+QString MMarketWeb::storeHomeUrl(int category)
+{
+    QString path;
+    if (category == 653)
+        path = QStringLiteral("store/primaryschool/1/home.html?isass=1&openid=%1&uid=%2");
+    else if (category == 47)
+        path = QStringLiteral("store/highschool/1/home.html?isass=1&openid=%1&uid=%2");
+    else
+        return QString();
+    return MServiceConfig::url(MServiceConfig::WebSite,
+                               path.arg(MNetworkHelper::encodeValue(g_tarvelOpenid.value()),
+                                        MNetworkHelper::encodeValue(g_tarvelUid.value())));
+}
+
+QString MMarketWeb::stampedUrl(const QString &url, qint64 msecs)
+{
+    QString base = url;
+    const int stamp = base.indexOf(QStringLiteral("&__dc="));
+    if (stamp >= 0)
+        base.truncate(stamp);
+    return base + QStringLiteral("&__dc=%1").arg(msecs);
+}
+
+void MMarketWeb::reload()
+{
+    QString address = url().toString();
+    MLOG_WARN() << MNetworkHelper::logSafeUrl(address);
+    if (address.isEmpty())
+        address = storeHomeUrl(653);
+    address = stampedUrl(address, QDateTime::currentMSecsSinceEpoch());
+    MLOG_WARN() << MNetworkHelper::logSafeUrl(address);
+    load(QUrl(address));
+}

@@ -1,0 +1,166 @@
+#include "mtipsbox.h"
+
+#include "mcbutton.h"
+#include "mglobal.h"
+#include "mserviceconfig.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QTimerEvent>
+
+MTipsBox::MTipsBox(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_frame(new QLabel(this))
+    , m_button(new MCButton(m_frame))
+{
+    const QSize area = parent ? parent->size() : QSize(1200, 720);
+    m_sx = area.width() / 1440.0f;
+    m_sy = area.height() / 900.0f;
+    const int base = int(m_sy * 26);
+    m_name = text.section(QLatin1Char('@'), 0, 0);
+    m_balance = text.section(QLatin1Char('@'), 1, 1);
+
+    m_folder = g_themePath.value() + QStringLiteral("other/public/");
+    if (QPixmap(m_folder + QStringLiteral("mesagebox_bg.png")).isNull())
+        m_folder = QStringLiteral(":/public/");
+
+    resize(area);
+    QPalette shade = palette();
+    shade.setColor(QPalette::Window, QColor(80, 80, 80, 40));
+    setPalette(shade);
+    setAutoFillBackground(true);
+
+    m_frame->setGeometry(int((area.width() - m_sx * 550) / 2), int((area.height() - m_sy * 350) / 2),
+                         int(m_sx * 550), int(m_sy * 350));
+    m_frame->setPixmap(QPixmap(m_folder + QStringLiteral("mesagebox_bg.png")));
+    m_frame->setScaledContents(true);
+
+    QFont font = this->font();
+    font.setPixelSize(qMax(base, 8));
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);   // the balance line is drawn bold
+    auto *balance = new QLabel(m_frame);
+    balance->setFont(font);
+    balance->setTextFormat(Qt::RichText);
+    balance->setText(QStringLiteral("<b><font color='#ffffff'>") + tr("Coin balance").toHtmlEscaped()
+                     + QStringLiteral(":</font><font color='#c16b5d'>") + m_balance.toHtmlEscaped()
+                     + QStringLiteral("</font></b>"));
+    const int balanceWidth = metrics.horizontalAdvance(tr("Coin balance") + QStringLiteral(": ") + m_balance) + 4;
+    const int balanceHeight = metrics.height() / 2 * 3;
+    balance->resize(balanceWidth, balanceHeight);
+    balance->setAlignment(Qt::AlignCenter);
+    const int coinSide = balanceHeight * 2 / 3;
+    auto *coin = new QLabel(m_frame);
+    coin->setPixmap(QPixmap(m_folder + QStringLiteral("coin_icon.png")));
+    coin->setScaledContents(true);
+    coin->resize(coinSide, coinSide);
+    balance->move((m_frame->width() - balanceWidth - coinSide) / 2, int(m_sy * 40));
+    coin->move(balance->geometry().right() + 1, balance->y() + (balanceHeight - coinSide) / 2);
+
+    auto *message = new QLabel(m_frame);
+    QFont small = font;
+    small.setPixelSize(qMax(base - 2, 8));
+    message->setFont(small);
+    message->setWordWrap(true);
+    message->setTextFormat(Qt::PlainText);
+    message->resize(int(m_frame->width() - m_sx * 40), int(m_sy * 140));
+    message->move((m_frame->width() - message->width()) / 2, balance->geometry().bottom() + 1 + int(m_sy * 15));
+    message->setStyleSheet(QStringLiteral("QLabel{color:white;padding:%1px;}").arg(double(m_sy * 10), 0, 'g', 6));
+    message->setText(tr("reverence") + QStringLiteral(": ") + m_name + tr("users") + QStringLiteral("\n    ")
+                     + notice());
+
+    m_button->setFont(small);
+    m_button->setColors(Qt::white, Qt::white);
+    m_button->setText(tr("I know"));
+    placeButton(tr("I know"));
+    m_button->setImage(m_folder + QStringLiteral("button.png"));
+    connect(m_button, &QPushButton::clicked, this, &MTipsBox::mClose);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+}
+
+QString MTipsBox::notice() const
+{
+    const QString site = MServiceConfig::baseUrl(MServiceConfig::Account);
+    return tr("The balance in your account is not enough for this package. Ask your parents to "
+              "top up your coins at %1.")
+        .arg(site);
+}
+
+void MTipsBox::placeButton(const QString &text)
+{
+    const QFontMetrics metrics(m_button->font());
+    const int w = int(metrics.horizontalAdvance(text) + m_sx * 40);
+    const int h = metrics.height() / 2 * 3;
+    m_button->resize(w, h);
+    m_button->move(int(m_frame->width() - w - m_sx * 40), int(m_frame->height() - h - m_sy * 20));
+}
+
+void MTipsBox::startTimer()
+{
+    placeButton(tr("I know") + QStringLiteral("(10)"));
+    m_button->setText(tr("I know") + QStringLiteral("(%1)").arg(m_countdown / 1000));
+    m_button->setImage(m_folder + QStringLiteral("button.png"));
+    m_timer.start(1000, this);
+}
+
+void MTipsBox::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_timer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (m_countdown <= 0) {
+        m_timer.stop();
+        mClose();
+        return;
+    }
+    m_countdown -= 1000;
+    m_button->setText(tr("I know") + QStringLiteral("(%1)").arg(m_countdown / 1000));
+}
+
+void MTipsBox::mClose()
+{
+    m_timer.stop();
+    setAttribute(Qt::WA_DeleteOnClose);
+    close();
+    if (parentWidget())
+        parentWidget()->setFocus();
+}
+
+void MTipsBox::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+}
+
+void MTipsBox::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+        mClose();
+}
+
+void MTipsBox::mousePressEvent(QMouseEvent *event)
+{
+    m_pressedOutside = !m_frame->geometry().contains(event->pos());
+    m_moved = false;
+    m_pressPos = event->pos();
+}
+
+void MTipsBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (qAbs(event->pos().x() - m_pressPos.x()) >= 5 || qAbs(event->pos().y() - m_pressPos.y()) >= 5)
+        m_moved = true;
+}
+
+void MTipsBox::mouseReleaseEvent(QMouseEvent *)
+{
+    const bool close = m_pressedOutside && !m_moved;
+    m_pressedOutside = false;
+    if (close)
+        mClose();
+}

@@ -1,0 +1,297 @@
+#include "loopbackservice.h"
+#include "mdownloaditem.h"
+#include "mdownloaditemdelegate.h"
+#include "mglobal.h"
+#include "mmarketdownloadview.h"
+#include "mmarketview.h"
+#include "mmarketweb.h"
+#include "mmarketwebwidget.h"
+#include "mserviceconfig.h"
+#include "mtipsbox.h"
+#include "mcbutton.h"
+#include "testworkdir.h"
+#include "tpadownloadmanager.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QNetworkDiskCache>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QWebFrame>
+#include <QtTest>
+
+#include <memory>
+
+// The web store window and page: which pages see the store's script object, the download
+// list's rows, the toolbar's count and failure message, the reload stamp and the shortfall box.
+class TestMarketView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void scriptObjectOnlyOnStoreHost();
+    void storeHomeAddress();
+    void reloadStamp_data();
+    void reloadStamp();
+    void badgeAndFailureMessage();
+    void rowsShowStates();
+    void veilPressClosesList();
+    void tipsBoxClosing_data();
+    void tipsBoxClosing();
+    void tipsBoxCountdown();
+
+private:
+    bool load(MMarketView &view, const QString &url);
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_service;
+};
+
+void TestMarketView::init()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    m_service = std::make_unique<LoopbackService>();
+    QVERIFY(m_service->start());
+    QVERIFY(m_service->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    g_tarvelUid = QStringLiteral("5");
+    g_tarvelSessionId = QStringLiteral("secret-session");
+    g_tarvelOpenid = QStringLiteral("open id");
+    const QByteArray page =
+        "<html><head><script>"
+        "var m = window.TPADownloadManager;"
+        "document.title = m ? m.getUserInfo() + '|' + typeof m.addDownloadingItem + '|' + typeof m.downloadTPA"
+        " : 'none';"
+        "</script></head><body>store</body></html>";
+    LoopbackService::Reply html = LoopbackService::Reply::text(page);
+    html.contentType = "text/html";
+    m_service->route("GET", "/web/store/page.html", html);
+    m_service->route("GET", "/market/store/view/1/zh.html", html);
+    m_service->route("GET", "/web/away", LoopbackService::Reply::redirect(
+        QByteArray("http://localhost:") + QByteArray::number(m_service->port()) + "/web/store/page.html"));
+}
+
+void TestMarketView::cleanup()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_service.reset();
+    g_tarvelUid.clear();
+    g_tarvelSessionId.clear();
+    g_tarvelOpenid.clear();
+    m_dir.reset();
+    MServiceConfig::reload();
+}
+
+bool TestMarketView::load(MMarketView &view, const QString &url)
+{
+    QSignalSpy finished(view.webView(), &QWebView::loadFinished);
+    view.webView()->load(QUrl(url));
+    return finished.wait(5000);
+}
+
+void TestMarketView::scriptObjectOnlyOnStoreHost()
+{
+    TPADownloadManager manager;
+    MMarketView view;
+    view.resize(1200, 720);
+    view.setDownloadManager(&manager);
+    view.setUrl(m_service->baseUrl() + "/web/store/page.html");
+    QSignalSpy first(&view, &MMarketView::addDowload);
+    view.initWidget();
+    QSignalSpy finished(view.webView(), &QWebView::loadFinished);
+    QVERIFY(finished.wait(5000));
+    // The store page reads the pupil; only the page's own calls are there.
+    QCOMPARE(view.webView()->title(), QString("5:secret-session|undefined|function"));
+
+    // The same page on another host name of the same machine sees nothing.
+    const QString other = "http://localhost:" + QString::number(m_service->port()) + "/web/store/page.html";
+    QVERIFY(load(view, other));
+    QCOMPARE(view.webView()->title(), QString("none"));
+    // Back on the store, then sent away by a redirect.
+    QVERIFY(load(view, m_service->baseUrl() + "/market/store/view/1/zh.html"));
+    QCOMPARE(view.webView()->title(), QString("5:secret-session|undefined|function"));
+    QVERIFY(load(view, m_service->baseUrl() + "/web/away"));
+    QCOMPARE(view.webView()->url().host(), QString("localhost"));
+    QCOMPARE(view.webView()->title(), QString("none"));
+
+    // A new download flies into the downloads button.
+    manager.downloadTPA(3, 0, "T", QString());
+    auto *flight = view.findChild<QLabel *>("animlabel");
+    QVERIFY(flight && flight->isVisibleTo(&view));
+    QVERIFY(flight->geometry().top() >= 40 && flight->geometry().top() < 100);
+
+    QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::JavaEnabled));
+    QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::PluginsEnabled));
+    QCOMPARE(view.webView()->diskCache()->maximumCacheSize(), MMarketWeb::kCacheBytes);
+}
+
+void TestMarketView::storeHomeAddress()
+{
+    const QString primary = MMarketWeb::storeHomeUrl(653);
+    QCOMPARE(primary, m_service->baseUrl() + "/web/store/primaryschool/1/home.html?isass=1&openid=open%20id&uid=5");
+    QVERIFY(MMarketWeb::storeHomeUrl(47).contains("/web/store/highschool/1/home.html?"));
+    QVERIFY(MMarketWeb::storeHomeUrl(727).isEmpty());
+    QVERIFY(MMarketWeb::isStoreUrl(QUrl(primary)));
+    QVERIFY(!MMarketWeb::isStoreUrl(QUrl("file:///etc/passwd")));
+    QVERIFY(!MMarketWeb::isStoreUrl(QUrl("https://127.0.0.1:" + QString::number(m_service->port()) + "/web/")));
+    QVERIFY(!MMarketWeb::isStoreUrl(QUrl("http://127.0.0.1:1/web/")));
+}
+
+void TestMarketView::reloadStamp_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first") << "http://h/p?a=1" << "http://h/p?a=1&__dc=77";
+    QTest::newRow("again") << "http://h/p?a=1&__dc=123" << "http://h/p?a=1&__dc=77";
+    QTest::newRow("twice stamped") << "http://h/p?a=1&__dc=1&__dc=2" << "http://h/p?a=1&__dc=77";
+}
+
+void TestMarketView::reloadStamp()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, expected);
+    QCOMPARE(MMarketWeb::stampedUrl(url, 77), expected);
+}
+
+void TestMarketView::badgeAndFailureMessage()
+{
+    MMarketWebWidget page;
+    page.resize(800, 600);
+    auto *badge = page.findChild<QLabel *>("numlabel");
+    page.setDownloadNum(3);
+    QCOMPARE(badge->text(), QString("3"));
+    QVERIFY(!badge->isHidden());
+    page.setDownloadNum(-1);
+    QVERIFY(badge->isHidden());
+    QVERIFY(badge->text().isEmpty());
+
+    page.onLoadFinished(false);
+    page.onLoadFinished(false);
+    QCOMPARE(page.getWebView()->findChildren<QLabel *>("messagelabel").size(), 1);
+    QVERIFY(page.failureMessage());
+    page.onLoadStarted();
+    QVERIFY(!page.failureMessage());
+}
+
+void TestMarketView::rowsShowStates()
+{
+    MMarketDownloadView view;
+    MDownloadItem waiting, paused, installed, other;
+    waiting.title = "等待";
+    waiting.appId = "1";
+    paused.title = "Paused";
+    paused.state = MDownloadItem::Paused;
+    paused.totalBytes = 15728640;
+    installed.title = "Installed";
+    installed.state = MDownloadItem::Installed;
+    installed.iconUrl = m_dir->filePath("missing/icon.png");
+    other.kind = 1;
+    view.addItems({&waiting, &paused, &installed, &other}, 0);
+    const auto rows = view.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0)->downloadItem(), &installed);   // newest first
+    auto state = [](MDownloadItemDelegate *row) { return row->findChild<QLabel *>("statelabel")->text(); };
+    auto button = [](MDownloadItemDelegate *row, const char *name) {
+        return row->findChild<QPushButton *>(name)->isEnabled();
+    };
+    QCOMPARE(state(rows.at(0)), QString("Installed"));
+    QVERIFY(button(rows.at(0), "open") && button(rows.at(0), "uninstall") && !button(rows.at(0), "stop"));
+    QCOMPARE(state(rows.at(1)), QString("Stop"));
+    QVERIFY(button(rows.at(1), "stop"));
+    QCOMPARE(rows.at(1)->findChild<QLabel *>("sizelabel")->text(), QString("15.00M"));
+    QCOMPARE(state(rows.at(2)), QString("Waiting"));
+    QCOMPARE(rows.at(2)->findChild<QLabel *>("sizelabel")->text(), QString("Unknow"));
+
+    // The paused row's button asks for the download again.
+    QSignalSpy again(&paused, &MDownloadItem::gotoDownload);
+    rows.at(1)->onStop();
+    QCOMPARE(again.count(), 1);
+
+    // Progress of a resumed transfer counts the bytes held before.
+    waiting.state = MDownloadItem::Downloading;
+    waiting.pausedBytes = 500;
+    waiting.totalBytes = 0;
+    rows.at(2)->onUpdateProgress(250, 1000);
+    QCOMPARE(waiting.totalBytes, 1000.0);
+    auto *bar = rows.at(2)->findChild<QProgressBar *>("progressbar");
+    QCOMPARE(bar->value() * 1.0 / bar->maximum(), 0.75);
+
+    // A failed installation shows the row paused again.
+    installed.markInstallFailed();
+    QCOMPARE(state(rows.at(0)), QString("Stop"));
+
+    QPointer<MDownloadItemDelegate> row = rows.at(0);
+    installed.onUninstalled();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!row);
+}
+
+void TestMarketView::veilPressClosesList()
+{
+    MMarketWebWidget page;
+    page.resize(1200, 680);
+    page.show();
+    auto *action = page.findChild<QAction *>("dowloadact");
+    action->trigger();
+    MMarketDownloadView *list = page.getDownloadView();
+    QVERIFY(list->isVisible());
+    auto *area = list->findChild<QWidget *>("downloadview");
+    QTest::mouseClick(list, Qt::LeftButton, {}, area->geometry().center());
+    QVERIFY(list->isVisible());
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(area->geometry().left() / 2, 20));
+    QVERIFY(!list->isVisible());
+    QVERIFY(!action->isChecked());
+}
+
+void TestMarketView::tipsBoxClosing_data()
+{
+    QTest::addColumn<int>("move");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("still") << 0 << true;
+    QTest::newRow("moved 4") << 4 << true;
+    QTest::newRow("moved 5") << 5 << false;
+}
+
+void TestMarketView::tipsBoxClosing()
+{
+    QFETCH(int, move);
+    QFETCH(bool, closes);
+    QWidget parent;
+    parent.resize(1440, 900);
+    QPointer<MTipsBox> box = new MTipsBox(QStringLiteral("小明(5)@12"), &parent);
+    box->show();
+    const QPoint outside(10, 10);
+    QTest::mousePress(box.data(), Qt::LeftButton, {}, outside);
+    QMouseEvent moveEvent(QEvent::MouseMove, outside + QPoint(move, 0), Qt::LeftButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(box.data(), &moveEvent);
+    QTest::mouseRelease(box.data(), Qt::LeftButton, {}, outside + QPoint(move, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(box.isNull(), closes);
+    if (box) {
+        // A press inside the frame never closes it; Escape does.
+        QTest::mouseClick(box.data(), Qt::LeftButton, {}, box->frame()->geometry().center());
+        QVERIFY(box);
+        QTest::keyClick(box.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!box);
+    }
+}
+
+void TestMarketView::tipsBoxCountdown()
+{
+    QWidget parent;
+    parent.resize(1200, 720);
+    QPointer<MTipsBox> box = new MTipsBox(QStringLiteral("小明(5)@3"), &parent);
+    box->show();
+    QVERIFY(box->notice().contains(MServiceConfig::baseUrl(MServiceConfig::Account)));
+    box->setCountdown(2000);
+    box->startTimer();
+    QCOMPARE(box->button()->text(), QString("I know(2)"));
+    QVERIFY(box);
+}
+
+QTEST_MAIN(TestMarketView)
+#include "tst_mmarketview.moc"
