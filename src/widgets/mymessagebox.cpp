@@ -10,7 +10,13 @@
 #include <QTimerEvent>
 
 MyMessageBox::MyMessageBox(QWidget *parent)
+    : MyMessageBox(parent, Layout())
+{
+}
+
+MyMessageBox::MyMessageBox(QWidget *parent, const Layout &layout)
     : QDialog(parent, Qt::FramelessWindowHint)
+    , m_layout(layout)
 {
     const QSize screen = mDesktopSize();
     m_screenWidth = screen.width();
@@ -18,7 +24,7 @@ MyMessageBox::MyMessageBox(QWidget *parent)
     QFont f = font();
     setDefaultFont(f);
     // The reader's size is 0 until an article viewer has set it: keep the widget font's size.
-    const int pixelSize = getFontSize() - 2;
+    const int pixelSize = layout.fontPixelSize > 0 ? layout.fontPixelSize : getFontSize() - 2;
     if (pixelSize > 0)
         f.setPixelSize(pixelSize);
     setFont(f);
@@ -31,9 +37,9 @@ void MyMessageBox::setText(const QString &text)
     m_lineHeight = fm.height();
     int lines = 0;
     int running = 0;
-    int limit = m_screenWidth - 40;
+    int limit = m_screenWidth - m_layout.narrowMargin;
     if (fm.horizontalAdvance(m_text) >= limit) {
-        limit = m_screenWidth - 20;
+        limit = m_screenWidth - m_layout.wideMargin;
         for (int i = 0; i < m_text.size(); ++i) {
             running += fm.horizontalAdvance(m_text.at(i));
             if (running >= limit && i > 0) {
@@ -46,7 +52,8 @@ void MyMessageBox::setText(const QString &text)
         }
     }
     const int height = m_lineHeight * (lines + 2);
-    int width = fm.horizontalAdvance(m_text) < limit ? fm.horizontalAdvance(m_text) + 20 : m_screenWidth - 20;
+    int width = fm.horizontalAdvance(m_text) < limit ? fm.horizontalAdvance(m_text) + m_layout.wideMargin
+                                                     : m_screenWidth - m_layout.wideMargin;
     if (width < 150)
         width = 150;
     const int x = (m_screenWidth - width) / 2;
@@ -57,12 +64,17 @@ void MyMessageBox::setText(const QString &text)
 
 void MyMessageBox::showMessage(const QString &text, int ms, QWidget *parent)
 {
+    run(new MyMessageBox, text, ms, parent);
+}
+
+void MyMessageBox::run(MyMessageBox *created, const QString &text, int ms, QWidget *parent)
+{
     // On the heap: the parent may be deleted while the box waits, and takes the box with it.
-    QPointer<MyMessageBox> box = new MyMessageBox;
+    QPointer<MyMessageBox> box = created;
     if (parent)
         box->setParent(parent, box->windowFlags());
     box->setText(text);
-    box->startTimer(MTimeouts::effective(qMin(ms, 2000)));
+    box->startTimer(MTimeouts::effective(lifeTime(ms)));
     box->show();
     box->exec();
     delete box.data();
@@ -104,7 +116,7 @@ void MyMessageBox::paintEvent(QPaintEvent *)
     const int v = n == 1 ? h / 2 : (h - lh * n) / 2 + lh / 2;
     int baseline = v + lh / 2 - lh / 4;
     for (const QString &line : lines) {
-        painter.drawText(10, baseline, line);
+        painter.drawText(m_layout.textX, baseline, line);
         baseline += lh;
     }
 }

@@ -1,0 +1,375 @@
+// The comment page: which pages it asks for, where new and old comments go, the footer's
+// no-more-data rule, the empty state, row heights for long texts and the avatars; and the
+// row's own drawing of name and date.
+
+#include "appsdatamagager.h"
+#include "loadingwid.h"
+#include "loopbackservice.h"
+#include "mappcommentitem.h"
+#include "mappscomment.h"
+#include "mcbutton.h"
+#include "mglobal.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "mylistview_ver.h"
+#include "myloadgbuttom.h"
+#include "testworkdir.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QList<CommentObj> comments(int count, int firstId, const QString &text = QStringLiteral("不错"))
+{
+    QList<CommentObj> list;
+    for (int i = 0; i < count; ++i) {
+        CommentObj c;
+        c.id = QString::number(firstId - i);
+        c.zhName = QStringLiteral("小朋友%1").arg(i);
+        c.content = text;
+        c.u_face = QStringLiteral("http://h/face%1.png").arg(i % 2);
+        c.dateline = QStringLiteral("2013-05-0%1").arg(i % 9 + 1);
+        list << c;
+    }
+    return list;
+}
+}
+
+class TestMAppsComment : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void startLoadAsksByWhatIsHeld_data();
+    void startLoadAsksByWhatIsHeld();
+    void firstLoadShowsAnimationUntilAnswer();
+    void emptyAnswerShowsEmptyState();
+    void newerCommentsGoOnTopInReverseOrder();
+    void footerRule_data();
+    void footerRule();
+    void idsFollowTheComments();
+    void rowHeightGrowsWithText_data();
+    void rowHeightGrowsWithText();
+    void avatarsGoToEveryRowWithTheUrl();
+    void failedLoadKeepsRows();
+    void textColoursRepaintRows();
+    void rowDrawsNameAndDate();
+    void postingReloadsOrTellsThePupil();
+
+private:
+    MAppsComment *makePage(QWidget *host, int style = 2);
+};
+
+void TestMAppsComment::init()
+{
+    MTimeouts::setCap(3000);
+}
+
+MAppsComment *TestMAppsComment::makePage(QWidget *host, int style)
+{
+    host->resize(800, 600);
+    auto *page = new MAppsComment(style, host);
+    page->setScale(1.0f, 1.0f);
+    page->setItemHeight(80);
+    page->resize(800, 600);
+    host->show();
+    return page;
+}
+
+void TestMAppsComment::startLoadAsksByWhatIsHeld_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("moreKind");
+    QTest::addColumn<int>("morePage");
+    QTest::newRow("none") << 0 << 2 << 1 << 2 << 1;
+    QTest::newRow("25 held") << 25 << 1 << 1 << 2 << 3;
+    QTest::newRow("10 held") << 10 << 1 << 1 << 2 << 2;
+}
+
+void TestMAppsComment::startLoadAsksByWhatIsHeld()
+{
+    QFETCH(int, held);
+    QFETCH(int, kind);
+    QFETCH(int, page);
+    QFETCH(int, moreKind);
+    QFETCH(int, morePage);
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    if (held)
+        list->addComments(comments(held, 100), true);
+    QSignalSpy spy(list, &MAppsComment::requestData_signals);
+    list->startLoad();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), kind);
+    QCOMPARE(spy.first().at(1).toInt(), page);
+    list->loadData_slots(2);
+    QCOMPARE(spy.last().at(0).toInt(), moreKind);
+    QCOMPARE(spy.last().at(1).toInt(), morePage);
+    list->loadData_slots(1);
+    QCOMPARE(spy.last().at(0).toInt(), 1);
+    list->loadData_slots(7);   // unknown kinds ask nothing
+    QCOMPARE(spy.count(), 3);
+}
+
+void TestMAppsComment::firstLoadShowsAnimationUntilAnswer()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->startLoad();
+    list->startLoad();   // a second start before the answer makes no second animation
+    QCOMPARE(list->listView()->findChildren<LoadingWid *>("MLoadingWid").size(), 1);
+    list->loadFailed();   // a failure keeps the animation
+    QCOMPARE(list->listView()->findChildren<LoadingWid *>("MLoadingWid").size(), 1);
+    list->addComments(comments(3, 10), true);
+    QVERIFY(!list->listView()->findChild<LoadingWid *>("MLoadingWid"));
+    QVERIFY(!list->emptyState());
+}
+
+void TestMAppsComment::emptyAnswerShowsEmptyState()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    QSignalSpy add(list, &MAppsComment::newComment_signals);
+    list->startLoad();
+    list->addComments({}, true);
+    QWidget *empty = list->emptyState();
+    QVERIFY(empty);
+    QVERIFY(empty->isVisible());
+    auto *label = empty->findChild<QLabel *>("emptyText");
+    QVERIFY(label);
+    QCOMPARE(label->text(), QString("No comments yet."));
+    auto *button = empty->findChild<MCButton *>("addComment");
+    QVERIFY(button);
+    QCOMPARE(button->text(), QString("Add comment"));
+    // The placeholder is really on screen, not clipped by the list's row area.
+    const QRect onList(empty->mapTo(list->listView(), QPoint(0, 0)), empty->size());
+    QVERIFY(list->listView()->rect().intersects(onList));
+    QVERIFY(empty->visibleRegion().boundingRect().height() > label->y() + label->height());
+    QVERIFY(label->isVisible());
+    QVERIFY(button->isVisible());
+    button->click();
+    QCOMPARE(add.count(), 1);
+    QVERIFY(list->listView()->noMoreData() || list->listView()->footer()->isHidden());
+    list->addComments({}, true);   // still empty: one placeholder only
+    QCOMPARE(list->findChildren<QWidget *>("NoDataWidget").size(), 1);
+    list->addComments(comments(1, 3), false);
+    QVERIFY(!list->emptyState());
+}
+
+void TestMAppsComment::newerCommentsGoOnTopInReverseOrder()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->addComments(comments(2, 20), true);   // 20, 19
+    QList<CommentObj> newer = comments(3, 23);  // 23, 22, 21 in reply order
+    list->addComments(newer, false);
+    QStringList shown;
+    int lastY = -1;
+    for (MAppCommentItem *row : list->rows()) {
+        shown << row->getCommentData().id;
+        QVERIFY(row->y() > lastY);
+        lastY = row->y();
+    }
+    QCOMPARE(shown, (QStringList{"21", "22", "23", "20", "19"}));
+    QCOMPARE(list->commentCount(), 5);
+}
+
+void TestMAppsComment::footerRule_data()
+{
+    QTest::addColumn<int>("held");
+    QTest::addColumn<int>("received");
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<bool>("noMore");
+    QTest::newRow("older full page") << 0 << 10 << true << false;
+    QTest::newRow("older short page") << 10 << 4 << true << true;
+    QTest::newRow("newer after a full count") << 20 << 1 << false << false;
+    QTest::newRow("newer after a partial count") << 12 << 1 << false << true;
+}
+
+void TestMAppsComment::footerRule()
+{
+    QFETCH(int, held);
+    QFETCH(int, received);
+    QFETCH(bool, older);
+    QFETCH(bool, noMore);
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->setItemHeight(200);   // rows taller than the view, so the footer shows
+    if (held)
+        list->addComments(comments(held, 500), true);
+    list->addComments(comments(received, 1000), older);
+    QVERIFY(list->listView()->footer()->isVisible());
+    QCOMPARE(list->listView()->noMoreData(), noMore);
+}
+
+void TestMAppsComment::idsFollowTheComments()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->addComments(comments(3, 30), true);
+    QCOMPARE(list->getCommentId(false), 30);
+    QCOMPARE(list->getCommentId(true), 0);   // positive ids never lower the smallest id
+    QList<CommentObj> odd = comments(2, 40);
+    odd[1].id = "-5";
+    odd[0].id = "abc";
+    list->addComments(odd, false);
+    QCOMPARE(list->getCommentId(false), 30);
+    QCOMPARE(list->getCommentId(true), -5);
+}
+
+void TestMAppsComment::rowHeightGrowsWithText_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("extra");
+    QTest::newRow("0.8 wide") << 0.8 << 0;
+    QTest::newRow("exactly twice") << 2.0 << 1;
+    QTest::newRow("2.2 wide") << 2.2 << 2;
+}
+
+void TestMAppsComment::rowHeightGrowsWithText()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, extra);
+    MAppCommentItem row;
+    QFont f = row.font();
+    f.setPixelSize(16);
+    row.setFont(f);
+    const QFontMetrics fm(f);
+    // A Chinese text whose width divides evenly, and a row sized so that the room beside the
+    // icon is the text's width divided by the ratio.
+    QString text = QString(40, QChar(0x597D));
+    if (fm.horizontalAdvance(text) % 2)
+        text += QChar(0x597D);
+    const int textWidth = fm.horizontalAdvance(text);
+    row.setItemSize(QSize(600, 80));
+    row.setIcon(QString(), 0, Qt::AlignVCenter);
+    int left = 0, right = 0;
+    row.margins(left, right);
+    const int room = int(textWidth / ratio);
+    row.setItemSize(QSize(room + 80 * 2 / 3 + left + right + row.spacing(), 80));
+    QVERIFY2(qFuzzyCompare(double(textWidth) / room, ratio) || ratio != 2.0, "the width must be exactly twice");
+    CommentObj c;
+    c.content = text;
+    row.setText(text);
+    row.setCommentData(c);
+    QCOMPARE(row.extraLines(), extra);
+    QCOMPARE(row.height(), 80 + fm.lineSpacing() * extra);
+}
+
+void TestMAppsComment::avatarsGoToEveryRowWithTheUrl()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    QSignalSpy files(list, &MAppsComment::requestFile_signals);
+    list->addComments(comments(3, 10), true);   // faces 0, 1, 0
+    QCOMPARE(files.count(), 3);
+    QCOMPARE(files.at(1).at(0).toString(), QString("http://h/face1.png"));
+    TestWorkDir dir;
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("face.png")));
+    list->setUserIcon("http://h/face0.png", dir.filePath("face.png"));
+    const QList<MAppCommentItem *> rows = list->rows();
+    QVERIFY(!rows.at(0)->grab().isNull());
+    auto hasRed = [](MAppCommentItem *row) {
+        const QImage shot = row->grab().toImage();
+        for (int x = 0; x < 80; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (shot.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    QVERIFY(hasRed(rows.at(0)));
+    QVERIFY(!hasRed(rows.at(1)));
+    QVERIFY(hasRed(rows.at(2)));
+}
+
+void TestMAppsComment::failedLoadKeepsRows()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->setItemHeight(200);
+    list->addComments(comments(10, 50), true);
+    QSignalSpy spy(list, &MAppsComment::requestData_signals);
+    list->loadFailed();
+    QCOMPARE(list->rows().size(), 10);
+    QVERIFY(!list->listView()->noMoreData());
+    list->listView()->loadBottomClicked_slots();   // the pupil taps the failed footer
+    QTRY_COMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 2);
+    QCOMPARE(spy.first().at(1).toInt(), 2);
+}
+
+void TestMAppsComment::textColoursRepaintRows()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host, 1);
+    list->addComments(comments(2, 5), true);
+    list->setTextColors({Qt::red, Qt::blue});
+    QImage even = list->rows().at(0)->grab().toImage();
+    bool red = false;
+    for (int x = 0; x < even.width() && !red; ++x)
+        for (int y = 0; y < even.height() && !red; ++y)
+            red = even.pixelColor(x, y).red() > 200 && even.pixelColor(x, y).green() < 60;
+    QVERIFY(red);
+}
+
+void TestMAppsComment::rowDrawsNameAndDate()
+{
+    MAppCommentItem row;
+    QFont f = row.font();
+    f.setPixelSize(20);
+    row.setFont(f);
+    row.setItemSize(QSize(500, 90));
+    row.setBackgroundColor(Qt::white, Qt::white);
+    row.setTextColor(Qt::black, Qt::black);
+    CommentObj c;
+    c.zhName = "小明";
+    c.dateline = "2013-05-01";
+    row.setCommentData(c);
+    const QImage shot = row.grab().toImage();
+    auto inkIn = [&shot](const QRect &r) {
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (shot.pixelColor(x, y).lightness() < 128)
+                    return true;
+        return false;
+    };
+    QVERIFY(inkIn(QRect(0, 0, 200, 40)));       // the name at the top left
+    QVERIFY(inkIn(QRect(300, 45, 199, 44)));    // the date at the bottom right
+    QVERIFY(!inkIn(QRect(0, 50, 200, 39)));
+}
+
+void TestMAppsComment::postingReloadsOrTellsThePupil()
+{
+    TestWorkDir dir;
+    LoopbackService loop;
+    QVERIFY(loop.start());
+    QVERIFY(loop.writeServicesFile(dir.filePath("services.ini")));
+    MServiceConfig::reload();
+    g_sdcardPath.clear();
+    g_dataRootPath.clear();
+    MTimeouts::setCap(50);
+    loop.route("POST", ".*", LoopbackService::Reply::json(R"({"status":200})"));
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->addComments(comments(1, 3), true);
+    AppsDataMagager service("http://127.0.0.1:1/x.json", 4057, false);
+    service.setAppId("7");
+    QSignalSpy spy(list, &MAppsComment::requestData_signals);
+    QVERIFY(list->postComment(&service, "好听", 80));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toInt(), 1);   // newer comments, with the new one
+    QCOMPARE(loop.requests().value(0).param("star"), QString("80"));
+
+    loop.route("POST", ".*", LoopbackService::Reply::json(""));
+    QVERIFY(!list->postComment(&service, "好听", 80));   // the toast tells the pupil; no reload
+    QCOMPARE(spy.count(), 1);
+    MServiceConfig::reload();
+}
+
+QTEST_MAIN(TestMAppsComment)
+#include "tst_mappscomment.moc"
