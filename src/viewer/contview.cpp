@@ -221,6 +221,7 @@ void ContView::resetColumnTop()
 void ContView::nextColumn()
 {
     ++m_columnIndex;
+    m_blocksInColumn = 0;
     if (m_columnIndex % m_columns == 0)
         resize((m_columnIndex / m_columns + 1) * m_pageWidth, pageHeight());
     resetColumnTop();
@@ -272,6 +273,8 @@ void ContView::addBlock(const QString &text, int kind)
                         + (m_columnWidth - blockWidth) / 2,
                     m_columnY);
 
+    const bool firstInColumn = m_blocksInColumn == 0;
+    ++m_blocksInColumn;
     bool full = false;
     if (pane) {
         pane->ensurePolished();
@@ -299,6 +302,13 @@ void ContView::addBlock(const QString &text, int kind)
                            QFontMetrics(pane->font()).height() + 4);
         pane->setText(pane->toPlainText().left(cut));
         pane->verticalScrollBar()->setValue(0);
+        if (cut == 0 && !firstInColumn) {
+            // Not one line fits under the blocks above: the paragraph starts in the next
+            // column instead of leaving an empty pane behind.
+            pane->hide();
+            addBlock(text, TextBlock);
+            return;
+        }
     }
     // The rest of the whole paragraph, beyond what the pane shows, flows on.
     if (cut < text.size() && cut > 0)
@@ -363,6 +373,7 @@ void ContView::clearPage()
         picture->hide();
     }
     m_columnIndex = 0;
+    m_blocksInColumn = 0;
     m_screenIndex = 0;
     m_switchRefused = false;
     if (parentWidget())

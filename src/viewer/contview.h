@@ -114,6 +114,7 @@ private:
     int m_screenCount = 1;
     int m_columnY = 0;
     int m_columnIndex = 0;
+    int m_blocksInColumn = 0;
     int m_columns = 2;
     int m_columnWidth = 0;
     int m_pageWidth = 0;

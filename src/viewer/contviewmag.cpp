@@ -136,7 +136,8 @@ void ContViewMag::showContent(const QString &json, int index)
 QString ContViewMag::plainTextOf(const QString &html)
 {
     m_htmlConverter->setText(html);
-    return m_htmlConverter->toPlainText();
+    // A picture leaves an object mark in the text; the picture has its own paragraph.
+    return m_htmlConverter->toPlainText().remove(QChar::ObjectReplacementCharacter);
 }
 
 void ContViewMag::parseArticle(const QString &json)
