@@ -5,6 +5,7 @@
 
 #include "contarticledata.h"
 #include "contviewmagabs.h"
+#include "mypictureview.h"
 
 #include <QPixmap>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QWidget>
 
 class ContView;
-class PictureView;
 class QPropertyAnimation;
 class QTextBrowser;
 class QTimeLine;
