@@ -98,6 +98,11 @@ public:
     // The address a link opens, or an invalid URL when it may not be opened.
     static QUrl webLinkUrl(const QString &link);
 
+    // The picture viewer: a modal full-screen view of a picture file on black, closed by
+    // Escape or a tap. pictureViewer() is the open viewer (null when none), for tests.
+    void viewPicture(const QString &path, QWidget *parent = nullptr);
+    QDialog *pictureViewer() const;
+
     // Audio and video of the platform's own player.
     void playAudio(const QString &path);    // loads
     void startAudio();                      // plays what was loaded

@@ -25,6 +25,13 @@ ContTitleBar::ContTitleBar(QWidget *parent)
     resize(width, width / 4);
 }
 
+void ContTitleBar::setFonts(const QFont &titleFont, const QFont &lineFont)
+{
+    m_titleFont = titleFont;
+    m_lineFont = lineFont;
+    m_lineHeight = QFontMetrics(m_titleFont).height();
+}
+
 QList<QColor> ContTitleBar::panelColours()
 {
     return {QColor(33, 129, 203), QColor(44, 167, 234), QColor(241, 103, 30), QColor(233, 194, 31)};

@@ -30,6 +30,8 @@ public:
     int lineHeight() const { return m_lineHeight; }
 
     // The four panel colours.
+    // The article page's header sizes its fonts from the article text size instead.
+    void setFonts(const QFont &titleFont, const QFont &lineFont);
     static QList<QColor> panelColours();
     // title with a line break after each full line of the given width in that font.
     static QString wrapText(const QString &title, const QFont &font, int width);

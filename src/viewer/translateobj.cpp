@@ -1,0 +1,70 @@
+#include "translateobj.h"
+
+#include "mlog.h"
+#include "mserviceconfig.h"
+
+#include <QDomDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+TranslateObj::TranslateObj(QObject *parent)
+    : QObject(parent)
+    , m_network(new QNetworkAccessManager(this))
+{
+    connect(m_network, &QNetworkAccessManager::finished, this, &TranslateObj::finish_slots);
+}
+
+QString TranslateObj::apiKey()
+{
+    return MServiceConfig::installationValue(QStringLiteral("translationkey"),
+                                             QStringLiteral("4817203956"));
+}
+
+QUrl TranslateObj::requestUrl(const QString &text)
+{
+    QUrl url(MServiceConfig::url(MServiceConfig::Translation, QStringLiteral("openapi.do")));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("keyfrom"), QStringLiteral("TranslateObj"));
+    query.addQueryItem(QStringLiteral("key"), apiKey());
+    query.addQueryItem(QStringLiteral("type"), QStringLiteral("data"));
+    query.addQueryItem(QStringLiteral("doctype"), QStringLiteral("xml"));
+    query.addQueryItem(QStringLiteral("version"), QStringLiteral("1.1"));
+    query.addQueryItem(QStringLiteral("q"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(text.left(200))));
+    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    return url;
+}
+
+void TranslateObj::translate(const QString &text)
+{
+    // The address carries the key: it is never logged.
+    m_network->get(QNetworkRequest(requestUrl(text)));
+}
+
+void TranslateObj::finish_slots(QNetworkReply *reply)
+{
+    const QString body = QString::fromUtf8(reply->readAll());
+    reply->deleteLater();
+    emit transFilish_signals(parseXml(body));
+}
+
+QString TranslateObj::parseXml(const QString &reply)
+{
+    QDomDocument document;
+    QString error;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(reply, &error, &line, &column)) {
+        MLOG_DEBUG() << "translation reply not XML:" << error << line << column;
+        return QString();
+    }
+    if (document.isNull())
+        return QString();
+    const QDomElement root = document.documentElement();
+    const QString code = root.firstChildElement(QStringLiteral("errorCode")).text();
+    if (code == QLatin1String("0"))
+        return root.firstChildElement(QStringLiteral("translation")).text();
+    return QStringLiteral("errorCode:") + code;
+}

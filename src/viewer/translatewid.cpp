@@ -1,0 +1,113 @@
+#include "translatewid.h"
+
+#include "textviewwid.h"
+#include "translateobj.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+TranslateLib *createTranslateLib(QWidget *parent)
+{
+    return new TranslateWid(parent);
+}
+
+TranslateWid::TranslateWid(QWidget *parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_textView = new TextViewWid(this);
+    m_title = new QLabel(tr("Translation results"), this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setWeight(75);
+    titleFont.setPixelSize(22);
+    m_title->setFont(titleFont);
+
+    const QPixmap back(QStringLiteral(":/trans_img/return.png"));
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setStyleSheet(QStringLiteral(
+        "QPushButton{background-image:url(:/trans_img/return.png);border:0px;}"));
+    m_closeButton->resize(back.size());
+    m_closeButton->move(5, 0);
+    connect(m_closeButton, &QPushButton::clicked, this, &TranslateWid::mClose_slots);
+
+    m_title->resize(width(), back.height());
+    m_textView->move(0, m_closeButton->height() + 10);
+
+    m_translator = new TranslateObj(this);
+    connect(m_translator, &TranslateObj::transFilish_signals, this,
+            &TranslateWid::transFilish_slots);
+    m_textView->setPlainText(tr("Translating") + QStringLiteral("..."));
+
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/trans_img/transBg2.png"))));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
+}
+
+void TranslateWid::translate(const QString &text)
+{
+    m_translator->translate(text);
+}
+
+void TranslateWid::showSize(const QSize &size)
+{
+    resize(size);
+    show();
+    layoutPopUp();
+}
+
+void TranslateWid::showAt(const QPoint &position)
+{
+    move(position);
+    show();
+}
+
+void TranslateWid::transFilish_slots(QString result)
+{
+    m_textView->setPlainText(result);
+}
+
+void TranslateWid::mClose_slots()
+{
+    if (parentWidget())
+        parentWidget()->setFocus();
+    close();
+}
+
+void TranslateWid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutPopUp();
+}
+
+void TranslateWid::layoutPopUp()
+{
+    if (height() <= 200) {
+        const QSize least(parentWidget() ? parentWidget()->width() : width(), 200);
+        if (size() != least) {
+            resize(least); // lays out again from the new size
+            return;
+        }
+    }
+    m_title->resize(width(), m_closeButton->height());
+    m_textView->resize(width(), height() - m_closeButton->height());
+}
+
+void TranslateWid::keyPressEvent(QKeyEvent *event)
+{
+    event->accept();
+}
+
+void TranslateWid::keyReleaseEvent(QKeyEvent *event)
+{
+    event->accept();
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_6)
+        mClose_slots();
+}

@@ -1,0 +1,231 @@
+#include "contview.h"
+#include "myimageview.h"
+#include "mytextbrowser.h"
+#include "readerfont.h"
+#include "testworkdir.h"
+#include "touchinput.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTimeLine>
+#include <QtTest>
+
+// The article page: header types per layout mode, the column flow of long paragraphs and
+// pictures, and the strip drag.
+class TestContView : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestWorkDir *m_dir = nullptr;
+
+    static ContArticleData article(const QStringList &paragraphs, const QStringList &urls = {})
+    {
+        ContArticleData a;
+        a.setIndex(0);
+        a.setTitle(QString::fromUtf8("春天来了"));
+        a.setCatName(QString::fromUtf8("科普"));
+        a.setComeFrom(QStringLiteral("Sample"));
+        a.setParagraphs(paragraphs);
+        a.setPictureUrls(urls);
+        return a;
+    }
+
+    static QString longText(int characters)
+    {
+        QString text;
+        int i = 0;
+        while (text.size() < characters)
+            text += QString::fromUtf8("第%1句话，小朋友们一起读书。").arg(i++);
+        return text.left(characters);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        g_articleFontSize = 25;
+        m_dir = new TestWorkDir;
+        QImage tall(QSize(300, 2000), QImage::Format_RGB32);
+        tall.fill(Qt::darkCyan);
+        tall.save(m_dir->filePath("tall.png"));
+    }
+
+    void cleanupTestCase() { delete m_dir; }
+
+    void typesPerLayoutMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("low");
+        QTest::addColumn<int>("high");
+        QTest::newRow("mode 1") << 1 << "t" << 4 << 4;
+        QTest::newRow("mode 2") << 2 << "t" << 5 << 5;
+        QTest::newRow("random") << 0 << "t" << 0 << 3;
+        QTest::newRow("other mode is random") << 7 << "t" << 0 << 3;
+        QTest::newRow("no title") << 1 << "" << 6 << 6;
+    }
+
+    void typesPerLayoutMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, title);
+        QFETCH(int, low);
+        QFETCH(int, high);
+        QWidget viewer;
+        viewer.resize(1299, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(mode);
+        for (int i = 0; i < 40; ++i) {
+            ContArticleData a = article({QStringLiteral("text")});
+            a.setTitle(title);
+            page.setArticle(a);
+            QVERIFY(page.viewModelType() >= low && page.viewModelType() <= high);
+            QCOMPARE(page.columnsPerScreen(), 2); // 1299 px never has three
+            QVERIFY(page.isLaidOut());
+        }
+        QCOMPARE(page.emptyLabel()->isHidden(), title.size() > 0);
+    }
+
+    void longParagraphContinuesExactly_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("characters");
+        QTest::newRow("past a column") << 1 << 1500;
+        QTest::newRow("past 2000 characters") << 2 << 6000;
+        QTest::newRow("beside the panel") << 0 << 4500;
+    }
+
+    void longParagraphContinuesExactly()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, characters);
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(mode);
+        const QString text = longText(characters);
+        page.setArticle(article({text, QStringLiteral("second")}));
+        QString joined;
+        const QList<MyTextBrowser *> panes = page.shownPanes();
+        QVERIFY(panes.size() >= 3);
+        for (int i = 0; i + 1 < panes.size(); ++i) {
+            QVERIFY(panes.at(i)->toPlainText().size() <= ContView::maxPaneCharacters);
+            joined += panes.at(i)->toPlainText();
+            QVERIFY(panes.at(i)->y() + panes.at(i)->height() <= 720);
+        }
+        QCOMPARE(joined, text);
+        QCOMPARE(panes.last()->toPlainText(), QStringLiteral("second"));
+        QVERIFY(page.screenCount() >= 1);
+        QCOMPARE(page.width(), page.screenCount() * 1200);
+    }
+
+    void pictureCutOrMoved()
+    {
+        // Whatever text stands above it, a picture is cut to the rest of its column when the
+        // column is at most half full, and moves to the next column otherwise.
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        int cut = 0;
+        int moved = 0;
+        for (int lines = 0; lines < 17; lines += 2) {
+            QStringList paragraphs;
+            for (int i = 0; i < lines; ++i)
+                paragraphs << QStringLiteral("line %1").arg(i);
+            paragraphs << QStringLiteral("img:");
+            page.setArticle(article(paragraphs, {QStringLiteral("http://h/p/tall.png?x=1")}));
+            // the picture file is named by the last piece of its address
+            ContArticleData a = page.getArticle();
+            a.setPictureDir(m_dir->path());
+            page.setArticle(a);
+            const QList<MyImageView *> pictures = page.shownPictures();
+            QCOMPARE(pictures.size(), 1);
+            MyImageView *picture = pictures.first();
+            QVERIFY(picture->hasPicture());
+            const QList<MyTextBrowser *> panes = page.shownPanes();
+            const int above = panes.isEmpty() ? page.titleView()->height()
+                                              : panes.last()->y() + panes.last()->height();
+            const bool sameColumn = panes.isEmpty() || panes.last()->x() / 600 == picture->x() / 600;
+            if (sameColumn) {
+                QVERIFY2(above <= 360, qPrintable(QString::number(above)));
+                QCOMPARE(picture->y() + picture->height(), 720 - 10 - 5);
+                ++cut;
+            } else {
+                QVERIFY2(above > 360, qPrintable(QString::number(above)));
+                QCOMPARE(picture->y(), page.titleView()->height());
+                ++moved;
+            }
+        }
+        QVERIFY(cut > 0);
+        QVERIFY(moved > 0);
+    }
+
+    void shortDragMovesNothing_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<int>("switches");
+        QTest::newRow("59 px left") << -59 << 0 << 0;
+        QTest::newRow("60 px left") << -60 << 1 << 0;
+        QTest::newRow("right on the first screen") << 80 << 0 << 1;
+    }
+
+    void shortDragMovesNothing()
+    {
+        QFETCH(int, dx);
+        QFETCH(int, screen);
+        QFETCH(int, switches);
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        page.setArticle(article({longText(6000)}));
+        QVERIFY(page.screenCount() > 1);
+        QSignalSpy switched(&page, &ContView::switchContent_sinals);
+        QTest::mousePress(&page, Qt::LeftButton, Qt::NoModifier, QPoint(600, 400));
+        TouchInput::move(&page, QPoint(600 + dx, 400));
+        QTest::mouseRelease(&page, Qt::LeftButton, Qt::NoModifier, QPoint(600 + dx, 400));
+        TouchInput::finishTimeLines(&page);
+        QCOMPARE(page.screenIndex(), screen);
+        QCOMPARE(page.x(), -1200 * screen);
+        QCOMPARE(switched.count(), switches);
+    }
+
+    void resetKeepsAtMost14OfEach()
+    {
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        QStringList many;
+        for (int i = 0; i < 30; ++i)
+            many << QStringLiteral("paragraph %1").arg(i);
+        page.setArticle(article(many));
+        QVERIFY(page.panePool().size() >= 30);
+        page.reset();
+        QCOMPARE(page.panePool().size(), 14);
+        QVERIFY(!page.isLaidOut());
+        QVERIFY(page.shownPanes().isEmpty());
+    }
+
+    void imageInfoListRepeatsThePreviousPlace()
+    {
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        ContArticleData a = article({QStringLiteral("img:"), QStringLiteral("text")},
+                                    {QStringLiteral("http://h/tall.png"), QStringLiteral("http://h/none.png")});
+        a.setPictureDir(m_dir->path());
+        page.setArticle(a);
+        const QStringList info = page.imageInfoList();
+        QCOMPARE(info.size(), 2);
+        QCOMPARE(info.at(0).section('@', 0, 0), m_dir->filePath("tall.png"));
+        QCOMPARE(info.at(1).section('@', 1), info.at(0).section('@', 1));
+    }
+};
+
+QTEST_MAIN(TestContView)
+#include "tst_contview.moc"

@@ -1,0 +1,231 @@
+#include "loopbackservice.h"
+#include "mserviceconfig.h"
+#include "testworkdir.h"
+#include "textviewwid.h"
+#include "touchinput.h"
+#include "translateobj.h"
+#include "translatewid.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+// The translation pop-up: the request it sends, how it reads answers, its size, and the
+// flick of its text view.
+class TestTranslateWid : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestWorkDir *m_dir = nullptr;
+    LoopbackService m_service;
+    QString m_lastQ;
+    QString m_lastKey;
+    QByteArray m_answer;
+
+    QString translate(const QString &text)
+    {
+        TranslateObj translator;
+        QSignalSpy done(&translator, &TranslateObj::transFilish_signals);
+        translator.translate(text);
+        if (!done.wait(3000))
+            return QStringLiteral("<no answer>");
+        return done.constFirst().constFirst().toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = new TestWorkDir;
+        QVERIFY(m_service.start());
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
+        QFile file(m_dir->filePath("services.ini"));
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("[installation]\ntranslationkey=1234567890\n");
+        file.close();
+        MServiceConfig::reload();
+        m_service.route("GET", "/translation/openapi.do", [this](const LoopbackService::Request &r) {
+            m_lastQ = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+            m_lastKey = r.query.queryItemValue(QStringLiteral("key"));
+            return LoopbackService::Reply::text(m_answer);
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        m_service.stop();
+        delete m_dir;
+        MServiceConfig::reload();
+    }
+
+    void sendsTheFirst200CharactersWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sent");
+        const QString long250 = QString(200, QLatin1Char('a')) + QString(50, QLatin1Char('b'));
+        QTest::newRow("250 characters") << long250 << QString(200, QLatin1Char('a'));
+        QTest::newRow("ampersand and hash") << "a&b#c" << "a&b#c";
+        QTest::newRow("plus, equals, percent") << "1+1=2 100%" << "1+1=2 100%";
+        QTest::newRow("Chinese") << QString::fromUtf8("你好，世界") << QString::fromUtf8("你好，世界");
+    }
+
+    void sendsTheFirst200CharactersWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sent);
+        m_answer = "<r><errorCode>0</errorCode><translation>x</translation></r>";
+        m_lastQ.clear();
+        QCOMPARE(translate(text), QStringLiteral("x"));
+        QCOMPARE(m_lastQ, sent);
+        QCOMPARE(m_lastKey, QStringLiteral("1234567890"));
+    }
+
+    void readsTheAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("success") << QByteArray("<?xml version=\"1.0\"?><youdao-fanyi><errorCode>0</errorCode>"
+                                              "<query>hello</query><translation><![CDATA[你好]]></translation>"
+                                              "</youdao-fanyi>")
+                                 << QString::fromUtf8("你好");
+        QTest::newRow("service error") << QByteArray("<r><errorCode>20</errorCode></r>")
+                                       << QStringLiteral("errorCode:20");
+        QTest::newRow("not XML") << QByteArray("{\"errorCode\":0}") << QString();
+        QTest::newRow("cut half way") << QByteArray("<r><errorCode>0</errorCode><transl") << QString();
+        QTest::newRow("empty body") << QByteArray() << QString();
+    }
+
+    void readsTheAnswer()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        m_answer = reply;
+        QCOMPARE(translate(QStringLiteral("hello")), shown);
+    }
+
+    void noNetworkShowsNothing()
+    {
+        LoopbackService gone;
+        QVERIFY(gone.start());
+        const QString base = gone.baseUrl();
+        gone.stop();
+        QFile file(m_dir->filePath("services.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[services]\ntranslation=" + base.toUtf8() + "\n");
+        file.close();
+        MServiceConfig::reload();
+        TranslateWid pop;
+        QSignalSpy done(pop.translator(), &TranslateObj::transFilish_signals);
+        pop.translate(QStringLiteral("hello"));
+        QVERIFY(done.wait(3000));
+        QCOMPARE(pop.textView()->toPlainText(), QString());
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+    }
+
+    void smallPopUpGrowsToTheParentsWidth()
+    {
+        QWidget reader;
+        reader.resize(900, 600);
+        TranslateLib *lib = createTranslateLib(&reader);
+        auto *pop = dynamic_cast<TranslateWid *>(lib);
+        QVERIFY(pop);
+        lib->showSize(QSize(300, 150));
+        QCOMPARE(pop->size(), QSize(900, 200));
+        lib->showSize(QSize(900, 600));
+        QCOMPARE(pop->size(), QSize(900, 600));
+        QCOMPARE(pop->textView()->width(), 900);
+        QCOMPARE(pop->textView()->toPlainText().startsWith(TranslateWid::tr("Translating")), true);
+    }
+
+    void lateReplyAfterClosingIsDropped()
+    {
+        LoopbackService slow;
+        QVERIFY(slow.start());
+        LoopbackService::Reply hang;
+        hang.hang = true;
+        slow.route("GET", "/translation/openapi.do", hang);
+        QVERIFY(slow.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+        QWidget reader;
+        reader.resize(800, 480);
+        auto *pop = new TranslateWid(&reader);
+        QPointer<TranslateWid> guard(pop);
+        pop->translate(QStringLiteral("hello"));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.requests().size(), 1, 3000);
+        QTest::keyRelease(pop, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(guard.isNull());
+        slow.stop(); // the connection drops now; nothing is left to receive it
+        QCoreApplication::processEvents();
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+    }
+
+    void keyNeverReachesTheAddressLog()
+    {
+        // The key travels in the address only; parseXml never echoes it.
+        QVERIFY(!TranslateObj::parseXml(QStringLiteral("<r><errorCode>50</errorCode></r>"))
+                     .contains(TranslateObj::apiKey()));
+        QCOMPARE(TranslateObj::apiKey().size(), 10);
+    }
+
+    void flickSpeedIsClampedTo64()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        TextViewWid view(&host);
+        view.resize(400, 300);
+        QString text;
+        for (int i = 0; i < 2000; ++i)
+            text += QStringLiteral("line %1\n").arg(i);
+        view.setPlainText(text);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum() / 2);
+        qint64 now = 1000;
+        view.setClock([&now] { return now; });
+        const QPoint start(200, 20);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        TouchInput::move(view.viewport(), QPoint(200, 0)); // dragging, reference y 0
+        now += 150;
+        // Events may carry points outside the view: a sample of 400 px.
+        TouchInput::move(view.viewport(), QPoint(200, 400));
+        QCOMPARE(view.speed(), 400);
+        QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 400));
+        QCOMPARE(view.mode(), int(TextViewWid::Flicking));
+        QCOMPARE(view.speed(), 100);
+        view.flickTimer()->stop(); // tick by hand
+        view.tick_slots();
+        QCOMPARE(view.speed(), 63);
+        int ticks = 1;
+        while (view.mode() == TextViewWid::Flicking && ticks < 1000) {
+            view.tick_slots();
+            ++ticks;
+        }
+        QCOMPARE(ticks, 64);
+        QCOMPARE(view.mode(), int(TextViewWid::Idle));
+    }
+
+    void sidewaysDragStopsFollowing()
+    {
+        TextViewWid view;
+        view.resize(400, 300);
+        view.setPlainText(QStringLiteral("text"));
+        QSignalSpy swipe(&view, &TextViewWid::switchContent_sinals);
+        QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+        TouchInput::move(view.viewport(), QPoint(215, 100));
+        TouchInput::move(view.viewport(), QPoint(250, 102));
+        TouchInput::move(view.viewport(), QPoint(300, 103));
+        QCOMPARE(swipe.count(), 1);
+        QVERIFY(!view.isFollowing());
+        TouchInput::move(view.viewport(), QPoint(100, 103));
+        QCOMPARE(swipe.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestTranslateWid)
+#include "tst_translatewid.moc"
