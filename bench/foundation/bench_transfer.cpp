@@ -1,8 +1,10 @@
 // Transfers: the ranged download worker fetching a 200 MB file from the loopback service,
 // beside curl fetching the same file from the same server in the same run (best of three
 // each, files on a memory file system where there is one); then the picture-cache trim over
-// a cache of 20,000 pictures with their rows, beside "du -sk" walking the same folder.
-// Ratios are printed last: download throughput ours / curl, folder walk du time / ours.
+// a cache of 20,000 pictures with their rows in three mixes (mostly plain pictures, all
+// history pictures, all favourites), each beside "du -sk" walking the same folder.
+// Ratios are printed last: download throughput ours / curl, folder walk du time / ours,
+// trim time / du time.
 
 #include "downfilethread.h"
 #include "loopbackservice.h"
@@ -74,9 +76,21 @@ double curlSeconds(const QString &url, const QString &folder, bool ranged)
     return seconds;
 }
 
+enum class Mix { Plain, History, Favourite };
+
+const char *mixName(Mix mix)
+{
+    switch (mix) {
+    case Mix::Plain: return "plain (10% history, 10% favourites)";
+    case Mix::History: return "history-heavy (all history)";
+    case Mix::Favourite: return "favourite-heavy (all favourites)";
+    }
+    return "";
+}
+
 // A data root with 20,000 pictures of 4 KiB (80 MB, well over the 50 MB budget), each
-// with its row; a tenth are history pictures and a tenth favourites.
-void buildCache(const QString &root)
+// with its row; the mix decides which are history pictures and which favourites.
+void buildCache(const QString &root, Mix mix)
 {
     const QByteArray picture(4096, 'p');
     MDatabaseManager db;
@@ -91,8 +105,8 @@ void buildCache(const QString &root)
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(picture);
-        const bool history = i % 10 == 1;
-        const bool favourite = i % 10 == 2;
+        const bool history = mix == Mix::History || (mix == Mix::Plain && i % 10 == 1);
+        const bool favourite = mix == Mix::Favourite || (mix == Mix::Plain && i % 10 == 2);
         db.execSql(QStringLiteral("INSERT INTO onlinepicturecache (pathname, isFavorite, isHistory, size, time) VALUES (?,?,?,?,?)"),
                    nullptr, {path, favourite ? "true" : "false", history ? "true" : "false", 4.0, double(1700000000000LL + i)});
         if (history)
@@ -123,69 +137,93 @@ int main(int argc, char **argv)
     QTemporaryDir scratch(scratchBase() + QStringLiteral("/bench_transfer-XXXXXX"));
     const QString folder = scratch.path();
 
-    // --- download ---
-    LoopbackService service;
-    if (!service.start()) {
-        std::printf("loopback service did not start\n");
-        return 1;
-    }
-    QByteArray body(int(kFileBytes), Qt::Uninitialized);
-    for (qint64 i = 0; i < kFileBytes; ++i)
-        body[int(i)] = char((i * 31) ^ (i >> 12));
-    LoopbackService::Reply file = LoopbackService::Reply::text(body);
-    file.contentType = "application/octet-stream";
-    file.ranges = true;
-    service.route("GET", "/files/big.bin", file);
-    file.body.clear();
-    g_expected = &body;
-    const QString url = service.baseUrl() + QStringLiteral("/files/big.bin");
-
+    // "--trim" runs the picture-cache part alone.
+    const bool trimOnly = app.arguments().contains(QStringLiteral("--trim"));
     double ours = 1e9, curl = 1e9, curlRanged = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        ours = qMin(ours, oursSeconds(url, folder));
-        curl = qMin(curl, curlSeconds(url, folder, false));
-        curlRanged = qMin(curlRanged, curlSeconds(url, folder, true));
-    }
-    service.stop();
-    const double mb = double(kFileBytes) / (1024.0 * 1024.0);
-    std::printf("download of %.0f MB over loopback (best of %d)\n", mb, kRounds);
-    std::printf("  DownFileThread %10.1f MB/s  (%.3f s)\n", mb / ours, ours);
-    std::printf("  curl           %10.1f MB/s  (%.3f s)\n", mb / curl, curl);
-    std::printf("  curl -r 0-     %10.1f MB/s  (%.3f s)\n", mb / curlRanged, curlRanged);
-    QFile::remove(folder + QStringLiteral("/curl.bin"));
-    QFile::remove(DownFileThread::targetPath(folder, url));
+    if (!trimOnly) {
+        // --- download ---
+        LoopbackService service;
+        if (!service.start()) {
+            std::printf("loopback service did not start\n");
+            return 1;
+        }
+        QByteArray body(int(kFileBytes), Qt::Uninitialized);
+        for (qint64 i = 0; i < kFileBytes; ++i)
+            body[int(i)] = char((i * 31) ^ (i >> 12));
+        LoopbackService::Reply file = LoopbackService::Reply::text(body);
+        file.contentType = "application/octet-stream";
+        file.ranges = true;
+        service.route("GET", "/files/big.bin", file);
+        file.body.clear();
+        g_expected = &body;
+        const QString url = service.baseUrl() + QStringLiteral("/files/big.bin");
 
-    // --- picture-cache trim ---
-    QDir::setCurrent(folder);
-    if (!checkDatabase()) {
-        std::printf("database could not be made\n");
-        return 1;
+        for (int round = 0; round < kRounds; ++round) {
+            ours = qMin(ours, oursSeconds(url, folder));
+            curl = qMin(curl, curlSeconds(url, folder, false));
+            curlRanged = qMin(curlRanged, curlSeconds(url, folder, true));
+        }
+        service.stop();
+        const double mb = double(kFileBytes) / (1024.0 * 1024.0);
+        std::printf("download of %.0f MB over loopback (best of %d)\n", mb, kRounds);
+        std::printf("  DownFileThread %10.1f MB/s  (%.3f s)\n", mb / ours, ours);
+        std::printf("  curl           %10.1f MB/s  (%.3f s)\n", mb / curl, curl);
+        std::printf("  curl -r 0-     %10.1f MB/s  (%.3f s)\n", mb / curlRanged, curlRanged);
+        QFile::remove(folder + QStringLiteral("/curl.bin"));
+        QFile::remove(DownFileThread::targetPath(folder, url));
     }
-    const QString root = folder + QStringLiteral("/data/tarvel/doruv3/");
-    QDir().mkpath(root);
-    buildCache(root);
 
-    double walk = 1e9, du = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
+    // --- picture-cache trim, one fresh working folder and database per mix ---
+    struct TrimFigures {
+        double walk = 1e9, du = 1e9, trim = 0;
+        int chosen = 0;
+    };
+    const Mix mixes[] = {Mix::Plain, Mix::History, Mix::Favourite};
+    TrimFigures figures[3];
+    for (int m = 0; m < 3; ++m) {
+        const QString work = folder + QStringLiteral("/mix%1").arg(m);
+        QDir().mkpath(work);
+        MDatabaseManager::releaseConnection();
+        QDir::setCurrent(work);
+        if (!checkDatabase()) {
+            std::printf("database could not be made\n");
+            return 1;
+        }
+        const QString root = work + QStringLiteral("/data/tarvel/doruv3/");
+        QDir().mkpath(root);
+        buildCache(root, mixes[m]);
+        TrimFigures &fig = figures[m];
+        for (int round = 0; round < kRounds; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            const double kb = MPictureCache::folderSizeKb(root);
+            fig.walk = qMin(fig.walk, clock.nsecsElapsed() / 1e9);
+            fig.du = qMin(fig.du, duSeconds(root));
+            if (kb < MPictureCache::kBudgetKb)
+                std::printf("cache smaller than expected: %.0f KiB\n", kb);
+        }
         QElapsedTimer clock;
         clock.start();
-        const double kb = MPictureCache::folderSizeKb(root);
-        walk = qMin(walk, clock.nsecsElapsed() / 1e9);
-        du = qMin(du, duSeconds(root));
-        if (kb < MPictureCache::kBudgetKb)
-            std::printf("cache smaller than expected: %.0f KiB\n", kb);
+        fig.chosen = int(MPictureCache::clearPictureCache(root).size());
+        fig.trim = clock.nsecsElapsed() / 1e9;
+        QDir::setCurrent(folder);
+        MDatabaseManager::releaseConnection();
+        QDir(work).removeRecursively();
     }
-    QElapsedTimer clock;
-    clock.start();
-    const QStringList chosen = MPictureCache::clearPictureCache(root);
-    const double trim = clock.nsecsElapsed() / 1e9;
-    std::printf("picture cache of %d files (%.0f KiB)\n", kPictures, kPictures * 4.0);
-    std::printf("  trim (walk, select, delete rows) %8.1f ms, %d pictures chosen\n", trim * 1000, int(chosen.size()));
-    std::printf("  folderSizeKb walk                %8.1f ms\n", walk * 1000);
-    std::printf("  du -sk walk                      %8.1f ms\n", du * 1000);
+    for (int m = 0; m < 3; ++m) {
+        const TrimFigures &fig = figures[m];
+        std::printf("picture cache of %d files (%.0f KiB), %s\n", kPictures, kPictures * 4.0, mixName(mixes[m]));
+        std::printf("  trim (walk, select, delete rows) %8.1f ms, %d pictures chosen\n", fig.trim * 1000, fig.chosen);
+        std::printf("  folderSizeKb walk                %8.1f ms\n", fig.walk * 1000);
+        std::printf("  du -sk walk                      %8.1f ms\n", fig.du * 1000);
+    }
 
-    std::printf("\nratio download throughput DownFileThread / curl: %.2f\n", curl / ours);
-    std::printf("ratio folder walk du / folderSizeKb:             %.2f\n", du / walk);
-    MDatabaseManager::releaseConnection();
+    if (!trimOnly)
+        std::printf("\nratio download throughput DownFileThread / curl: %.2f\n", curl / ours);
+    for (int m = 0; m < 3; ++m) {
+        const TrimFigures &fig = figures[m];
+        std::printf("%-37s folder walk du / folderSizeKb: %.2f   trim / du: %.2f\n", mixName(mixes[m]),
+                    fig.du / fig.walk, fig.trim / fig.du);
+    }
     return 0;
 }

@@ -34,7 +34,7 @@ DownFileContorl::DownFileContorl(const QString &profilesDir, const QString &defD
 {
     qDebug().noquote() << " init  DownFileContorl  ------  defDir==" + defDir + "   profilesDir=" + profilesDir;
     m_saveTimer->setInterval(kSaveIntervalMs);
-    connect(m_saveTimer, &QTimer::timeout, this, &DownFileContorl::updateTaskDataToFile_slots);
+    connect(m_saveTimer, &QTimer::timeout, this, &DownFileContorl::saveTick);
     if (!defDir.isEmpty() && !QFileInfo::exists(defDir))
         QDir().mkpath(defDir);
     m_ini = new QSettings(m_iniPath, QSettings::IniFormat, this);
@@ -100,7 +100,7 @@ int DownFileContorl::addTask(const QString &url, DownFileListener *listener, con
             if (task.state != Waiting && task.state != Downloading)
                 task.state = Waiting;
         }
-        updateGroup(result);
+        markChanged(result);
         scheduleCheck();
     } else {
         DownFileTaskInfo task;
@@ -113,7 +113,7 @@ int DownFileContorl::addTask(const QString &url, DownFileListener *listener, con
             QMutexLocker lock(&m_mutex);
             m_tasks.insert(task.id, task);
         }
-        writeGroup(task, true);
+        markChanged(task.id);
         scheduleCheck();
     }
     qDebug().noquote() << "==addTask====taskId=" << result;
@@ -135,9 +135,8 @@ void DownFileContorl::removeTask(int id, bool keepThread)
     {
         QMutexLocker lock(&m_mutex);
         m_tasks.remove(id);
-        m_changed.removeAll(id);
     }
-    removeGroup(id);
+    markChanged(id);
 }
 
 int DownFileContorl::findTaskByUrl(const QString &url) const
@@ -246,14 +245,8 @@ void DownFileContorl::checkAndStart()
         }
     }
     qDebug().noquote() << "--------------checkAndStart---------------check taskId=" << id;
-    if (id < 0) {
-        bool busy = false;
-        for (DownFileThread *worker : qAsConst(m_workers))
-            busy = busy || !worker->isIdle();
-        if (!busy)
-            m_saveTimer->stop();
-        return;
-    }
+    if (id < 0)
+        return;   // the save timer stops itself once nothing runs and everything is written
 
     DownFileThread *worker = nullptr;
     for (DownFileThread *w : qAsConst(m_workers)) {
@@ -282,9 +275,7 @@ void DownFileContorl::checkAndStart()
             if (m_tasks.contains(id))
                 m_tasks[id].state = Downloading;
         }
-        updateGroup(id);
-        if (!m_saveTimer->isActive())
-            m_saveTimer->start();
+        markChanged(id);
         emit newTaskStart_signals(id);
     }
     if (!m_checkTimer.isActive())
@@ -310,7 +301,7 @@ void DownFileContorl::completeWithoutDownload(DownFileTaskInfo task)
             m_tasks[task.id].donePer = 0;
         }
     }
-    updateGroup(task.id);
+    markChanged(task.id);
     scheduleCheck();
 }
 
@@ -346,7 +337,7 @@ void DownFileContorl::taskFileSize_slots(int taskId, qint64 totalSize)
             return;
         m_tasks[taskId].totalSize = totalSize;
     }
-    updateGroup(taskId);
+    markChanged(taskId);
 }
 
 void DownFileContorl::downProgress_slots(int taskId, qint64 size, float percent, float speed)
@@ -361,9 +352,10 @@ void DownFileContorl::downProgress_slots(int taskId, qint64 size, float percent,
         task.donePer = percent;
         task.state = Downloading;
         listener = task.listener;
-        if (!m_changed.contains(taskId))
-            m_changed.append(taskId);
+        m_changed.insert(taskId);
     }
+    if (!m_saveTimer->isActive())
+        m_saveTimer->start();
     emit downProgress_signals(taskId, percent, speed);
     if (listener)
         listener->progress(taskId, percent);
@@ -386,7 +378,7 @@ void DownFileContorl::downFinish_slots(int taskId, bool success)
             QMutexLocker lock(&m_mutex);
             m_tasks[taskId].state = Failed;
         }
-        updateGroup(taskId);
+        markChanged(taskId);
     }
 }
 
@@ -402,64 +394,59 @@ void DownFileContorl::threadFinish_slots()
     if (!waiting) {
         if (worker && m_workers.removeOne(worker))
             worker->deleteLater();
-        if (m_workers.isEmpty())
-            m_saveTimer->stop();
-        updateTaskDataToFile_slots();
     } else {
         scheduleCheck();
     }
 }
 
+// Writes the groups of the tasks changed since the last write (a removed task's group goes)
+// and saves the file once; nothing is written when nothing changed. QSettings saves through
+// a temporary file renamed over the old one, so a kill leaves the old file or the new one.
 void DownFileContorl::updateTaskDataToFile_slots()
 {
     QMutexLocker lock(&m_mutex);
-    const QStringList groups = m_ini->childGroups();
+    if (m_changed.isEmpty())
+        return;
     for (int id : qAsConst(m_changed)) {
-        const QString group = QString::number(id);
         const auto it = m_tasks.constFind(id);
-        if (groups.contains(group) && it != m_tasks.constEnd()) {
-            m_ini->beginGroup(group);
-            m_ini->setValue(QStringLiteral("curSize"), it->curSize);
-            m_ini->setValue(QStringLiteral("totalSize"), it->totalSize);
-            m_ini->setValue(QStringLiteral("state"), it->state);
-            m_ini->setValue(QStringLiteral("donePer"), it->donePer);
-            m_ini->endGroup();
-        } else {
-            m_ini->remove(group);
-        }
+        if (it != m_tasks.constEnd())
+            writeGroup(*it);
+        else
+            m_ini->remove(QString::number(id));
     }
+    m_changed.clear();
     m_ini->sync();
 }
 
-void DownFileContorl::updateGroup(int id)
+void DownFileContorl::saveTick()
 {
-    const DownFileTaskInfo task = taskInfo(id);
-    if (task.id == 0) {
-        removeGroup(id);
-        return;
-    }
-    if (m_ini->childGroups().contains(QString::number(id)))
-        writeGroup(task, false);
+    updateTaskDataToFile_slots();
+    bool busy = false;
+    for (DownFileThread *worker : qAsConst(m_workers))
+        busy = busy || !worker->isIdle();
+    if (!busy)
+        m_saveTimer->stop();
 }
 
-void DownFileContorl::writeGroup(const DownFileTaskInfo &task, bool whole)
+void DownFileContorl::markChanged(int id)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_changed.insert(id);
+    }
+    if (!m_saveTimer->isActive())
+        m_saveTimer->start();
+}
+
+void DownFileContorl::writeGroup(const DownFileTaskInfo &task)
 {
     m_ini->beginGroup(QString::number(task.id));
-    if (whole) {
-        m_ini->setValue(QStringLiteral("taskUrl"), task.taskUrl);
-        m_ini->setValue(QStringLiteral("dir"), task.dir);
-        m_ini->setValue(QStringLiteral("id"), task.id);
-    }
+    m_ini->setValue(QStringLiteral("taskUrl"), task.taskUrl);
+    m_ini->setValue(QStringLiteral("dir"), task.dir);
+    m_ini->setValue(QStringLiteral("id"), task.id);
     m_ini->setValue(QStringLiteral("curSize"), task.curSize);
     m_ini->setValue(QStringLiteral("totalSize"), task.totalSize);
     m_ini->setValue(QStringLiteral("state"), task.state);
     m_ini->setValue(QStringLiteral("donePer"), QVariant(task.donePer));
     m_ini->endGroup();
-    m_ini->sync();
-}
-
-void DownFileContorl::removeGroup(int id)
-{
-    m_ini->remove(QString::number(id));
-    m_ini->sync();
 }

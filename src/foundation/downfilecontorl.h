@@ -10,6 +10,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 class DownFileThread;
@@ -85,15 +86,15 @@ private:
     void loadTasks();
     void checkAndStart();
     void scheduleCheck();
-    void updateGroup(int id);
-    void writeGroup(const DownFileTaskInfo &task, bool whole);
-    void removeGroup(int id);
+    void saveTick();
+    void markChanged(int id);
+    void writeGroup(const DownFileTaskInfo &task);   // the caller holds m_mutex
     DownFileThread *workerFor(int taskId) const;
     void completeWithoutDownload(DownFileTaskInfo task);
 
     QList<DownFileThread *> m_workers;
     QMap<int, DownFileTaskInfo> m_tasks;
-    QList<int> m_changed;
+    QSet<int> m_changed;   // tasks whose group in the file is out of date
     QTimer *m_saveTimer;
     QSettings *m_ini;
     const int m_maxWorkers = 1;

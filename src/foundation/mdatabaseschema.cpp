@@ -137,6 +137,20 @@ QString databaseFilePath()
            + QLatin1String("divederere.db");
 }
 
+void createIndexes(QSqlDatabase &db)
+{
+    // The picture-cache trim removes history and favourite rows by their picture.
+    static const char *const statements[] = {
+        "CREATE INDEX IF NOT EXISTS [history_picturename] ON [history] ([picturename])",
+        "CREATE INDEX IF NOT EXISTS [favorite_picturename] ON [favorite] ([picturename])",
+    };
+    for (const char *statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(QLatin1String(statement)))
+            MLOG_WARN() << "index not made:" << query.lastError().text();
+    }
+}
+
 bool createSchema(const QVector<Table> &tables, QString *fatalMessage)
 {
     // The permission flags of the original platform only decide whether an item is writable.
@@ -200,6 +214,8 @@ bool createSchema(const QVector<Table> &tables, QString *fatalMessage)
                 break;
             }
         }
+        if (ok)
+            createIndexes(db);
         db.close();
     }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+class QSqlDatabase;
+
 namespace MDatabaseSchema {
 
 // One table of the file: its name, the statement that creates it and the message start-up
@@ -21,6 +23,10 @@ const QVector<Table> &tables();
 
 // "<working directory>/databases/divederere.db", with the platform's separators.
 QString databaseFilePath();
+
+// The indexes that keep lookups by picture linear in the rows removed; made when missing
+// (also on files made by earlier versions), never fatal.
+void createIndexes(QSqlDatabase &db);
 
 // checkDatabase() with a given table list (tests use it to make one statement fail).
 bool createSchema(const QVector<Table> &tables, QString *fatalMessage = nullptr);

@@ -1,6 +1,7 @@
 #include "mpicturecache.h"
 
 #include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
 #include "mweburl.h"
@@ -13,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QUrl>
 
 
@@ -33,6 +35,24 @@ double nowMs()
 bool overBudget(double used, double free)
 {
     return used > MPictureCache::kBudgetKb || free < MPictureCache::kMarginKb;
+}
+
+// Removes the rows whose column holds one of the values: one statement per block of values,
+// each bound to its own placeholder. Table and column names are the program's own.
+void deleteInBlocks(MDatabaseManager &db, const QString &table, const QString &column, const QStringList &values)
+{
+    const int block = 500;
+    for (int i = 0; i < values.size(); i += block) {
+        const QStringList part = values.mid(i, block);
+        QStringList marks;
+        QVariantList bound;
+        for (const QString &value : part) {
+            marks << QStringLiteral("?");
+            bound << value;
+        }
+        db.execSql(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)").arg(table, column, marks.join(QLatin1Char(','))),
+                   nullptr, bound);
+    }
 }
 } // namespace
 
@@ -155,38 +175,33 @@ QStringList MPictureCache::clearPictureCache(const QString &folder)
     MDatabaseManager db;
     db.openDatabase();
     QSqlDatabase connection = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    if (connection.isOpen())
+        MDatabaseSchema::createIndexes(connection);
     const bool inTransaction = connection.isOpen() && connection.transaction();
     for (const Phase &phase : phases) {
         if (!overBudget(used, free))
             break;
         QStringList chosen;
-        QSqlQuery rows = db.execSql(phase.select, nullptr, phase.flags);
-        while (rows.next()) {
-            if (!overBudget(used, free))
-                break;
-            const QString path = rows.value(0).toString();
-            const double size = rows.value(1).toDouble();
-            result << path;
-            chosen << path;
-            free += size;
-            used -= size;
-            for (const QString &table : phase.dependents)
-                db.execSql(QStringLiteral("DELETE FROM %1 WHERE picturename = ?").arg(table), nullptr, {path});
-        }
-        rows.finish();
-        // One statement per block of paths, each bound to its own placeholder.
-        const int block = 500;
-        for (int i = 0; i < chosen.size(); i += block) {
-            const QStringList part = chosen.mid(i, block);
-            QStringList marks;
-            QVariantList values;
-            for (const QString &path : part) {
-                marks << QStringLiteral("?");
-                values << path;
+        {
+            QSqlQuery rows(connection);
+            rows.setForwardOnly(true);
+            rows.prepare(phase.select);
+            for (const QVariant &flag : phase.flags)
+                rows.addBindValue(flag);
+            rows.exec();
+            while (rows.next()) {
+                if (!overBudget(used, free))
+                    break;
+                const double size = rows.value(1).toDouble();
+                chosen << rows.value(0).toString();
+                free += size;
+                used -= size;
             }
-            db.execSql(QStringLiteral("DELETE FROM onlinepicturecache WHERE pathname IN (%1)").arg(marks.join(QLatin1Char(','))),
-                       nullptr, values);
         }
+        result << chosen;
+        for (const QString &table : phase.dependents)
+            deleteInBlocks(db, table, QStringLiteral("picturename"), chosen);
+        deleteInBlocks(db, QStringLiteral("onlinepicturecache"), QStringLiteral("pathname"), chosen);
     }
     if (inTransaction)
         connection.commit();

@@ -10,12 +10,6 @@ QColor inverse(const QColor &c)
     return QColor(255 - c.red(), 255 - c.green(), 255 - c.blue(), 255);
 }
 
-QPixmap colourSquare(const QColor &colour, int side)
-{
-    QPixmap pixmap(qMax(1, side), qMax(1, side));
-    pixmap.fill(colour);
-    return pixmap;
-}
 }
 
 MListItem::MListItem(QWidget *parent) : QWidget(parent)
@@ -63,34 +57,45 @@ void MListItem::setBackgroundColor(const QColor &normal, const QColor &pressed)
     m_bgColor = normal;
     m_pressedBgColor = pressed;
     m_tiled = true;
-    if (normal.isValid())
-        m_normalBg = colourSquare(normal, height());
-    if (pressed.isValid())
-        m_pressedBg = colourSquare(pressed, height());
+    if (normal.isValid()) {
+        m_normalFill = normal;
+        m_normalSource = QPixmap();
+    }
+    if (pressed.isValid()) {
+        m_pressedFill = pressed;
+        m_pressedSource = QPixmap();
+    }
+    m_bgBuiltFor = QSize();
     update();
 }
 
 void MListItem::setBackgroundPixmap(const QString &normalPath, const QString &pressedPath)
 {
     m_tiled = false;
-    QPixmap normal(normalPath);
-    QPixmap pressed(pressedPath);
-    if (!normal.isNull())
-        m_normalBg = size().isEmpty() ? normal : normal.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (!pressed.isNull())
-        m_pressedBg = size().isEmpty() ? pressed : pressed.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    update();
+    setBackgroundSources(normalPath, pressedPath);
 }
 
 void MListItem::setTiledBackground(const QString &normalPath, const QString &pressedPath)
 {
     m_tiled = true;
-    QPixmap normal(normalPath);
-    QPixmap pressed(pressedPath);
-    if (!normal.isNull())
-        m_normalBg = height() > 0 ? normal.scaledToHeight(height(), Qt::SmoothTransformation) : normal;
-    if (!pressed.isNull())
-        m_pressedBg = height() > 0 ? pressed.scaledToHeight(height(), Qt::SmoothTransformation) : pressed;
+    setBackgroundSources(normalPath, pressedPath);
+}
+
+// The pictures are kept as loaded; they are scaled to the row when it is first painted at
+// its real size (rows are made at a default size and resized by their list).
+void MListItem::setBackgroundSources(const QString &normalPath, const QString &pressedPath)
+{
+    const QPixmap normal(normalPath);
+    const QPixmap pressed(pressedPath);
+    if (!normal.isNull()) {
+        m_normalSource = normal;
+        m_normalFill = QColor();
+    }
+    if (!pressed.isNull()) {
+        m_pressedSource = pressed;
+        m_pressedFill = QColor();
+    }
+    m_bgBuiltFor = QSize();
     update();
 }
 
@@ -179,8 +184,9 @@ void MListItem::setSelected(bool selected)
 
 void MListItem::reset()
 {
-    m_normalBg = QPixmap();
-    m_pressedBg = QPixmap();
+    m_normalBg = m_pressedBg = m_normalSource = m_pressedSource = QPixmap();
+    m_normalFill = m_pressedFill = QColor();
+    m_bgBuiltFor = QSize();
     m_icon = QPixmap();
     m_text.clear();
     m_tiled = m_pressed = m_moved = m_selected = m_iconSet = m_rightSet = false;
@@ -240,24 +246,36 @@ void MListItem::resizeEvent(QResizeEvent *event)
 {
     if (m_itemSize.width() < 1 || m_itemSize.height() < 1)
         m_itemSize = size();
-    rescaleBackgrounds();
     QWidget::resizeEvent(event);
 }
 
-void MListItem::rescaleBackgrounds()
+void MListItem::buildBackgrounds()
 {
-    if (height() <= 0 || width() <= 0)
+    if (m_bgBuiltFor == size())
         return;
-    for (QPixmap *bg : {&m_normalBg, &m_pressedBg}) {
-        if (bg->isNull())
-            continue;
-        if (m_tiled) {
-            if (bg->height() != height())
-                *bg = bg->scaledToHeight(height(), Qt::SmoothTransformation);
-        } else {
-            *bg = bg->scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-    }
+    m_bgBuiltFor = size();
+    const auto build = [this](const QPixmap &source) {
+        if (source.isNull() || height() <= 0 || width() <= 0)
+            return source;
+        if (m_tiled)
+            return source.height() == height() ? source : source.scaledToHeight(height(), Qt::SmoothTransformation);
+        return source.size() == size() ? source : source.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    m_normalBg = build(m_normalSource);
+    m_pressedBg = build(m_pressedSource);
+}
+
+void MListItem::drawBackground(QPainter &painter, bool pressed)
+{
+    const QColor &fill = pressed ? m_pressedFill : m_normalFill;
+    const QPixmap &picture = pressed ? m_pressedBg : m_normalBg;
+    const QRect all = rect();
+    if (fill.isValid())
+        painter.fillRect(all, fill);
+    else if (m_tiled)
+        painter.drawTiledPixmap(all, picture);
+    else
+        painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }
 
 QColor MListItem::textPenColor(bool highlighted) const
@@ -285,31 +303,22 @@ void MListItem::paintEvent(QPaintEvent *)
     const int w = width();
     const int h = height();
     const QRect all(0, 0, w, h);
-    auto centred = [&](const QPixmap &p) { painter.drawPixmap((w - p.width()) / 2, (h - p.height()) / 2, p); };
+    buildBackgrounds();
+    const bool hasNormal = m_normalFill.isValid() || !m_normalBg.isNull();
+    const bool hasPressed = m_pressedFill.isValid() || !m_pressedBg.isNull();
 
     bool highlighted = true;
     if (m_selected && !m_selectedBg.isNull()) {
         painter.drawPixmap(all, m_selectedBg);
     } else if (m_selected || (m_pressed && !m_moved)) {
-        if (!m_pressedBg.isNull()) {
-            if (m_tiled)
-                painter.drawTiledPixmap(all, m_pressedBg);
-            else
-                centred(m_pressedBg);
-        } else if (!m_normalBg.isNull()) {
-            if (m_tiled)
-                painter.drawTiledPixmap(all, m_normalBg);
-            else
-                painter.drawPixmap(all, m_normalBg);
-        }
+        if (hasPressed)
+            drawBackground(painter, true);
+        else if (hasNormal)
+            drawBackground(painter, false);
     } else {
         highlighted = false;
-        if (!m_normalBg.isNull()) {
-            if (m_tiled)
-                painter.drawTiledPixmap(all, m_normalBg);
-            else
-                centred(m_normalBg);
-        }
+        if (hasNormal)
+            drawBackground(painter, false);
     }
 
     if (m_lineColor.isValid()) {

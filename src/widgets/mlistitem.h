@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QPainter;
+
 class MListItem : public QWidget
 {
     Q_OBJECT
@@ -58,7 +60,7 @@ protected:
     bool m_moved = false;
     QPoint m_pressPos;
     bool m_tiled = false;
-    QPixmap m_normalBg;
+    QPixmap m_normalBg;        // the backgrounds at the row's size, built when painted
     QPixmap m_pressedBg;
     QPixmap m_selectedBg;
     QString m_text;
@@ -86,5 +88,13 @@ protected:
     QSize m_itemSize = QSize(-1, -1);
 
 private:
-    void rescaleBackgrounds();
+    void setBackgroundSources(const QString &normalPath, const QString &pressedPath);
+    void buildBackgrounds();
+    void drawBackground(QPainter &painter, bool pressed);
+
+    QPixmap m_normalSource;    // as loaded; a valid fill colour wins over a picture
+    QPixmap m_pressedSource;
+    QColor m_normalFill;
+    QColor m_pressedFill;
+    QSize m_bgBuiltFor;        // the size m_normalBg and m_pressedBg were built for
 };

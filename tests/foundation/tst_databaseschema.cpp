@@ -80,6 +80,7 @@ private slots:
     void failedStatementLeavesNoFile_data();
     void failedStatementLeavesNoFile();
     void unopenableFileIsFatal();
+    void pictureIndexesAddedToOlderFiles();
 };
 
 void TestDatabaseSchema::freshDirectoryGetsEveryTable_data()
@@ -306,6 +307,33 @@ void TestDatabaseSchema::unopenableFileIsFatal()
     QVERIFY(!checkDatabase(&fatal));
     QCOMPARE(fatal, QString("open db failed!!"));
     QVERIFY(!QFileInfo::exists(dir.filePath("data/keep.txt")));
+}
+
+// The picture-cache trim finds history and favourite rows by picture through an index; a
+// file made before the indexes existed gets them at the next start, rows untouched, and the
+// lookup uses them.
+void TestDatabaseSchema::pictureIndexesAddedToOlderFiles()
+{
+    TestWorkDir dir;
+    QVERIFY(checkDatabase());
+    const QString indexes = "select name from sqlite_master where type = 'index' and name like '%picturename' order by name";
+    {
+        Inspector db;
+        QCOMPARE(db.column(indexes), QStringList({"favorite_picturename", "history_picturename"}));
+        QVERIFY(db.exec("drop index history_picturename"));
+        QVERIFY(db.exec("drop index favorite_picturename"));
+        QVERIFY(db.exec("insert into history (mid, picturename, uid) values (?, ?, ?)", {"1", "图片.png", "7"}));
+    }
+    QVERIFY(checkDatabase());
+    Inspector db;
+    QCOMPARE(db.column(indexes), QStringList({"favorite_picturename", "history_picturename"}));
+    QCOMPARE(db.column("select mid from history where picturename = ?", {"图片.png"}), QStringList{"1"});
+    QSqlQuery plan(QSqlDatabase::database("inspect"));
+    QVERIFY(plan.exec("explain query plan select mid from history where picturename = 'x'"));
+    QString details;
+    while (plan.next())
+        details += plan.value(3).toString();
+    QVERIFY2(details.contains("history_picturename"), qPrintable(details));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseSchema)

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -46,6 +47,7 @@ private slots:
     void allBytesReportedCompletesWithoutDownload();
     void removeRunningTaskStopsItsWorker();
     void clearAllTasksStopsWorkers();
+    void taskFileWrittenOncePerTick();
 
 private:
     QString url(const QString &path) const { return m_service->baseUrl() + path; }
@@ -127,7 +129,7 @@ void TestDownFileContorl::resumeAfterCutGivesIdenticalFile()
     QVERIFY(readFile(saved) == body);
     QVERIFY(!QFileInfo::exists(DownFileThread::partialPath(saved)));
     QCOMPARE(manager.getTaskState(id), int(DownFileContorl::NoTask));
-    QVERIFY(!iniGroups().contains(QString::number(id)));
+    QTRY_VERIFY(!iniGroups().contains(QString::number(id)));
     const auto requests = m_service->requestsTo("/files/cut.tpa");
     QVERIFY(requests.last().header("range") != "bytes=0-");   // resumed, not restarted
     QCOMPARE(manager.addTask(url("/files/cut.tpa"), nullptr, QString()), -2);
@@ -198,7 +200,7 @@ void TestDownFileContorl::addTaskIds()
     QCOMPARE(manager.findTaskByUrl(url("/slow/two.tpa")), 3);
     QCOMPARE(manager.findTaskByUrl(url("/slow/none.tpa")), -1);
     QCOMPARE(manager.addTask(url("/slow/"), nullptr, QString()), -1);   // names no file
-    QCOMPARE(iniGroups(), QStringList({"2", "3"}));
+    QTRY_COMPARE(iniGroups(), QStringList({"2", "3"}));
     manager.clearAllTasks();
 }
 
@@ -260,7 +262,7 @@ void TestDownFileContorl::removeRunningTaskStopsItsWorker()
     QTRY_VERIFY(QFileInfo::exists(partial));
     manager.removeTask(id, false);
     QCOMPARE(manager.getTaskState(id), int(DownFileContorl::NoTask));
-    QVERIFY(!iniGroups().contains(QString::number(id)));
+    QTRY_VERIFY(!iniGroups().contains(QString::number(id)));
     QTRY_VERIFY(!QFileInfo::exists(partial));
     // The manager goes on with the next task.
     const int next = manager.addTask(url("/files/next.tpa"), nullptr, QString());
@@ -284,6 +286,39 @@ void TestDownFileContorl::clearAllTasksStopsWorkers()
     QTRY_VERIFY(!QFileInfo::exists(partial));
     QTest::qWait(0);
     QCOMPARE(started.size(), 1);
+}
+
+// Adding and removing tasks changes the file on the next save tick, once for all of them;
+// once everything is written and nothing runs, no further writes are scheduled.
+void TestDownFileContorl::taskFileWrittenOncePerTick()
+{
+    QStringList expected;
+    {
+        DownFileContorl manager(profiles(), downloads());
+        auto *saveTimer = manager.findChild<QTimer *>();
+        QVERIFY(saveTimer);
+        QList<int> ids;
+        for (int i = 0; i < 300; ++i)
+            ids << manager.addTask(url(QStringLiteral("/slow/many%1.tpa").arg(i)), nullptr, QString());
+        QVERIFY(!QFileInfo::exists(profiles() + "/downFile.ini"));   // nothing written yet
+        for (int i = 0; i < 300; i += 2)
+            manager.removeTask(ids.at(i), false);
+        for (int i = 1; i < 300; i += 2)
+            expected << QString::number(ids.at(i));
+        QTRY_COMPARE(iniGroups().size(), expected.size());
+        QStringList stored = iniGroups();
+        stored.sort();
+        expected.sort();
+        QCOMPARE(stored, expected);
+        QSettings ini(profiles() + "/downFile.ini", QSettings::IniFormat);
+        const QString last = QString::number(ids.at(299));
+        QCOMPARE(ini.value(last + "/taskUrl").toString(), url("/slow/many299.tpa"));
+        QCOMPARE(ini.value(last + "/dir").toString(), downloads());
+        // A task starts after the check delay; before that nothing runs and the timer rests.
+        QTRY_VERIFY(!saveTimer->isActive() || manager.getTaskState(ids.at(1)) == DownFileContorl::Downloading);
+        manager.clearAllTasks();
+    }
+    QVERIFY(iniGroups().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDownFileContorl)

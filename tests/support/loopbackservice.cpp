@@ -215,6 +215,9 @@ LoopbackService::LoopbackService()
     : d(new Private)
 {
     d->server.set_keep_alive_max_count(100);
+    // Replies go out at once: without this, a small reply written in two parts on a kept
+    // connection waits for the client's delayed acknowledgement (about 40 ms each).
+    d->server.set_tcp_nodelay(true);
     auto h = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
     d->server.Get(".*", h);
     // Posts read their body themselves, so multipart bodies keep the order of their parts.

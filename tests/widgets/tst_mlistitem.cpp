@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestMListItem : public QObject
@@ -23,6 +24,8 @@ private slots:
     void paintsWhenTooSmall_data();
     void paintsWhenTooSmall();
     void iconSizeZeroWithoutRememberedSize();
+    void pictureBackgroundFollowsRowSize_data();
+    void pictureBackgroundFollowsRowSize();
 };
 
 void TestMListItem::pressMoveRelease_data()
@@ -169,6 +172,42 @@ void TestMListItem::iconSizeZeroWithoutRememberedSize()
     row.resize(200, 40);
     QImage image(row.size(), QImage::Format_ARGB32);
     row.render(&image);
+}
+
+void TestMListItem::pictureBackgroundFollowsRowSize_data()
+{
+    QTest::addColumn<bool>("tiled");
+    QTest::newRow("tiled") << true;
+    QTest::newRow("stretched") << false;
+}
+
+// A background picture set on a row made at the default size (no parent) is drawn at the
+// row's real size, and again at its new size after a resize: top half red, bottom half blue.
+void TestMListItem::pictureBackgroundFollowsRowSize()
+{
+    QFETCH(bool, tiled);
+    QTemporaryDir dir;
+    QImage source(480, 480, QImage::Format_RGB32);
+    source.fill(Qt::red);
+    for (int y = 240; y < 480; ++y)
+        for (int x = 0; x < 480; ++x)
+            source.setPixelColor(x, y, Qt::blue);
+    const QString path = dir.filePath("背景.png");
+    QVERIFY(source.save(path));
+
+    MListItem row;
+    if (tiled)
+        row.setTiledBackground(path, path);
+    else
+        row.setBackgroundPixmap(path, path);
+    for (int height : {60, 100}) {
+        row.setItemSize(QSize(300, height));
+        const QImage shot = row.grab().toImage();
+        for (int x : {10, 150, 290}) {
+            QCOMPARE(shot.pixelColor(x, height / 5), QColor(Qt::red));
+            QCOMPARE(shot.pixelColor(x, height * 4 / 5), QColor(Qt::blue));
+        }
+    }
 }
 
 QTEST_MAIN(TestMListItem)
