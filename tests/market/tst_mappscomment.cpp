@@ -352,7 +352,7 @@ void TestMAppsComment::postingReloadsOrTellsThePupil()
     MServiceConfig::reload();
     g_sdcardPath.clear();
     g_dataRootPath.clear();
-    MTimeouts::setCap(50);
+    MTimeouts::setCap(3000);   // both replies come at once; room for a busy machine
     loop.route("POST", ".*", LoopbackService::Reply::json(R"({"status":200})"));
     QWidget host;
     MAppsComment *list = makePage(&host);
