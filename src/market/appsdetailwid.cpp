@@ -13,6 +13,7 @@
 #include "mthememanage.h"
 #include "mylistview_ver.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -303,8 +304,7 @@ void AppsDetailWid::initData()
     m_service->setAppId(m_des.id);
 
     m_title->setText(m_des.title);
-    m_click->setText(m_click->text() + QLatin1Char(':') + m_des.visit_count);
-    m_starLabel->setText(m_starLabel->text() + QLatin1Char(':'));
+    retranslate();
 
     const int gap = int(6 * m_ys);
     m_click->move(m_icon->x() / 2, m_icon->y() + m_icon->height() + gap / 2);
@@ -730,13 +730,31 @@ void AppsDetailWid::gotoMarket_slots(const QString &storeId)
     m_prompt = new MMessageDialog(2, this);
     m_prompt->setObjectName(QStringLiteral("MMessageBox"));
     m_prompt->setStyleSheet(kDialogStyle);
-    m_prompt->setTitle(tr("Warm tips"));
-    m_prompt->setText(tr("This series will need to download the whole, whether to download") + QLatin1Char('?'));
-    m_prompt->setButtonText(1, tr("Yes"));
-    m_prompt->setButtonText(2, tr("No"));
+    retranslate();
     connect(m_prompt, &MMessageDialog::closeSignal, this, &AppsDetailWid::messageDalog_slots);
     m_prompt->show();
     m_prompt->raise();
+}
+
+// The texts that follow the pupil's language: the labels of the left column and the store prompt.
+void AppsDetailWid::retranslate()
+{
+    const bool loaded = !m_des.title.isEmpty();
+    m_click->setText(loaded ? tr("Click") + QLatin1Char(':') + m_des.visit_count : tr("Click"));
+    m_starLabel->setText(loaded ? tr("Star") + QLatin1Char(':') : tr("Star"));
+    if (m_prompt) {
+        m_prompt->setTitle(tr("Warm tips"));
+        m_prompt->setText(tr("This series will need to download the whole, whether to download") + QLatin1Char('?'));
+        m_prompt->setButtonText(1, tr("Yes"));
+        m_prompt->setButtonText(2, tr("No"));
+    }
+}
+
+void AppsDetailWid::changeEvent(QEvent *event)
+{
+    AppsDetailAbs::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void AppsDetailWid::messageDalog_slots(int type)

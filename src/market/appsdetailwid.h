@@ -78,8 +78,10 @@ protected:
     // kids: the children's style.
     AppsDetailWid(QWidget *parent, bool kids);
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void retranslate();
     QString picturePath(const QString &name) const { return m_folder + name; }
     // The page's picture, or a transparent one of fallback size when it does not load
     // (an invalid fallback size gives a null picture).

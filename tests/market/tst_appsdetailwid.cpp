@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QtTest>
 
 using Reply = LoopbackService::Reply;
@@ -47,6 +48,7 @@ private slots:
     void themeColours_data();
     void themeColours();
     void childrenKeepTheirColours();
+    void languageChangedWhileThePromptShows();
 
 private:
     AppsDetailWid *makePage(bool kids);
@@ -337,6 +339,26 @@ void TestAppsDetailWid::childrenKeepTheirColours()
     page->initData();
     QCOMPARE(page->clickLabel()->styleSheet(), QStringLiteral("QLabel{color:rgb(86,86,86);}"));
     QVERIFY(page->titleLabel()->styleSheet().isEmpty());
+}
+
+void TestAppsDetailWid::languageChangedWhileThePromptShows()
+{
+    m_fx->routeSeries(SeriesDetailFixture::description({{"aid", "15"}}));
+    AppsDetailWid *page = makePage(false);
+    page->initData();
+    emit page->itemList()->gotoMarkt_signals("77");
+    QVERIFY(page->storePrompt());
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    QCoreApplication::installTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->clickLabel()->text(), QStringLiteral("点击:1234"));
+    QCOMPARE(page->starLabel()->text(), QStringLiteral("评分:"));
+    QCOMPARE(page->storePrompt()->findChild<QLabel *>("msgtitle")->text(), QStringLiteral("温馨提示"));
+    QCOMPARE(page->storePrompt()->findChild<QPushButton *>("okbtn")->text(), QStringLiteral("是"));
+    QCoreApplication::removeTranslator(&chinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(page->clickLabel()->text(), QStringLiteral("Click:1234"));
 }
 
 QTEST_MAIN(TestAppsDetailWid)
