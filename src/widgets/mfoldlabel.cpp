@@ -121,10 +121,15 @@ void MFoldLabel::resizeView(const QSize &size)
 // from the document itself so that it also holds while the view waits to be shown.
 int MFoldLabel::scrollRange() const
 {
-    QTextDocument *document = m_view->document();
-    document->setTextWidth(m_view->viewport()->width());
+    return textOverflow(m_view);
+}
+
+int MFoldLabel::textOverflow(QTextEdit *edit)
+{
+    QTextDocument *document = edit->document();
+    document->setTextWidth(edit->viewport()->width());
     const qreal height = document->documentLayout()->documentSize().height();
-    return qMax(0, qCeil(height) - m_view->viewport()->height());
+    return qMax(0, qCeil(height) - edit->viewport()->height());
 }
 
 void MFoldLabel::fold()
@@ -177,13 +182,18 @@ qreal MFoldLabel::textBottom() const
 
 int MFoldLabel::charactersThatFit() const
 {
-    const QTextDocument *document = m_view->document();
-    if (scrollRange() == 0)
+    return visibleCharacters(m_view);
+}
+
+int MFoldLabel::visibleCharacters(QTextEdit *edit)
+{
+    const QTextDocument *document = edit->document();
+    if (textOverflow(edit) == 0)
         return document->toPlainText().size();
     // A line is kept when it lies wholly inside the viewport, by its laid-out position.
     // Counting lines of a nominal height against the viewport's height ignores the
     // document margins and lines of other heights, and kept a line too many or too few.
-    const qreal visibleBottom = m_view->viewport()->height();
+    const qreal visibleBottom = edit->viewport()->height();
     int characters = 0;
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
         const QTextLayout *layout = block.layout();

@@ -27,6 +27,12 @@ public:
     int foldState() const { return m_state; }
     QString shownText() const;
 
+    // How far an edit's text reaches below its viewport (0: it all shows), and how many
+    // characters of it lie on lines wholly inside the viewport (each paragraph break counts
+    // one). Shared with the series pages, which cut their texts the same way.
+    static int textOverflow(QTextEdit *edit);
+    static int visibleCharacters(QTextEdit *edit);
+
 signals:
     void changedFold_signals(bool folded);
 
