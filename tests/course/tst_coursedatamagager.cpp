@@ -39,6 +39,7 @@ private slots:
     void overtakenRequest_data();
     void overtakenRequest();
     void stopDuringDelayedLessonList();
+    void stopEndsOnlyItsOwnPictures();
     void descriptionLinks_data();
     void descriptionLinks();
     void statusRules();
@@ -301,6 +302,30 @@ void TestCourseDataMagager::stopDuringDelayedLessonList()
     QVERIFY(service->getBalance(balance));
     QCOMPARE(balance.money, QString("50"));
     QCOMPARE(quit.count(), 1);
+}
+
+void TestCourseDataMagager::stopEndsOnlyItsOwnPictures()
+{
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_loop->route("GET", "/market/pics/slow\\.png", hang);
+    m_loop->route("GET", "/market/pics/other\\.png", LoopbackService::Reply::text("PNG"));
+    CourseDataMagager *closing = makeService();
+    auto *other = new CourseDataMagager("cloud/video/view/3.json", 653, false, this);
+    QSignalSpy arrived(other, &CourseDataMagager::downFileFinish_signals);
+    closing->addDownTask(m_loop->baseUrl() + "/market/pics/slow.png", false);
+    other->addDownTask(m_loop->baseUrl() + "/market/pics/other.png", false);
+    QTRY_COMPARE(m_loop->requestsTo("/market/pics/slow\\.png").size(), 1);
+    // Returns at once, without waiting for the shared worker; the other window's picture
+    // still arrives.
+    QVERIFY(closing->stop());
+    QTRY_COMPARE(arrived.count(), 1);
+    QCOMPARE(arrived.first().at(0).toString(), m_loop->baseUrl() + "/market/pics/other.png");
+    QString path;
+    QVERIFY(other->isFileCached(m_loop->baseUrl() + "/market/pics/other.png", path));
+    QVERIFY(!closing->isFileCached(m_loop->baseUrl() + "/market/pics/slow.png", path));
+    closing->addDownTask(m_loop->baseUrl() + "/market/pics/other2.png", false);
+    QVERIFY(m_loop->requestsTo("/market/pics/other2\\.png").isEmpty());
 }
 
 void TestCourseDataMagager::descriptionLinks_data()
