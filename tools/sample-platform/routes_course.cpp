@@ -332,7 +332,7 @@ std::optional<Reply> comments(const Request &req, int id, int page, int size)
     if (!course && !ofLesson)
         return std::nullopt;
     if (req.query.hasQueryItem("s") && req.param("s").toInt() > 0)
-        return okData(QJsonArray());   // nothing newer than what the pupil has seen
+        return std::nullopt;   // newer than what the pupil has seen: the posted ones
     const int total = course ? course->comments : 5;   // forum comments of a lesson
     QJsonArray data;
     for (int i = (page - 1) * size; i < page * size && i < total; ++i)
