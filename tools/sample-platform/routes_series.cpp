@@ -3,6 +3,7 @@
 // practice plans, the exam service. Series whose id ends in 7 have no comments yet; series
 // whose id is a multiple of 3 cost coins, so their subscription items lead to the store.
 
+#include "samplecourses.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
@@ -150,6 +151,8 @@ Reply comments(const Request &req)
     const int series = numbers.value(0).toInt();
     const int page = qMax(1, numbers.value(1).toInt());
     const int size = qBound(1, numbers.value(2).toInt(), 50);
+    if (auto course = SampleCourses::comments(req, series, page, size))
+        return *course;
     QJsonArray data;
     if (req.query.hasQueryItem("s")) {
         // Newer than the anchor: the comments posted meanwhile, newest first.
@@ -190,6 +193,8 @@ Reply postComment(const Request &req)
 static SampleArea series(QStringLiteral("series"), [](LoopbackService &service) {
     service.route("GET", QStringLiteral("/market/cloud/video/view/\\d+\\.json"), [](const Request &req) {
         const int id = pathNumbers(req.path).value(0).toInt();
+        if (auto course = SampleCourses::description(req, id))
+            return *course;
         return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonArray{description(host(req), id)}}});
     });
     service.route("GET", QStringLiteral("/market/cloud/video/index/\\d+/[^/]*/page:\\d+/limit:\\d+/lan:[^/]+\\.json"),
@@ -200,6 +205,8 @@ static SampleArea series(QStringLiteral("series"), [](LoopbackService &service) 
                       const auto m = paging.match(req.path);
                       const int page = qMax(1, m.captured(1).toInt());
                       const int limit = qBound(1, m.captured(2).toInt(), 100);
+                      if (auto course = SampleCourses::lessons(req, id, page, limit))
+                          return *course;
                       QJsonArray data;
                       for (int n = (page - 1) * limit + 1; n <= page * limit && n <= kItemsPerSeries; ++n)
                           data.append(QJsonArray{item(host(req), id, n)});

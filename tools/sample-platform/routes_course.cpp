@@ -1,0 +1,361 @@
+// The courses: five Chinese courses (one already subscribed by the sample pupil, a free one,
+// one the pupil can afford, one too dear for the 50 coins every pupil starts with, and the demo
+// course everybody may watch), twenty lessons each of every kind, class tags, homework plans
+// and their tags, comments on the course and on its lessons, the coin balance, the month's
+// subscription that spends those coins, and the pupil's notes on a course.
+
+#include "samplecourses.h"
+#include "samplepictures.h"
+#include "sampleregistry.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace {
+
+using Reply = LoopbackService::Reply;
+using Request = LoopbackService::Request;
+
+const int kDemoCourse = 1637820;
+const int kLessons = 20;
+const int kPlans = 20;
+const int kStartCoins = 50;
+
+struct Course {
+    int id;
+    QString title;
+    int price;
+    bool subscribedAtStart;
+    int comments;
+};
+
+const QList<Course> &courses()
+{
+    static const QList<Course> list = {
+        {5001, QStringLiteral("小学语文·古诗词启蒙"), 30, true, 25},
+        {5002, QStringLiteral("英语自然拼读（免费）"), 0, false, 0},
+        {5003, QStringLiteral("趣味数学思维训练"), 20, false, 6},
+        {5004, QStringLiteral("少儿编程入门大师班"), 120, false, 3},
+        {kDemoCourse, QStringLiteral("体验课：汉字的故事"), 0, false, 4},
+    };
+    return list;
+}
+
+const Course *findCourse(int id)
+{
+    for (const Course &c : courses())
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+// A lesson id is the course id times 100 plus its number.
+const Course *courseOfLesson(int id)
+{
+    return id > 100 ? findCourse(id / 100) : nullptr;
+}
+
+struct Accounts {
+    QMutex mutex;
+    QMap<QString, int> coins;               // uid -> coins left
+    QMap<QString, QSet<int>> subscribed;    // uid -> courses
+    QMap<QString, QJsonArray> notes;        // "uid/course" -> notes
+    int nextNoteId = 9000;
+
+    int coinsOf(const QString &uid)
+    {
+        return coins.contains(uid) ? coins.value(uid) : kStartCoins;
+    }
+    bool hasSubscribed(const QString &uid, const Course &c)
+    {
+        return subscribed.value(uid).contains(c.id) || (c.subscribedAtStart && !uid.isEmpty() && uid != "0");
+    }
+};
+
+Accounts &accounts()
+{
+    static Accounts a;
+    return a;
+}
+
+QString host(const Request &req)
+{
+    return QString::fromLatin1(req.header("host"));
+}
+
+Reply json(const QJsonObject &object)
+{
+    return Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+Reply okData(const QJsonValue &data)
+{
+    return json({{"status", 200}, {"statusText", "OK"}, {"data", data}});
+}
+
+QStringList numbers(const QString &path)
+{
+    QStringList list;
+    auto it = QRegularExpression(QStringLiteral("/(\\d+)")).globalMatch(path);
+    while (it.hasNext())
+        list << it.next().captured(1);
+    return list;
+}
+
+QString picture(const Request &req, const QString &name)
+{
+    return SamplePictures::url(host(req), "market", name);
+}
+
+QJsonObject lesson(const Request &req, const Course &c, int n)
+{
+    const QString base = QStringLiteral("http://%1/market/media/course%2_%3").arg(host(req)).arg(c.id).arg(n);
+    static const QStringList names = {QStringLiteral("静夜思"), QStringLiteral("春晓"), QStringLiteral("咏鹅"),
+                                      QStringLiteral("悯农"), QStringLiteral("登鹳雀楼")};
+    QString url;
+    switch (n % 5) {
+    case 1: url = base + ".mp3"; break;
+    case 2: url = base + ".mp4"; break;
+    case 3: url = base + ".json"; break;
+    case 4: url = base + ".html"; break;
+    default: url = QStringLiteral("http://%1/market/redirect:subscribe/%2").arg(host(req)).arg(c.id); break;
+    }
+    return QJsonObject{
+        {"id", c.id * 100 + n},
+        {"title", QStringLiteral(" 第%1课 %2 ").arg(n).arg(names.at(n % names.size()))},
+        {"face_path", picture(req, QStringLiteral("lesson%1_%2").arg(c.id).arg(n))},
+        {"broadcast_url", url},
+        {"broadcast_url_arr", QJsonArray{QJsonObject{{"broadcast_url", url}}}},
+        {"lrc_path", n % 5 == 1 ? base + ".lrc" : QString()},
+        {"aid", 0},
+    };
+}
+
+QJsonObject comment(const Request &req, int owner, int id)
+{
+    static const QStringList names = {QStringLiteral("小明"), QStringLiteral("朵朵"), QStringLiteral("乐乐"),
+                                      QStringLiteral("Amy")};
+    static const QStringList texts = {QStringLiteral("老师讲得很清楚，孩子一下就背会了。"),
+                                      QStringLiteral("每天睡前听一课，坚持了一个月！"),
+                                      QStringLiteral("Great course, thank you!"),
+                                      QStringLiteral("题目有点难，希望多一些练习。")};
+    return QJsonObject{{"id", id},
+                       {"pid", 0},
+                       {"uid", 2000 + id},
+                       {"uc_id", owner},
+                       {"zhName", names.at(id % names.size())},
+                       {"content", texts.at(id % texts.size())},
+                       {"u_face", picture(req, QStringLiteral("face%1").arg(id % 4))},
+                       {"dateline", QDateTime(QDate(2026, 9, 1), QTime(19, 0)).addSecs(5400 * id).toString("yyyy-MM-dd HH:mm")}};
+}
+
+Reply balance(const Request &req)
+{
+    const QString uid = numbers(req.path).value(0);
+    QMutexLocker lock(&accounts().mutex);
+    return json({{"id", QStringLiteral("8%1").arg(uid)},
+                 {"money", QString::number(accounts().coinsOf(uid))},
+                 {"integral", 120},
+                 {"safflower", 3},
+                 {"free_count", 0}});
+}
+
+Reply subscribe(const Request &req)
+{
+    const QString uid = req.param("uid");
+    const Course *c = findCourse(req.param("id").toInt());
+    if (!c)
+        return json({{"statusText", "ERROR"}, {"message", QStringLiteral("课程不存在")}});
+    const int months = qBound(1, req.param("month").toInt(), 12);
+    QMutexLocker lock(&accounts().mutex);
+    const int left = accounts().coinsOf(uid);
+    if (left < c->price * months)
+        return json({{"statusText", "ERROR"}, {"message", QStringLiteral("金币不足，请先充值")}});
+    accounts().coins[uid] = left - c->price * months;
+    accounts().subscribed[uid].insert(c->id);
+    return json({{"statusText", "OK"}, {"message", QStringLiteral("订阅成功！本月可以学习全部课程。")}});
+}
+
+QJsonArray tags(const QStringList &names, int course)
+{
+    QJsonArray data;
+    for (int i = 0; i < names.size(); ++i)
+        data.append(QJsonObject{{"id", course * 10 + i + 1}, {"pid", 0}, {"dis_position", i}, {"is_show", 1},
+                                {"tag_name", names.at(i)}, {"tag_explain", names.at(i)}, {"lan_id", 1}});
+    return data;
+}
+
+Reply plans(const Request &req)
+{
+    const QRegularExpression paging(QStringLiteral("/page:(\\d+)/limit:(\\d+)/"));
+    const auto m = paging.match(req.path);
+    const int course = numbers(req.path).value(0).toInt();
+    const int page = qMax(1, m.captured(1).toInt());
+    const int limit = qBound(1, m.captured(2).toInt(), 50);
+    QJsonArray data;
+    for (int n = (page - 1) * limit + 1; n <= page * limit && n <= kPlans; ++n)
+        data.append(QJsonObject{{"id", course * 100 + n},
+                                {"groups", n % 3},
+                                {"title", QStringLiteral("第%1次作业：%2").arg(n).arg(n % 2 ? QStringLiteral("看拼音写词语") : QStringLiteral("口算练习"))},
+                                {"face_path", picture(req, QStringLiteral("plan%1").arg(n % 5))},
+                                {"dis_position", n},
+                                {"plan_explain", QStringLiteral("完成后可以查看错题和解析。")}});
+    return okData(data);
+}
+
+QString noteKey(const Request &req)
+{
+    return req.param("uid") + QLatin1Char('/') + numbers(req.path).value(0);
+}
+
+Reply listNotes(const Request &req)
+{
+    const int maxId = req.param("maxid").toInt();
+    const QString type = req.param("type");
+    QMutexLocker lock(&accounts().mutex);
+    QJsonArray data;
+    for (const QJsonValue &v : accounts().notes.value(noteKey(req))) {
+        const QJsonObject n = v.toObject();
+        if (n.value("id").toInt() > maxId && (type.isEmpty() || n.value("n_type").toString() == type))
+            data.append(n);
+    }
+    return okData(data);
+}
+
+Reply saveNote(const Request &req)
+{
+    QMutexLocker lock(&accounts().mutex);
+    QJsonArray &mine = accounts().notes[noteKey(req)];
+    const QStringList ids = numbers(req.path);
+    if (ids.size() > 1) {   // a change of an existing note
+        for (int i = 0; i < mine.size(); ++i) {
+            QJsonObject n = mine.at(i).toObject();
+            if (n.value("id").toInt() == ids.at(1).toInt()) {
+                n.insert("description", req.param("description"));
+                n.insert("modified", req.param("created"));
+                mine.replace(i, n);
+                return json({{"statusText", "OK"}, {"id", n.value("id")}});
+            }
+        }
+        return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});
+    }
+    const int id = ++accounts().nextNoteId;
+    mine.append(QJsonObject{{"id", id}, {"product_id", ids.value(0)}, {"n_type", "1"},
+                            {"title", req.param("description").left(12)}, {"description", req.param("description")},
+                            {"play_time", req.param("play_time")}, {"created", req.param("created")},
+                            {"modified", req.param("created")}});
+    return json({{"statusText", "OK"}, {"id", id}});
+}
+
+Reply deleteNote(const Request &req)
+{
+    const int id = numbers(req.path).value(1).toInt();
+    QMutexLocker lock(&accounts().mutex);
+    QJsonArray &mine = accounts().notes[noteKey(req)];
+    for (int i = 0; i < mine.size(); ++i)
+        if (mine.at(i).toObject().value("id").toInt() == id) {
+            mine.removeAt(i);
+            return json({{"statusText", "OK"}});
+        }
+    return json({{"statusText", "ERROR"}});
+}
+
+} // namespace
+
+namespace SampleCourses {
+
+std::optional<Reply> description(const Request &req, int id)
+{
+    const Course *c = findCourse(id);
+    if (!c)
+        return std::nullopt;
+    QJsonArray pictures;
+    for (int i = 1; i <= 3; ++i)
+        pictures.append(QJsonArray{QJsonObject{{"img_i", picture(req, QStringLiteral("course%1_%2").arg(id).arg(i))}}});
+    bool subscribed;
+    {
+        QMutexLocker lock(&accounts().mutex);
+        subscribed = accounts().hasSubscribed(req.param("uid"), *c);
+    }
+    return okData(QJsonArray{QJsonObject{
+        {"id", id},
+        {"title", c->title},
+        {"play_time", QStringLiteral("20课时")},
+        {"is_has_lower_level", true},
+        {"cat_id", 653},
+        {"exam_cat_id", 616},
+        {"cat_name", QStringLiteral("同步课堂")},
+        {"file_size", ""},
+        {"excerpt", QStringLiteral("<p>跟着<b>王老师</b>一起读、一起背、一起写。</p><p>每课十分钟，配套练习和错题本。</p>")},
+        {"face_path", picture(req, QStringLiteral("course%1").arg(id))},
+        {"banner_path", picture(req, QStringLiteral("coursebanner%1").arg(id))},
+        {"visit_count", 3200 + id % 700},
+        {"broadcast_url", ""},
+        {"child_url", ""},
+        {"to_star_url", ""},
+        {"aid", c->price > 0 ? 15 : 0},
+        {"come_from", QStringLiteral("小树苗课堂")},
+        {"star", 70 + id % 31},
+        {"verify", 1},
+        {"img_arr", pictures},
+        {"land_ids", "[1][2]"},
+        {"max_user", 500},
+        {"subscribe_count", 128 + id % 50},
+        {"price", c->price},
+        {"developername", QStringLiteral("王老师")},
+        {"uid", 77},
+        {"begin_time", 1788220800},
+        {"mod_time", 1790812800},
+        {"end_time", ""},
+        {"subscribe", subscribed ? "true" : "false"},
+    }});
+}
+
+std::optional<Reply> lessons(const Request &req, int id, int page, int limit)
+{
+    const Course *c = findCourse(id);
+    if (!c)
+        return std::nullopt;
+    QJsonArray data;
+    for (int n = (page - 1) * limit + 1; n <= page * limit && n <= kLessons; ++n)
+        data.append(QJsonArray{lesson(req, *c, n)});
+    return okData(data);
+}
+
+std::optional<Reply> comments(const Request &req, int id, int page, int size)
+{
+    const Course *course = findCourse(id);
+    const Course *ofLesson = courseOfLesson(id);
+    if (!course && !ofLesson)
+        return std::nullopt;
+    if (req.query.hasQueryItem("s") && req.param("s").toInt() > 0)
+        return std::nullopt;   // newer than what the pupil has seen: the posted ones
+    const int total = course ? course->comments : 5;   // forum comments of a lesson
+    QJsonArray data;
+    for (int i = (page - 1) * size; i < page * size && i < total; ++i)
+        data.append(comment(req, id, total - i));
+    return okData(data);
+}
+
+} // namespace SampleCourses
+
+static SampleArea course(QStringLiteral("course"), [](LoopbackService &service) {
+    service.route("GET", QStringLiteral("/market/cloud/video/classtags/\\d+/page:\\d+/limit:\\d+\\.json"),
+                  [](const Request &req) {
+                      return okData(tags({QStringLiteral("朗读"), QStringLiteral("背诵"), QStringLiteral("识字"),
+                                          QStringLiteral("写作")},
+                                         numbers(req.path).value(0).toInt()));
+                  });
+    service.route("GET", QStringLiteral("/exam/plan/learnplanbycloudid/\\d+/[^/]+/[^/]*/page:\\d+/limit:\\d+/[^/]*\\.json"), plans);
+    service.route("GET", QStringLiteral("/exam/plan/homeworktag/\\d+/limit:\\d+/page:\\d+\\.json"), [](const Request &req) {
+        return okData(tags({QStringLiteral("课后练习"), QStringLiteral("单元测试")}, numbers(req.path).value(0).toInt()));
+    });
+    service.route("GET", QStringLiteral("/market/pay/account/balance/[^/]*/[^/]+\\.json"), balance);
+    service.route("POST", QStringLiteral("/market/cloud/video/subscribeclass\\.json"), subscribe);
+    service.route("GET", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+\\.json"), listNotes);
+    service.route("POST", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+(/\\d+)?\\.json"), saveNote);
+    service.route("DELETE", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+/\\d+\\.json"), deleteNote);
+});
