@@ -11,7 +11,7 @@
 #include "mvscrollwidget.h"
 #include "qaeditorbox.h"
 #include "screenscaledata.h"
-#include "urltofilename.h"
+#include "mqaprotocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -147,9 +147,9 @@ void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString
     appTitle = title;
     appPicture = picture;
     if (!localPicture.isEmpty()) {
-        const QString name = urlToFileName(appPicture);
-        if (!name.isEmpty()) {
-            const QString target = qaFolder() + name;
+        qaFolder();
+        const QString target = MQaProtocol::filePath(MQaProtocol::lastPiece(appPicture));
+        if (!target.isEmpty()) {
             if (QFile::exists(localPicture) && !QFile::exists(target))
                 QFile::copy(localPicture, target);
         }
@@ -163,8 +163,8 @@ void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString
 
 QString MQuestionDialogListWidget::ownAvatarFile()
 {
-    const QString name = urlToFileName(g_headPortriatReurl.value());
-    return name.isEmpty() ? QString() : qaFolder() + name;
+    qaFolder();
+    return MQaProtocol::filePath(MQaProtocol::lastPiece(g_headPortriatReurl.value()));
 }
 
 void MQuestionDialogListWidget::setHeadPortriat()
