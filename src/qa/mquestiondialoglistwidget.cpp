@@ -1,0 +1,296 @@
+#include "mquestiondialoglistwidget.h"
+
+#include "mglobal.h"
+#include "mnetworkhelper.h"
+#include "mpicturegetthread.h"
+#include "mplatformplugin.h"
+#include "mquestionmanager.h"
+#include "mscrollitem.h"
+#include "msettingsaccess.h"
+#include "mtimeouts.h"
+#include "mvscrollwidget.h"
+#include "qaeditorbox.h"
+#include "screenscaledata.h"
+#include "mqaprotocol.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPropertyAnimation>
+#include <QProgressBar>
+
+namespace {
+
+const int kEditorHeight = 180;
+// The avatar download's documented limit.
+const int kAvatarTimeoutMs = 25000;
+
+QString qaFolder()
+{
+    const QString folder = getDataRootPath() + QStringLiteral("qa/");
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QSize desktopSize()
+{
+    return ScreenScaleData::desktopSize();
+}
+
+} // namespace
+
+MQuestionDialogListWidget::MQuestionDialogListWidget(QSize size, QWidget *parent)
+    : QWidget(parent)
+{
+    initScaleAndColors();
+    resize(size);
+
+    detailWidget = new QWidget(this);
+    detailWidget->setObjectName(QStringLiteral("detailwidget"));
+    detailWidget->setAutoFillBackground(true);
+    QPalette pal = detailWidget->palette();
+    const QPixmap background(g_themePath.value() + QStringLiteral("image/questions_background.jpg"));
+    if (!background.isNull())
+        pal.setBrush(QPalette::Window, QBrush(background.scaled(size, Qt::IgnoreAspectRatio,
+                                                                 Qt::SmoothTransformation)));
+    detailWidget->setPalette(pal);
+    detailWidget->setGeometry(0, 0, width(), height());
+    detailWidget->show();
+
+    auto *editor = detailWidget->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    if (!editor)
+        editor = new QAEditorBox(detailWidget);
+    editor->setObjectName(QStringLiteral("MQAEditorBox"));
+    editor->questionId = questionId;
+    editor->appTitle = appTitle;
+    editor->appPicture = appPicture;
+    editor->resize(detailWidget->width(), kEditorHeight);
+    editor->show();
+    editor->move(0, detailWidget->height() - editor->height());
+
+    MQuestionManager *manager = MQuestionManager::getInstance();
+    connect(editor, &QAEditorBox::sendData_signals, manager, &MQuestionManager::onRecieveMessage,
+            Qt::UniqueConnection);
+    connect(editor, &QAEditorBox::operator_signals, this, &MQuestionDialogListWidget::loadAllData,
+            Qt::UniqueConnection);
+
+    scrollArea = new MVScrollWidget(true, detailWidget);
+    scrollArea->resize(detailWidget->width(), detailWidget->height() - editor->height());
+    scrollArea->move(0, t(5));
+    contentWidget = new QWidget;
+    QPalette clear = contentWidget->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    contentWidget->setPalette(clear);
+    contentWidget->setAutoFillBackground(true);
+    contentWidget->resize(scrollArea->size());
+    scrollArea->setWidget(contentWidget);
+    scrollArea->show();
+
+    QPointer<MQuestionDialogListWidget> self(this);
+    setHeadPortriat();
+    if (!self)
+        return;
+
+    slideAnimation = new QPropertyAnimation(this, "pos", this);
+    slideAnimation->setDuration(200);
+    slideAnimation->setEasingCurve(QEasingCurve::InCurve);
+    connect(slideAnimation, &QPropertyAnimation::finished, this,
+            &MQuestionDialogListWidget::animFinishd);
+
+    pictureThread = new MPictureGetThread(this);
+    pendingPictures.clear();
+    connect(pictureThread, &MPictureGetThread::getAPicture, this,
+            &MQuestionDialogListWidget::itemDrawPicture, Qt::UniqueConnection);
+    connect(manager, &MQuestionManager::newMessage, this, &MQuestionDialogListWidget::addDialog,
+            Qt::UniqueConnection);
+    connect(manager, &MQuestionManager::sendFile, this, &MQuestionDialogListWidget::sendFile,
+            Qt::UniqueConnection);
+    connect(manager, &MQuestionManager::updateProgress, this,
+            qOverload<const QString &, qint64, qint64>(&MQuestionDialogListWidget::updateProgress),
+            Qt::UniqueConnection);
+    connect(manager, &MQuestionManager::changeAccessoryObjectName, this,
+            &MQuestionDialogListWidget::changeAccessoryObjectName, Qt::UniqueConnection);
+    connect(this, &MQuestionDialogListWidget::readNewMessage, manager,
+            &MQuestionManager::newMessageNumChanged, Qt::UniqueConnection);
+}
+
+MQuestionDialogListWidget::~MQuestionDialogListWidget()
+{
+    MPlatformPlugin::getInstance()->stopAudio();
+    releasePictureThread();
+}
+
+void MQuestionDialogListWidget::initScaleAndColors()
+{
+    const ScreenScaleData scale = ScreenScaleData::fromDpiUniformSmaller(
+        ScreenScaleData::desktopDpiX(), ScreenScaleData::desktopDpiY(), desktopSize());
+    xScale = scale.xScale;
+    yScale = scale.yScale;
+    otherCloudColor = QStringLiteral("#ffeac5");
+    ownCloudColor = QStringLiteral("#ecc886");
+    const QString ini = g_themePath.value() + QStringLiteral("themeconfig.ini");
+    if (!QFile::exists(ini))
+        return;
+    MSettingsAccess theme(ini);
+    otherCloudColor = theme.value(QStringLiteral("questionsanswers"),
+                                  QStringLiteral("talkcloud1-bgcolor"), otherCloudColor)
+                          .toString();
+    ownCloudColor = theme.value(QStringLiteral("questionsanswers"),
+                                QStringLiteral("talkcloud2-bgcolor"), ownCloudColor)
+                        .toString();
+}
+
+void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString &title,
+                                                const QString &picture,
+                                                const QString &localPicture)
+{
+    questionId = id;
+    appTitle = title;
+    appPicture = picture;
+    if (!localPicture.isEmpty()) {
+        qaFolder();
+        const QString target = MQaProtocol::filePath(MQaProtocol::lastPiece(appPicture));
+        if (!target.isEmpty()) {
+            if (QFile::exists(localPicture) && !QFile::exists(target))
+                QFile::copy(localPicture, target);
+        }
+    }
+    if (auto *editor = detailWidget->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"))) {
+        editor->questionId = questionId;
+        editor->appTitle = appTitle;
+        editor->appPicture = appPicture;
+    }
+}
+
+QString MQuestionDialogListWidget::ownAvatarFile()
+{
+    qaFolder();
+    return MQaProtocol::filePath(MQaProtocol::lastPiece(g_headPortriatReurl.value()));
+}
+
+void MQuestionDialogListWidget::setHeadPortriat()
+{
+    const QString file = ownAvatarFile();
+    if (!file.isEmpty() && !QFile::exists(file)) {
+        QPointer<MQuestionDialogListWidget> self(this);
+        MNetworkHelper helper;
+        helper.downloadFileByBlock(g_headPortriatReurl.value(), file,
+                                   MTimeouts::effective(kAvatarTimeoutMs));
+        if (!self)
+            return;
+    }
+    headPortrait = file;
+}
+
+void MQuestionDialogListWidget::slidIn()
+{
+    const int w = desktopSize().width();
+    slideAnimation->stop();
+    slideAnimation->setEasingCurve(QEasingCurve::InCurve);
+    slideAnimation->setStartValue(QPoint(w, t(72)));
+    slideAnimation->setEndValue(QPoint(w / 2, t(72)));
+    slideAnimation->start();
+}
+
+void MQuestionDialogListWidget::slidOut()
+{
+    pendingPictures.clear();
+    releasePictureThread();
+    const int w = desktopSize().width();
+    slideAnimation->stop();
+    slideAnimation->setEasingCurve(QEasingCurve::OutCurve);
+    slideAnimation->setStartValue(QPoint(w / 2, t(72)));
+    slideAnimation->setEndValue(QPoint(w, t(72)));
+    slideAnimation->start();
+}
+
+void MQuestionDialogListWidget::releasePictureThread()
+{
+    pendingPictures.clear();
+    if (!pictureThread)
+        return;
+    MPictureGetThread *thread = pictureThread;
+    pictureThread = nullptr;
+    disconnect(thread, nullptr, this, nullptr);
+    thread->stop();
+    if (thread->isRunning()) {
+        thread->setParent(nullptr);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    } else {
+        delete thread;
+    }
+}
+
+void MQuestionDialogListWidget::waitForPicture(const QString &url, QWidget *tile)
+{
+    pendingPictures.insert(url, tile);
+    if (pictureThread)
+        pictureThread->addTask(qaFolder() + QStringLiteral("::") + url);
+}
+
+void MQuestionDialogListWidget::updateProgress(const QString &name, qint64 done, qint64 total)
+{
+    auto *bar = detailWidget->findChild<QProgressBar *>(QStringLiteral("progress") + name);
+    if (!bar)
+        return;
+    bar->setValue(int(done));
+    bar->setMaximum(int(total));
+    if (done == total)
+        bar->hide();
+}
+
+void MQuestionDialogListWidget::updateProgress(qint64 done, qint64 total)
+{
+    if (!sender())
+        return;
+    auto *bar = detailWidget->findChild<QProgressBar *>(QStringLiteral("progress")
+                                                        + sender()->objectName());
+    if (!bar)
+        return;
+    bar->show();
+    bar->setValue(int(done));
+    bar->setMaximum(int(total));
+}
+
+void MQuestionDialogListWidget::changeAccessoryObjectName(const QString &old, const QString &now)
+{
+    if (auto *item = detailWidget->findChild<MScrollItem *>(old))
+        item->setObjectName(now);
+}
+
+void MQuestionDialogListWidget::itemDrawPicture(const QString &url, const QByteArray &data)
+{
+    auto *tile = qobject_cast<MScrollItem *>(pendingPictures.value(url).data());
+    if (!tile)
+        return;
+    QPixmap picture;
+    if (!picture.loadFromData(data) || picture.isNull())
+        return;
+    tile->setPixmap(picture, QRect(0, 0, tile->width(), tile->height()));
+}
+
+void MQuestionDialogListWidget::onBntClickedSlot()
+{
+    auto *button = qobject_cast<QWidget *>(sender());
+    if (!loaded || !button || button->objectName() != QLatin1String("return"))
+        return;
+    if (QWidget *page = button->parentWidget()) {
+        page->hide();
+        page->deleteLater();
+    }
+}
+
+void MQuestionDialogListWidget::openAccessorySlot() {}
+
+void MQuestionDialogListWidget::addDialog(const QString &) {}
+
+void MQuestionDialogListWidget::sendFile(int, const QString &, const QString &, const QString &,
+                                         bool, const QString &, const QString &)
+{
+}
+
+void MQuestionDialogListWidget::loadData()
+{
+    loaded = true;
+}
+
+void MQuestionDialogListWidget::loadAllData() {}

@@ -1,0 +1,85 @@
+#pragma once
+// The conversation about one question: a background, a scroll view of chat bubbles and the
+// editor box at the bottom. The question list slides it in and out; the course page embeds
+// it in its questions tab. It links the editor box to the question manager, fetches the
+// pupil's own avatar and keeps progress bars and names of attachment bubbles current.
+
+#include <QMap>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class MPictureGetThread;
+class MVScrollWidget;
+class QPropertyAnimation;
+
+class MQuestionDialogListWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    MQuestionDialogListWidget(QSize size, QWidget *parent = nullptr);
+    ~MQuestionDialogListWidget() override;
+
+    void setQuestionInfo(const QString &questionId, const QString &appTitle,
+                         const QString &appPicture, const QString &localPicture);
+
+    QString question() const { return questionId; }
+    QString headPortraitPath() const { return headPortrait; }
+    QString otherColor() const { return otherCloudColor; }
+    QString ownColor() const { return ownCloudColor; }
+    double scale() const { return xScale; }
+    bool isLoaded() const { return loaded; }
+    QWidget *content() const { return contentWidget; }
+    QWidget *detail() const { return detailWidget; }
+    // The file the own avatar is kept in: data root + "qa/" + the last "/" piece of the
+    // avatar's address ("" when nobody with an avatar is signed in).
+    static QString ownAvatarFile();
+    // Registers a bubble tile waiting for the picture at url (a later one replaces it).
+    void waitForPicture(const QString &url, QWidget *tile);
+
+signals:
+    void animFinishd();
+    void readNewMessage(int count);
+
+public slots:
+    void slidIn();
+    void slidOut();
+    void setHeadPortriat();
+    void updateProgress(const QString &name, qint64 done, qint64 total);
+    void updateProgress(qint64 done, qint64 total);
+    void changeAccessoryObjectName(const QString &old, const QString &now);
+    void itemDrawPicture(const QString &url, const QByteArray &data);
+    void onBntClickedSlot();
+    // Bubbles, history and attachments: their pages fill these in.
+    void openAccessorySlot();
+    void addDialog(const QString &record);
+    void sendFile(int type, const QString &str, const QString &app_id,
+                  const QString &question_id, bool isUploaded, const QString &thumb,
+                  const QString &time);
+    void loadData();
+    void loadAllData();
+
+private:
+    void initScaleAndColors();
+    // Stops picture delivery and lets the fetcher end on its own (it deletes itself).
+    void releasePictureThread();
+    int t(int n) const { return int(n * xScale); }
+
+    QWidget *detailWidget = nullptr;
+    MVScrollWidget *scrollArea = nullptr;
+    QWidget *contentWidget = nullptr;
+    QPropertyAnimation *slideAnimation = nullptr;
+    double xScale = 1.0;
+    double yScale = 1.0;
+    QString questionId;
+    QString appTitle;
+    QString appPicture;
+    QString headPortrait;
+    int nextTop = 0;
+    MPictureGetThread *pictureThread = nullptr;
+    QMap<QString, QPointer<QWidget>> pendingPictures;
+    bool loaded = false;
+    QString otherCloudColor;
+    QString ownCloudColor;
+};

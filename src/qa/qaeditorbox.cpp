@@ -1,0 +1,435 @@
+#include "qaeditorbox.h"
+
+#include "audiorecorder.h"
+#include "mcbutton.h"
+#include "mfilepicker.h"
+#include "mplatformplugin.h"
+#include "mquestionmanager.h"
+#include "mserviceconfig.h"
+#include "mwinintent.h"
+#include "screenshotwid.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextCursor>
+#include <QTextEdit>
+
+namespace {
+
+const char kRecorderName[] = "MAudioRecorder";
+const char kStripName[] = "AudioRecorderLabel";
+const char kMarkName[] = "RecoreMarkLabel";
+const char kMarkStyle[] = "QLabel{border-image:url(:/image/flat/icon_recorder_mark.png);}";
+const char kMarkActiveStyle[] =
+    "QLabel{border-image:url(:/image/flat/icon_recorder_mark_active.png);}";
+const int kRecordLimitMs = 60000;
+
+void toast(const QString &text)
+{
+    MPlatformPlugin::getInstance()->toast(text);
+}
+
+} // namespace
+
+QAEditorBox::QAEditorBox(QWidget *parent)
+    : QWidget(parent)
+{
+    QFont boxFont = font();
+    boxFont.setPixelSize(18);
+    setFont(boxFont);
+
+    toolBar = new QLabel(this);
+    toolBar->resize(width(), barHeight);
+
+    QFont textFont = boxFont;
+    textFont.setPixelSize(18 - 2);
+
+    historyButton = new QPushButton(tr("Message history"), toolBar);
+    historyButton->setObjectName(QStringLiteral("MessageHistoryButton"));
+    historyButton->setFocusPolicy(Qt::NoFocus);
+    historyButton->setFont(textFont);
+    historyButton->resize(QFontMetrics(textFont).horizontalAdvance(historyButton->text()) + 20,
+                          barHeight / 10 * 9);
+    connect(historyButton, &QPushButton::clicked, this, &QAEditorBox::operator_slots);
+
+    textEdit = new QTextEdit(this);
+    textEdit->setStyleSheet(
+        QStringLiteral("QTextEdit{background-color:rgba(255,255,255,200);border:0px;}"));
+    textEdit->setAcceptRichText(false);
+
+    sendButton = new QPushButton(tr("Send") + QStringLiteral("(s)"), this);
+    sendButton->setFocusPolicy(Qt::NoFocus);
+    sendButton->resize(barHeight * 2, 27);
+    sendButton->setFont(textFont);
+    connect(sendButton, &QPushButton::clicked, this, &QAEditorBox::sendMessage_slots);
+
+    addToolButton(QStringLiteral(":/image/flat/icon_font.png"), tr("Font Selection Toolbar"));
+    addToolButton(QStringLiteral(":/image/flat/icon_phiz.png"), tr("Select emoticon"));
+    addToolButton(QStringLiteral(":/image/flat/icon_jitter.png"),
+                  tr("Send to a friend jitter window"));
+    addToolButton(QStringLiteral(":/image/flat/icon_audio.png"), tr("Voice messages"));
+    addToolButton(QStringLiteral(":/image/flat/icon_send_pic.png"), tr("Send Picture"));
+    addToolButton(QStringLiteral(":/image/flat/icon_selectfile.png"), tr("Send File"));
+    addToolButton(QStringLiteral(":/image/flat/icon_cutscreen.png"), tr("Screenshot"));
+
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(backgroundColor, Qt::SolidPattern));
+    setPalette(pal);
+
+    workDir = QDir::currentPath();
+    textEdit->setFocus();
+    textEdit->installEventFilter(this);
+}
+
+QAEditorBox::~QAEditorBox() = default;
+
+void QAEditorBox::addToolButton(const QString &picture, const QString &tip)
+{
+    auto *b = new MCButton(toolBar);
+    b->setHoverColor(QColor(157, 162, 150, 255));
+    b->setToolTip(tip);
+    b->setFocusPolicy(Qt::NoFocus);
+    connect(b, &QPushButton::clicked, this, &QAEditorBox::clickedFunBtn_slots);
+    b->resize(27, 27);
+    b->setImage(picture);
+    int x = 10;
+    for (MCButton *other : qAsConst(toolButtons))
+        x += other->width() + 10;
+    b->move(x, (barHeight - b->height()) / 2);
+    toolButtons.append(b);
+}
+
+QString QAEditorBox::appId() const
+{
+    return appTitle + QStringLiteral("@:@") + appPicture;
+}
+
+int QAEditorBox::fileTypeOf(const QString &path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = dot < 0 ? QString() : path.mid(dot + 1);
+    static const struct { int type; const char *suffixes; } table[] = {
+        {2, "gif jpg jpeg png bmp tiff"},
+        {3, "amr wma wav mid mp3 ogg ape acc vqf"},
+        {4, "mp4 mp5 wmv 3gp avi mpg asf rm rmvb"},
+        {5, "swf fla flv"},
+        {1, "tpa"},
+        {6, "apk"},
+    };
+    for (const auto &row : table) {
+        if (QString::fromLatin1(row.suffixes).split(QLatin1Char(' ')).contains(suffix))
+            return row.type;
+    }
+    return 0;
+}
+
+qint64 QAEditorBox::uploadLimitBytes()
+{
+    bool ok = false;
+    const qint64 mb = MServiceConfig::installationValue(QStringLiteral("qauploadlimitmb"),
+                                                        QStringLiteral("100"))
+                          .toLongLong(&ok);
+    return (ok && mb > 0 ? mb : 100) * 1024 * 1024;
+}
+
+void QAEditorBox::resizeEvent(QResizeEvent *)
+{
+    const int w = width();
+    const int h = height();
+    placeStrip();
+    toolBar->setGeometry(0, 0, w, barHeight);
+    textEdit->setGeometry(0, barHeight, w, h - 2 * barHeight);
+    historyButton->move(toolBar->width() - historyButton->width() - 5,
+                        (barHeight - historyButton->height()) / 2);
+    sendButton->move(w - sendButton->width() - 10,
+                     textEdit->geometry().bottom() + 1 + (barHeight - sendButton->height()) / 2);
+}
+
+void QAEditorBox::placeStrip()
+{
+    QWidget *host = parentWidget();
+    QLabel *strip = host ? host->findChild<QLabel *>(QLatin1String(kStripName),
+                                                     Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    if (!strip)
+        return;
+    const int h = strip->height();
+    strip->setGeometry(0, y() - h, width(), h);
+    auto *cancel = strip->findChild<QPushButton *>(QStringLiteral("CancelRecorderButton"));
+    auto *send = strip->findChild<QPushButton *>(QStringLiteral("SendRecorderButton"));
+    if (cancel && send) {
+        cancel->move(strip->width() - cancel->width() - 10, (h - cancel->height()) / 2);
+        send->move(cancel->x() - 10 - cancel->width(), cancel->y());
+    }
+}
+
+bool QAEditorBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == textEdit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers();
+        if (key->key() == Qt::Key_Return && (mods & Qt::ControlModifier)) {
+            QTextCursor c(textEdit->document());
+            c.movePosition(QTextCursor::End);
+            c.insertBlock();
+            return true;
+        }
+        if (key->key() == Qt::Key_S && (mods & Qt::AltModifier)) {
+            sendMessage_slots();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return && !(mods & Qt::KeypadModifier)) {
+            sendMessage_slots();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QAEditorBox::sendMessage_slots()
+{
+    const QString text = textEdit->toPlainText();
+    if (text.isEmpty())
+        return;
+    textEdit->clear();
+    QPointer<QAEditorBox> self(this);
+    MWinIntent intent;
+    intent.setAction(MQuestionManager::questionSendAction());
+    intent.putExtra(QStringLiteral("question_id"), questionId);
+    intent.putExtra(QStringLiteral("app_id"), appId());
+    intent.putExtra(QStringLiteral("content"), text);
+    emit sendData_signals(&intent);
+    // A text the service did not take comes back, unless the pupil has typed meanwhile.
+    if (self && intent.hasIntExtra(QStringLiteral("result"))
+        && intent.getIntExtra(QStringLiteral("result"), 1) == 0
+        && textEdit->toPlainText().isEmpty())
+        textEdit->setPlainText(text);
+}
+
+void QAEditorBox::operator_slots()
+{
+    if (sender() && sender()->objectName() == QLatin1String("MessageHistoryButton"))
+        emit operator_signals(QStringLiteral("MessageHistory"));
+}
+
+void QAEditorBox::clickedFunBtn_slots()
+{
+    const int index = toolButtons.indexOf(qobject_cast<MCButton *>(sender()));
+    switch (index) {
+    case 3:
+        startRecordAudio_slots();
+        break;
+    case 4:
+        pickAndSend(tr("Select picture"), MFilePicker::startFolder(QStandardPaths::PicturesLocation),
+                    tr("Image Files (*.png *.jpg *.bmp)"),
+                    {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("bmp")});
+        break;
+    case 5:
+        pickAndSend(tr("Select files"), MFilePicker::startFolder(QStandardPaths::DocumentsLocation),
+                    QStringLiteral("all files (*.tpa *.apk *.swf *.fla *.flv);;tpa files (*.tpa);;"
+                                   "apk files (*.apk);;flash files (*.swf *.fla *.flv)"),
+                    {QStringLiteral("tpa"), QStringLiteral("apk"), QStringLiteral("swf"),
+                     QStringLiteral("fla"), QStringLiteral("flv")});
+        break;
+    case 6: {
+        auto *tool = new ScreenshotWid(this);
+        connect(tool, &ScreenshotWid::screenshorDone_signals, this,
+                &QAEditorBox::screenshot_slots);
+        tool->show();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void QAEditorBox::pickAndSend(const QString &caption, const QString &folder,
+                              const QString &filter, const QStringList &suffixes)
+{
+    QPointer<QAEditorBox> self(this);
+    const QString path = MFilePicker::instance()->getOpenFileName(this, caption, folder, filter);
+    if (!self || path.isEmpty())
+        return;
+    if (acceptPicked(path, suffixes))
+        sendFile_slots(path);
+}
+
+bool QAEditorBox::acceptPicked(const QString &path, const QStringList &suffixes)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absoluteDir().canonicalPath();
+    const QString real = info.canonicalFilePath();
+    const bool inside = !real.isEmpty() && !folder.isEmpty()
+                        && QFileInfo(real).absolutePath() == folder;
+    if (!info.exists() || !inside || !QFileInfo(real).isFile()
+        || !suffixes.contains(info.suffix().toLower())) {
+        toast(tr("This file cannot be sent."));
+        return false;
+    }
+    return true;
+}
+
+void QAEditorBox::sendFile_slots(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile())
+        return;
+    if (info.size() > uploadLimitBytes()) {
+        toast(tr("The file is larger than %1 MB and cannot be sent.")
+                  .arg(uploadLimitBytes() / (1024 * 1024)));
+        return;
+    }
+    MWinIntent intent;
+    intent.setAction(MQuestionManager::selectFileAction());
+    intent.putExtra(QStringLiteral("app_id"), appId());
+    intent.putExtra(QStringLiteral("question_id"), questionId);
+    const int type = fileTypeOf(path);
+    intent.putExtra(QStringLiteral("file_type"), type);
+    const QString suffix = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1);
+    if (suffix == QLatin1String("amr") || suffix == QLatin1String("wav")) {
+        AudioRecorder probe(this);
+        intent.putExtra(QStringLiteral("duration"), probe.getFileDuration(path));
+    }
+    intent.putExtra(QStringLiteral("selected_files"), QStringList{path});
+    emit sendData_signals(&intent);
+}
+
+void QAEditorBox::screenshot_slots(const QPixmap &pixmap)
+{
+    const QString folder = workDir + QStringLiteral("/screenshot/");
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("screenshot_")
+                         + QString::number(QDateTime::currentSecsSinceEpoch())
+                         + QStringLiteral(".png");
+    if (!pixmap.save(file, "PNG"))
+        QFile::remove(file);
+    sendFile_slots(file);
+}
+
+void QAEditorBox::startRecordAudio_slots()
+{
+    QWidget *host = parentWidget();
+    if (auto *recorder = findChild<AudioRecorder *>(QLatin1String(kRecorderName))) {
+        if (host) {
+            if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName),
+                                                        Qt::FindDirectChildrenOnly)) {
+                strip->hide();
+                strip->setObjectName(QString());
+                strip->deleteLater();
+            }
+        }
+        recorder->stop();
+        recorder->setObjectName(QString());
+        recorder->deleteLater();
+        return;
+    }
+
+    QWidget *stripParent = host ? host : this;
+    const int h = int(barHeight / 10.0 * 9.0);
+    auto *strip = new QLabel(stripParent);
+    strip->setObjectName(QLatin1String(kStripName));
+    strip->resize(width(), h);
+    strip->move(0, y() - h);
+    strip->show();
+
+    auto *mark = new QLabel(strip);
+    mark->setObjectName(QLatin1String(kMarkName));
+    mark->resize(h / 2, h / 2);
+    mark->setStyleSheet(QLatin1String(kMarkStyle));
+    mark->move(10, (h - mark->height()) / 2);
+    mark->show();
+
+    auto *caption = new QLabel(tr("Is recording") + QStringLiteral("..."), strip);
+    caption->setFont(font());
+    caption->setStyleSheet(
+        QStringLiteral("QLabel{background-color:transparent;border:0px;padding-left:8px;}"));
+    caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    caption->resize(strip->width() / 2, h);
+    caption->move(mark->x() + mark->width(), (h - caption->height()) / 2);
+    caption->show();
+
+    const int b = int(h / 10.0 * 9.0);
+    auto *cancel = new QPushButton(tr("Cancel"), strip);
+    auto *send = new QPushButton(tr("Send"), strip);
+    cancel->setObjectName(QStringLiteral("CancelRecorderButton"));
+    send->setObjectName(QStringLiteral("SendRecorderButton"));
+    const QFontMetrics fm(cancel->font());
+    const int bw = std::max(fm.horizontalAdvance(cancel->text()),
+                            fm.horizontalAdvance(send->text())) + 20;
+    cancel->resize(bw, b);
+    send->resize(bw, b);
+    cancel->move(strip->width() - cancel->width() - 10, (h - cancel->height()) / 2);
+    send->move(cancel->x() - 10 - cancel->width(), cancel->y());
+    cancel->show();
+    send->show();
+    connect(cancel, &QPushButton::clicked, this, &QAEditorBox::startRecordAudio_slots);
+    connect(send, &QPushButton::clicked, this, &QAEditorBox::endRecordAudio_slots);
+
+    heartbeatCount = 0;
+    recording_slots(0.0f);
+
+    auto *recorder = new AudioRecorder(this);
+    recorder->setObjectName(QLatin1String(kRecorderName));
+    connect(recorder, &AudioRecorder::done_signals, this, &QAEditorBox::sendFile_slots);
+    connect(recorder, &AudioRecorder::done_signals, recorder, &QObject::deleteLater);
+    connect(recorder, &AudioRecorder::end_signals, this, &QAEditorBox::endRecordAudio_slots);
+    connect(recorder, &AudioRecorder::heartbeating_signals, this, &QAEditorBox::recording_slots);
+    const QString dir = workDir + QStringLiteral("/recorder/");
+    recorder->setDefSaveDir(dir);
+    if (!recorder->start(kRecordLimitMs))
+        toast(tr("The microphone could not be opened."));
+    heartbeatCount = 0;
+    send->setEnabled(false);
+}
+
+void QAEditorBox::recording_slots(float percentage)
+{
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly);
+    if (!strip) {
+        ++heartbeatCount;
+        return;
+    }
+    QPixmap pix(strip->size());
+    pix.fill(backgroundColor);
+    {
+        QPainter p(&pix);
+        p.setPen(Qt::NoPen);
+        p.fillRect(QRect(0, 0, int(strip->width() * percentage), strip->height() - 1),
+                   QColor(190, 220, 236));
+        p.fillRect(QRect(0, strip->height() - 1, strip->width(), 1),
+                   QColor(255 - backgroundColor.red(), 255 - backgroundColor.green(),
+                          255 - backgroundColor.blue(), 30));
+    }
+    strip->setPixmap(pix);
+    if (auto *mark = strip->findChild<QLabel *>(QLatin1String(kMarkName)))
+        mark->setStyleSheet(QLatin1String(heartbeatCount % 2 == 0 ? kMarkStyle : kMarkActiveStyle));
+    if (heartbeatCount == 3 || heartbeatCount == 4) {
+        if (auto *send = strip->findChild<QPushButton *>(QStringLiteral("SendRecorderButton")))
+            send->setEnabled(true);
+    }
+    ++heartbeatCount;
+}
+
+void QAEditorBox::endRecordAudio_slots()
+{
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName),
+                                                Qt::FindDirectChildrenOnly)) {
+        strip->hide();
+        strip->setObjectName(QString());
+        strip->deleteLater();
+    }
+    auto *recorder = findChild<AudioRecorder *>(QLatin1String(kRecorderName));
+    if (!recorder)
+        return;
+    if (sender() != recorder)
+        recorder->done(QString(), false);
+}

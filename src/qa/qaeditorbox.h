@@ -1,0 +1,75 @@
+#pragma once
+// The input strip at the bottom of a conversation with a teacher: a tool strip (font,
+// emoticons, jitter, voice, picture, file, screenshot, message history), the text box and
+// Send. What the pupil types, records, picks or captures becomes an MWinIntent handed to the
+// question manager through sendData_signals; the box itself never touches the network.
+
+#include <QColor>
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class MCButton;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+class QAEditorBox : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QAEditorBox(QWidget *parent = nullptr);
+    ~QAEditorBox() override;
+
+    // The conversation's texts; the owner writes them.
+    QString questionId;
+    QString appTitle;
+    QString appPicture;
+
+    // The file_type of a path by its suffix (case-sensitive); 0 for anything unknown.
+    static int fileTypeOf(const QString &path);
+    // The largest file the box sends, from "[installation] qauploadlimitmb" (100 MB).
+    static qint64 uploadLimitBytes();
+
+    QTextEdit *editor() const { return textEdit; }
+    QList<MCButton *> tools() const { return toolButtons; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+signals:
+    void sendData_signals(void *intent);
+    void operator_signals(const QString &operation);
+
+private slots:
+    void operator_slots();
+    void clickedFunBtn_slots();
+    void sendMessage_slots();
+    void sendFile_slots(const QString &path);
+    void startRecordAudio_slots();
+    void endRecordAudio_slots();
+    void recording_slots(float percentage);
+    void screenshot_slots(const QPixmap &pixmap);
+
+private:
+    void addToolButton(const QString &picture, const QString &tip);
+    void pickAndSend(const QString &caption, const QString &folder, const QString &filter,
+                     const QStringList &suffixes);
+    // A picked file is sent when it is a regular file of an offered type whose real path
+    // stays in the folder it was picked from; otherwise the pupil is told.
+    bool acceptPicked(const QString &path, const QStringList &suffixes);
+    void placeStrip();
+    QString appId() const;
+
+    QTextEdit *textEdit = nullptr;
+    QLabel *toolBar = nullptr;
+    QPushButton *historyButton = nullptr;
+    QPushButton *sendButton = nullptr;
+    QList<MCButton *> toolButtons;
+    int barHeight = 34;
+    int heartbeatCount = 0;
+    QString workDir;
+    QColor backgroundColor{227, 235, 218, 125};
+};

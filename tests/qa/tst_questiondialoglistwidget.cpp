@@ -1,0 +1,150 @@
+#include "mglobal.h"
+#include "mquestiondialoglistwidget.h"
+#include "mquestionmanager.h"
+#include "qaeditorbox.h"
+#include "qaenvironment.h"
+#include "screenscaledata.h"
+
+#include <QFile>
+#include <QProgressBar>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Stands in for an attachment downloader that carries its bubble's name.
+class Downloader : public QObject
+{
+    Q_OBJECT
+signals:
+    void progress(qint64 done, qint64 total);
+};
+
+} // namespace
+
+// The conversation frame: the conversation's texts, the links to the question manager,
+// progress bars, the return button and the slide geometry.
+class TestQuestionDialogListWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void frame();
+    void questionInfoCopiesOnce();
+    void twoViewsEachOnce();
+    void downloadProgressNeverHides();
+    void returnIgnoredUntilLoaded();
+};
+
+void TestQuestionDialogListWidget::frame()
+{
+    QaEnvironment env;
+    g_headPortriatReurl = QStringLiteral("http://127.0.0.1:1/faces/u1001/face.png?v=2");
+    MQuestionDialogListWidget view(QSize(600, 648));
+    QVERIFY(view.headPortraitPath().endsWith(QLatin1String("qa/face.png?v=2")));
+    auto *editor = view.findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    QVERIFY(editor);
+    QCOMPARE(editor->geometry(), QRect(0, 648 - 180, 600, 180));
+    QCOMPARE(view.otherColor(), QStringLiteral("#ffffff"));
+    QCOMPARE(view.ownColor(), QStringLiteral("#91d2fb"));
+    // The uniform rule over the smaller DPI (96 DPI gives 0.6 and a top of 43).
+    const double s = ScreenScaleData::fromDpiUniformSmaller(
+        ScreenScaleData::desktopDpiX(), ScreenScaleData::desktopDpiY(), QSize()).xScale;
+    QVERIFY(qFuzzyCompare(view.scale(), s));
+    view.slidIn();
+    auto *anim = view.findChild<QPropertyAnimation *>();
+    QVERIFY(anim);
+    QCOMPARE(anim->endValue().toPoint().y(), int(72 * s));
+    QCOMPARE(anim->duration(), 200);
+    view.slidOut();
+    QCOMPARE(anim->endValue().toPoint().y(), int(72 * s));
+    QCOMPARE(anim->easingCurve().type(), QEasingCurve::OutCurve);
+}
+
+void TestQuestionDialogListWidget::questionInfoCopiesOnce()
+{
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    QVERIFY(env.dir.writeFile(QStringLiteral("course.png"), "first"));
+    const QString local = env.dir.filePath(QStringLiteral("course.png"));
+    view.setQuestionInfo("q1", "课程", "http://pics.invalid/c/7.png", local);
+    QVERIFY(env.dir.writeFile(QStringLiteral("course.png"), "second"));
+    view.setQuestionInfo("q1", "课程", "http://pics.invalid/c/7.png", local);
+    QFile target(getDataRootPath() + QStringLiteral("qa/7.png"));
+    QVERIFY(target.open(QIODevice::ReadOnly));
+    QCOMPARE(target.readAll(), QByteArray("first"));
+    auto *editor = view.findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    QCOMPARE(editor->questionId, QStringLiteral("q1"));
+    QCOMPARE(editor->appTitle, QStringLiteral("课程"));
+    QCOMPARE(editor->appPicture, QStringLiteral("http://pics.invalid/c/7.png"));
+    // An address that names no file copies nothing.
+    view.setQuestionInfo("q2", "t", "http://pics.invalid/", local);
+    QCOMPARE(QDir(getDataRootPath() + QStringLiteral("qa/")).entryList(QDir::Files).size(), 1);
+}
+
+void TestQuestionDialogListWidget::twoViewsEachOnce()
+{
+    QaEnvironment env;
+    MQuestionManager *manager = MQuestionManager::getInstance();
+    MQuestionDialogListWidget a(QSize(600, 648));
+    MQuestionDialogListWidget b(QSize(600, 648));
+    auto *barA = new QProgressBar(a.content());
+    barA->setObjectName(QStringLiteral("progress0::x.png"));
+    auto *barB = new QProgressBar(b.content());
+    barB->setObjectName(QStringLiteral("progress0::x.png"));
+    emit manager->updateProgress(QStringLiteral("0::x.png"), 3, 10);
+    QCOMPARE(barA->value(), 3);
+    QCOMPARE(barB->value(), 3);
+    QVERIFY(!barA->isHidden());
+    emit manager->updateProgress(QStringLiteral("0::x.png"), 10, 10);
+    QVERIFY(barA->isHidden());
+    QVERIFY(barB->isHidden());
+    QSignalSpy count(manager, &MQuestionManager::newMessageNumChanged);
+    emit a.readNewMessage(2);
+    QCOMPARE(count.count(), 1);
+    QCOMPARE(count.first().first().toInt(), 2);
+}
+
+void TestQuestionDialogListWidget::downloadProgressNeverHides()
+{
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    auto *bar = new QProgressBar(view.content());
+    bar->setObjectName(QStringLiteral("progress2::http://v.invalid/a.wav::3"));
+    bar->hide();
+    Downloader downloader;
+    downloader.setObjectName(QStringLiteral("2::http://v.invalid/a.wav::3"));
+    connect(&downloader, &Downloader::progress, &view,
+            qOverload<qint64, qint64>(&MQuestionDialogListWidget::updateProgress));
+    emit downloader.progress(8, 8);
+    QVERIFY(!bar->isHidden());
+    QCOMPARE(bar->value(), 8);
+}
+
+void TestQuestionDialogListWidget::returnIgnoredUntilLoaded()
+{
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.show();
+    auto *page = new QWidget(&view);
+    auto *back = new QPushButton(page);
+    back->setObjectName(QStringLiteral("return"));
+    auto *other = new QPushButton(page);
+    connect(back, &QPushButton::clicked, &view, &MQuestionDialogListWidget::onBntClickedSlot);
+    connect(other, &QPushButton::clicked, &view, &MQuestionDialogListWidget::onBntClickedSlot);
+    page->show();
+    back->click();
+    QVERIFY(page->isVisible());
+    view.loadData();
+    other->click();
+    QVERIFY(page->isVisible());
+    QPointer<QWidget> guard(page);
+    back->click();
+    QVERIFY(!page->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+}
+
+QTEST_MAIN(TestQuestionDialogListWidget)
+#include "tst_questiondialoglistwidget.moc"
