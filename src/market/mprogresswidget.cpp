@@ -27,6 +27,8 @@ MProgressWidget::MProgressWidget(QWidget *parent)
 {
     const QSize desktop = desktopSize();
     m_verticalScale = desktop.height() / 960.0;
+    // The size of its children, also over a parent that has a layout.
+    resize(desktop);
 
     auto *background = new QLabel(this);
     background->setObjectName(QStringLiteral("labelbg"));

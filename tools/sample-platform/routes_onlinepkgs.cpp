@@ -1,5 +1,6 @@
 // Online packages of the market service, opened without being installed:
-// "/market/online" lists them, "/market/online/<file>.tpa" serves one (HEAD and ranged GET),
+// "/market/online" lists them, "/market/online/<file>.tpa" serves one (HEAD and ranged GET;
+// "/market/online/slow/<file>.tpa" after a pause),
 // "/market/online/ads" lists the background pictures shown while one downloads. Also the
 // gift list ("/market/api/application/mydownloads/<uid>/zh/51,53,59/0/0.json") and the
 // recommended applications ("/market/api/category/reserved/list/<lang>/.json",
@@ -86,6 +87,12 @@ static SampleArea onlinePackages(QStringLiteral("onlinepkgs"), [](LoopbackServic
         for (const QString &name : {QStringLiteral("online-ad-sun"), QStringLiteral("online-ad-sea")})
             list.append(SamplePictures::url(hostOf(request), QStringLiteral("market"), name));
         return Sample::ok(list);
+    });
+    // The same archives after a pause of three seconds, to watch the download overlay.
+    service.route("GET", QStringLiteral("/market/online/slow/[^/]+\\.tpa"), [](const LoopbackService::Request &request) {
+        LoopbackService::Reply reply = archiveReply(request.path.section(QLatin1Char('/'), -1));
+        reply.delayMs = 3000;
+        return reply;
     });
     service.route("GET", QStringLiteral("/market/online/[^/]+\\.tpa"), [](const LoopbackService::Request &request) {
         return archiveReply(request.path.section(QLatin1Char('/'), -1));
