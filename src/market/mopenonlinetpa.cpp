@@ -131,9 +131,7 @@ void MOpenOnlineTPA::donwloadTPA(const QString &url, MProgressWidget *overlay)
         m_packageFolder.clear();
         return;
     }
-    if (!prepare(url, true))
-        return;
-    if (m_alreadyCached) {
+    if (!prepare(url, true) || m_alreadyCached) {
         finishDownload(shown);
         return;
     }

@@ -166,8 +166,18 @@ void TestOpenOnlineTpa::overlayEscapeAbortsSlowTransfer()
     QSignalSpy overlayFinished(overlay, &MProgressWidget::finished);
     MOpenOnlineTPA opener(QStringList(), &owner);
     QSignalSpy opened(&opener, &MOpenOnlineTPA::openTPAFinished);
-    QTimer::singleShot(50, overlay, [overlay] { QTest::keyRelease(overlay, Qt::Key_Escape); });
+    serve("42.tpa", archiveBytes(SamplePackages::contentPackage("Abc.tpa")));
+    QString nestedFolder = "not run";
+    // A second opening started while the first waits is refused, not interleaved.
+    QTimer::singleShot(30, this, [this, &nestedFolder] {
+        MOpenOnlineTPA nested(QStringList(), nullptr);
+        nested.donwloadTPA(url("42.tpa"), nullptr);
+        nestedFolder = nested.packageFolder();
+    });
+    QTimer::singleShot(80, overlay, [overlay] { QTest::keyRelease(overlay, Qt::Key_Escape); });
     opener.donwloadTPA(url("slow.tpa"), overlay);
+    QCOMPARE(nestedFolder, QString());
+    QVERIFY(m_loop->requestsTo("/market/online/42\\.tpa").isEmpty());
     QCOMPARE(overlayFinished.count(), 1);
     QVERIFY(!overlay->isVisible());
     QVERIFY(opener.packageFolder().isEmpty());
@@ -212,10 +222,12 @@ void TestOpenOnlineTpa::refusedNames()
     PlatformDouble platform;
     serve("42.tpa", archiveBytes(SamplePackages::contentPackage("Abc.tpa")));
     const QString full = address.startsWith('/') ? m_loop->baseUrl() + address : address;
+    platform.plugin()->showProgressDialog("正在加载");
     MOpenOnlineTPA opener(QStringList(), nullptr);
     QSignalSpy opened(&opener, &MOpenOnlineTPA::openTPAFinished);
     opener.donwloadTPA(full, nullptr);
     QVERIFY(opener.packageFolder().isEmpty());
+    QVERIFY(!platform.progressDialogShown());
     opener.openCachedTPA(5, QString());
     QVERIFY(m_loop->requests().isEmpty());
     QCOMPARE(opened.count(), 0);
