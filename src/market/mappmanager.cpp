@@ -5,6 +5,7 @@
 #include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
+#include "monlinecache.h"
 #include "mpackagefolders.h"
 #include "mplatformplugin.h"
 #include "tpalibrary.h"
@@ -217,4 +218,9 @@ void MAppManager::readTrName(QStringList &titles, QStringList &locales, const QS
         locales << m_localeMap.key(key);
         titles << line.section(QLatin1Char('='), 1, 1);
     }
+}
+
+void MAppManager::cleanOnlineCache(const QString &cacheRoot)
+{
+    MOnlineCache::cleanOnlineCache(m_db, cacheRoot);
 }

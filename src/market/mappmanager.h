@@ -36,6 +36,8 @@ public:
     void removeProfilePath(const QString &path, const QString &profileFile);
     // The entries of the application list file in the user folder; false when it cannot be read.
     bool readApkListFile(QStringList &list);
+    // Trims the online package cache under cacheRoot (see MOnlineCache::cleanOnlineCache).
+    void cleanOnlineCache(const QString &cacheRoot);
 
     // The locale names and their package-language keys ("zh_CN" -> "tpa_zh_CN", ...).
     static const QList<QPair<QString, QString>> &localeTable();
