@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AppsDesWid</name>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>AppsDetailWid</name>
+    <message>
+        <source>Click</source>
+        <translation>点击</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>评分</translation>
+    </message>
+    <message>
+        <source>Warm tips</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>This series will need to download the whole, whether to download</source>
+        <translation>该系列需要整体下载，是否下载</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>ContArticleData</name>
+    <message>
+        <source>Minutes ago</source>
+        <translation>分钟前</translation>
+    </message>
+    <message>
+        <source>Hours ago</source>
+        <translation>小时前</translation>
+    </message>
+    <message>
+        <source>Days ago</source>
+        <translation>天前</translation>
+    </message>
+</context>
+<context>
+    <name>ContView</name>
+    <message>
+        <source>Copy@Search@Translation@Wikipedia@Forwarding</source>
+        <translation>复制@搜索@翻译@百科@转发</translation>
+    </message>
+    <message>
+        <source>Content is empty</source>
+        <translation>内容为空</translation>
+    </message>
+</context>
+<context>
+    <name>ContViewMag</name>
+    <message>
+        <source>The contents have been copied to the clipboard</source>
+        <translation>内容已复制到剪贴板</translation>
+    </message>
+</context>
+<context>
+    <name>CourseDataMagager</name>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+</context>
+<context>
+    <name>CourseDetailAbs</name>
+    <message>
+        <source>Warm tips</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>would you like to subscribe?</source>
+        <translation>要订阅这门课程吗？</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CursorManager</name>
+    <message>
+        <source>Copy@Search@Translation@Wikipedia@Forwarding</source>
+        <translation>复制@搜索@翻译@百科@转发</translation>
+    </message>
+</context>
+<context>
+    <name>MAppsComment</name>
+    <message>
+        <source>No comments yet</source>
+        <translation>还没有评论</translation>
+    </message>
+    <message>
+        <source>Add comment</source>
+        <translation>发表评论</translation>
+    </message>
+    <message>
+        <source>Your comment could not be sent, please try again later</source>
+        <translation>评论发送失败，请稍后再试</translation>
+    </message>
+</context>
+<context>
     <name>MChooseSchoolWidget</name>
     <message>
         <source>Please choose your school and class</source>
@@ -57,6 +188,33 @@
     </message>
 </context>
 <context>
+    <name>MCommentEditWid</name>
+    <message>
+        <source>Click to score</source>
+        <translation>点击评分</translation>
+    </message>
+    <message>
+        <source>Edit comment</source>
+        <translation>写评论</translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>Write what you think of it here</source>
+        <translation>在这里写下你的想法吧</translation>
+    </message>
+    <message>
+        <source>Please enter comments</source>
+        <translation>请输入评论内容</translation>
+    </message>
+    <message>
+        <source>Please score</source>
+        <translation>请评分</translation>
+    </message>
+</context>
+<context>
     <name>MDialogWidget</name>
     <message>
         <source>Oops...</source>
@@ -84,6 +242,75 @@
     <message>
         <source>Oh, It&apos;s failed</source>
         <translation>哎呀，没有成功</translation>
+    </message>
+</context>
+<context>
+    <name>MDownloadItemDelegate</name>
+    <message>
+        <source>Unknow</source>
+        <translation>未知</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>已暂停</translation>
+    </message>
+    <message>
+        <source>Installing</source>
+        <translation>正在安装</translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation>已安装</translation>
+    </message>
+    <message>
+        <source>Uninstalling</source>
+        <translation>正在卸载</translation>
+    </message>
+</context>
+<context>
+    <name>MExamClew</name>
+    <message>
+        <source>Warm tips</source>
+        <translation>温馨提示</translation>
+    </message>
+</context>
+<context>
+    <name>MHandwritingBoard</name>
+    <message>
+        <source>Pencil tool</source>
+        <translation>铅笔</translation>
+    </message>
+    <message>
+        <source>Eraser tool</source>
+        <translation>橡皮擦</translation>
+    </message>
+    <message>
+        <source>Hand tool</source>
+        <translation>抓手（拖动画布）</translation>
+    </message>
+    <message>
+        <source>Set the color</source>
+        <translation>设置颜色</translation>
+    </message>
+    <message>
+        <source>Zoom In</source>
+        <translation>放大画布</translation>
+    </message>
+    <message>
+        <source>Zoom Out</source>
+        <translation>缩小画布</translation>
+    </message>
+    <message>
+        <source>Cleanup Canvas</source>
+        <translation>清空画布</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -168,10 +395,116 @@
     </message>
 </context>
 <context>
+    <name>MMarketWebWidget</name>
+    <message>
+        <source>Go Back</source>
+        <translation>后退</translation>
+    </message>
+    <message>
+        <source>Go Forward</source>
+        <translation>前进</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>Load failed, please refresh or check your network</source>
+        <translation>加载失败，请刷新或检查网络</translation>
+    </message>
+</context>
+<context>
     <name>MMessageDialog</name>
     <message>
         <source>Oops...</source>
         <translation>哎呀……</translation>
+    </message>
+</context>
+<context>
+    <name>MModuleBrowser</name>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Junior middle school</source>
+        <translation>初中</translation>
+    </message>
+    <message>
+        <source>Senior middle school</source>
+        <translation>高中</translation>
+    </message>
+    <message>
+        <source>Please select your city</source>
+        <translation>请选择您所在的城市</translation>
+    </message>
+</context>
+<context>
+    <name>MQsListWid</name>
+    <message>
+        <source>Score</source>
+        <translation>总分</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>minute</source>
+        <translation>分钟</translation>
+    </message>
+    <message>
+        <source>second</source>
+        <translation>秒</translation>
+    </message>
+</context>
+<context>
+    <name>MQsPauseClew</name>
+    <message>
+        <source>Pause</source>
+        <translation>暂停</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>Restart</source>
+        <translation>重新开始</translation>
+    </message>
+</context>
+<context>
+    <name>MQsQuitClew</name>
+    <message>
+        <source>Dear</source>
+        <translation>亲爱的同学</translation>
+    </message>
+    <message>
+        <source>The exercise is not finished, do you want to quit</source>
+        <translation>练习还没有完成，确定要退出吗</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>MQuestionManager</name>
+    <message>
+        <source>Sending failed, please try again</source>
+        <translation>发送失败，请再试一次</translation>
+    </message>
+    <message>
+        <source>Post the successful</source>
+        <translation>发送成功</translation>
+    </message>
+    <message>
+        <source>The file cannot be read</source>
+        <translation>无法读取这个文件</translation>
     </message>
 </context>
 <context>
@@ -190,6 +523,29 @@
     </message>
 </context>
 <context>
+    <name>MRechargeTipsBox</name>
+    <message>
+        <source>Coin balance</source>
+        <translation>金币余额</translation>
+    </message>
+    <message>
+        <source>reverence</source>
+        <translation>尊敬的</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>due to insufficient balance in your account, go to %1 get the coins</source>
+        <translation>您的账户余额不足，请到 %1 获取金币</translation>
+    </message>
+    <message>
+        <source>I know</source>
+        <translation>我知道了</translation>
+    </message>
+</context>
+<context>
     <name>MRegionPage</name>
     <message>
         <source>Ok</source>
@@ -202,6 +558,29 @@
     <message>
         <source>It&apos;s Empty, It&apos;s Nothing</source>
         <translation>这里空空的，什么也没有</translation>
+    </message>
+</context>
+<context>
+    <name>MTipsBox</name>
+    <message>
+        <source>Coin balance</source>
+        <translation>金币余额</translation>
+    </message>
+    <message>
+        <source>reverence</source>
+        <translation>尊敬的</translation>
+    </message>
+    <message>
+        <source>users</source>
+        <translation>用户</translation>
+    </message>
+    <message>
+        <source>I know</source>
+        <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>The balance in your account is not enough for this package. Ask your parents to top up your coins at %1.</source>
+        <translation>你账户里的金币不够购买这个应用啦。请让爸爸妈妈到 %1 为你充值金币。</translation>
     </message>
 </context>
 <context>
@@ -243,6 +622,84 @@
     </message>
 </context>
 <context>
+    <name>MyPictureView</name>
+    <message>
+        <source>The picture has been saved to</source>
+        <translation>图片已保存到</translation>
+    </message>
+</context>
+<context>
+    <name>QAEditorBox</name>
+    <message>
+        <source>Message history</source>
+        <translation>消息记录</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>发送</translation>
+    </message>
+    <message>
+        <source>Font Selection Toolbar</source>
+        <translation>字体选择工具栏</translation>
+    </message>
+    <message>
+        <source>Select emoticon</source>
+        <translation>选择表情</translation>
+    </message>
+    <message>
+        <source>Send to a friend jitter window</source>
+        <translation>向好友发送窗口抖动</translation>
+    </message>
+    <message>
+        <source>Voice messages</source>
+        <translation>语音消息</translation>
+    </message>
+    <message>
+        <source>Send Picture</source>
+        <translation>发送图片</translation>
+    </message>
+    <message>
+        <source>Send File</source>
+        <translation>发送文件</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>截图</translation>
+    </message>
+    <message>
+        <source>Select picture</source>
+        <translation>选择图片</translation>
+    </message>
+    <message>
+        <source>Image Files (*.png *.jpg *.bmp)</source>
+        <translation>图片文件 (*.png *.jpg *.bmp)</translation>
+    </message>
+    <message>
+        <source>Select files</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>This file cannot be sent.</source>
+        <translation>这个文件不能发送。</translation>
+    </message>
+    <message>
+        <source>The file is larger than %1 MB and cannot be sent.</source>
+        <translation>文件超过 %1 MB，不能发送。</translation>
+    </message>
+    <message>
+        <source>Is recording</source>
+        <translation>正在录音</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>The microphone could not be opened.</source>
+        <translation>无法打开麦克风。</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>province/city</source>
@@ -271,6 +728,47 @@
     <message>
         <source>courses</source>
         <translation>课程</translation>
+    </message>
+    <message>
+        <source>Screenshot completed</source>
+        <translation>完成截图</translation>
+    </message>
+    <message>
+        <source>Exit Screenshot</source>
+        <translation>退出截图</translation>
+    </message>
+    <message>
+        <source>Save Screenshot</source>
+        <translation>保存截图</translation>
+    </message>
+    <message>
+        <source>Share Screenshot</source>
+        <translation>分享截图</translation>
+    </message>
+</context>
+<context>
+    <name>ScreenshotWid</name>
+    <message>
+        <source>Save File</source>
+        <translation>保存文件</translation>
+    </message>
+</context>
+<context>
+    <name>TPADownloadManager</name>
+    <message>
+        <source>Score:</source>
+        <translation>评分：</translation>
+    </message>
+</context>
+<context>
+    <name>TranslateWid</name>
+    <message>
+        <source>Translation results</source>
+        <translation>翻译结果</translation>
+    </message>
+    <message>
+        <source>Translating</source>
+        <translation>正在翻译</translation>
     </message>
 </context>
 </TS>

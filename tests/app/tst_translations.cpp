@@ -1,5 +1,5 @@
 // Every text a screen shows reads in Chinese: each tr() text anywhere under src/ has a
-// finished translation in one of the resources/tr/zh*.ts files, compiled into the client.
+// finished translation in resources/tr/zh.ts, compiled into the client.
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -88,7 +88,7 @@ void tst_Translations::everySourceTextHasChinese()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(texts.size() > 20);   // the start-up, widget kit and home screen alone have more
 
-    // Every zh*.ts is compiled into this one file; an unfinished translation is left out of it.
+    // resources/tr/zh.ts is compiled into this file; an unfinished translation is left out of it.
     QTranslator chinese;
     QVERIFY(chinese.load(QStringLiteral(":/tr/doruv3/zh.qm")));
     QStringList missing;
@@ -103,7 +103,7 @@ void tst_Translations::everySourceTextHasChinese()
             missing << t.context + QStringLiteral(" / ") + t.source;
     }
     QVERIFY2(missing.isEmpty(),
-             qPrintable(QStringLiteral("no finished Chinese translation in resources/tr/zh*.ts for:\n  ")
+             qPrintable(QStringLiteral("no finished Chinese translation in resources/tr/zh.ts for:\n  ")
                         + missing.join(QStringLiteral("\n  "))));
 }
 
