@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -17,14 +16,6 @@ const int kSizeProbeTimeoutMs = 25000;
 const qint64 kProgressIntervalMs = 100;
 const qint64 kSpeedWindowMs = 1000;
 const qint64 kReadBufferBytes = 1024 * 1024;
-
-// Start of "Content-Range: bytes A-B/C", -1 when it cannot be read.
-qint64 contentRangeStart(const QByteArray &value)
-{
-    static const QRegularExpression re(QStringLiteral("^bytes\\s+(\\d+)-"));
-    const auto m = re.match(QString::fromLatin1(value.trimmed()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
-}
 } // namespace
 
 DownFileThread::DownFileThread(const QString &defaultDir, QObject *parent)

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTimer>
 
 QByteArray MTransferFetch::Result::header(const QByteArray &name) const
@@ -152,4 +153,12 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     reply->disconnect(&loop);
     delete reply;
     return result;
+}
+
+// Start of "Content-Range: bytes A-B/C", -1 when it cannot be read.
+qint64 contentRangeStart(const QByteArray &value)
+{
+    static const QRegularExpression re(QStringLiteral("^bytes\\s+(\\d+)-"));
+    const auto m = re.match(QString::fromLatin1(value.trimmed()));
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+// Start of "Content-Range: bytes A-B/C", -1 when it cannot be read.
+qint64 contentRangeStart(const QByteArray &value);
+
 class QNetworkAccessManager;
 class QNetworkRequest;
 

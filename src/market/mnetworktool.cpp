@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QThread>
 #include <QUrl>
 
@@ -19,14 +18,6 @@ namespace TarvelTools {
 namespace {
 const qint64 kReadBufferBytes = 1024 * 1024;
 const qint64 kProgressIntervalMs = 100;
-
-// Start of "Content-Range: bytes A-B/C", -1 when it cannot be read.
-qint64 contentRangeStart(const QByteArray &value)
-{
-    static const QRegularExpression re(QStringLiteral("^bytes\\s+(\\d+)-"));
-    const auto m = re.match(QString::fromLatin1(value.trimmed()));
-    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
-}
 
 bool isWebScheme(const QUrl &url)
 {
