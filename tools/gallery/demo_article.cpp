@@ -4,6 +4,7 @@
 // would. Drag sideways for the next article, tap a picture, long-press a word and choose
 // "Translation" (answered when the sample platform's services file is in use).
 
+#include "demoart.h"
 #include "contviewmag.h"
 #include "galleryregistry.h"
 
@@ -17,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTranslator>
 #include <QApplication>
 
 namespace {
@@ -132,12 +132,7 @@ public:
     explicit ArticleStage(QWidget *parent)
         : QWidget(parent)
     {
-        static QTranslator *translator = nullptr;
-        if (!translator) {
-            translator = new QTranslator(qApp);
-            if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-                QCoreApplication::installTranslator(translator);
-        }
+        DemoArt::speakChinese();
         resize(1200, 720);
         setMinimumSize(1200, 720);
         m_channel = new DemoChannel(this, m_dir.path());

@@ -4,6 +4,7 @@
 //   sample-platform --services /tmp/sample.ini &
 //   TARVEL_SERVICES=/tmp/sample.ini gallery --page "Browser onlineeducation"
 
+#include "demoart.h"
 #include "galleryregistry.h"
 #include "mcityclass.h"
 #include "mglobal.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,12 +52,7 @@ private:
             g_themePath = QStringLiteral(":/");
         if (g_tarvelUid.isEmpty())
             g_tarvelUid = QStringLiteral("1001");
-        static QTranslator *translator = nullptr;
-        if (!translator) {
-            translator = new QTranslator(qApp);
-            if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-                QApplication::installTranslator(translator);
-        }
+        DemoArt::speakChinese();
         MModuleBrowser *browser = nullptr;
         if (m_city)
             browser = new MCityClass(m_module, m_key, nullptr);

@@ -3,6 +3,7 @@
 // question, the success dialog of a course the pupil can afford and the recharge box of one
 // too dear. Needs a services file (the sample platform); without one the card says so.
 
+#include "demoart.h"
 #include "coursedatamagager.h"
 #include "coursedetailabs.h"
 #include "galleryregistry.h"
@@ -15,19 +16,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
-
-void speakChinese()
-{
-    static QTranslator *translator = nullptr;
-    if (translator)
-        return;
-    translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-        QCoreApplication::installTranslator(translator);
-}
 
 // The content viewer's facade is not part of the gallery: this one says the sample pupil is
 // signed in and plays nothing.
@@ -119,7 +109,7 @@ protected:
         if (m_started)
             return;
         m_started = true;
-        speakChinese();
+        DemoArt::speakChinese();
         QTimer::singleShot(300, this, [this] { start(); });
     }
 

@@ -3,6 +3,7 @@
 // a services file (the sample platform) the lists load through the series data service;
 // without one they show built-in sample records.
 
+#include "demoart.h"
 #include "appsdatamagager.h"
 #include "galleryregistry.h"
 #include "mappscomment.h"
@@ -17,23 +18,12 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTranslator>
 
 #include <functional>
 
 namespace {
 
 // The series pages speak Chinese, as in the client.
-void speakChinese()
-{
-    static QTranslator *translator = nullptr;
-    if (translator)
-        return;
-    translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-        QCoreApplication::installTranslator(translator);
-}
-
 // A page that builds its content the first time it is shown (the gallery makes every page at
 // start-up; the lists should not all load at once).
 class SeriesDemoPage : public QWidget
@@ -77,7 +67,7 @@ protected:
         if (m_build) {
             auto build = std::move(m_build);
             m_build = nullptr;
-            speakChinese();
+            DemoArt::speakChinese();
             QTimer::singleShot(0, this, [this, build] { build(this); });
         }
     }

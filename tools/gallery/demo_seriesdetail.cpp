@@ -3,6 +3,7 @@
 // of the sample platform (series 3 costs coins and has three languages). Without a services
 // file the load fails and the retry dialog shows.
 
+#include "demoart.h"
 #include "appsdeswid.h"
 #include "galleryregistry.h"
 #include "mglobal.h"
@@ -15,19 +16,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
-
-void speakChinese()
-{
-    static QTranslator *translator = nullptr;
-    if (translator)
-        return;
-    translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral(":/tr/doruv3/zh.qm")))
-        QCoreApplication::installTranslator(translator);
-}
 
 class SeriesDetailDemo : public QWidget
 {
@@ -58,7 +48,7 @@ protected:
 private:
     void openWindow()
     {
-        speakChinese();
+        DemoArt::speakChinese();
         if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
             g_tarvelUid = QStringLiteral("10086");
         delete m_window;

@@ -1,5 +1,8 @@
 #include "demoart.h"
 
+#include "mstartup.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -75,6 +78,15 @@ void stylePage(QWidget *page)
     page->setObjectName(QStringLiteral("demoPage"));
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("QWidget#demoPage{background-color:#f6f5ff;}"));
+}
+
+void speakChinese()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    MStartup::installTranslator(QCoreApplication::instance());
 }
 
 }

@@ -16,4 +16,6 @@ QString savedIcon(int index, const QString &letter);
 QString savedChevron();
 // The light lilac background of a demo page (not inherited by the widgets on it).
 void stylePage(QWidget *page);
+// Shows the demo pages in Chinese from now on (the client's own translator, installed once).
+void speakChinese();
 }
