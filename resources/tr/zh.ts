@@ -493,6 +493,17 @@
     </message>
 </context>
 <context>
+    <name>MQuestionDialogListWidget</name>
+    <message>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>The file could not be downloaded, please try again later</source>
+        <translation>文件下载失败，请稍后再试</translation>
+    </message>
+</context>
+<context>
     <name>MQuestionManager</name>
     <message>
         <source>Sending failed, please try again</source>
@@ -744,6 +755,10 @@
     <message>
         <source>Share Screenshot</source>
         <translation>分享截图</translation>
+    </message>
+    <message>
+        <source>Courses</source>
+        <translation>课程</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "mloginwindow.h"
 #include "mmarketview.h"
 #include "mquestionmanager.h"
+#include "mquestionwidget.h"
 #include "mraruduzudozihomewidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
@@ -25,6 +26,9 @@ void registerHomeScreen()
     // the home screen fetches after start-up is stored here.
     services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
     services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
+    MHomeRegistry::registerPage<MQuestionWidget>(
+        QStringLiteral("questionsanswers"),
+        [](QWidget *home, int, const QString &) { return new MQuestionWidget(home); });
 
     // The learning tiles' module browsers.
     MHomeRegistry::registerPage<MCityClass>(QStringLiteral("onlinecourse"), [](QWidget *home, int moduleId, const QString &key) {

@@ -91,7 +91,8 @@ qint64 MQaProtocol::idValue(const QVariantMap &map, const QString &key)
 QString MQaProtocol::folder()
 {
     const QString root = getDataRootPath();
-    QDir(root).mkdir(QStringLiteral("qa"));
+    // The whole path: the data root may have been emptied since it was first named.
+    QDir().mkpath(root + QStringLiteral("qa"));
     return root + QStringLiteral("qa/");
 }
 

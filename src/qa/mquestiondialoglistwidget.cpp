@@ -278,19 +278,3 @@ void MQuestionDialogListWidget::onBntClickedSlot()
         page->deleteLater();
     }
 }
-
-void MQuestionDialogListWidget::openAccessorySlot() {}
-
-void MQuestionDialogListWidget::addDialog(const QString &) {}
-
-void MQuestionDialogListWidget::sendFile(int, const QString &, const QString &, const QString &,
-                                         bool, const QString &, const QString &)
-{
-}
-
-void MQuestionDialogListWidget::loadData()
-{
-    loaded = true;
-}
-
-void MQuestionDialogListWidget::loadAllData() {}

@@ -5,6 +5,7 @@
 // pupil's own avatar and keeps progress bars and names of attachment bubbles current.
 
 #include <QMap>
+#include <QPixmap>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -51,7 +52,7 @@ public slots:
     void changeAccessoryObjectName(const QString &old, const QString &now);
     void itemDrawPicture(const QString &url, const QByteArray &data);
     void onBntClickedSlot();
-    // Bubbles, history and attachments: their pages fill these in.
+    // Bubbles, history and attachments.
     void openAccessorySlot();
     void addDialog(const QString &record);
     void sendFile(int type, const QString &str, const QString &app_id,
@@ -65,6 +66,10 @@ private:
     // Stops picture delivery and lets the fetcher end on its own (it deletes itself).
     void releasePictureThread();
     int t(int n) const { return int(n * xScale); }
+    // Grows the content to hold a bubble ending above top and scrolls top into view.
+    void placed(int top);
+    // The history page's Return button: a grey rounded key with "Return" on it.
+    QPixmap returnPicture() const;
 
     QWidget *detailWidget = nullptr;
     MVScrollWidget *scrollArea = nullptr;

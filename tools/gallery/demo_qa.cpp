@@ -14,6 +14,9 @@
 #include "mnetworkhelper.h"
 #include "mqaprotocol.h"
 #include "mquestionmanager.h"
+#include "mquestiondialoglistwidget.h"
+#include "mquestionwidget.h"
+#include "mscrollitem.h"
 #include "msigneduser.h"
 #include "mstartup.h"
 #include "mtimeouts.h"
@@ -296,4 +299,70 @@ private:
 
 } // namespace
 
+// The real page behind the home tile, opened over the whole desktop as the home screen opens
+// it, after the sample pupil's history is stored. TARVEL_GALLERY_QA_OPEN=1 taps the first
+// question, TARVEL_GALLERY_QA_HISTORY=1 then opens the message history.
+class QaPageDemo : public QLabel
+{
+public:
+    explicit QaPageDemo(QWidget *parent) : QLabel(parent)
+    {
+        DemoArt::stylePage(this);
+        setText(QObject::tr("The question list page opens over the whole screen; Escape closes it."));
+        setAlignment(Qt::AlignCenter);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QLabel::showEvent(event);
+        if (m_started)
+            return;
+        m_started = true;
+        QTimer::singleShot(0, this, [this] { start(); });
+    }
+
+private:
+    void start()
+    {
+        QPointer<QaPageDemo> self(this);
+        MStartup::installTranslator(QCoreApplication::instance());
+        checkDatabase();
+        if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
+            g_tarvelUid = kPupil;
+        g_userName = QStringLiteral("小明");
+        getHeadPortriatUrl();
+        if (!self)
+            return;
+        MNetworkHelper helper;
+        const QByteArray reply = helper.getDataByBlock(MQaProtocol::historyUrl(g_tarvelUid.value()), 6000);
+        if (!self)
+            return;
+        saveQuestionMessages(QString::fromUtf8(reply));
+        MQuestionManager::getInstance(window());
+        auto *page = new MQuestionWidget(nullptr);
+        page->setObjectName(QStringLiteral("questionsanswers"));
+        page->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(page, &MQuestionWidget::closeSignal, page, &QWidget::close);
+        QObject::connect(this, &QObject::destroyed, page, &QWidget::close);
+        page->show();
+        page->activateWindow();
+        if (qEnvironmentVariableIntValue("TARVEL_GALLERY_QA_OPEN") != 1)
+            return;
+        QTimer::singleShot(300, page, [page] {
+            const auto rows = page->rows()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!rows.isEmpty())
+                emit rows.last()->clicked();
+            if (qEnvironmentVariableIntValue("TARVEL_GALLERY_QA_HISTORY") == 1)
+                QTimer::singleShot(1500, page, [page] {
+                    if (page->conversation())
+                        page->conversation()->loadAllData();
+                });
+        });
+    }
+
+    bool m_started = false;
+};
+
+static GalleryPage questionListPage("Question list page", [](QWidget *parent) { return new QaPageDemo(parent); });
 static GalleryPage questionsAnswers("Questions and answers", [](QWidget *parent) { return new QaDemo(parent); });

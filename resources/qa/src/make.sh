@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Renders the questions-and-answers pictures (tool strip icons, recorder marks, screenshot
 # buttons, conversation background) from the SVG drawings in svg/ into ../image with the
-# theme's renderer. Needs g++, Qt 5 (QtSvg) and imagemagick. Run by hand when a drawing changes.
+# theme's renderer, and the chat bubbles' handles, attachment pictures and voice frames. Needs g++, Qt 5 (QtSvg) and imagemagick. Run by hand when a drawing changes.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 image="$here/../image"
@@ -15,5 +15,20 @@ for icon in icon_font icon_phiz icon_jitter icon_audio icon_send_pic icon_select
   render "$icon" flat/ 64 64
 done
 render questions_background "" 600 648
+# Bubble pictures: pointer handles, attachment kinds and the voice icon's frames.
+mkdir -p "$image/background"
+for pic in lefthandle righthandle; do
+  render "$pic" "" 30 40
+  render "$pic" flat/ 30 40
+done
+for pic in video tpa apk audio audio0 audio1 audio2 audio3; do
+  render "$pic" "" 80 80
+done
+render audio background/ 80 80
+render video background/ 80 80
 convert "$image/questions_background.png" -quality 90 "$image/questions_background.jpg"
 rm "$image/questions_background.png"
+# The question list page: its title band, title (also the back button) and the rows' arrow.
+render topbarbg_questionsanswers "" 1200 146
+render title_questionsanswers_zh "" 300 66
+render rightarrow "" 56 76

@@ -1,0 +1,322 @@
+// The conversation's bubbles: messages as they arrive, the pupil's files as they are sent,
+// the latest stored messages when the view opens, the whole history on its own page, and
+// opening an attachment with a tap on its bubble.
+
+#include "mquestiondialoglistwidget.h"
+
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mloadinglabel.h"
+#include "mnetworkhelper.h"
+#include "mnotifier.h"
+#include "mopenonlinetpa.h"
+#include "mplatformplugin.h"
+#include "mqaprotocol.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "mtimeouts.h"
+#include "mvoicelabel.h"
+#include "mvscrollwidget.h"
+#include "mymessagebox.h"
+#include "qachatbubble.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QRandomGenerator>
+#include <QTimeLine>
+#include <QTimer>
+
+namespace {
+
+// An attachment fetched while the tapped bubble waits; generous, but never endless.
+const int kAttachmentTimeoutMs = 600000;
+// How long a voice without a known length animates at most (the editor's recording limit).
+const int kVoiceWithoutLengthMs = 60000;
+
+// The numbers that keep the names of two bubbles of one file apart. One generator seeded
+// with the time once, so two bubbles built within the same millisecond still differ.
+int bubbleNumber()
+{
+    static QRandomGenerator generator(quint32(QDateTime::currentMSecsSinceEpoch()));
+    return int(generator.generate() >> 1);
+}
+
+QStringList rowFields(const QString &row)
+{
+    return row.split(MQaProtocol::recordSeparator(), Qt::KeepEmptyParts);
+}
+
+bool isRemote(const QString &address)
+{
+    return address.startsWith(QLatin1String("http://"))
+           || address.startsWith(QLatin1String("https://"));
+}
+
+} // namespace
+
+void MQuestionDialogListWidget::placed(int top)
+{
+    if (top > scrollArea->height())
+        contentWidget->resize(scrollArea->width(), top);
+    scrollArea->scrollTo(QPoint(0, top));
+}
+
+void MQuestionDialogListWidget::addDialog(const QString &record)
+{
+    const QStringList fields = rowFields(record);
+    if (fields.size() < 12 || fields.at(1) != questionId)
+        return;
+    QPointer<MQuestionDialogListWidget> self(this);
+    QaBubbleBuilder builder(this, contentWidget, detailWidget->font(),
+                            QaBubbleBuilder::Source::Arrived);
+    const QaBubbleBuilder::Bubble bubble = builder.addRow(fields, bubbleNumber(), nextTop);
+    if (!self || !bubble.body)
+        return;
+    if (bubble.teacher)
+        emit readNewMessage(-1);
+    if (!self)
+        return;
+    placed(nextTop);
+}
+
+void MQuestionDialogListWidget::sendFile(int type, const QString &str, const QString &,
+                                         const QString &question_id, bool isUploaded,
+                                         const QString &thumb, const QString &time)
+{
+    if (question_id != questionId)
+        return;
+    QPointer<MQuestionDialogListWidget> self(this);
+    QaBubbleBuilder builder(this, contentWidget, detailWidget->font(), QaBubbleBuilder::Source::Sent);
+    if (!builder.addSentFile(type, str, isUploaded, thumb, time, nextTop).body)
+        return;
+    placed(nextTop);
+    scrollArea->setScrollBarVisible(false);
+    QCoreApplication::processEvents();
+    Q_UNUSED(self)
+}
+
+void MQuestionDialogListWidget::loadData()
+{
+    QStringList rows;
+    {
+        MDatabaseManager db;
+        db.selectRecoderFromAqlistTop10(rows, questionId, g_tarvelUid.value());
+    }
+    QPointer<MQuestionDialogListWidget> self(this);
+    QaBubbleBuilder builder(this, contentWidget, detailWidget->font(),
+                            QaBubbleBuilder::Source::Stored);
+    nextTop = 0;
+    for (const QString &row : qAsConst(rows)) {
+        if (!builder.addRow(rowFields(row), bubbleNumber(), nextTop).body) {
+            if (!self)
+                return;
+            continue;
+        }
+        placed(nextTop);
+        scrollArea->setScrollBarVisible(false);
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+    loaded = true;
+}
+
+QPixmap MQuestionDialogListWidget::returnPicture() const
+{
+    QPixmap picture(t(120), t(57));
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient gradient(0, 0, 0, t(50));
+    gradient.setColorAt(0, QColor(QStringLiteral("#d9d9d9")));
+    gradient.setColorAt(1, QColor(QStringLiteral("#c4c3c3")));
+    painter.setPen(QColor(QStringLiteral("#858585")));
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRectF(0.5, 0.5, picture.width() - 1, picture.height() - 1), 1, 1);
+    QFont font = this->font();
+    font.setPixelSize(qMax(1, t(26)));
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(picture.rect(), Qt::AlignCenter, tr("Return"));
+    return picture;
+}
+
+void MQuestionDialogListWidget::loadAllData()
+{
+    QPointer<MQuestionDialogListWidget> self(this);
+    QPointer<QWidget> page = new QWidget(this);
+    page->setObjectName(QStringLiteral("historypage"));
+    page->setGeometry(0, 0, width(), height());
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    const QPixmap background(g_themePath.value() + QStringLiteral("image/questions_background.jpg"));
+    if (!background.isNull())
+        pal.setBrush(QPalette::Window,
+                     QBrush(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    page->setPalette(pal);
+    page->setAutoFillBackground(true);
+
+    auto *back = new MScrollAnimItem(page);
+    back->setObjectName(QStringLiteral("return"));
+    back->setGeometry(page->width() - t(130), page->height() - t(76), t(120), t(57));
+    back->setPixmap(returnPicture());
+    back->setAnimationEnabled(true);
+    back->hide();
+    connect(back, &MScrollAnimItem::clicked, this, &MQuestionDialogListWidget::onBntClickedSlot);
+
+    auto *spinner = new TarvelTools::MLoadingLabel(page);
+    spinner->setObjectName(QStringLiteral("loadinglabel"));
+    spinner->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    spinner->setGeometry((page->width() - t(100)) / 2, (page->height() - t(100)) / 2, t(100), t(100));
+    spinner->show();
+    spinner->startLoading();
+    page->show();
+    QCoreApplication::processEvents();
+    if (!self || !page)
+        return;
+
+    auto *list = new MVScrollWidget(false, page);
+    list->setGeometry(0, t(5), page->width(), page->height() - t(86));
+    auto *content = new QWidget;
+    QPalette clear = pal;
+    clear.setColor(QPalette::Window, Qt::transparent);
+    clear.setBrush(QPalette::Window, Qt::transparent);
+    content->setPalette(clear);
+    content->setAutoFillBackground(true);
+    content->resize(list->size());
+    list->setWidget(content);
+    list->hide();
+    QCoreApplication::processEvents();
+    if (!self || !page)
+        return;
+
+    QStringList rows;
+    {
+        MDatabaseManager db;
+        db.selectAllRecoderFromAqlist(rows, questionId, g_tarvelUid.value());
+    }
+    QaBubbleBuilder builder(this, content, page->font(), QaBubbleBuilder::Source::History);
+    int top = 0;
+    for (const QString &row : qAsConst(rows)) {
+        builder.addRow(rowFields(row), bubbleNumber(), top);
+        if (!self || !page)
+            return;
+        if (top > list->height())
+            content->resize(list->width(), top);
+    }
+    list->show();
+    list->scrollTo(QPoint(0, top));
+    list->setScrollBarVisible(false);
+    back->show();
+    spinner->stopLoading();
+    spinner->hide();
+    spinner->deleteLater();
+}
+
+void MQuestionDialogListWidget::openAccessorySlot()
+{
+    QPointer<MScrollItem> bubble = qobject_cast<MScrollItem *>(sender());
+    if (!bubble)
+        return;
+    disconnect(bubble, &MScrollItem::clicked, this, &MQuestionDialogListWidget::openAccessorySlot);
+    QPointer<MQuestionDialogListWidget> self(this);
+    const QString name = bubble->objectName();
+    const QStringList fields = name.split(QStringLiteral("::"), Qt::KeepEmptyParts);
+    const int kind = fields.value(0).toInt();
+    const QString address = fields.value(1);
+    QString path = address;
+    auto bar = [&]() -> QProgressBar * {
+        return bubble ? bubble->findChild<QProgressBar *>(QStringLiteral("progress") + name) : nullptr;
+    };
+
+    bool ready = true;
+    if ((kind == 0 || kind == 2 || kind == 3) && isRemote(address)) {
+        MQaProtocol::folder();
+        path = MQaProtocol::filePath(MQaProtocol::lastPiece(address));
+        if (path.isEmpty()) {
+            ready = false;
+        } else if (!QFile::exists(path)) {
+            MNetworkHelper downloader;
+            downloader.setObjectName(name);
+            if (QProgressBar *progress = bar()) {
+                if (kind != 3)
+                    progress->show();
+                connect(&downloader, &MNetworkHelper::updateDataReadProgress, this,
+                        qOverload<qint64, qint64>(&MQuestionDialogListWidget::updateProgress));
+            }
+            ready = downloader.saveToFileByBlack(address, path,
+                                                 MTimeouts::effective(kAttachmentTimeoutMs));
+            if (!self)
+                return;
+            if (QProgressBar *progress = bar())
+                progress->hide();
+            ready = ready && QFile::exists(path);
+        }
+        if (!ready)
+            MyMessageBox::showMessage(tr("The file could not be downloaded, please try again later"),
+                                      2000, this);
+    }
+
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    if (ready && bubble) {
+        switch (kind) {
+        case 0:
+            platform->viewPicture(path);
+            break;
+        case 2: {
+            if (auto *voice = bubble->findChild<MVoiceLabel *>(QStringLiteral("voicelabel"))) {
+                voice->timeLine->start();
+                if (fields.size() > 3) {
+                    QTimer::singleShot(fields.at(2).toInt() * 1000, voice, &MVoiceLabel::stopVoice);
+                } else {
+                    // An own recording not yet renamed by the manager carries no length.
+                    connect(platform->getNotifier(), &MNotifier::mediaCompleted, voice,
+                            &MVoiceLabel::stopVoice, Qt::UniqueConnection);
+                    QTimer::singleShot(kVoiceWithoutLengthMs, voice, &MVoiceLabel::stopVoice);
+                }
+            }
+            platform->stopAudio();
+            platform->playAudio(path);
+            platform->startAudio();
+            break;
+        }
+        case 3:
+            platform->playVideo(path, 0, 0, 800, 600, 1, false, nullptr);
+            break;
+        case 4: {
+            auto *opener = new MOpenOnlineTPA(QStringList(), this);
+            opener->setObjectName(name);
+            if (isRemote(address)) {
+                if (QProgressBar *progress = bar()) {
+                    progress->show();
+                    connect(opener, &MOpenOnlineTPA::downloadPregressSignal, this,
+                            qOverload<qint64, qint64>(&MQuestionDialogListWidget::updateProgress));
+                }
+                opener->donwloadTPA(address, nullptr);
+                if (!self)
+                    return;
+                opener->openCachedTPA(5, QString());
+                if (QProgressBar *progress = bar())
+                    progress->hide();
+            } else {
+                opener->loadLocalTPA(address);
+                if (!self)
+                    return;
+                opener->openCachedTPA(5, QString());
+            }
+            opener->deleteLater();
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (self && bubble)
+        connect(bubble, &MScrollItem::clicked, this, &MQuestionDialogListWidget::openAccessorySlot,
+                Qt::UniqueConnection);
+}

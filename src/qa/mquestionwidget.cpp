@@ -1,0 +1,280 @@
+#include "mquestionwidget.h"
+
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mnetworkhelper.h"
+#include "mqaprotocol.h"
+#include "mquestiondialoglistwidget.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "mtimeouts.h"
+#include "mvscrollwidget.h"
+#include "screenscaledata.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+QSize desktop()
+{
+    return ScreenScaleData::desktopSize();
+}
+
+QString themed(const QString &picture)
+{
+    return g_themePath.value() + picture;
+}
+
+} // namespace
+
+MQuestionWidget::MQuestionWidget(QWidget *parent) : QWidget(parent)
+{
+    setFocus(Qt::ActiveWindowFocusReason);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::transparent);
+    setPalette(pal);
+    resize(desktop());
+    move(0, 0);
+    {
+        MDatabaseManager db;
+        db.selectQuestionListFromAqlist(questionRows, g_tarvelUid.value());
+    }
+    xScale = yScale = initScale();
+    initTopBar();
+    initQuestionRows();
+}
+
+MQuestionWidget::~MQuestionWidget() = default;
+
+double MQuestionWidget::initScale()
+{
+    return ScreenScaleData::fromDpiUniformSmaller(ScreenScaleData::desktopDpiX(),
+                                                  ScreenScaleData::desktopDpiY(), desktop())
+        .xScale;
+}
+
+void MQuestionWidget::initTopBar()
+{
+    const int W = desktop().width();
+    QPixmap band(themed(QStringLiteral("image/topbarbg_questionsanswers.png")));
+    if (!band.isNull())
+        band = band.scaled(W, t(146), Qt::IgnoreAspectRatio, Qt::FastTransformation).copy(0, 0, W, t(72));
+    auto *bar = new QLabel(this);
+    bar->setObjectName(QStringLiteral("textlabel"));
+    bar->setGeometry(0, 0, W, t(72));
+    bar->setScaledContents(true);
+    bar->setPixmap(band);
+
+    QString language;
+    getLanguageCode(language, QString());
+    QPixmap title(themed(QStringLiteral("image/title_questionsanswers_%1.png").arg(language)));
+    if (!title.isNull())
+        title = title.scaled(int(title.width() * xScale), int(title.height() * yScale),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    auto *home = new MScrollAnimItem(bar);
+    home->setObjectName(QStringLiteral("homeBtn"));
+    home->setGeometry(0, t(5), title.width(), title.height());
+    home->setStyleSheet(QStringLiteral("background-color:transparent"));
+    home->setPixmap(title);
+    home->setAnimationOffset(-2);
+    home->setAnimationEnabled(true);
+    home->show();
+    connect(home, &MScrollAnimItem::clicked, this, &MQuestionWidget::onBack);
+}
+
+void MQuestionWidget::initQuestionRows()
+{
+    const QSize screen = desktop();
+    listArea = new QWidget(this);
+    listArea->setObjectName(QStringLiteral("listbackground"));
+    listArea->setGeometry(0, t(72), screen.width() / 2, screen.height() - int(72 * yScale));
+    QPalette pal = listArea->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255, 170));
+    listArea->setPalette(pal);
+    listArea->setAutoFillBackground(true);
+
+    auto *scroller = new MVScrollWidget(false, listArea);
+    scroller->setGeometry(0, 0, listArea->width(), listArea->height() - t(86));
+    rowContainer = new QWidget;
+    QPalette clear = rowContainer->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    rowContainer->setPalette(clear);
+    rowContainer->setAutoFillBackground(true);
+    rowContainer->resize(scroller->size());
+    scroller->setWidget(rowContainer);
+    scroller->show();
+
+    selectedRow = nullptr;
+    rowCount = 0;
+    QPointer<MQuestionWidget> self(this);
+    for (const QString &record : qAsConst(questionRows)) {
+        const QStringList fields = record.split(MQaProtocol::recordSeparator(), Qt::KeepEmptyParts);
+        if (fields.size() < 6)
+            continue;
+        if (!addRow(fields, rowCount) || !self)
+            return;
+        ++rowCount;
+    }
+    if (rowCount > 0)
+        rowContainer->resize(scroller->width(), rowCount * t(100));
+}
+
+bool MQuestionWidget::addRow(const QStringList &fields, int n)
+{
+    const QString title = MQaProtocol::narrow(fields.at(2));
+    const QString content = MQaProtocol::narrow(fields.at(4));
+    const QString face = fields.at(5);
+
+    // The row's picture: kept in the "qa/" folder under the last piece of its address.
+    MQaProtocol::folder();
+    const QString file = MQaProtocol::filePath(MQaProtocol::lastPiece(face));
+    if (!file.isEmpty() && !QFile::exists(file)) {
+        QPointer<MQuestionWidget> self(this);
+        MNetworkHelper helper;
+        helper.downloadFileByBlock(face, file, MTimeouts::effective(MQaProtocol::faceTimeoutMs()));
+        if (!self)
+            return false;
+    }
+    QPixmap picture;
+    if (!file.isEmpty() && QFile::exists(file) && !picture.load(file))
+        QFile::remove(file);   // fetched again the next time the page is built
+
+    auto *row = new MScrollItem(rowContainer);
+    row->setObjectName(QStringList{fields.at(1), title, face}.join(MQaProtocol::idSeparator()));
+    row->setGeometry(t(5), n * t(100), rowContainer->width() - t(10), t(100));
+    connect(row, &MScrollItem::clicked, this, &MQuestionWidget::onDetailBtnClickedSlot);
+
+    auto *pictureLabel = new QLabel(row);
+    pictureLabel->setGeometry(t(10), t(10), t(80), t(80));
+    pictureLabel->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    pictureLabel->setScaledContents(true);
+    pictureLabel->setPixmap(picture);
+
+    auto *text = new QLabel(row);
+    text->setTextFormat(Qt::PlainText);
+    text->setGeometry(t(100), t(10), row->width() - t(130), t(60));
+    text->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; font:%1px;}").arg(t(22)));
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setText(QObject::tr("Courses") + QStringLiteral(": ") + title + QLatin1Char('\n') + content);
+
+    auto *arrow = new MScrollAnimItem(row);
+    arrow->setGeometry(row->width() - t(30), t(15), t(28), t(38));
+    arrow->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"));
+    arrow->setPixmap(themed(QStringLiteral("image/rightarrow.png")));
+    arrow->setAnimationEnabled(true);
+
+    auto *date = new QLabel(row);
+    date->setGeometry(row->width() - t(150), t(75), t(150), t(20));
+    date->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:#ad00b4; font:%1px;}")
+                            .arg(t(22)));
+    QString sendTime = fields.at(3);
+    if (sendTime.size() > 10)
+        sendTime[10] = QLatin1Char('T');
+    const QDateTime when = QDateTime::fromString(sendTime, Qt::ISODate);
+    date->setText(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+
+    auto *dark = new QLabel(row);
+    dark->setGeometry(0, row->height() - t(4), listArea->width(), t(2));
+    dark->setStyleSheet(QStringLiteral("QLabel{background-color:rgba(0, 0, 0, 128);}"));
+    auto *light = new QLabel(row);
+    light->setGeometry(0, row->height() - t(2), listArea->width(), t(2));
+    light->setStyleSheet(QStringLiteral("QLabel{background-color:rgba(255, 255, 255, 200);}"));
+    row->show();
+    return true;
+}
+
+void MQuestionWidget::onBack()
+{
+    if (dialogList) {
+        dialogList->deleteLater();
+        dialogList = nullptr;
+    }
+    if (parentWidget())
+        parentWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    emit closeSignal(0);
+}
+
+void MQuestionWidget::onDetailBtnClickedSlot()
+{
+    auto *row = qobject_cast<MScrollItem *>(sender());
+    if (!row)
+        return;
+    currentQuestion = row->objectName();
+    if (dialogList && !dialogList->isLoaded())
+        return;
+    QPointer<MQuestionWidget> self(this);
+    QPointer<MScrollItem> clicked(row);
+    if (selectedRow) {
+        selectedRow->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"));
+        selectedRow->show();
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+    }
+    if (!clicked)
+        return;
+    selectedRow = clicked.data();
+    selectedRow->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(0, 0, 0, 50);}"));
+    if (dialogList) {
+        disconnect(dialogList, &MQuestionDialogListWidget::animFinishd, this,
+                   &MQuestionWidget::loadDialogListSlot);
+        connect(dialogList, &MQuestionDialogListWidget::animFinishd, this,
+                &MQuestionWidget::slidInDialogList, Qt::UniqueConnection);
+        dialogList->slidOut();
+    } else {
+        slidInDialogList();
+    }
+}
+
+void MQuestionWidget::slidInDialogList()
+{
+    if (dialogList) {
+        disconnect(dialogList, nullptr, this, nullptr);
+        dialogList->close();
+        dialogList->deleteLater();
+        dialogList = nullptr;
+    }
+    const QSize screen = desktop();
+    QPointer<MQuestionWidget> self(this);
+    auto *view = new MQuestionDialogListWidget(
+        QSize(screen.width() / 2, screen.height() - int(72 * yScale)), this);
+    // The view fetches the pupil's avatar while it is built; the page may close meanwhile.
+    if (!self)
+        return;
+    dialogList = view;
+    view->move(screen.width(), view->y());
+    const QStringList parts = currentQuestion.split(MQaProtocol::idSeparator(), Qt::KeepEmptyParts);
+    view->setQuestionInfo(parts.value(0), parts.value(1), parts.value(2), QString());
+    view->show();
+    view->slidIn();
+    connect(view, &MQuestionDialogListWidget::animFinishd, this,
+            &MQuestionWidget::loadDialogListSlot, Qt::UniqueConnection);
+}
+
+void MQuestionWidget::loadDialogListSlot()
+{
+    if (dialogList)
+        QTimer::singleShot(0, dialogList.data(), &MQuestionDialogListWidget::loadData);
+}
+
+void MQuestionWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+        onBack();
+}
+
+void MQuestionWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QPixmap background(themed(QStringLiteral("image/background_pages.jpg")));
+    if (!background.isNull())
+        painter.drawPixmap(rect(), background);
+}

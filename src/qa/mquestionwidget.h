@@ -1,0 +1,58 @@
+#pragma once
+// The questions-and-answers page behind the home tile: the pupil's questions on the left half,
+// newest first, and the conversation of the tapped question sliding in on the right half.
+// The title picture is the back button; Escape and the Close key go back too.
+
+#include "mquestiondialoglistwidget.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class MVScrollWidget;
+
+class MQuestionWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MQuestionWidget(QWidget *parent = nullptr);
+    ~MQuestionWidget() override;
+
+    // The uniform screen factor of the questions-and-answers screens.
+    static double initScale();
+    double scale() const { return xScale; }
+    QWidget *rows() const { return rowContainer; }
+    MQuestionDialogListWidget *conversation() const { return dialogList; }
+    QString current() const { return currentQuestion; }
+    QWidget *selected() const { return selectedRow; }
+
+signals:
+    void closeSignal(int code);
+
+public slots:
+    void onBack();
+    void onDetailBtnClickedSlot();
+    void slidInDialogList();
+    void loadDialogListSlot();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void initTopBar();
+    void initQuestionRows();
+    // Builds row n; false when the page went away while its picture was fetched.
+    bool addRow(const QStringList &fields, int n);
+    int t(int n) const { return int(n * xScale); }
+
+    double xScale = 1.0;
+    double yScale = 1.0;
+    QWidget *rowContainer = nullptr;
+    QPointer<MQuestionDialogListWidget> dialogList;
+    QStringList questionRows;
+    QString currentQuestion;
+    int rowCount = 0;
+    QPointer<QWidget> selectedRow;
+    QWidget *listArea = nullptr;
+};

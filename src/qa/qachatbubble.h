@@ -1,0 +1,80 @@
+#pragma once
+// Builds the chat bubbles of a conversation: the body in the speaker's colour with its pointer
+// handle and portrait, the message text, a tile for an attached file (picture, voice, video,
+// package, application, other) with its progress bar, and the send time. The bubble's and the
+// bar's object names carry the kind and the address of the file, so taps and progress reports
+// find them again. The caller places bubbles one below the other with nextTop().
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class MQuestionDialogListWidget;
+class MScrollItem;
+class QLabel;
+class QProgressBar;
+class QWidget;
+
+class QaBubbleBuilder
+{
+public:
+    // Where a bubble comes from: a message that arrived, the pupil's file being sent, a
+    // stored message shown in the view, a stored message on the full history page.
+    enum class Source { Arrived, Sent, Stored, History };
+
+    struct Bubble
+    {
+        MScrollItem *body = nullptr;     // nullptr when nothing was built
+        int portraitBottom = 0;
+        bool teacher = false;
+    };
+
+    struct TextSize
+    {
+        int width = 0;    // the widest line, truncated
+        int height = 0;   // the lines' total height, truncated
+        int lines = 0;
+    };
+
+    QaBubbleBuilder(MQuestionDialogListWidget *view, QWidget *content, const QFont &baseFont,
+                    Source source);
+
+    // The bubble of a twelve-field message row, placed at top; top then points below it.
+    // top is read only once the teacher's portrait is at hand, so a bubble built during
+    // that wait takes its place first.
+    Bubble addRow(const QStringList &fields, int r, int &top);
+    // The pupil's bubble for a file being sent, placed at top; top then points below it.
+    Bubble addSentFile(int kind, const QString &path, bool uploaded, const QString &thumbnail,
+                       const QString &length, int &top);
+
+    // Lays text out in lines of lineWidth with font, the way the bubble measures it.
+    static TextSize measure(const QString &text, const QFont &font, int lineWidth);
+    // A length in seconds rounded to the nearest whole second, halves up; not a number: 0.
+    static int roundedLength(const QString &seconds);
+    // The bubble's time line: an ISO 8601 send time as "yyyy-MM-dd hh:mm" in local time.
+    static QString timeText(const QString &sendTime);
+    // The tile picture of a kind that shows no thumbnail (empty for pictures, voices, videos).
+    QString kindPicture(int kind) const;
+    int s(int design) const;
+
+private:
+    MScrollItem *makeBody(const QString &text, bool teacher, int top, const QString &portraitFile,
+                          Bubble &bubble);
+    // Adds the tile of an attached file to body and returns it.
+    MScrollItem *addTile(MScrollItem *body, int kind, const QString &address,
+                         const QString &thumbnail, int length, const QString &name);
+    void addGif(MScrollItem *body, MScrollItem *tile, const QString &picture);
+    QString choosePicture(const QString &thumbnail, QWidget *tile);
+    QProgressBar *makeBar(QWidget *parent, const QString &name);
+    void addTimeLabel(MScrollItem *body, const QString &text);
+    void advance(int &top, const Bubble &bubble) const;
+    QString teacherPortrait(const QString &address);
+    int contentWidth() const;
+
+    QPointer<MQuestionDialogListWidget> m_view;
+    QPointer<QWidget> m_content;
+    QFont m_font;
+    Source m_source;
+    int m_textHeight = 0;
+};

@@ -1,0 +1,443 @@
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mplatformplugin.h"
+#include "mqamessage.h"
+#include "mqaprotocol.h"
+#include "mquestiondialoglistwidget.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "mvoicelabel.h"
+#include "mvscrollwidget.h"
+#include "platformdouble.h"
+#include "qachatbubble.h"
+#include "qaenvironment.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QMovie>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QTimeLine>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A message record of the view's question "q7": the twelve fields, texts in stored form.
+QString row(const QString &text, const QString &userType, const QString &filePath = QString(),
+            const QString &fileType = QString(), const QString &thumb = QString(),
+            const QString &length = QString(), const QString &question = QStringLiteral("q7"),
+            const QString &face = QStringLiteral("headportriat"))
+{
+    return QStringList{QStringLiteral("1"), question, QStringLiteral("t"),
+                       QStringLiteral("2026-12-16T09:05:00"), MQaProtocol::widen(text), userType,
+                       QStringLiteral("f"), MQaProtocol::widen(filePath), face, fileType, thumb,
+                       length}
+        .join(MQaProtocol::recordSeparator());
+}
+
+// Bubble bodies of a content widget, top to bottom.
+QList<MScrollItem *> bodies(QWidget *content)
+{
+    QList<MScrollItem *> list = content->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(list.begin(), list.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    return list;
+}
+
+QString bodyText(MScrollItem *body)
+{
+    // The first label of a body is its text, the last its time line.
+    const QList<QLabel *> labels = body->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    return labels.isEmpty() ? QString() : labels.first()->text();
+}
+
+// A picture that says it is 1000 x 100: the logical screen of a one-pixel GIF.
+QByteArray wideGif()
+{
+    QByteArray gif("GIF89a", 6);
+    gif += QByteArray::fromHex("e8036400" "800000" "ffffff000000"
+                               "2c0000000001000100" "00" "0202440100" "3b");
+    return gif;
+}
+
+bool insertMessage(qint64 id, const QString &question, const QString &text)
+{
+    MQaMessage message;
+    message.msgId = id;
+    message.questionId = question.toLongLong();
+    message.msgContent = text;
+    message.userType = id % 2 ? QStringLiteral("1") : QStringLiteral("0");
+    message.sendTime = QStringLiteral("2026-12-16 09:%1:00").arg(id % 60, 2, 10, QLatin1Char('0'));
+    message.ucUid = g_tarvelUid.value();
+    message.userFace = QStringLiteral("http://faces.invalid/t.png");
+    MDatabaseManager db;
+    return message.insert(db);
+}
+
+} // namespace
+
+// Chat bubbles, stored messages, the history page and opening attachments.
+class TestChatBubbles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void widthRule_data();
+    void widthRule();
+    void sidesAndStacking();
+    void otherQuestionsAndNewMessages();
+    void attachmentNames_data();
+    void attachmentNames();
+    void sentFileBubble_data();
+    void sentFileBubble();
+    void wideGifWidensOwnBubble();
+    void thumbnailFetchedLater();
+    void storedMessagesAndHistory();
+    void openAttachment_data();
+    void openAttachment();
+    void timeText_data();
+    void timeText();
+};
+
+void TestChatBubbles::widthRule_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rule");
+    QTest::newRow("empty") << QString() << "min";
+    QTest::newRow("short") << QStringLiteral("好") << "min";
+    QTest::newRow("fits on one line") << QStringLiteral("今天的作业是第三单元的练习题") << "text";
+    QTest::newRow("wraps") << QStringLiteral("老师您好，").repeated(40) << "max";
+}
+
+void TestChatBubbles::widthRule()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rule);
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "课程", "http://pics.invalid/7.png", QString());
+    view.addDialog(row(text, "0"));
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 1);
+    MScrollItem *body = list.first();
+    const double s = view.scale();
+    const int S10 = int(10 * s), W = view.content()->width();
+    auto *label = body->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).first();
+    QCOMPARE(label->text(), text);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    if (rule == "min") {
+        QCOMPARE(body->width(), 2 * S10 + int(200 * s));
+    } else if (rule == "text") {
+        QCOMPARE(body->width() - label->width(), 2 * S10);
+        QVERIFY(body->width() > 2 * S10 + int(200 * s));
+        QVERIFY(!label->wordWrap());
+    } else {
+        QCOMPARE(body->width(), W - int(160 * s));
+        QVERIFY(label->wordWrap());
+        QVERIFY(label->height() > 3 * QFontMetrics(label->font()).height());
+    }
+    // Own bubbles end S(80) from the right edge.
+    QCOMPARE(body->x() + body->width(), W - int(80 * s));
+    if (text.isEmpty())
+        QCOMPARE(body->height(), 2 * S10 + int(30 * s));
+}
+
+void TestChatBubbles::sidesAndStacking()
+{
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "课程", "", QString());
+    const double s = view.scale();
+    view.addDialog(row(QStringLiteral("老师的回答"), "1"));
+    view.addDialog(row(QStringLiteral("谢谢老师"), "0"));
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.at(0)->x(), int(80 * s));
+    QCOMPARE(list.at(0)->y(), 0);
+    const int expectedTop = qMax(list.at(0)->height(), int(50 * s)) + int(25 * s);
+    QCOMPARE(list.at(1)->y(), expectedTop);
+    QCOMPARE(list.at(0)->styleSheet(), QStringLiteral("QWidget{background-color:#ffffff; border:none; border-radius:10px}"));
+    QVERIFY(list.at(1)->styleSheet().contains(QLatin1String("#91d2fb")));
+    // The time line of the stored ISO time.
+    const QList<QLabel *> labels = list.at(0)->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(labels.last()->text(), QStringLiteral("2026-12-16 09:05"));
+}
+
+void TestChatBubbles::otherQuestionsAndNewMessages()
+{
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    QSignalSpy news(&view, &MQuestionDialogListWidget::readNewMessage);
+    view.addDialog(row("x", "1", QString(), QString(), QString(), QString(), "q8"));
+    view.addDialog(QStringLiteral("q7:@:short"));
+    QVERIFY(bodies(view.content()).isEmpty());
+    view.addDialog(row("teacher", "1"));
+    view.addDialog(row("pupil", "0"));
+    view.addDialog(row("teacher again", "1"));
+    QCOMPARE(news.count(), 2);
+    QCOMPARE(news.at(0).at(0).toInt(), -1);
+    QCOMPARE(bodies(view.content()).size(), 3);
+}
+
+void TestChatBubbles::attachmentNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("prefix");      // the name without its random part
+    QTest::addColumn<QString>("barParent");   // "tile", "body" or "" (no bar)
+    QTest::newRow("picture") << "0" << "http://qa.invalid/f/a.png" << "" << "0::http://qa.invalid/f/a.png::" << "tile";
+    QTest::newRow("voice 12.5 s") << "2" << "http://qa.invalid/f/v.amr" << "12.5" << "2::http://qa.invalid/f/v.amr::13::" << "body";
+    QTest::newRow("voice 12.4 s") << "2" << "http://qa.invalid/f/v.amr" << "12.4" << "2::http://qa.invalid/f/v.amr::12::" << "body";
+    QTest::newRow("video, length not a number") << "3" << "http://qa.invalid/f/m.flv" << "abc" << "3::http://qa.invalid/f/m.flv::0::" << "tile";
+    QTest::newRow("package") << "4" << "http://qa.invalid/f/g.tpa" << "30" << "4::http://qa.invalid/f/g.tpa::30::" << "body";
+    QTest::newRow("flash") << "1" << "http://qa.invalid/f/s.swf" << "" << "1::http://qa.invalid/f/s.swf::" << "";
+    QTest::newRow("apk") << "5" << "http://qa.invalid/f/a.apk" << "" << "5::http://qa.invalid/f/a.apk::" << "";
+    QTest::newRow("other kind 6") << "6" << "http://qa.invalid/f/d.doc" << "9" << "6::http://qa.invalid/f/d.doc::" << "";
+    QTest::newRow("kind out of range") << "42" << "http://qa.invalid/f/d.doc" << "" << "42::http://qa.invalid/f/d.doc::" << "";
+    QTest::newRow("kind not a number reads as picture") << "x" << "http://qa.invalid/f/b.png" << "" << "0::http://qa.invalid/f/b.png::" << "tile";
+    QTest::newRow("Chinese address, percent signs") << "0" << "http://qa.invalid/文件/%3F%20图.png" << "" << "0::http://qa.invalid/文件/%3F%20图.png::" << "tile";
+}
+
+void TestChatBubbles::attachmentNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, address);
+    QFETCH(QString, length);
+    QFETCH(QString, prefix);
+    QFETCH(QString, barParent);
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.addDialog(row("", "0", address, kind, QString(), length));
+    view.addDialog(row("", "0", address, kind, QString(), length));
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 2);
+    for (MScrollItem *body : list) {
+        QVERIFY2(body->objectName().startsWith(prefix), qPrintable(body->objectName()));
+        const QString rest = body->objectName().mid(prefix.size());
+        bool numeric = false;
+        rest.toInt(&numeric);
+        QVERIFY2(numeric, qPrintable(rest));
+        auto *bar = body->findChild<QProgressBar *>(QStringLiteral("progress") + body->objectName());
+        if (barParent.isEmpty()) {
+            QVERIFY(!bar);
+        } else {
+            QVERIFY(bar);
+            QVERIFY(bar->isHidden());
+            QCOMPARE(bar->value(), 1);
+            QCOMPARE(bar->parentWidget() == body, barParent == "body");
+        }
+    }
+    // Two bubbles of one file never share a name.
+    QVERIFY(list.at(0)->objectName() != list.at(1)->objectName());
+    if (kind == "2")
+        QVERIFY(list.at(0)->findChild<MVoiceLabel *>(QStringLiteral("voicelabel")));
+}
+
+void TestChatBubbles::sentFileBubble_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("uploaded");
+    QTest::newRow("picture being sent") << 0 << false;
+    QTest::newRow("voice being sent") << 2 << false;
+    QTest::newRow("video already on the service") << 3 << true;
+    QTest::newRow("package being sent") << 4 << false;
+}
+
+void TestChatBubbles::sentFileBubble()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, uploaded);
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    const QString path = env.dir.filePath(QStringLiteral("我的 文件.bin"));
+    view.sendFile(kind, path, "app", "q8", false, "", "3");
+    QVERIFY(bodies(view.content()).isEmpty());
+    view.sendFile(kind, path, "app", "q7", uploaded, "", "3");
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 1);
+    const QString name = QStringLiteral("%1::%2").arg(kind).arg(path);
+    QCOMPARE(list.first()->objectName(), name);
+    auto *bar = list.first()->findChild<QProgressBar *>(QStringLiteral("progress") + name);
+    QCOMPARE(bool(bar), !uploaded);
+    if (bar) {
+        QVERIFY(bar->isVisibleTo(&view));
+        // The manager's upload progress finds the bar by the same name and hides it when done.
+        view.updateProgress(name, 50, 100);
+        QVERIFY(bar->isVisibleTo(&view));
+        view.updateProgress(name, 100, 100);
+        QVERIFY(bar->isHidden());
+    }
+}
+
+void TestChatBubbles::wideGifWidensOwnBubble()
+{
+    QaEnvironment env;
+    QVERIFY(env.dir.writeFile(QStringLiteral("wide.gif"), wideGif()));
+    const QString gif = env.dir.filePath(QStringLiteral("wide.gif"));
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.addDialog(row("", "0", gif, "0"));
+    MScrollItem *body = bodies(view.content()).first();
+    const double s = view.scale();
+    const int W = view.content()->width();
+    auto *tile = body->findChild<MScrollItem *>();
+    QVERIFY(tile);
+    QCOMPARE(tile->width(), W - int(180 * s));
+    QCOMPARE(tile->height(), int(100.0 * tile->width() / 1000 + 0.5));
+    QCOMPARE(body->width(), tile->width() + 2 * int(10 * s));
+    QCOMPARE(body->x() + body->width(), W - int(80 * s));
+    auto *movieLabel = tile->findChild<QLabel *>();
+    QVERIFY(movieLabel && movieLabel->movie());
+}
+
+void TestChatBubbles::thumbnailFetchedLater()
+{
+    QaEnvironment env;
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    LoopbackService::Reply reply = LoopbackService::Reply::text(png);
+    reply.contentType = "image/png";
+    env.service.route("GET", "/thumbs/t1.png", reply);
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.addDialog(row("", "1", "http://qa.invalid/f/a.png", "0", env.url("/thumbs/t1.png")));
+    auto *tile = bodies(view.content()).first()->findChild<MScrollItem *>();
+    QVERIFY(tile);
+    const QImage before = tile->pixmap().toImage();
+    QTRY_VERIFY(tile->pixmap().toImage().pixelColor(4, 4) == QColor(Qt::red));
+    QVERIFY(before.isNull() || before.pixelColor(4, 4) != QColor(Qt::red));
+    QCOMPARE(env.service.requestsTo("/thumbs/t1.png").size(), 1);
+    QTRY_VERIFY(QFile::exists(env.qaFile("t1.png")));
+}
+
+void TestChatBubbles::storedMessagesAndHistory()
+{
+    QaEnvironment env;
+    QVERIFY(env.databaseReady);
+    for (int id = 1; id <= 12; ++id)
+        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
+    QVERIFY(insertMessage(100, "8", QStringLiteral("别的问题")));
+
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("7", "", "", QString());
+    QVERIFY(!view.isLoaded());
+    view.loadData();
+    QVERIFY(view.isLoaded());
+    QStringList shown;
+    for (MScrollItem *body : bodies(view.content()))
+        shown << bodyText(body);
+    QStringList expected;
+    for (int id = 3; id <= 12; ++id)
+        expected << QStringLiteral("第%1条").arg(id);
+    QCOMPARE(shown, expected);
+
+    view.loadAllData();
+    QWidget *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
+    QVERIFY(page);
+    QVERIFY(!page->findChild<QWidget *>(QStringLiteral("loadinglabel"), Qt::FindDirectChildrenOnly)
+            || page->findChild<QWidget *>(QStringLiteral("loadinglabel"))->isHidden());
+    auto *back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));
+    QVERIFY(back && back->isVisibleTo(page));
+    auto *list = page->findChild<MVScrollWidget *>();
+    QVERIFY(list && list->isVisibleTo(page));
+    QCOMPARE(bodies(list->widget()).size(), 12);
+    QCOMPARE(bodyText(bodies(list->widget()).first()), QStringLiteral("第1条"));
+    // Bubbles of the history page are not reached by the view's progress reports.
+    QVERIFY(!view.detail()->isAncestorOf(page));
+    emit back->clicked();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!view.findChild<QWidget *>(QStringLiteral("historypage")));
+}
+
+void TestChatBubbles::openAttachment_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("path");       // served path, or a local file name
+    QTest::addColumn<QString>("outcome");    // "viewer", "audio", "refused", "nothing"
+    QTest::newRow("remote picture") << "0" << "/files/p.png" << "viewer";
+    QTest::newRow("remote voice") << "2" << "/files/v.wav" << "audio";
+    QTest::newRow("local voice plays at once") << "2" << "local.wav" << "audio";
+    QTest::newRow("missing file on the service") << "0" << "/files/missing.png" << "refused";
+    QTest::newRow("cut reply") << "2" << "/files/cut.wav" << "refused";
+    QTest::newRow("flash does nothing") << "1" << "/files/s.swf" << "nothing";
+}
+
+void TestChatBubbles::openAttachment()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, outcome);
+    QaEnvironment env;
+    PlatformDouble platform;
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    blue.save(&buffer, "PNG");
+    env.service.route("GET", "/files/p.png", LoopbackService::Reply::text(png));
+    env.service.route("GET", "/files/v.wav", LoopbackService::Reply::text(QByteArray(2000, 'a')));
+    LoopbackService::Reply cut = LoopbackService::Reply::text(QByteArray(40000, 'a'));
+    cut.cutAfter = 1000;
+    env.service.route("GET", "/files/cut.wav", cut);
+    QVERIFY(env.dir.writeFile(QStringLiteral("local.wav"), QByteArray(100, 'a')));
+    const bool remote = path.startsWith('/');
+    const QString address = remote ? env.url(path) : env.dir.filePath(path);
+
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.addDialog(row("", "0", address, kind, QString(), "0"));
+    MScrollItem *body = bodies(view.content()).first();
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [] {
+        if (QDialog *viewer = MPlatformPlugin::getInstance()->pictureViewer())
+            viewer->reject();
+    });
+    closer.start(20);
+    emit body->clicked();
+    const QString local = remote ? env.qaFile(path.section('/', -1)) : address;
+    if (outcome == "viewer" || outcome == "audio") {
+        QVERIFY(QFile::exists(local));
+        if (outcome == "audio") {
+            QCOMPARE(platform.plugin()->currentAudio(), local);
+            auto *voice = body->findChild<MVoiceLabel *>(QStringLiteral("voicelabel"));
+            QVERIFY(voice);
+            // A length of 0 stops the animation at the next pass of the event loop.
+            QTRY_COMPARE(voice->timeLine->state(), QTimeLine::NotRunning);
+        }
+    } else if (outcome == "refused") {
+        QVERIFY(!QFile::exists(local));
+        QVERIFY(platform.plugin()->currentAudio() != local);
+    }
+    // The bubble takes taps again.
+    QVERIFY(QObject::disconnect(body, &MScrollItem::clicked, &view,
+                                &MQuestionDialogListWidget::openAccessorySlot));
+}
+
+void TestChatBubbles::timeText_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("T separator") << "2026-12-16T09:05:33" << "2026-12-16 09:05";
+    QTest::newRow("blank separator") << "2026-12-16 18:40:00" << "2026-12-16 18:40";
+    QTest::newRow("not a time") << "yesterday" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("month 13") << "2026-13-01 10:00:00" << "";
+}
+
+void TestChatBubbles::timeText()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QCOMPARE(QaBubbleBuilder::timeText(stored), shown);
+}
+
+QTEST_MAIN(TestChatBubbles)
+#include "tst_chatbubbles.moc"

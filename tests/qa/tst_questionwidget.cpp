@@ -1,0 +1,149 @@
+#include "keyinput.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mqamessage.h"
+#include "mqaprotocol.h"
+#include "mquestiondialoglistwidget.h"
+#include "mquestionwidget.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "qaenvironment.h"
+#include "screenscaledata.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+bool insertMessage(qint64 id, qint64 question, const QString &title, const QString &text,
+                   const QString &face)
+{
+    MQaMessage message;
+    message.msgId = id;
+    message.questionId = question;
+    message.msgTitle = title;
+    message.msgContent = text;
+    message.userType = QStringLiteral("0");
+    message.sendTime = QStringLiteral("2026-12-%1 09:00:00").arg(id, 2, 10, QLatin1Char('0'));
+    message.ucUid = g_tarvelUid.value();
+    message.facePath = face;
+    MDatabaseManager db;
+    return message.insert(db);
+}
+
+QList<MScrollItem *> rows(MQuestionWidget &page)
+{
+    QList<MScrollItem *> list = page.rows()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(list.begin(), list.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+    return list;
+}
+
+QByteArray png()
+{
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// The question list page: its rows, the title bar, keys, and the conversation that slides in
+// for the tapped row.
+class TestQuestionWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsNewestFirst();
+    void emptyListAndKeys_data();
+    void emptyListAndKeys();
+    void clicksWhileSlidingOnlyRecord();
+};
+
+void TestQuestionWidget::rowsNewestFirst()
+{
+    QaEnvironment env;
+    env.service.route("GET", "/faces/c1.png", LoopbackService::Reply::text(png()));
+    env.service.route("GET", "/faces/bad.png", LoopbackService::Reply::text("not a picture"));
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("第一题怎么做？"), env.url("/faces/c1.png")));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("这个字怎么读？"), env.url("/faces/bad.png")));
+    QVERIFY(insertMessage(3, 503, QStringLiteral("英语"), QStringLiteral("apple"), QString()));
+    MQuestionWidget page;
+    const double s = page.scale();
+    QCOMPARE(page.findChild<QLabel *>(QStringLiteral("textlabel"))->height(), int(72 * s));
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.at(0)->objectName(), QStringLiteral("503@:@英语@:@"));
+    QCOMPARE(list.at(2)->objectName(), QStringLiteral("501@:@数学@:@") + env.url("/faces/c1.png"));
+    QCOMPARE(list.at(1)->y(), int(100 * s));
+    const QList<QLabel *> labels = list.at(2)->findChildren<QLabel *>();
+    QVERIFY(!labels.at(0)->pixmap(Qt::ReturnByValue).isNull());   // the fetched face
+    QCOMPARE(labels.at(1)->text(), QStringLiteral("Courses: 数学\n第一题怎么做？"));
+    QCOMPARE(labels.at(2)->text(), QStringLiteral("2026-12-01"));
+    // A face that is not a picture is removed, so the next page fetches it again.
+    QVERIFY(!QFile::exists(env.qaFile("bad.png")));
+    QVERIFY(QFile::exists(env.qaFile("c1.png")));
+    QCOMPARE(page.rows()->height(), 3 * int(100 * s));
+}
+
+void TestQuestionWidget::emptyListAndKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("closes");
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << 1;
+    QTest::newRow("Close") << int(Qt::Key_Close) << 1;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0;
+    QTest::newRow("digit 6") << int(Qt::Key_6) << 0;
+}
+
+void TestQuestionWidget::emptyListAndKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, closes);
+    QaEnvironment env;
+    MQuestionWidget page;
+    QVERIFY(rows(page).isEmpty());
+    QSignalSpy closed(&page, &MQuestionWidget::closeSignal);
+    KeyInput::click(&page, key);
+    QCOMPARE(closed.count(), closes);
+    if (closes)
+        QCOMPARE(closed.first().first().toInt(), 0);
+    // The title picture is the back button.
+    emit page.findChild<MScrollAnimItem *>(QStringLiteral("homeBtn"))->clicked();
+    QCOMPARE(closed.count(), closes + 1);
+}
+
+void TestQuestionWidget::clicksWhileSlidingOnlyRecord()
+{
+    QaEnvironment env;
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("a"), QString()));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("b"), QString()));
+    MQuestionWidget page;
+    page.show();
+    const QList<MScrollItem *> list = rows(page);
+    emit list.at(0)->clicked();
+    QPointer<MQuestionDialogListWidget> first = page.conversation();
+    QVERIFY(first);
+    QCOMPARE(first->question(), QStringLiteral("502"));
+    QCOMPARE(page.selected(), list.at(0));
+    // While it slides in and loads, a tap only records its row.
+    emit list.at(1)->clicked();
+    QCOMPARE(page.current(), list.at(1)->objectName());
+    QCOMPARE(page.selected(), list.at(0));
+    QCOMPARE(page.conversation(), first.data());
+    QTRY_VERIFY(first->isLoaded());
+    // Loaded: the tap moves the highlight, slides this one out and the tapped one in.
+    emit list.at(1)->clicked();
+    QCOMPARE(page.selected(), list.at(1));
+    QTRY_VERIFY(page.conversation() && page.conversation() != first.data());
+    QCOMPARE(page.conversation()->question(), QStringLiteral("501"));
+    QTRY_VERIFY(!first);
+    QTRY_VERIFY(page.conversation()->isLoaded());
+}
+
+QTEST_MAIN(TestQuestionWidget)
+#include "tst_questionwidget.moc"
