@@ -499,8 +499,12 @@
         <translation>返回</translation>
     </message>
     <message>
-        <source>The file could not be downloaded, please try again later</source>
-        <translation>文件下载失败，请稍后再试</translation>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>This file cannot be opened</source>
+        <translation>无法打开这个文件</translation>
     </message>
 </context>
 <context>

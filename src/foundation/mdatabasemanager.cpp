@@ -573,9 +573,12 @@ QString messageSelect(const char *order)
 bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid)
 {
     return selectRows(list, ListMode::Append,
-                      QStringLiteral("select a.msg_id, a.question_id, a.msg_title, a.send_time, "
-                                     "a.msg_content, a.face_path from aqlist as a where uc_uid = "
-                                     ":uc_uid group by a.question_id order by msg_id desc"),
+                      // One row per question: its newest message (SQLite takes the bare
+                      // columns from the row that holds the maximum).
+                      QStringLiteral("select max(a.msg_id) as msg_id, a.question_id, a.msg_title, "
+                                     "a.send_time, a.msg_content, a.face_path from aqlist as a "
+                                     "where uc_uid = :uc_uid group by a.question_id "
+                                     "order by msg_id desc"),
                       {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs);
 }
 

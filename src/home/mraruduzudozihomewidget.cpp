@@ -257,7 +257,8 @@ void MRaruduZudoziHomewidget::onLanguageChanged(const QString &language)
 
 void MRaruduZudoziHomewidget::onMessageNumChanged(int count)
 {
-    m_unreadMessages += count;
+    // Two open conversations each report a read message: the count never goes below none.
+    m_unreadMessages = qMax(0, m_unreadMessages + count);
     MScrollAnimItem *qaTile = tile(QStringLiteral("questionsanswers"));
     if (!qaTile)
         return;

@@ -6,6 +6,8 @@
 
 #include "mdatabasemanager.h"
 #include "mglobal.h"
+#include "mlog.h"
+#include "mserviceconfig.h"
 #include "mloadinglabel.h"
 #include "mnetworkhelper.h"
 #include "mnotifier.h"
@@ -23,6 +25,8 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,6 +59,24 @@ bool isRemote(const QString &address)
 {
     return address.startsWith(QLatin1String("http://"))
            || address.startsWith(QLatin1String("https://"));
+}
+
+// A package is started only from the questions-and-answers service or from a file here:
+// a message cannot make the client fetch and run one from anywhere else.
+bool isHttps(const QUrl &url)
+{
+    return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+}
+
+bool isTrustedPackage(const QString &address)
+{
+    if (!isRemote(address))
+        return QFileInfo(address).isFile();
+    const QUrl service(MServiceConfig::url(MServiceConfig::QuestionsAnswers, QString()));
+    const QUrl package(address);
+    return package.isValid() && !package.host().isEmpty()
+           && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
+           && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
 }
 
 } // namespace
@@ -258,7 +280,7 @@ void MQuestionDialogListWidget::openAccessorySlot()
             ready = ready && QFile::exists(path);
         }
         if (!ready)
-            MyMessageBox::showMessage(tr("The file could not be downloaded, please try again later"),
+            MyMessageBox::showMessage(tr("Download failed,please try again later"),
                                       2000, this);
     }
 
@@ -289,6 +311,11 @@ void MQuestionDialogListWidget::openAccessorySlot()
             platform->playVideo(path, 0, 0, 800, 600, 1, false, nullptr);
             break;
         case 4: {
+            if (!isTrustedPackage(address)) {
+                MLOG_WARN() << "package refused, not from the service:" << address.left(200);
+                MyMessageBox::showMessage(tr("This file cannot be opened"), 2000, this);
+                break;
+            }
             auto *opener = new MOpenOnlineTPA(QStringList(), this);
             opener->setObjectName(name);
             if (isRemote(address)) {

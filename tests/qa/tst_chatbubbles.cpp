@@ -94,6 +94,7 @@ private slots:
     void storedMessagesAndHistory();
     void openAttachment_data();
     void openAttachment();
+    void busyBubbleAndClosedView();
     void timeText_data();
     void timeText();
 };
@@ -160,6 +161,15 @@ void TestChatBubbles::sidesAndStacking()
     // The time line of the stored ISO time.
     const QList<QLabel *> labels = list.at(0)->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(labels.last()->text(), QStringLiteral("2026-12-16 09:05"));
+
+    // A teacher bubble no taller than the portrait: the next starts S(25) below the portrait.
+    MQuestionDialogListWidget second(QSize(600, 648));
+    second.setQuestionInfo("q7", "", "", QString());
+    second.addDialog(row(QString(), "1"));
+    second.addDialog(row(QStringLiteral("好"), "0"));
+    const QList<MScrollItem *> pair = bodies(second.content());
+    QCOMPARE(pair.at(1)->y(), qMax(pair.at(0)->height(), int(50 * s)) + int(25 * s));
+    QVERIFY(pair.at(0)->height() <= int(50 * s));
 }
 
 void TestChatBubbles::otherQuestionsAndNewMessages()
@@ -367,6 +377,8 @@ void TestChatBubbles::openAttachment_data()
     QTest::newRow("missing file on the service") << "0" << "/files/missing.png" << "refused";
     QTest::newRow("cut reply") << "2" << "/files/cut.wav" << "refused";
     QTest::newRow("flash does nothing") << "1" << "/files/s.swf" << "nothing";
+    QTest::newRow("secure address is fetched, not played as it is") << "2" << "https://127.0.0.1:1/v.wav" << "refused";
+    QTest::newRow("package from another host") << "4" << "http://127.0.0.2:9/games/x.tpa" << "package refused";
 }
 
 void TestChatBubbles::openAttachment()
@@ -388,8 +400,10 @@ void TestChatBubbles::openAttachment()
     cut.cutAfter = 1000;
     env.service.route("GET", "/files/cut.wav", cut);
     QVERIFY(env.dir.writeFile(QStringLiteral("local.wav"), QByteArray(100, 'a')));
-    const bool remote = path.startsWith('/');
-    const QString address = remote ? env.url(path) : env.dir.filePath(path);
+    const bool remote = path.startsWith('/') || path.startsWith(QLatin1String("http"));
+    const QString address = path.startsWith('/') ? env.url(path)
+                            : remote             ? path
+                                                 : env.dir.filePath(path);
 
     MQuestionDialogListWidget view(QSize(600, 648));
     view.setQuestionInfo("q7", "", "", QString());
@@ -403,6 +417,10 @@ void TestChatBubbles::openAttachment()
     closer.start(20);
     emit body->clicked();
     const QString local = remote ? env.qaFile(path.section('/', -1)) : address;
+    if (outcome == "package refused") {
+        QVERIFY(platform.startedPackages().isEmpty());
+        QVERIFY(env.service.requests().isEmpty());
+    }
     if (outcome == "viewer" || outcome == "audio") {
         QVERIFY(QFile::exists(local));
         if (outcome == "audio") {
@@ -419,6 +437,34 @@ void TestChatBubbles::openAttachment()
     // The bubble takes taps again.
     QVERIFY(QObject::disconnect(body, &MScrollItem::clicked, &view,
                                 &MQuestionDialogListWidget::openAccessorySlot));
+}
+
+void TestChatBubbles::busyBubbleAndClosedView()
+{
+    QaEnvironment env;
+    LoopbackService::Reply slow = LoopbackService::Reply::text(QByteArray(3000, 'a'));
+    slow.delayMs = 300;
+    env.service.route("GET", "/files/slow.wav", slow);
+    env.service.route("GET", "/files/slow2.wav", slow);
+    {
+        MQuestionDialogListWidget view(QSize(600, 648));
+        view.setQuestionInfo("q7", "", "", QString());
+        view.addDialog(row("", "0", env.url("/files/slow.wav"), "2", QString(), "1"));
+        MScrollItem *body = bodies(view.content()).first();
+        // A second tap while the first one fetches is not taken.
+        QTimer::singleShot(50, body, [body] { emit body->clicked(); });
+        emit body->clicked();
+        QCOMPARE(env.service.requestsTo("/files/slow.wav").size(), 1);
+    }
+    // The conversation closed during the fetch: nothing touches it afterwards.
+    auto *view = new MQuestionDialogListWidget(QSize(600, 648));
+    view->setQuestionInfo("q7", "", "", QString());
+    view->addDialog(row("", "0", env.url("/files/slow2.wav"), "2", QString(), "1"));
+    MScrollItem *body = bodies(view->content()).first();
+    QTimer::singleShot(50, view, [view] { delete view; });
+    QPointer<MQuestionDialogListWidget> watch(view);
+    emit body->clicked();
+    QVERIFY(!watch);
 }
 
 void TestChatBubbles::timeText_data()

@@ -62,6 +62,7 @@ private slots:
     void emptyListAndKeys_data();
     void emptyListAndKeys();
     void clicksWhileSlidingOnlyRecord();
+    void newestMessageNamesTheRow();
 };
 
 void TestQuestionWidget::rowsNewestFirst()
@@ -143,6 +144,29 @@ void TestQuestionWidget::clicksWhileSlidingOnlyRecord()
     QCOMPARE(page.conversation()->question(), QStringLiteral("501"));
     QTRY_VERIFY(!first);
     QTRY_VERIFY(page.conversation()->isLoaded());
+
+    // The row already shown: it slides out and a fresh view of the same question slides in.
+    QPointer<MQuestionDialogListWidget> second = page.conversation();
+    emit list.at(1)->clicked();
+    // A tap while it slides out is taken: the highlight moves, the last tap's question comes.
+    emit list.at(0)->clicked();
+    QCOMPARE(page.selected(), list.at(0));
+    QTRY_VERIFY(!second);
+    QTRY_VERIFY(page.conversation() && page.conversation()->isLoaded());
+    QCOMPARE(page.conversation()->question(), QStringLiteral("502"));
+}
+
+void TestQuestionWidget::newestMessageNamesTheRow()
+{
+    QaEnvironment env;
+    // Stored out of order: the row shows the newest message of its question.
+    QVERIFY(insertMessage(5, 601, QStringLiteral("科学"), QStringLiteral("第五条"), QString()));
+    QVERIFY(insertMessage(11, 601, QStringLiteral("科学"), QStringLiteral("第十一条"), QString()));
+    QVERIFY(insertMessage(7, 601, QStringLiteral("科学"), QStringLiteral("第七条"), QString()));
+    MQuestionWidget page;
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), 1);
+    QVERIFY(list.first()->findChildren<QLabel *>().at(1)->text().endsWith(QStringLiteral("第十一条")));
 }
 
 QTEST_MAIN(TestQuestionWidget)
