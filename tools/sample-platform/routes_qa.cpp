@@ -14,6 +14,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QImage>
+#include <QPainter>
 #include <QMap>
 #include <QMutex>
 #include <QtEndian>
@@ -28,6 +30,7 @@ using Reply = LoopbackService::Reply;
 
 const qint64 kSkyQuestion = 70001;
 const qint64 kCourseQuestion = 70010;
+const qint64 kPlanetQuestion = 70020;
 
 QString host(const Request &req)
 {
@@ -59,6 +62,112 @@ QByteArray sampleWav()
     return wav;
 }
 
+// GIF image data of an 8-bit picture without compression: every pixel is a literal 9-bit
+// code and the table is cleared before it would need a tenth bit.
+QByteArray gifImageData(const QImage &indexed)
+{
+    QByteArray bits;
+    quint32 acc = 0;
+    int count = 0;
+    auto put = [&](int code) {
+        acc |= quint32(code) << count;
+        count += 9;
+        while (count >= 8) {
+            bits.append(char(acc & 0xff));
+            acc >>= 8;
+            count -= 8;
+        }
+    };
+    int run = 0;
+    put(256);
+    for (int y = 0; y < indexed.height(); ++y) {
+        const uchar *line = indexed.constScanLine(y);
+        for (int x = 0; x < indexed.width(); ++x) {
+            if (run == 254) {
+                put(256);
+                run = 0;
+            }
+            put(line[x]);
+            ++run;
+        }
+    }
+    put(257);
+    if (count > 0)
+        bits.append(char(acc & 0xff));
+    QByteArray out(1, char(8));
+    for (int i = 0; i < bits.size(); i += 255) {
+        const QByteArray block = bits.mid(i, 255);
+        out.append(char(block.size()));
+        out.append(block);
+    }
+    out.append(char(0));
+    return out;
+}
+
+// A wide animated banner: the planets in a row, turning between two frames.
+QByteArray planetsGif()
+{
+    const int w = 720, h = 150;
+    auto frame = [&](int step) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(QColor("#1b2a5c"));
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor("#ffd54f"));
+        p.drawEllipse(QPointF(-30, h / 2), 90, 90);
+        const char *const colours[] = {"#b0bec5", "#ffcc80", "#64b5f6", "#ef5350", "#ffb74d", "#ffe082", "#80deea", "#5c6bc0"};
+        const int radii[] = {6, 10, 11, 8, 26, 22, 16, 15};
+        int x = 90;
+        for (int i = 0; i < 8; ++i) {
+            const double dy = std::sin((i + step * 0.5) * 1.3) * 18;
+            p.setBrush(QColor(colours[i]));
+            p.drawEllipse(QPointF(x, h / 2 + dy), radii[i], radii[i]);
+            x += 2 * radii[i] + 40;
+        }
+        p.setBrush(Qt::white);
+        for (int i = 0; i < 40; ++i)
+            p.drawEllipse(QPointF((i * 97 + step * 13) % w, (i * 53) % h), 1.2, 1.2);
+        return image;
+    };
+    const QImage first = frame(0).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    QVector<QRgb> table = first.colorTable();
+    table.resize(256);
+    QByteArray gif("GIF89a");
+    auto u16 = [&](int v) { gif.append(char(v & 0xff)); gif.append(char((v >> 8) & 0xff)); };
+    u16(w);
+    u16(h);
+    gif.append(char(0xf7));
+    gif.append(char(0));
+    gif.append(char(0));
+    for (QRgb c : table) {
+        gif.append(char(qRed(c)));
+        gif.append(char(qGreen(c)));
+        gif.append(char(qBlue(c)));
+    }
+    // Loop for ever.
+    gif.append(QByteArray::fromHex("21ff0b") + "NETSCAPE2.0" + QByteArray::fromHex("0301000000"));
+    for (int step = 0; step < 2; ++step) {
+        const QImage indexed = step == 0 ? first
+                                         : frame(1).convertToFormat(QImage::Format_Indexed8, table,
+                                                                    Qt::ThresholdDither);
+        gif.append(QByteArray::fromHex("21f904"));
+        gif.append(char(0x04));
+        u16(60);
+        gif.append(char(0));
+        gif.append(char(0));
+        gif.append(char(0x2c));
+        u16(0);
+        u16(0);
+        u16(w);
+        u16(h);
+        gif.append(char(0));
+        gif.append(gifImageData(indexed));
+    }
+    gif.append(char(0x3b));
+    return gif;
+}
+
 // The attachments of the sample history, served under "/qa/files/sample/<name>".
 QByteArray sampleFile(const QString &name)
 {
@@ -66,6 +175,8 @@ QByteArray sampleFile(const QString &name)
         return SamplePictures::png(QStringLiteral("sky"));
     if (name == QLatin1String("answer.wav"))
         return sampleWav();
+    if (name == QLatin1String("planets.gif"))
+        return planetsGif();
     return "sample attachment " + name.toUtf8() + '\n';
 }
 
@@ -151,7 +262,7 @@ QJsonArray sampleHistory(const QString &h, const QString &uid, const QString &pu
     const QString coursePicture = SamplePictures::url(h, "market", "course3000");
     const qint64 s = kSkyQuestion;
     const qint64 c = kCourseQuestion;
-    return QJsonArray{
+    QJsonArray history{
         message(s, s, skyTitle, skyPicture, uid, false, pupil, own, "2026-12-10 18:02:11",
                 QStringLiteral("老师，为什么天空是蓝色的？晚上又是黑色的？")),
         message(s + 1, s, skyTitle, skyPicture, uid, true, QStringLiteral("王老师"), wang, "2026-12-10 19:15:40",
@@ -175,6 +286,42 @@ QJsonArray sampleHistory(const QString &h, const QString &uid, const QString &pu
         withFile(message(c + 5, c, course, coursePicture, uid, true, QStringLiteral("李老师"), li,
                          "2026-12-12 17:07:10", QString()), h, "counting.swf", 1, 5),
     };
+    // A longer talk about the planets: twelve messages, a long answer, a wide animated
+    // picture, and a teacher without a face.
+    const QString planets = QStringLiteral("太阳系有几颗行星？");
+    const QString planetPicture = SamplePictures::url(h, "market", "planets");
+    const qint64 p = kPlanetQuestion;
+    const QString zhao = QStringLiteral("赵老师");
+    const QStringList talk = {
+        QStringLiteral("老师，太阳系有几颗行星？冥王星还算吗？"),
+        QStringLiteral("太阳系有八颗行星。按离太阳从近到远，它们是水星、金星、地球、火星、木星、土星、"
+                       "天王星和海王星。前四颗是岩石做的，叫类地行星；木星和土星主要是气体，叫气态巨行星；"
+                       "天王星和海王星里有很多冰，叫冰巨星。冥王星以前算第九颗行星，2006 年科学家们开会"
+                       "决定，把它叫做矮行星，因为它的轨道附近还有很多别的小天体，它没有把它们“清理”干净。"
+                       "所以现在我们说太阳系有八颗行星，冥王星是一颗可爱的矮行星。"),
+        QString(),
+        QStringLiteral("哇！哪颗行星最大？"),
+        QStringLiteral("木星最大，里面能装下一千多个地球。"),
+        QStringLiteral("那哪颗最小呢？"),
+        QStringLiteral("水星最小，它也离太阳最近。"),
+        QStringLiteral("地球是第几颗？"),
+        QStringLiteral("第三颗。"),
+        QStringLiteral("我记住了：水金地火木土天海！"),
+        QStringLiteral("太棒了！这个口诀很好记。"),
+        QStringLiteral("谢谢老师！"),
+    };
+    for (int i = 0; i < talk.size(); ++i) {
+        const bool teacher = i == 1 || i == 2 || i == 4 || i == 6 || i == 8 || i == 10;
+        // The teacher of the later answers has no face on the service.
+        const QString face = !teacher ? own : i >= 6 ? QString() : wang;
+        const QString who = !teacher ? pupil : i >= 6 ? zhao : QStringLiteral("王老师");
+        const QString time = QStringLiteral("2026-12-14 10:%1:00").arg(10 + i * 3);
+        QJsonObject m = message(p + i, p, planets, planetPicture, uid, teacher, who, face, time, talk.at(i));
+        if (i == 2)
+            m = withFile(m, h, "planets.gif", 0, 2);
+        history.append(m);
+    }
+    return history;
 }
 
 // The attachment kind of a message type code.

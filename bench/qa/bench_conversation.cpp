@@ -1,0 +1,93 @@
+// Opening a conversation: the latest ten messages (loadData) and the whole history page
+// (loadAllData) of a question with 2,000 stored messages beside one with 200, in the same run.
+// The history grows with the messages (goal: at most 12x for ten times the messages); the
+// latest ten do not (goal: at most 2x). Run with QT_QPA_PLATFORM=offscreen.
+
+#include "../benchratio.h"
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mglobal.h"
+#include "mqamessage.h"
+#include "mquestiondialoglistwidget.h"
+#include "testworkdir.h"
+
+#include <QApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+void store(qint64 question, int count, qint64 firstId)
+{
+    MDatabaseManager db;
+    QSqlDatabase::database().transaction();
+    for (int i = 0; i < count; ++i) {
+        MQaMessage message;
+        message.msgId = firstId + i;
+        message.questionId = question;
+        message.msgContent = QStringLiteral("第%1条消息：老师，这道题我还是不太明白，可以再讲一遍吗？").arg(i);
+        message.userType = i % 2 ? QStringLiteral("1") : QStringLiteral("0");
+        message.sendTime = QStringLiteral("2026-12-14 10:00:00");
+        message.ucUid = g_tarvelUid.value();
+        message.insert(db);
+    }
+    QSqlDatabase::database().commit();
+}
+
+void openLatest(benchmark::State &state)
+{
+    const QString question = QString::number(state.range(0));
+    for (auto _ : state) {
+        MQuestionDialogListWidget view(QSize(600, 648));
+        view.setQuestionInfo(question, QString(), QString(), QString());
+        view.loadData();
+        benchmark::DoNotOptimize(view.isLoaded());
+    }
+}
+
+void openHistory(benchmark::State &state)
+{
+    const QString question = QString::number(state.range(0));
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo(question, QString(), QString(), QString());
+    view.loadData();
+    for (auto _ : state) {
+        view.loadAllData();
+        QWidget *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
+        delete page;
+    }
+}
+
+// Question 200 holds 200 messages, question 2000 holds 2,000.
+BENCHMARK(openLatest)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(openHistory)->Arg(200)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    TestWorkDir dir;
+    checkDatabase();
+    g_tarvelUid = QStringLiteral("1001");
+    store(200, 200, 1);
+    store(2000, 2000, 100001);
+    benchmark::Initialize(&argc, argv);
+    BenchRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double latest200 = reporter.times["openLatest/200"];
+    const double latest2000 = reporter.times["openLatest/2000"];
+    const double history200 = reporter.times["openHistory/200/iterations:3"];
+    const double history2000 = reporter.times["openHistory/2000/iterations:3"];
+    if (latest200 > 0 && latest2000 > 0)
+        std::printf("latest ten: 2,000 messages %.2f ms, 200 messages %.2f ms, ratio %.2f (goal 2)\n",
+                    latest2000, latest200, latest2000 / latest200);
+    if (history200 > 0 && history2000 > 0)
+        std::printf("history page: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 12)\n",
+                    history2000, history200, history2000 / history200);
+    return 0;
+}
