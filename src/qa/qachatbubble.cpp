@@ -197,6 +197,17 @@ MScrollItem *QaBubbleBuilder::makeBody(const QString &text, bool teacher, int to
     return body;
 }
 
+void QaBubbleBuilder::addKindBar(QWidget *parent, const QString &name, const QRect &geometry)
+{
+    // A bar of a received file: hidden until a tap fetches the file.
+    if (m_source == Source::Sent)
+        return;
+    QProgressBar *bar = makeBar(parent, name);
+    bar->setValue(1);
+    bar->setGeometry(geometry);
+    bar->hide();
+}
+
 QProgressBar *QaBubbleBuilder::makeBar(QWidget *parent, const QString &name)
 {
     auto *bar = new QProgressBar(parent);
@@ -275,13 +286,8 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
             addGif(body, tile, picture);
         else if (!sent || QFile::exists(address))
             tile->setPixmap(picture, QRect(0, 0, tile->width(), tile->height()));
-        if (!sent) {
-            auto *bar = makeBar(tile, QStringLiteral("progress") + name);
-            bar->setValue(1);
-            bar->resize(tile->width() - s(30), s(20));
-            bar->move(s(15), s(130));
-            bar->hide();
-        }
+        addKindBar(tile, QStringLiteral("progress") + name,
+                   QRect(s(15), s(130), tile->width() - s(30), s(20)));
         break;
     }
     case 2: {
@@ -297,13 +303,9 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
         time->setStyleSheet(kBlueSheet);
         time->setText(lengthText);
         time->show();
-        if (!sent) {
-            auto *bar = makeBar(body, QStringLiteral("progress") + name);
-            bar->setValue(1);
-            bar->resize(body->width() - 2 * tile->width() - s(15), s(20));
-            bar->move(time->x() + time->width(), voice->y());
-            bar->hide();
-        }
+        addKindBar(body, QStringLiteral("progress") + name,
+                   QRect(time->x() + time->width(), voice->y(),
+                         body->width() - 2 * tile->width() - s(15), s(20)));
         break;
     }
     case 3: {
@@ -322,24 +324,15 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
         time->setStyleSheet(kBlueSheet);
         time->setText(lengthText);
         time->show();
-        if (!sent) {
-            auto *bar = makeBar(tile, QStringLiteral("progress") + name);
-            bar->setValue(1);
-            bar->resize(tile->width() - s(30), s(20));
-            bar->move(s(15), s(130));
-            bar->hide();
-        }
+        addKindBar(tile, QStringLiteral("progress") + name,
+                   QRect(s(15), s(130), tile->width() - s(30), s(20)));
         break;
     }
     case 4:
         tile->setPixmap(kindPicture(kind), QRect(0, 0, tile->width(), tile->height()));
-        if (!sent) {
-            auto *bar = makeBar(body, QStringLiteral("progress") + name);
-            bar->setValue(1);
-            bar->resize(body->width() - 2 * tile->width() - s(15), s(20));
-            bar->move(tile->x() + tile->width(), tile->y());
-            bar->hide();
-        }
+        addKindBar(body, QStringLiteral("progress") + name,
+                   QRect(tile->x() + tile->width(), tile->y(),
+                         body->width() - 2 * tile->width() - s(15), s(20)));
         break;
     default:
         tile->setPixmap(kindPicture(kind), QRect(0, 0, tile->width(), tile->height()));

@@ -14,6 +14,7 @@ class MQuestionDialogListWidget;
 class MScrollItem;
 class QLabel;
 class QProgressBar;
+class QRect;
 class QWidget;
 
 class QaBubbleBuilder
@@ -67,6 +68,7 @@ private:
     void addGif(MScrollItem *body, MScrollItem *tile, const QString &picture);
     QString choosePicture(const QString &thumbnail, QWidget *tile);
     QProgressBar *makeBar(QWidget *parent, const QString &name);
+    void addKindBar(QWidget *parent, const QString &name, const QRect &geometry);
     void addTimeLabel(MScrollItem *body, const QString &text);
     void advance(int &top, const Bubble &bubble) const;
     QString teacherPortrait(const QString &address);

@@ -306,13 +306,7 @@ void TestChatBubbles::wideGifWidensOwnBubble()
 void TestChatBubbles::thumbnailFetchedLater()
 {
     QaEnvironment env;
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
-    LoopbackService::Reply reply = LoopbackService::Reply::text(png);
+    LoopbackService::Reply reply = LoopbackService::Reply::text(QaEnvironment::png(Qt::red));
     reply.contentType = "image/png";
     env.service.route("GET", "/thumbs/t1.png", reply);
     MQuestionDialogListWidget view(QSize(600, 648));
@@ -388,13 +382,7 @@ void TestChatBubbles::openAttachment()
     QFETCH(QString, outcome);
     QaEnvironment env;
     PlatformDouble platform;
-    QImage blue(4, 4, QImage::Format_RGB32);
-    blue.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    blue.save(&buffer, "PNG");
-    env.service.route("GET", "/files/p.png", LoopbackService::Reply::text(png));
+    env.service.route("GET", "/files/p.png", LoopbackService::Reply::text(QaEnvironment::png(Qt::blue)));
     env.service.route("GET", "/files/v.wav", LoopbackService::Reply::text(QByteArray(2000, 'a')));
     LoopbackService::Reply cut = LoopbackService::Reply::text(QByteArray(40000, 'a'));
     cut.cutAfter = 1000;

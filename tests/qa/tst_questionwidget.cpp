@@ -39,17 +39,6 @@ QList<MScrollItem *> rows(MQuestionWidget &page)
     return list;
 }
 
-QByteArray png()
-{
-    QImage image(6, 6, QImage::Format_RGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 // The question list page: its rows, the title bar, keys, and the conversation that slides in
@@ -68,7 +57,7 @@ private slots:
 void TestQuestionWidget::rowsNewestFirst()
 {
     QaEnvironment env;
-    env.service.route("GET", "/faces/c1.png", LoopbackService::Reply::text(png()));
+    env.service.route("GET", "/faces/c1.png", LoopbackService::Reply::text(QaEnvironment::png(Qt::green)));
     env.service.route("GET", "/faces/bad.png", LoopbackService::Reply::text("not a picture"));
     QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("第一题怎么做？"), env.url("/faces/c1.png")));
     QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("这个字怎么读？"), env.url("/faces/bad.png")));

@@ -12,7 +12,10 @@
 #include "mtimeouts.h"
 #include "testworkdir.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QCoreApplication>
+#include <QImage>
 
 class QaEnvironment
 {
@@ -54,6 +57,18 @@ public:
     QString qaFile(const QString &name) const
     {
         return dir.filePath(QStringLiteral("data/tarvel/doruv3/qa/") + name);
+    }
+
+    // PNG bytes of a small picture in one colour, as the service serves pictures.
+    static QByteArray png(const QColor &colour)
+    {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     int previousCap = 0;

@@ -77,6 +77,28 @@ QString drawnPicture()
     return path;
 }
 
+// Signs in the sample pupil (when nobody is) and stores the history of the service, as the
+// home screen does after start-up. False when the page went away during a wait.
+bool storeSampleHistory(QWidget *page, bool *answered)
+{
+    QPointer<QWidget> self(page);
+    MStartup::installTranslator(QCoreApplication::instance());   // notices in Chinese, as in the client
+    checkDatabase();
+    if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
+        g_tarvelUid = kPupil;
+    g_userName = QStringLiteral("小明");
+    getHeadPortriatUrl();
+    if (!self)
+        return false;
+    MNetworkHelper helper;
+    const QByteArray reply = helper.getDataByBlock(MQaProtocol::historyUrl(g_tarvelUid.value()), 6000);
+    if (!self)
+        return false;
+    *answered = !reply.isEmpty();
+    saveQuestionMessages(QString::fromUtf8(reply));
+    return bool(self);
+}
+
 class QaDemo : public QWidget
 {
 public:
@@ -161,23 +183,11 @@ private:
     void start()
     {
         QPointer<QaDemo> self(this);
-        MStartup::installTranslator(QCoreApplication::instance());   // notices in Chinese, as in the client
-        checkDatabase();
-        if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
-            g_tarvelUid = kPupil;
-        g_userName = QStringLiteral("小明");
-        getHeadPortriatUrl();
-        if (!self)
+        bool answered = false;
+        if (!storeSampleHistory(this, &answered))
             return;
-        MNetworkHelper helper;
-        const QByteArray reply = helper.getDataByBlock(MQaProtocol::historyUrl(g_tarvelUid.value()), 6000);
-        if (!self)
-            return;
-        if (reply.isEmpty())
+        if (!answered)
             m_status->setText(QObject::tr("The questions-and-answers service did not answer."));
-        saveQuestionMessages(QString::fromUtf8(reply));
-        if (!self)
-            return;
         manager();
         refresh();
         if (qEnvironmentVariableIntValue("TARVEL_GALLERY_QA_SEND") == 1) {
@@ -325,20 +335,9 @@ protected:
 private:
     void start()
     {
-        QPointer<QaPageDemo> self(this);
-        MStartup::installTranslator(QCoreApplication::instance());
-        checkDatabase();
-        if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
-            g_tarvelUid = kPupil;
-        g_userName = QStringLiteral("小明");
-        getHeadPortriatUrl();
-        if (!self)
+        bool answered = false;
+        if (!storeSampleHistory(this, &answered))
             return;
-        MNetworkHelper helper;
-        const QByteArray reply = helper.getDataByBlock(MQaProtocol::historyUrl(g_tarvelUid.value()), 6000);
-        if (!self)
-            return;
-        saveQuestionMessages(QString::fromUtf8(reply));
         MQuestionManager::getInstance(window());
         auto *page = new MQuestionWidget(nullptr);
         page->setObjectName(QStringLiteral("questionsanswers"));
