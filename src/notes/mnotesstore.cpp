@@ -376,7 +376,7 @@ bool MNotesStore::getNotesGroupByApp(QList<MyNotesObj> &list, const QString &par
 
 bool MNotesStore::saveServerNote(const MyNotesObj &note)
 {
-    if (note.notesId.isEmpty() || note.notesId == QLatin1String("0"))
+    if (!notesHasServerId(note.notesId))
         return false;
     MyNotesObj local;
     if (!noteByNotesId(local, note.notesId)) {

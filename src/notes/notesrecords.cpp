@@ -14,3 +14,8 @@ bool notesTimeIsLater(const QString &received, const QString &stored)
         return true;
     return s < r;
 }
+
+bool notesHasServerId(const QString &notesId)
+{
+    return !notesId.isEmpty() && notesId != QLatin1String("0");
+}

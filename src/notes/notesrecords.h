@@ -80,6 +80,9 @@ extern const QString kNotesTimeFormat;
 // than one that does; two unreadable times count as equal.
 bool notesTimeIsLater(const QString &received, const QString &stored);
 
+// True for a note id the service gave ("0" and "" mean not sent yet).
+bool notesHasServerId(const QString &notesId);
+
 Q_DECLARE_METATYPE(MyNotesObj)
 Q_DECLARE_METATYPE(NotesAppObj)
 Q_DECLARE_METATYPE(NotesTaskObj)
