@@ -3,6 +3,7 @@
 #include "mdatabaseschema.h"
 #include "mglobal.h"
 #include "mlog.h"
+#include "mnotesstore.h"
 #include "mplatformplugin.h"
 #include "mserviceconfig.h"
 #include "mstartup.h"
@@ -65,6 +66,8 @@ bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMe
             *fatalMessage = fatal;
         return false;
     }
+    // The pupil's notes keep their own tables in the same file.
+    MNotesStore().createTables();
 
     QDir(getSdcard_path()).mkdir(QStringLiteral("music_kids"));
     QString kidsPath;

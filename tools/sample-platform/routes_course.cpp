@@ -2,7 +2,8 @@
 // one the pupil can afford, one too dear for the 50 coins every pupil starts with, and the demo
 // course everybody may watch), twenty lessons each of every kind, class tags, homework plans
 // and their tags, comments on the course and on its lessons, the coin balance, the month's
-// subscription that spends those coins, and the pupil's notes on a course.
+// subscription that spends those coins. The pupil's notes on a course are kept with the other
+// notes (routes_notes.cpp).
 
 #include "samplecourses.h"
 #include "samplepictures.h"
@@ -62,8 +63,6 @@ struct Accounts {
     QMutex mutex;
     QMap<QString, int> coins;               // uid -> coins left
     QMap<QString, QSet<int>> subscribed;    // uid -> courses
-    QMap<QString, QJsonArray> notes;        // "uid/course" -> notes
-    int nextNoteId = 9000;
 
     int coinsOf(const QString &uid)
     {
@@ -206,63 +205,6 @@ Reply plans(const Request &req)
     return okData(data);
 }
 
-QString noteKey(const Request &req)
-{
-    return req.param("uid") + QLatin1Char('/') + numbers(req.path).value(0);
-}
-
-Reply listNotes(const Request &req)
-{
-    const int maxId = req.param("maxid").toInt();
-    const QString type = req.param("type");
-    QMutexLocker lock(&accounts().mutex);
-    QJsonArray data;
-    for (const QJsonValue &v : accounts().notes.value(noteKey(req))) {
-        const QJsonObject n = v.toObject();
-        if (n.value("id").toInt() > maxId && (type.isEmpty() || n.value("n_type").toString() == type))
-            data.append(n);
-    }
-    return okData(data);
-}
-
-Reply saveNote(const Request &req)
-{
-    QMutexLocker lock(&accounts().mutex);
-    QJsonArray &mine = accounts().notes[noteKey(req)];
-    const QStringList ids = numbers(req.path);
-    if (ids.size() > 1) {   // a change of an existing note
-        for (int i = 0; i < mine.size(); ++i) {
-            QJsonObject n = mine.at(i).toObject();
-            if (n.value("id").toInt() == ids.at(1).toInt()) {
-                n.insert("description", req.param("description"));
-                n.insert("modified", req.param("created"));
-                mine.replace(i, n);
-                return json({{"statusText", "OK"}, {"id", n.value("id")}});
-            }
-        }
-        return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});
-    }
-    const int id = ++accounts().nextNoteId;
-    mine.append(QJsonObject{{"id", id}, {"product_id", ids.value(0)}, {"n_type", "1"},
-                            {"title", req.param("description").left(12)}, {"description", req.param("description")},
-                            {"play_time", req.param("play_time")}, {"created", req.param("created")},
-                            {"modified", req.param("created")}});
-    return json({{"statusText", "OK"}, {"id", id}});
-}
-
-Reply deleteNote(const Request &req)
-{
-    const int id = numbers(req.path).value(1).toInt();
-    QMutexLocker lock(&accounts().mutex);
-    QJsonArray &mine = accounts().notes[noteKey(req)];
-    for (int i = 0; i < mine.size(); ++i)
-        if (mine.at(i).toObject().value("id").toInt() == id) {
-            mine.removeAt(i);
-            return json({{"statusText", "OK"}});
-        }
-    return json({{"statusText", "ERROR"}});
-}
-
 } // namespace
 
 namespace SampleCourses {
@@ -355,7 +297,4 @@ static SampleArea course(QStringLiteral("course"), [](LoopbackService &service) 
     });
     service.route("GET", QStringLiteral("/market/pay/account/balance/[^/]*/[^/]+\\.json"), balance);
     service.route("POST", QStringLiteral("/market/cloud/video/subscribeclass\\.json"), subscribe);
-    service.route("GET", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+\\.json"), listNotes);
-    service.route("POST", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+(/\\d+)?\\.json"), saveNote);
-    service.route("DELETE", QStringLiteral("/account/users/notes/cloud/[^/]+/\\d+/\\d+\\.json"), deleteNote);
 });

@@ -422,7 +422,7 @@ Reply upload(const Request &req)
         s.files[uid].insert(md5, Sent{name, bytes});
     }
     const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(host(req), uid, md5, ext);
-    return json({{"status", 200}, {"data", QJsonObject{{"md5", md5}, {"url", url}}}});
+    return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"md5", md5}, {"url", url}}}});
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -50,6 +51,28 @@ inline LoopbackService::Reply page(const QJsonArray &items, int page, int pages)
     o.insert(QStringLiteral("paging"), QJsonObject{{QStringLiteral("page"), page},
                                                    {QStringLiteral("pageCount"), pages}});
     return LoopbackService::Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// The host the request was sent to ("127.0.0.1:<port>"), for addresses in replies.
+inline QString host(const LoopbackService::Request &req)
+{
+    return QString::fromLatin1(req.header("host"));
+}
+
+// A reply holding exactly the object given.
+inline LoopbackService::Reply json(const QJsonObject &object)
+{
+    return LoopbackService::Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+// The numbers of a path, in order ("/a/12/b/34.json" gives "12", "34").
+inline QStringList pathNumbers(const QString &path)
+{
+    QStringList numbers;
+    auto it = QRegularExpression(QStringLiteral("/(\\d+)")).globalMatch(path);
+    while (it.hasNext())
+        numbers << it.next().captured(1);
+    return numbers;
 }
 
 } // namespace Sample

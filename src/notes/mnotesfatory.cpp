@@ -1,0 +1,317 @@
+#include "mnotesfatory.h"
+
+#include "mlog.h"
+#include "mnotesthread.h"
+#include "urltofilename.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+const QString kSeparator = QStringLiteral("@");
+const int kCommitDelayMs = 1000;
+const int kDownloadDelayMs = 200;
+const int kMergeDelayMs = 500;
+
+} // namespace
+
+MNotesFatory::MNotesFatory(QObject *parent)
+    : QObject(parent)
+    , m_worker(new MNotesThread(this))
+{
+    m_store.openNotesDatabase();
+    m_store.createTables();
+    connect(m_worker, &MNotesThread::updateNotes_signals, this, &MNotesFatory::returnUpdate_slots);
+    connect(m_worker, &MNotesThread::commitComplete_signals, this, &MNotesFatory::commitComplete_slots);
+    connect(m_worker, &MNotesThread::syncData_signals, this, &MNotesFatory::delaySync_slots);
+    connect(m_worker, &MNotesThread::downloadProgress_signal, this, &MNotesFatory::downloadProgress_signals);
+    connect(m_worker, &MNotesThread::downloadFinish_signals, this, &MNotesFatory::downFileFinish_signals);
+    connect(m_worker, &MNotesThread::searchAppFinish_signals, this, &MNotesFatory::searchAppFinish_signals);
+}
+
+MNotesFatory::~MNotesFatory() = default;
+
+void MNotesFatory::setUserInfo(const QString &userId, const QString &language, const QString &notesDir)
+{
+    m_userId = userId;
+    m_language = language;
+    m_notesDir = notesDir;
+    m_store.setUserId(userId);
+    m_store.setNotesDir(notesDir);
+    m_worker->setUserInfo(userId, language, notesDir);
+}
+
+void MNotesFatory::commitSoon(int ms)
+{
+    QTimer::singleShot(MNotesThread::scaledPause(ms), this, &MNotesFatory::checkModefiedFromLocal_slots);
+}
+
+bool MNotesFatory::addNote(const MyNotesObj &note)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        // The note and its "add" go in together, so a note is never kept without its task.
+        if (!m_store.insertNoteWithTask(note))
+            return false;
+    }
+    commitSoon(kCommitDelayMs);
+    return true;
+}
+
+bool MNotesFatory::modifyNote(const MyNotesObj &note)
+{
+    bool result = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_store.updateNoteContent(note))
+            return false;
+        result = m_store.addTaskRow(QStringLiteral("modified"), note.id);
+    }
+    if (result)
+        commitSoon(kCommitDelayMs);
+    return result;
+}
+
+bool MNotesFatory::deleteNote(const QString &id)
+{
+    bool result = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_store.addTaskRow(QStringLiteral("delete"), id))
+            return false;
+        bool ok = false;
+        result = m_store.deleteNoteRow(id.toLongLong(&ok, 10), true) && ok;
+    }
+    commitSoon(kCommitDelayMs);
+    return result;
+}
+
+QString MNotesFatory::localFilePath(const QString &url)
+{
+    return m_store.localFilePath(url);
+}
+
+QString MNotesFatory::getNoteFile(const QString &id)
+{
+    MyNotesObj note;
+    if (!m_store.noteById(note, id))
+        return QString();
+    QString path = note.path;
+    if (path.isEmpty())
+        path = localFilePath(note.playUrl);
+    if (path.isEmpty())
+        return QString();   // no usable name: nothing is fetched
+    if (QFileInfo(path).isFile())
+        return path;
+    if (m_store.addTaskRow(QStringLiteral("download"), id))
+        commitSoon(kDownloadDelayMs);
+    return path;
+}
+
+QString MNotesFatory::getIconPath(const QString &url)
+{
+    if (url.isEmpty())
+        return QString();
+    const QString name = urlToFileName(url);
+    if (name.isEmpty() || m_notesDir.isEmpty())
+        return QString();
+    const QString path = m_notesDir + name;
+    QImageReader reader(path);
+    if (!QFileInfo(path).isFile() || !reader.canRead()) {
+        QDir().mkpath(m_notesDir);
+        m_worker->downloadFile(url, path);
+    }
+    return path;
+}
+
+bool MNotesFatory::getNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &type)
+{
+    return m_store.getNotesList(list, parentId, type);
+}
+
+bool MNotesFatory::getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId)
+{
+    return m_store.getAppNotesList(list, parentId, appId);
+}
+
+bool MNotesFatory::getNotesGroupByApp(QList<MyNotesObj> &list, const QString &parentId)
+{
+    return m_store.getNotesGroupByApp(list, parentId);
+}
+
+bool MNotesFatory::getNotesAppList(QList<NotesAppObj> &list, int page, int limit)
+{
+    return m_store.getNotesAppList(list, page, limit);
+}
+
+void MNotesFatory::requestSync(const QString &itemId, const QString &type, bool isMarket)
+{
+    QMutexLocker lock(&m_mutex);
+    m_pendingSync.append(itemId + kSeparator + type + kSeparator
+                         + (isMarket ? QStringLiteral("true") : QStringLiteral("false")));
+}
+
+void MNotesFatory::syncNotesApps(int page, int count)
+{
+    m_worker->syncNotesApps(page, count);
+}
+
+void MNotesFatory::searchApp(const QString &name)
+{
+    m_worker->searchApp(name);
+}
+
+void MNotesFatory::takeSearchResults(QList<NotesAppObj> &list)
+{
+    list = m_worker->takeSearchResults();
+}
+
+void MNotesFatory::watiClose()
+{
+    MLOG_DEBUG() << "*********MNotesFatory::watiClose***********";
+    m_worker->stopAll(true);
+}
+
+void MNotesFatory::release(MNotesFatory *manager)
+{
+    if (!manager)
+        return;
+    manager->setParent(nullptr);
+    manager->watiClose();
+    MNotesThread *worker = manager->m_worker;
+    connect(worker, &QThread::finished, manager, &QObject::deleteLater);
+    if (!worker->isRunning())
+        manager->deleteLater();
+}
+
+void MNotesFatory::checkModefiedFromLocal_slots()
+{
+    m_worker->commitData();
+}
+
+bool MNotesFatory::checkModifiedFromServer_slots()
+{
+    bool handed = false;
+    for (;;) {
+        QString entry;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_pendingSync.isEmpty())
+                break;
+            entry = m_pendingSync.takeFirst();
+        }
+        // The item id and the type never hold the separator: they are numbers.
+        const QStringList parts = entry.split(kSeparator);
+        m_worker->syncNotes(parts.value(0), parts.value(1), parts.value(2) == QLatin1String("true"));
+        handed = true;
+    }
+    return handed;
+}
+
+void MNotesFatory::checkRunTask_slots()
+{
+    m_worker->startIfIdle();
+}
+
+void MNotesFatory::returnUpdate_slots(QString dbId, QVariant data)
+{
+    QMutexLocker lock(&m_mutex);
+    m_store.updateNoteFields(dbId, data.toMap());
+}
+
+void MNotesFatory::commitComplete_slots(QString command, QString dbId)
+{
+    Q_UNUSED(command)
+    Q_UNUSED(dbId)
+}
+
+void MNotesFatory::delaySync_slots()
+{
+    QTimer::singleShot(MNotesThread::scaledPause(kMergeDelayMs), this, &MNotesFatory::compareSyncData_slots);
+}
+
+void MNotesFatory::compareSyncData_slots()
+{
+    QPointer<MNotesFatory> self(this);
+    QList<NotesAppObj> items = m_worker->takeNotesApps();
+    bool ischeck = false;
+    if (!items.isEmpty()) {
+        const NotesAppObj marker = items.takeFirst();
+        ischeck = marker.appId == QLatin1String("1");
+    }
+    if (items.isEmpty()) {
+        emit syncAppsFinish_signals(ischeck, false);
+    } else {
+        bool changed = false;
+        for (const NotesAppObj &item : items) {
+            if (m_store.saveNotesApp(item))
+                changed = true;
+            QCoreApplication::processEvents();
+            if (!self)
+                return;
+        }
+        MLOG_DEBUG() << "*******sync notesApps end*********" << changed;
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+        emit syncAppsFinish_signals(ischeck, changed);
+    }
+    QCoreApplication::processEvents();
+    if (!self)
+        return;
+
+    const QList<NotesSyncBatch> batches = m_worker->takeNoteBatches();
+    int received = 0;
+    for (const NotesSyncBatch &b : batches)
+        received += b.notes.size();
+    if (received == 0) {
+        // Nothing arrived: no change, and no deletion on the word of an empty list.
+        emit syncFinish_signals(QStringLiteral("0"), false);
+    } else {
+        bool changed = false;
+        QString parent;
+        for (const NotesSyncBatch &batch : batches) {
+            QStringList ids;
+            for (const MyNotesObj &note : batch.notes) {
+                parent = note.parentId;
+                ids.append(note.notesId);
+                // A note deleted here whose deletion is still on its way is not taken back.
+                if (m_store.hasQueuedServerTask(note.notesId, QStringLiteral("delete")))
+                    continue;
+                MyNotesObj local;
+                const bool known = m_store.noteByNotesId(local, note.notesId);
+                if (m_store.saveServerNote(note)) {
+                    changed = true;
+                    // A newer text from the service wins; an older local change of it is not
+                    // sent on top of it.
+                    if (known)
+                        m_store.deleteTasksOfNote(local.id, QStringLiteral("modified"));
+                }
+                QCoreApplication::processEvents();
+                if (!self)
+                    return;
+            }
+            // Only a complete list tells which of the item's notes the service no longer has.
+            if (!batch.complete)
+                continue;
+            if (!m_store.diffNotesIds(ids, batch.parentId))
+                continue;
+            for (const QString &id : ids) {
+                if (notesHasServerId(id) && m_store.deleteServerNote(id, batch.parentId))
+                    changed = true;
+            }
+        }
+        MLOG_DEBUG() << "*******sync notes end*********" << changed;
+        QCoreApplication::processEvents();
+        if (!self)
+            return;
+        emit syncFinish_signals(parent, changed);
+    }
+    if (!m_worker->isStopped())
+        m_worker->startIfIdle();
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The notes tables of the local database: "myNotes" (the notes), "myNotesTask" (the queue of
+// changes that still have to reach the account service) and "notesApp" (the items that have
+// notes). Every statement runs on the calling thread's own connection to the shared file
+// (MDatabaseManager), so a store is made and used on one thread: the notes manager keeps one
+// on the GUI thread, the sync worker one on its own thread. Values are always bound.
+
+#include "notesrecords.h"
+
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+class MDatabaseManager;
+
+class MNotesStore
+{
+public:
+    MNotesStore();
+    ~MNotesStore();
+    MNotesStore(const MNotesStore &) = delete;
+    MNotesStore &operator=(const MNotesStore &) = delete;
+
+    // The statements that create the three tables, word for word ("%1" is the table name).
+    static QString createNotesStatement();
+    static QString createTaskStatement();
+    static QString createNotesAppStatement();
+    // Creates the tables that are missing on db; a "notesApp" of an older schema without
+    // userId is dropped (with its rows) and made again. Lookup indexes are added beside them.
+    static void createTables(QSqlDatabase db);
+    void createTables();
+
+    // The user whose notes every statement reads and writes.
+    void setUserId(const QString &userId) { m_userId = userId; }
+    QString userId() const { return m_userId; }
+    // The folder of the notes' media and pictures, ending with "/".
+    void setNotesDir(const QString &dir) { m_notesDir = dir; }
+    QString notesDir() const { return m_notesDir; }
+    // The local file for a media or picture URL inside the notes folder (made when missing);
+    // "" when the URL gives no usable file name.
+    QString localFilePath(const QString &url) const;
+
+    QSqlDatabase database() const;
+    bool openNotesDatabase();
+
+    // Notes.
+    QString maxNoteId(bool max);
+    QString titleOfApp(const QString &parentId, const QString &appId);
+    // An empty title takes the title of an earlier note of the same parent and item.
+    bool insertNote(const MyNotesObj &note, qint64 *newId = nullptr);
+    // A new note and its "add" task in one transaction; newId receives the row's id.
+    bool insertNoteWithTask(const MyNotesObj &note, QString *newId = nullptr);
+    bool deleteNoteRow(qint64 value, bool byLocalId);
+    bool updateNoteContent(const MyNotesObj &note);
+    bool noteById(MyNotesObj &note, const QString &id);
+    bool noteByNotesId(MyNotesObj &note, const QString &notesId);
+    bool getNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &type);
+    bool getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId);
+    bool getNotesGroupByApp(QList<MyNotesObj> &list, const QString &parentId);
+    // A note as the service returned it; true when a row was inserted or updated.
+    bool saveServerNote(const MyNotesObj &note);
+    // ids enters with the service's notesIds of one parent; it leaves with the local notesIds
+    // the service no longer has, plus the service ids that are not stored locally.
+    bool diffNotesIds(QStringList &ids, const QString &parentId);
+    // Server facts learnt by the worker: only "notesId", "playUrl", "iconUrl" and "path" are
+    // columns that may be set; a map with any other key changes nothing and fails.
+    bool updateNoteFields(const QString &dbId, const QVariantMap &data);
+
+    // Items with notes.
+    bool notesAppByAppId(NotesAppObj &app, const QString &appId, const QString &userId);
+    bool getNotesAppList(QList<NotesAppObj> &list, int page, int limit);
+    bool saveNotesApp(const NotesAppObj &app);
+
+    // The task queue.
+    bool addTaskRow(const QString &command, const QString &id);
+    bool resetFailedTasks();
+    bool nextTask(NotesTaskObj &task);
+    bool deleteTask(const QString &id);
+    bool deleteTasksOfNote(const QString &dbId, const QString &command);
+    bool addTimes(const QString &id, int exeTimes);
+
+    // A note's "add" reached the service: in one transaction the note takes its server facts
+    // (fields as for updateNoteFields), the note's other queued tasks take the server id and
+    // the task goes.
+    bool completeAdd(const QString &taskId, const QString &dbId, const QVariantMap &fields);
+    // True when a task of that command is queued for the note with that local id.
+    bool hasQueuedTask(const QString &dbId, const QString &command);
+    // True when a task of that command is queued for the note with that server id.
+    bool hasQueuedServerTask(const QString &notesId, const QString &command);
+    // Deletes the notes of parentId with that server id and their queued tasks; true when a
+    // row went.
+    bool deleteServerNote(const QString &notesId, const QString &parentId);
+
+    static const QStringList &fieldColumns();   // the columns updateNoteFields may set
+
+private:
+    std::unique_ptr<MDatabaseManager> m_manager;
+    QString m_userId;
+    QString m_notesDir;
+};

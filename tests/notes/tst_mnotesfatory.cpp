@@ -1,0 +1,468 @@
+// The notes manager and its worker against a small notes service on the loopback with
+// failures on demand; each scenario ends by comparing the rows on both sides: offline
+// changes sent later, a reply lost to the time-out, a voice upload failing once, a note
+// changed on both sides, a deletion not yet sent during a sync, a list cut after its first
+// page, two items in one merge, and the signals of merges that bring nothing.
+
+#include "loopbackservice.h"
+#include "mdatabasemanager.h"
+#include "mnotesfatory.h"
+#include "mnotesthread.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "testworkdir.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using Reply = LoopbackService::Reply;
+using Request = LoopbackService::Request;
+
+Reply json(const QJsonObject &o, int delayMs = 0)
+{
+    Reply r = Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
+    r.delayMs = delayMs;
+    return r;
+}
+
+// The account service's notes of one user, with failures on demand.
+struct FakeNotes {
+    QMutex mutex;
+    QList<QJsonObject> notes;
+    int nextId = 500;
+    int refuseAdds = 0;
+    int addDelayMs = 0;
+    int refuseUploads = 0;
+    bool failSecondPage = false;
+    int adds = 0;
+    int uploads = 0;
+
+    QJsonObject *find(int id)
+    {
+        for (QJsonObject &n : notes)
+            if (n.value("id").toInt() == id)
+                return &n;
+        return nullptr;
+    }
+
+    void add(int product, const QString &text, const QString &modified, int id = 0)
+    {
+        QMutexLocker lock(&mutex);
+        notes.append(QJsonObject{{"id", id ? id : ++nextId}, {"product_id", product}, {"app_id", 0}, {"n_type", "1"},
+                                 {"description", text}, {"play_time", ""}, {"created", "2026-01-01 08:00:00"},
+                                 {"modified", modified}});
+    }
+
+    QStringList texts(int product)
+    {
+        QMutexLocker lock(&mutex);
+        QStringList list;
+        for (const QJsonObject &n : notes)
+            if (n.value("product_id").toInt() == product)
+                list << n.value("description").toString();
+        return list;
+    }
+
+    void install(LoopbackService &s)
+    {
+        const QString base = "/account/users/notes/(app|cloud)/[^/]+/(\\d+)";
+        s.route("POST", base + "\\.json", [this](const Request &req) {
+            QMutexLocker lock(&mutex);
+            if (refuseAdds > 0) {
+                --refuseAdds;
+                return json({{"statusText", "ERROR"}});
+            }
+            ++adds;
+            const int id = ++nextId;
+            notes.append(QJsonObject{{"id", id}, {"product_id", req.path.section('/', -1).section('.', 0, 0).toInt()},
+                                     {"app_id", 0}, {"n_type", req.param("type")},
+                                     {"description", req.param("description")}, {"play_time", req.param("play_time")},
+                                     {"url", req.param("url")}, {"created", req.param("created")},
+                                     {"modified", req.param("created")}});
+            return json({{"statusText", "OK"}, {"id", id}}, addDelayMs);
+        });
+        s.route("POST", base + "/(\\d+)\\.json", [this](const Request &req) {
+            QMutexLocker lock(&mutex);
+            QJsonObject *n = find(req.path.section('/', -1).section('.', 0, 0).toInt());
+            // A change older than the stored text is refused.
+            if (!n || n->value("modified").toString() > req.param("modified"))
+                return json({{"statusText", "ERROR"}});
+            n->insert("description", req.param("description"));
+            n->insert("play_time", req.param("play_time"));
+            n->insert("modified", req.param("modified"));
+            return json({{"statusText", "OK"}});
+        });
+        s.route("DELETE", base + "/(\\d+)\\.json", [this](const Request &req) {
+            QMutexLocker lock(&mutex);
+            const int id = req.path.section('/', -1).section('.', 0, 0).toInt();
+            for (int i = 0; i < notes.size(); ++i)
+                if (notes.at(i).value("id").toInt() == id) {
+                    notes.removeAt(i);
+                    return json({{"statusText", "OK"}});
+                }
+            return json({{"statusText", "ERROR"}});
+        });
+        s.route("GET", base + "/page:(\\d+)/limit:(\\d+)\\.json", [this](const Request &req) {
+            const auto m = QRegularExpression("/(\\d+)/page:(\\d+)/limit:(\\d+)").match(req.path);
+            const int product = m.captured(1).toInt();
+            const int page = m.captured(2).toInt();
+            const int limit = m.captured(3).toInt();
+            QMutexLocker lock(&mutex);
+            if (failSecondPage && page == 2)
+                return Reply::text("down", 502);
+            QJsonArray all;
+            for (const QJsonObject &n : notes)
+                if (n.value("product_id").toInt() == product)
+                    all.append(n);
+            QJsonArray data;
+            for (int i = (page - 1) * limit; i < all.size() && i < page * limit; ++i)
+                data.append(all.at(i));
+            return json({{"statusText", "OK"}, {"data", data}});
+        });
+        s.route("POST", "/qa/online/uploadfile\\.json", [this, &s](const Request &) {
+            QMutexLocker lock(&mutex);
+            if (refuseUploads > 0) {
+                --refuseUploads;
+                return json({{"statusText", "ERROR"}});
+            }
+            ++uploads;
+            return json({{"statusText", "OK"},
+                         {"data", QJsonObject{{"url", s.baseUrl() + QString("/files/v%1.wav").arg(uploads)},
+                                              {"md5", "0123456789abcdef0123456789abcdef"}}}});
+        });
+        const Reply empty = json({{"statusText", "OK"}, {"data", QJsonArray()}});
+        s.route("GET", "/market/api/application/hasnotesapp\\.json", empty);
+        s.route("GET", "/market/cloud/video/hasnotesclass\\.json", empty);
+    }
+};
+
+MyNotesObj textNote(const QString &parent, const QString &text, const QString &time)
+{
+    MyNotesObj n;
+    n.notesId = "0";
+    n.parentId = parent;
+    n.appId = "0";
+    n.type = "1";
+    n.content = text;
+    n.addDT = n.modifiedDT = time;
+    n.hostType = "app";
+    return n;
+}
+
+} // namespace
+
+class TestNotesFatory : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void offlineChangesReachTheService();
+    void lateAddReplyMakesNoTwin();
+    void voiceUploadFailingOnce();
+    void changedOnBothSides_data();
+    void changedOnBothSides();
+    void unsentDeleteDuringSync();
+    void cutListDeletesNothing();
+    void twoItemsInOneMerge();
+    void signalsOfEmptyMerges();
+    void releaseWhileBusy();
+
+private:
+    bool pass();
+    bool sync(const QString &parent);
+    QStringList localTexts(const QString &parent);
+    int tasks();
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_loop;
+    std::unique_ptr<FakeNotes> m_fake;
+    MNotesFatory *m_notes = nullptr;
+};
+
+void TestNotesFatory::initTestCase()
+{
+    MNotesThread::setPauseFactor(0);
+}
+
+void TestNotesFatory::init()
+{
+    MTimeouts::setCap(3000);
+    m_dir.reset(new TestWorkDir);
+    m_loop.reset(new LoopbackService);
+    m_fake.reset(new FakeNotes);
+    m_fake->install(*m_loop);
+    QVERIFY(m_loop->start());
+    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    m_notes = new MNotesFatory;
+    m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+}
+
+void TestNotesFatory::cleanup()
+{
+    if (m_notes) {
+        m_notes->watiClose();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_notes->worker()->isRunning(), 10000);
+        delete m_notes;
+        m_notes = nullptr;
+    }
+    MDatabaseManager::releaseConnection();
+    m_loop.reset();
+    m_fake.reset();
+    m_dir.reset();
+}
+
+bool TestNotesFatory::pass()
+{
+    m_notes->checkModefiedFromLocal_slots();
+    return QTest::qWaitFor([this] { return !m_notes->worker()->isRunning(); }, 10000);
+}
+
+bool TestNotesFatory::sync(const QString &parent)
+{
+    QSignalSpy done(m_notes, &MNotesFatory::syncFinish_signals);
+    m_notes->requestSync(parent, "-1", false);
+    if (!m_notes->checkModifiedFromServer_slots())
+        return false;
+    return QTest::qWaitFor([&done] { return done.count() > 0; }, 10000)
+        && QTest::qWaitFor([this] { return !m_notes->worker()->isRunning(); }, 10000);
+}
+
+QStringList TestNotesFatory::localTexts(const QString &parent)
+{
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, parent, "0");
+    QStringList texts;
+    for (const MyNotesObj &n : list)
+        texts << n.content;
+    texts.sort();
+    return texts;
+}
+
+int TestNotesFatory::tasks()
+{
+    QSqlQuery q(m_notes->store().database());
+    return q.exec("SELECT COUNT(*) FROM myNotesTask") && q.next() ? q.value(0).toInt() : -1;
+}
+
+void TestNotesFatory::offlineChangesReachTheService()
+{
+    const int port = m_loop->port();
+    m_loop->stop();
+    QVERIFY(m_notes->addNote(textNote("12", QStringLiteral("第一条"), "2026-02-01 08:00:00")));
+    QVERIFY(m_notes->addNote(textNote("12", QStringLiteral("第二条"), "2026-02-01 08:01:00")));
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 2);
+    MyNotesObj first = list.last().content == QStringLiteral("第一条") ? list.last() : list.first();
+    MyNotesObj second = list.last().content == QStringLiteral("第一条") ? list.first() : list.last();
+    first.content = QStringLiteral("第一条（改）");
+    first.modifiedDT = "2026-02-01 09:00:00";
+    QVERIFY(m_notes->modifyNote(first));
+    QVERIFY(m_notes->deleteNote(second.id));
+    QVERIFY(pass());   // offline: everything stays queued
+    QCOMPARE(tasks(), 4);
+
+    QVERIFY(m_loop->start(port));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);
+    QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("第一条（改）")});
+    MyNotesObj stored;
+    QVERIFY(m_notes->store().noteById(stored, first.id));
+    QVERIFY(stored.notesId.toInt() > 500);
+    QCOMPARE(localTexts("12"), QStringList{QStringLiteral("第一条（改）")});
+
+    // A second installation of the same pupil sees the note once, with the same id.
+    QVERIFY(sync("12"));
+    QCOMPARE(localTexts("12"), QStringList{QStringLiteral("第一条（改）")});
+}
+
+void TestNotesFatory::lateAddReplyMakesNoTwin()
+{
+    MTimeouts::setCap(300);
+    m_fake->addDelayMs = 1500;   // the service keeps the note; its reply comes too late
+    QVERIFY(m_notes->addNote(textNote("12", QStringLiteral("慢"), "2026-02-01 08:00:00")));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 1);
+    m_fake->addDelayMs = 0;
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("慢")});
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().notesId, QString::number(m_fake->nextId));
+}
+
+void TestNotesFatory::voiceUploadFailingOnce()
+{
+    QVERIFY(m_dir->writeFile("rec/v.wav", QByteArray("RIFF") + QByteArray(2000, 'w')));
+    m_fake->refuseUploads = 1;
+    MyNotesObj voice = textNote("12", QStringLiteral("录音"), "2026-02-01 08:00:00");
+    voice.type = "3";
+    voice.length = "4";
+    voice.path = m_dir->filePath("rec/v.wav");
+    QVERIFY(m_notes->addNote(voice));
+    QVERIFY(pass());
+    QCOMPARE(m_fake->adds, 0);
+    QVERIFY(pass());
+    QCOMPARE(m_fake->uploads, 1);
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(tasks(), 0);
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().playUrl, m_loop->baseUrl() + "/files/v1.wav");
+    QCOMPARE(list.first().iconUrl, QString("0123456789abcdef0123456789abcdef"));
+    QCOMPARE(list.first().path, m_dir->filePath("rec/v.wav"));
+    QMutexLocker lock(&m_fake->mutex);
+    QCOMPARE(m_fake->notes.first().value("url").toString(), m_loop->baseUrl() + "/files/v1.wav");
+    QCOMPARE(m_fake->notes.first().value("play_time").toString(), QString("4"));
+}
+
+void TestNotesFatory::changedOnBothSides_data()
+{
+    QTest::addColumn<QString>("serviceTime");
+    QTest::addColumn<QString>("result");   // the text on both sides at the end
+
+    QTest::newRow("service later") << "2026-02-03 08:00:00" << "service";
+    QTest::newRow("local later") << "2026-02-01 08:00:00" << "local";
+    QTest::newRow("same time keeps local") << "2026-02-02 08:00:00" << "local";
+}
+
+void TestNotesFatory::changedOnBothSides()
+{
+    QFETCH(QString, serviceTime);
+    QFETCH(QString, result);
+    m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+    QVERIFY(sync("12"));
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    MyNotesObj mine = list.first();
+    mine.content = "local";
+    mine.modifiedDT = "2026-02-02 08:00:00";
+    QVERIFY(m_notes->modifyNote(mine));   // queued, not sent yet
+    {
+        QMutexLocker lock(&m_fake->mutex);
+        m_fake->find(700)->insert("description", "service");
+        m_fake->find(700)->insert("modified", serviceTime);
+    }
+    QVERIFY(sync("12"));
+    QVERIFY(pass());
+    QCOMPARE(localTexts("12"), QStringList{result});
+    QCOMPARE(m_fake->texts(12), QStringList{result});
+    QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::unsentDeleteDuringSync()
+{
+    m_fake->add(12, "keep", "2026-01-01 08:00:00", 701);
+    m_fake->add(12, "gone", "2026-01-01 08:00:00", 702);
+    QVERIFY(sync("12"));
+    MyNotesObj gone;
+    QVERIFY(m_notes->store().noteByNotesId(gone, "702"));
+    QVERIFY(m_notes->deleteNote(gone.id));
+    QVERIFY(sync("12"));   // the service still lists it
+    QCOMPARE(localTexts("12"), QStringList{"keep"});
+    QVERIFY(pass());
+    QCOMPARE(m_fake->texts(12), QStringList{"keep"});
+    QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::cutListDeletesNothing()
+{
+    for (int i = 0; i < 60; ++i)
+        m_fake->add(12, QString("n%1").arg(i, 2, 10, QChar('0')), "2026-01-01 08:00:00");
+    MyNotesObj stale = textNote("12", "stale", "2026-01-01 08:00:00");
+    stale.notesId = "9999";
+    QVERIFY(m_notes->store().insertNote(stale));
+    MyNotesObj unsent = textNote("12", "unsent", "2026-01-01 08:00:00");
+    QVERIFY(m_notes->store().insertNote(unsent));
+
+    m_fake->failSecondPage = true;
+    QVERIFY(sync("12"));
+    QCOMPARE(localTexts("12").size(), 50 + 2);   // the first page, and nothing deleted
+
+    m_fake->failSecondPage = false;
+    QVERIFY(sync("12"));
+    const QStringList texts = localTexts("12");
+    QCOMPARE(texts.size(), 60 + 1);
+    QVERIFY(!texts.contains("stale"));
+    QVERIFY(texts.contains("unsent"));
+}
+
+void TestNotesFatory::twoItemsInOneMerge()
+{
+    m_fake->add(12, "a12", "2026-01-01 08:00:00");
+    m_fake->add(13, "a13", "2026-01-01 08:00:00");
+    for (const auto &p : {qMakePair(QString("12"), QString("7771")), qMakePair(QString("13"), QString("7772"))}) {
+        MyNotesObj stale = textNote(p.first, "stale" + p.first, "2026-01-01 08:00:00");
+        stale.notesId = p.second;
+        QVERIFY(m_notes->store().insertNote(stale));
+    }
+    // Both fetches end before the merge runs.
+    disconnect(m_notes->worker(), &MNotesThread::syncData_signals, m_notes, &MNotesFatory::delaySync_slots);
+    for (const QString &parent : {QString("12"), QString("13")}) {
+        m_notes->worker()->syncNotes(parent, "-1", false);
+        QVERIFY(QTest::qWaitFor([this] { return !m_notes->worker()->isRunning(); }, 10000));
+    }
+    QSignalSpy done(m_notes, &MNotesFatory::syncFinish_signals);
+    m_notes->compareSyncData_slots();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(done.first().at(1).toBool(), true);
+    QCOMPARE(localTexts("12"), QStringList{"a12"});
+    QCOMPARE(localTexts("13"), QStringList{"a13"});
+}
+
+void TestNotesFatory::signalsOfEmptyMerges()
+{
+    QStringList order;
+    connect(m_notes, &MNotesFatory::syncAppsFinish_signals, this, [&order](bool check, bool changed) {
+        order << QString("apps %1 %2").arg(check).arg(changed);
+    });
+    connect(m_notes, &MNotesFatory::syncFinish_signals, this, [&order](const QString &id, bool changed) {
+        order << QString("notes %1 %2").arg(id).arg(changed);
+    });
+    QVERIFY(sync("12"));   // the service has no notes for the item
+    QCOMPARE(order, (QStringList{"apps 0 0", "notes 0 0"}));
+
+    order.clear();
+    m_notes->syncNotesApps(1, 10);   // both item lists empty: only the page marker comes back
+    QVERIFY(QTest::qWaitFor([&order] { return order.size() == 2; }, 10000));
+    QCOMPARE(order, (QStringList{"apps 1 0", "notes 0 0"}));
+}
+
+void TestNotesFatory::releaseWhileBusy()
+{
+    // A list request that never ends: the screen closes meanwhile.
+    Reply hang;
+    hang.hang = true;
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/99/.*", hang);
+    MTimeouts::setCap(60000);
+    m_notes->requestSync("99", "-1", false);
+    QVERIFY(m_notes->checkModifiedFromServer_slots());
+    QTRY_COMPARE(m_loop->requestsTo("/account/.*/99/.*").size(), 1);
+    QPointer<MNotesFatory> gone(m_notes);
+    QObject owner;
+    m_notes->setParent(&owner);
+    MNotesFatory::release(m_notes);   // returns at once
+    QVERIFY(gone);
+    QCOMPARE(m_notes->parent(), nullptr);
+    m_notes = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);
+}
+
+QTEST_MAIN(TestNotesFatory)
+#include "tst_mnotesfatory.moc"

@@ -1,0 +1,288 @@
+// The notes sync worker: its command stack while it is busy, a final stop from the GUI
+// thread that ends a hanging request at once, and the task queue's attempts across commit
+// passes (retries, one attempt per task and pass, downloads of one note removed together).
+
+#include "loopbackservice.h"
+#include "mdatabasemanager.h"
+#include "mnotesstore.h"
+#include "mnotesthread.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "testworkdir.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+class TestNotesThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pushRules_data();
+    void pushRules();
+    void retriesAcrossPasses();
+    void onePassTriesEachTaskOnce();
+    void oneTransferForBothDownloads();
+    void pictureDownloads_data();
+    void pictureDownloads();
+
+private:
+    QString addNote(const QString &notesId, const QString &playUrl = QString());
+    QString exeTimes(const QString &taskId);
+    bool runPass();
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_loop;
+    std::unique_ptr<MNotesStore> m_store;
+    std::unique_ptr<MNotesThread> m_worker;
+};
+
+void TestNotesThread::initTestCase()
+{
+    MNotesThread::setPauseFactor(0);
+}
+
+void TestNotesThread::init()
+{
+    MTimeouts::setCap(3000);
+    m_dir.reset(new TestWorkDir);
+    m_loop.reset(new LoopbackService);
+    QVERIFY(m_loop->start());
+    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    m_store.reset(new MNotesStore);
+    m_store->setUserId("1001");
+    m_store->setNotesDir(m_dir->filePath("myNotes/"));
+    m_store->createTables();
+    m_worker.reset(new MNotesThread);
+    m_worker->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+}
+
+void TestNotesThread::cleanup()
+{
+    m_worker->stopAll(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_worker->isRunning(), 10000);
+    m_worker.reset();
+    m_store.reset();
+    MDatabaseManager::releaseConnection();
+    m_loop.reset();
+    m_dir.reset();
+}
+
+QString TestNotesThread::addNote(const QString &notesId, const QString &playUrl)
+{
+    MyNotesObj n;
+    n.notesId = notesId;
+    n.parentId = "12";
+    n.appId = "0";
+    n.type = "1";
+    n.content = QStringLiteral("笔记");
+    n.playUrl = playUrl;
+    n.addDT = n.modifiedDT = "2026-06-01 08:00:00";
+    qint64 id = 0;
+    return m_store->insertNote(n, &id) ? QString::number(id) : QString();
+}
+
+QString TestNotesThread::exeTimes(const QString &taskId)
+{
+    QSqlQuery q(m_store->database());
+    q.prepare("SELECT exeTimes FROM myNotesTask WHERE id=?");
+    q.addBindValue(taskId.toInt());
+    if (!q.exec() || !q.next())
+        return "deleted";
+    return q.value(0).toString();
+}
+
+bool TestNotesThread::runPass()
+{
+    m_worker->commitData();
+    return QTest::qWaitFor([this] { return !m_worker->isRunning(); }, 10000);
+}
+
+void TestNotesThread::pushRules_data()
+{
+    QTest::addColumn<QStringList>("pushes");    // "command|argument|argument"
+    QTest::addColumn<QStringList>("pending");   // bottom first; the top runs first
+
+    QTest::newRow("one commit waits at a time")
+        << QStringList{"CommitData", "CommitData", "CommitData"} << QStringList{"CommitData@"};
+    QTest::newRow("only the newest notes sync")
+        << QStringList{"SyncData|5|-1|false", "CommitData", "SyncData|6|1|true"}
+        << QStringList{"CommitData@", "SyncData@6@1@true"};
+    QTest::newRow("downloads in request order, a later search first")
+        << QStringList{"DownloadFile|u1|p1", "DownloadFile|u2|p2", "DownloadFile|u3|p3", "SearchApp|古诗"}
+        << QStringList{"DownloadFile@u3@p3", "DownloadFile@u2@p2", "DownloadFile@u1@p1", "SearchApp@古诗"};
+    QTest::newRow("the same search once, another one again")
+        << QStringList{"SearchApp|a", "SearchApp|a", "SearchApp|b"} << QStringList{"SearchApp@a", "SearchApp@b"};
+    QTest::newRow("an empty search beside a queued one")
+        << QStringList{"SearchApp|a", "SearchApp|"} << QStringList{"SearchApp@a"};
+    QTest::newRow("the same item page once")
+        << QStringList{"SyncNotesApps|1|10", "SyncNotesApps|1|10", "SyncNotesApps|2|10"}
+        << QStringList{"SyncNotesApps@1@10", "SyncNotesApps@2@10"};
+}
+
+void TestNotesThread::pushRules()
+{
+    QFETCH(QStringList, pushes);
+    QFETCH(QStringList, pending);
+
+    // The worker waits on a list request that never ends, so everything else stays queued.
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/999/.*", hang);
+    MTimeouts::setCap(60000);
+    m_worker->syncNotes("999", "", false);
+    QTRY_COMPARE(m_loop->requests().size(), 1);
+    QCOMPARE(m_worker->state(), int(MNotesThread::SyncingNotes));
+
+    for (const QString &push : pushes) {
+        const QStringList f = push.split('|');
+        if (f[0] == "CommitData")
+            m_worker->commitData();
+        else if (f[0] == "SyncData")
+            m_worker->syncNotes(f[1], f[2], f[3] == "true");
+        else if (f[0] == "DownloadFile")
+            m_worker->downloadFile(f[1], f[2]);
+        else if (f[0] == "SearchApp")
+            m_worker->searchApp(f[1]);
+        else if (f[0] == "SyncNotesApps")
+            m_worker->syncNotesApps(f[1].toInt(), f[2].toInt());
+    }
+    QCOMPARE(m_worker->pendingCommands(), pending);
+    QVERIFY(m_worker->takeNotes().isEmpty());   // still being filled
+
+    // A final stop from this thread ends the hanging request at once; nothing starts later.
+    m_worker->stopAll(true);
+    QVERIFY(QTest::qWaitFor([this] { return !m_worker->isRunning(); }, 5000));
+    QVERIFY(m_worker->pendingCommands().isEmpty());
+    m_worker->commitData();
+    m_worker->searchApp("x");
+    QVERIFY(!m_worker->isRunning());
+    QVERIFY(m_worker->pendingCommands().isEmpty());
+}
+
+void TestNotesThread::retriesAcrossPasses()
+{
+    std::atomic<int> adds{0};
+    m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12\\.json", [&adds](const LoopbackService::Request &) {
+        return ++adds <= 2 ? LoopbackService::Reply::json(R"({"statusText":"ERROR"})")
+                           : LoopbackService::Reply::json(R"({"statusText":"OK","id":"501"})");
+    });
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json",
+                  LoopbackService::Reply::json(R"({"statusText":"OK","data":[]})"));
+    QSignalSpy updates(m_worker.get(), &MNotesThread::updateNotes_signals);
+    QSignalSpy completes(m_worker.get(), &MNotesThread::commitComplete_signals);
+    const QString dbId = addNote("0");
+    QVERIFY(m_store->addTaskRow("add", dbId));
+    NotesTaskObj task;
+    QVERIFY(m_store->nextTask(task));
+    QCOMPARE(exeTimes(task.id), QString("0"));
+
+    QStringList seen;
+    for (int pass = 0; pass < 3; ++pass) {
+        QVERIFY(runPass());
+        seen << exeTimes(task.id);
+    }
+    // Odd after each failed pass (the next pass makes it even again), then gone.
+    QCOMPARE(seen, (QStringList{"1", "3", "deleted"}));
+    QCOMPARE(adds.load(), 3);
+    MyNotesObj note;
+    QVERIFY(m_store->noteById(note, dbId));
+    QCOMPARE(note.notesId, QString("501"));   // written by the worker with the task's removal
+    QTRY_COMPARE(updates.count(), 1);
+    QCOMPARE(updates.first().at(0).toString(), dbId);
+    QCOMPARE(updates.first().at(1).toMap().value("notesId").toLongLong(), 501LL);
+    QTRY_COMPARE(completes.count(), 1);
+    QCOMPARE(completes.first().at(0).toString(), QString("add"));
+}
+
+void TestNotesThread::onePassTriesEachTaskOnce()
+{
+    std::atomic<int> posts{0};
+    m_loop->route("POST", ".*", [&posts](const LoopbackService::Request &) {
+        ++posts;
+        return LoopbackService::Reply::text("<html>busy</html>", 503);
+    });
+    QStringList tasks;
+    for (int i = 0; i < 3; ++i) {
+        const QString dbId = addNote(QString::number(40 + i));
+        QVERIFY(m_store->addTaskRow("modified", dbId));
+    }
+    QVERIFY(runPass());
+    QCOMPARE(posts.load(), 3);
+    QSqlQuery q(m_store->database());
+    QVERIFY(q.exec("SELECT exeTimes FROM myNotesTask"));
+    int rows = 0;
+    while (q.next()) {
+        QCOMPARE(q.value(0).toInt(), 1);
+        ++rows;
+    }
+    QCOMPARE(rows, 3);
+    QVERIFY(runPass());
+    QCOMPARE(posts.load(), 6);
+}
+
+void TestNotesThread::oneTransferForBothDownloads()
+{
+    const QByteArray media(20000, 'v');
+    m_loop->route("GET", "/media/a\\.mp3", LoopbackService::Reply::text(media));
+    const QString dbId = addNote("40", m_loop->baseUrl() + "/media/a.mp3");
+    QVERIFY(m_store->addTaskRow("download", dbId));
+    QVERIFY(m_store->addTaskRow("download", dbId));
+    QVERIFY(m_store->addTaskRow("modified", dbId));
+    m_loop->route("POST", ".*", LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    QSignalSpy updates(m_worker.get(), &MNotesThread::updateNotes_signals);
+    QVERIFY(runPass());
+    QCOMPARE(m_loop->requestsTo("/media/a\\.mp3").size(), 1);
+    QSqlQuery q(m_store->database());
+    QVERIFY(q.exec("SELECT COUNT(*) FROM myNotesTask"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toInt(), 0);
+    const QString path = m_dir->filePath("myNotes/") + "http127.0.0.1" + QString::number(m_loop->port()) + "mediaa.mp3";
+    QCOMPARE(m_dir->readFile(path.mid(m_dir->path().size() + 1)), media);
+    QTRY_COMPARE(updates.count(), 1);
+    QCOMPARE(updates.first().at(1).toMap().value("path").toString(), path);
+}
+
+void TestNotesThread::pictureDownloads_data()
+{
+    QTest::addColumn<QString>("remote");   // under the service
+    QTest::addColumn<QString>("local");    // under the working folder
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("an address with @ stays whole") << "/pics/icon@2x.png" << "myNotes/icon@2x.png" << true;
+    QTest::newRow("Chinese name") << "/pics/图片.png" << "myNotes/图片.png" << true;
+    QTest::newRow("outside the notes folder") << "/pics/a.png" << "elsewhere/a.png" << false;
+    QTest::newRow("climbing out of the notes folder") << "/pics/a.png" << "myNotes/../a.png" << false;
+    QTest::newRow("cut picture") << "/pics/cut.png" << "myNotes/cut.png" << false;
+}
+
+void TestNotesThread::pictureDownloads()
+{
+    QFETCH(QString, remote);
+    QFETCH(QString, local);
+    QFETCH(bool, saved);
+    const QByteArray picture(3000, 'p');
+    m_loop->route("GET", "/pics/[^/]+", LoopbackService::Reply::text(picture));
+    m_loop->routeFailures("/pics");
+    QDir().mkpath(m_dir->filePath("myNotes"));
+    QDir().mkpath(m_dir->filePath("elsewhere"));
+    QSignalSpy finished(m_worker.get(), &MNotesThread::downloadFinish_signals);
+    const QString url = m_loop->baseUrl() + remote;
+    m_worker->downloadFile(url, m_dir->filePath(local));
+    QVERIFY(QTest::qWaitFor([this] { return !m_worker->isRunning(); }, 10000));
+    QCOMPARE(QFile::exists(m_dir->filePath(local)), saved);
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), saved ? 1 : 0);
+    if (saved) {
+        QCOMPARE(m_dir->readFile(local), picture);
+        QCOMPARE(finished.first().at(0).toString(), url);
+    }
+}
+
+QTEST_MAIN(TestNotesThread)
+#include "tst_mnotesthread.moc"
