@@ -81,6 +81,17 @@
     </message>
 </context>
 <context>
+    <name>CourseComment</name>
+    <message>
+        <source>No comments yet</source>
+        <translation>还没有评论</translation>
+    </message>
+    <message>
+        <source>Add comment</source>
+        <translation>发表评论</translation>
+    </message>
+</context>
+<context>
     <name>CourseDataMagager</name>
     <message>
         <source>All</source>
@@ -108,6 +119,13 @@
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CourseListWid</name>
+    <message>
+        <source>Try</source>
+        <translation>试听</translation>
     </message>
 </context>
 <context>
@@ -561,6 +579,13 @@
     </message>
 </context>
 <context>
+    <name>MRelatedCourseWid</name>
+    <message>
+        <source>No related courses recommended</source>
+        <translation>暂无相关课程推荐</translation>
+    </message>
+</context>
+<context>
     <name>MTipsBox</name>
     <message>
         <source>Coin balance</source>
@@ -581,6 +606,13 @@
     <message>
         <source>The balance in your account is not enough for this package. Ask your parents to top up your coins at %1.</source>
         <translation>你账户里的金币不够购买这个应用啦。请让爸爸妈妈到 %1 为你充值金币。</translation>
+    </message>
+</context>
+<context>
+    <name>MWorkListWid</name>
+    <message>
+        <source>No homework at this time</source>
+        <translation>暂时没有作业</translation>
     </message>
 </context>
 <context>
