@@ -1,11 +1,13 @@
 #include "homeregistration.h"
 
+#include "coursedetailwid.h"
 #include "mappmanager.h"
 #include "mcityclass.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "mmarketview.h"
+#include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mraruduzudozihomewidget.h"
 #include "msigneduser.h"
@@ -25,6 +27,14 @@ void registerHomeScreen()
     // the home screen fetches after start-up is stored here.
     services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
     services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
+    // A course's questions tab is the conversation with its teachers.
+    CourseDetailWid::setQuestionPageFactory([](const QSize &size, QWidget *parent, const QString &courseId,
+                                               const QString &title, const QString &pictureUrl,
+                                               const QString &picturePath) -> QWidget * {
+        auto *page = new MQuestionDialogListWidget(size, parent);
+        page->setQuestionInfo(courseId, title, pictureUrl, picturePath);
+        return page;
+    });
 
     // The learning tiles' module browsers.
     MHomeRegistry::registerPage<MCityClass>(QStringLiteral("onlinecourse"), [](QWidget *home, int moduleId, const QString &key) {
