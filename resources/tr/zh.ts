@@ -81,6 +81,17 @@
     </message>
 </context>
 <context>
+    <name>CourseComment</name>
+    <message>
+        <source>No comments yet</source>
+        <translation>还没有评论</translation>
+    </message>
+    <message>
+        <source>Add comment</source>
+        <translation>发表评论</translation>
+    </message>
+</context>
+<context>
     <name>CourseDataMagager</name>
     <message>
         <source>All</source>
@@ -108,6 +119,100 @@
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CourseDetailWid</name>
+    <message>
+        <source>Teacher</source>
+        <translation>老师</translation>
+    </message>
+    <message>
+        <source>Begin</source>
+        <translation>开课</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>结课</translation>
+    </message>
+    <message>
+        <source>Subscribed</source>
+        <translation>订阅人数</translation>
+    </message>
+    <message>
+        <source>Star</source>
+        <translation>评分</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>month</source>
+        <translation>月</translation>
+    </message>
+    <message>
+        <source>Subscribe</source>
+        <translation>订阅</translation>
+    </message>
+    <message>
+        <source>Download all</source>
+        <translation>全部下载</translation>
+    </message>
+    <message>
+        <source>Course</source>
+        <translation>课程</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Related course</source>
+        <translation>相关课程</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>报告</translation>
+    </message>
+    <message>
+        <source>Mis Errores</source>
+        <translation>错题本</translation>
+    </message>
+    <message>
+        <source>Introduction</source>
+        <translation>简介</translation>
+    </message>
+    <message>
+        <source>Work</source>
+        <translation>作业</translation>
+    </message>
+    <message>
+        <source>Questions and answers</source>
+        <translation>问答</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>笔记</translation>
+    </message>
+    <message>
+        <source>Forum</source>
+        <translation>讨论</translation>
+    </message>
+    <message>
+        <source>Questions and answers with the teachers will be here soon.</source>
+        <translation>和老师的问答很快就会在这里开放。</translation>
+    </message>
+</context>
+<context>
+    <name>CourseListWid</name>
+    <message>
+        <source>Try</source>
+        <translation>试听</translation>
     </message>
 </context>
 <context>
@@ -440,6 +545,13 @@
     </message>
 </context>
 <context>
+    <name>MNoteItem</name>
+    <message>
+        <source>Refresh</source>
+        <translation>更新</translation>
+    </message>
+</context>
+<context>
     <name>MQsListWid</name>
     <message>
         <source>Score</source>
@@ -576,6 +688,13 @@
     </message>
 </context>
 <context>
+    <name>MRelatedCourseWid</name>
+    <message>
+        <source>No related courses recommended</source>
+        <translation>暂无相关课程推荐</translation>
+    </message>
+</context>
+<context>
     <name>MTipsBox</name>
     <message>
         <source>Coin balance</source>
@@ -596,6 +715,13 @@
     <message>
         <source>The balance in your account is not enough for this package. Ask your parents to top up your coins at %1.</source>
         <translation>你账户里的金币不够购买这个应用啦。请让爸爸妈妈到 %1 为你充值金币。</translation>
+    </message>
+</context>
+<context>
+    <name>MWorkListWid</name>
+    <message>
+        <source>No homework at this time</source>
+        <translation>暂时没有作业</translation>
     </message>
 </context>
 <context>
@@ -641,6 +767,29 @@
     <message>
         <source>The picture has been saved to</source>
         <translation>图片已保存到</translation>
+    </message>
+</context>
+<context>
+    <name>NewNoteEdit</name>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Please enter your notes</source>
+        <translation>请输入笔记内容</translation>
+    </message>
+    <message>
+        <source>New Text Notes</source>
+        <translation>新建文字笔记</translation>
+    </message>
+    <message>
+        <source>Modify Text Notes</source>
+        <translation>修改文字笔记</translation>
     </message>
 </context>
 <context>

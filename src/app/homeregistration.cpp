@@ -1,11 +1,13 @@
 #include "homeregistration.h"
 
+#include "coursedetailwid.h"
 #include "mappmanager.h"
 #include "mcityclass.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "mmarketview.h"
+#include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mquestionwidget.h"
 #include "mraruduzudozihomewidget.h"
@@ -29,6 +31,14 @@ void registerHomeScreen()
     MHomeRegistry::registerPage<MQuestionWidget>(
         QStringLiteral("questionsanswers"),
         [](QWidget *home, int, const QString &) { return new MQuestionWidget(home); });
+    // A course's questions tab is the conversation with its teachers.
+    CourseDetailWid::setQuestionPageFactory([](const QSize &size, QWidget *parent, const QString &courseId,
+                                               const QString &title, const QString &pictureUrl,
+                                               const QString &picturePath) -> QWidget * {
+        auto *page = new MQuestionDialogListWidget(size, parent);
+        page->setQuestionInfo(courseId, title, pictureUrl, picturePath);
+        return page;
+    });
 
     // The learning tiles' module browsers.
     MHomeRegistry::registerPage<MCityClass>(QStringLiteral("onlinecourse"), [](QWidget *home, int moduleId, const QString &key) {

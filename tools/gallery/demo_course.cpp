@@ -1,11 +1,20 @@
 // Gallery pages of the course detail base: a small course card (banner, picture, stars,
 // price) on the base, and the subscription flow for the sample platform's courses: the
 // question, the success dialog of a course the pupil can afford and the recharge box of one
-// too dear. Needs a services file (the sample platform); without one the card says so.
+// too dear. Then the course page itself for a sample course as the sample pupil, opened on
+// each of its tabs and views, logging the commands it gives; "Course page, new note" writes a
+// note in the Notes tab, which "Course page, notes" lists again from the store. Needs a
+// services file (the sample platform); without one the card says so.
 
 #include "demoart.h"
 #include "coursedatamagager.h"
 #include "coursedetailabs.h"
+#include "coursedetailwid.h"
+#include "mcbutton.h"
+#include "mlog.h"
+#include "mnotewid.h"
+#include "mslidepage.h"
+#include "newnoteedit.h"
 #include "galleryregistry.h"
 #include "mcontentactions.h"
 #include "mglobal.h"
@@ -15,6 +24,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace {
@@ -159,6 +169,105 @@ QWidget *coursePage(QWidget *parent, int course, int step)
         new DemoActions(qApp);
     return new CourseCard(parent, course, step);
 }
+
+// The course window's place: the page for one sample course, loaded once shown, then moved to
+// a view (1 comments, 2 related) or a tab of the course view.
+class CoursePageHost : public QWidget
+{
+public:
+    CoursePageHost(QWidget *parent, int view, int tab, bool writeNote)
+        : QWidget(parent)
+        , m_view(view)
+        , m_tab(tab)
+        , m_writeNote(writeNote)
+    {
+        if (g_tarvelUid.isEmpty() || g_tarvelUid == "0")
+            g_tarvelUid = QStringLiteral("10086");
+        if (!MContentActions::current())
+            new DemoActions(qApp);
+        m_page = new CourseDetailWid(this);
+        connect(m_page, &CourseDetailAbs::operator_signals, this, [](const QString &command, const QString &data) {
+            MLOG_WARN() << "course page command:" << command << data;
+        });
+        connect(m_page, &CourseDetailAbs::downDataFail_signals, this,
+                [] { MLOG_WARN() << "course page: the course did not load"; });
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_page->setGeometry(rect()); }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QWidget::showEvent(event);
+        if (m_started)
+            return;
+        m_started = true;
+        DemoArt::speakChinese();
+        QTimer::singleShot(300, this, [this] { start(); });
+    }
+
+private:
+    void start()
+    {
+        if (!MServiceConfig::isConfigured()) {
+            MLOG_WARN() << "No services configured: start tools/sample-platform and pass --workdir.";
+            return;
+        }
+        auto *service = new CourseDataMagager(QStringLiteral("cloud/video/view/5001.json"), 653, false, this);
+        m_page->setDataManager(service);
+        QPointer<CoursePageHost> self(this);
+        m_page->initData();
+        if (!self)
+            return;
+        QTimer::singleShot(400, this, [this] { moveTo(); });
+    }
+
+    void moveTo()
+    {
+        static const char *const buttons[] = {"pageCourseButton", "pageCommentButton", "pageRelatedcourseButton"};
+        if (m_view > 0) {
+            if (auto *button = m_page->findChild<QPushButton *>(QLatin1String(buttons[m_view])))
+                button->click();
+            return;
+        }
+        if (m_tab > 0 && m_page->tabStrip())
+            m_page->tabStrip()->setCurrentIndex(m_tab);
+        if (m_writeNote)
+            QTimer::singleShot(900, this, [this] { writeNote(); });
+    }
+
+    void writeNote()
+    {
+        auto *notes = qobject_cast<MNoteWid *>(m_page->tabPage(QStringLiteral("NotesListWid")));
+        if (!notes)
+            return;
+        notes->newNote();
+        notes->editor()->textEdit()->setPlainText(
+            QStringLiteral("《静夜思》：床前明月光，疑是地上霜。\n明天早读前再背一遍。"));
+        QTimer::singleShot(800, notes->editor(), [notes] { notes->editor()->saveButton()->click(); });
+    }
+
+    CourseDetailWid *m_page;
+    int m_view;
+    int m_tab;
+    bool m_writeNote;
+    bool m_started = false;
+};
+
+QWidget *coursePageHost(QWidget *parent, int view, int tab, bool writeNote = false)
+{
+    return new CoursePageHost(parent, view, tab, writeNote);
+}
+
+GalleryPage introduction("Course page", [](QWidget *parent) { return coursePageHost(parent, 0, 0); });
+GalleryPage workTab("Course page, work", [](QWidget *parent) { return coursePageHost(parent, 0, 1); });
+GalleryPage lessonTab("Course page, lessons", [](QWidget *parent) { return coursePageHost(parent, 0, 2); });
+GalleryPage questionTab("Course page, questions", [](QWidget *parent) { return coursePageHost(parent, 0, 3); });
+GalleryPage notesTab("Course page, notes", [](QWidget *parent) { return coursePageHost(parent, 0, 4); });
+GalleryPage newNote("Course page, new note", [](QWidget *parent) { return coursePageHost(parent, 0, 4, true); });
+GalleryPage forumTab("Course page, forum", [](QWidget *parent) { return coursePageHost(parent, 0, 5); });
+GalleryPage commentView("Course page, comments", [](QWidget *parent) { return coursePageHost(parent, 1, 0); });
+GalleryPage relatedView("Course page, related courses", [](QWidget *parent) { return coursePageHost(parent, 2, 0); });
 
 GalleryPage question("Course subscription question", [](QWidget *parent) { return coursePage(parent, 5003, 0); });
 GalleryPage success("Course subscription done", [](QWidget *parent) { return coursePage(parent, 5002, 1); });

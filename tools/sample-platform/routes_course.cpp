@@ -277,6 +277,14 @@ std::optional<Reply> comments(const Request &req, int id, int page, int size)
         return std::nullopt;   // newer than what the pupil has seen: the posted ones
     const int total = course ? course->comments : 5;   // forum comments of a lesson
     QJsonArray data;
+    if (req.query.hasQueryItem("e") && (page > 1 || req.param("e").toInt() > 0)) {
+        // Older pages follow the anchor alone: the comments older than the id "e", newest
+        // first (ids count down from the newest comment, `total`).
+        const int anchor = req.param("e").toInt();
+        for (int n = qMin(anchor - 1, total); n >= 1 && data.size() < size; --n)
+            data.append(comment(req, id, n));
+        return okData(data);
+    }
     for (int i = (page - 1) * size; i < page * size && i < total; ++i)
         data.append(comment(req, id, total - i));
     return okData(data);

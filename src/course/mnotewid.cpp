@@ -1,0 +1,329 @@
+#include "mnotewid.h"
+
+#include "courserowstyle.h"
+#include "mcbutton.h"
+#include "mnoteitem.h"
+#include "mnotesmanager.h"
+#include "mylistview_ver.h"
+#include "newnoteedit.h"
+
+#include <QCoreApplication>
+#include <QFontInfo>
+#include <QPropertyAnimation>
+
+MNoteWid::MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent)
+    : QWidget(parent)
+    , m_listView(new MyListView_ver(this))
+    , m_colours(CourseRowStyle::tableColours(this))
+    , m_store(new MNotesManager(this))
+    , m_service(service)
+    , m_kinds({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("img"), QStringLiteral("web"),
+               QStringLiteral("web")})
+    , m_courseId(courseId)
+    , m_folder(CourseRowStyle::pictureFolder(this))
+{
+    m_listView->setRefreshEnabled(true);
+    connect(m_listView, &MyListView_ver::startLoading_signals, this, &MNoteWid::refreshNotes_slots);
+    if (service)
+        connect(service, &CourseDataMagager::downFileFinish_signals, this, &MNoteWid::downPicFinish_slots);
+}
+
+bool MNoteWid::editorShown() const
+{
+    return m_editor && m_editor->isVisible();
+}
+
+QList<MNoteItem *> MNoteWid::shownRows() const
+{
+    QList<MNoteItem *> shown;
+    for (MNoteItem *row : m_rows)
+        if (!row->isHidden())
+            shown << row;
+    return shown;
+}
+
+void MNoteWid::init()
+{
+    m_store->setCourseId(m_courseId);
+    if (editorShown()) {
+        m_editor->cancelButton()->click();
+        emit loadDone_signals();
+        return;
+    }
+    m_kindIndex = 0;
+    loadNotes(m_kinds.first());
+}
+
+void MNoteWid::menuChanged_slots(int id)
+{
+    if (editorShown()) {
+        m_editor->cancelButton()->click();
+        emit loadDone_signals();
+        return;
+    }
+    if (id < 0 || id >= m_kinds.size())
+        return;
+    m_kindIndex = id;
+    loadNotes(m_kinds.at(id));
+}
+
+bool MNoteWid::fetchNewer(const QString &kind)
+{
+    if (!m_service)
+        return false;
+    QPointer<MNoteWid> self(this);
+    QList<CourseNoteObj> notes;
+    const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toInt(), notes);
+    if (!self || !ok)
+        return false;
+    for (const CourseNoteObj &note : qAsConst(notes))
+        if (!m_store->isServerIdExist(note))
+            m_store->addNote(note);
+    return true;
+}
+
+void MNoteWid::styleRow(MNoteItem *row, int index)
+{
+    CourseRowStyle::apply(row, index, m_folder, m_colours);
+}
+
+void MNoteWid::loadNotes(const QString &kind)
+{
+    resetItems();
+    QList<CourseNoteObj> notes = m_store->listNotes(kind);
+    if (notes.isEmpty()) {
+        QPointer<MNoteWid> self(this);
+        const bool fetched = fetchNewer(kind);
+        if (!self)
+            return;
+        if (fetched)
+            notes = m_store->listNotes(kind);
+    }
+    int y = 0;
+    for (int i = 0; i < notes.size(); ++i) {
+        const CourseNoteObj &note = notes.at(i);
+        MNoteItem *row = getFreeItem();
+        styleRow(row, i);
+        row->setData(note);
+        if (note.type == m_kinds.at(1)) {
+            QString path = note.iconPath;
+            if (!note.iconUrl.isEmpty() && m_service) {
+                if (!m_service->isFileCached(note.iconUrl, path)) {
+                    m_service->addDownTask(note.iconUrl, note.iconUrl.contains(QLatin1Char('?')));
+                    path = m_service->getLocalPath(note.iconUrl);
+                }
+            }
+            row->setIcon(path, 0, Qt::AlignVCenter);
+        }
+        row->move(0, y);
+        row->show();
+        y += row->height();
+    }
+    if (m_listView->contentHeight() < y)
+        m_listView->setContentSize(QSize(m_listView->width(), y));
+    emit loadDone_signals();
+}
+
+MNoteItem *MNoteWid::getFreeItem()
+{
+    for (MNoteItem *row : qAsConst(m_rows))
+        if (row->isHidden())
+            return row;
+    auto *row = new MNoteItem(this);
+    row->setItemSize(QSize(m_listView->width(), 6 * QFontMetrics(font()).height()));
+    connect(row, &MListItem::clicked_signals, this, &MNoteWid::clicked_slots);
+    QFont f = font();
+    f.setPixelSize((f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize()) + 2);
+    row->setFont(f);
+    m_rows.append(row);
+    m_listView->addItem(row);
+    row->hide();
+    return row;
+}
+
+void MNoteWid::resetItems()
+{
+    for (MNoteItem *row : qAsConst(m_rows)) {
+        row->reset();
+        row->hide();
+    }
+    m_listView->resetList();
+}
+
+int MNoteWid::stackRows(bool restyle)
+{
+    int y = 0;
+    int index = 0;
+    for (MNoteItem *row : qAsConst(m_rows)) {
+        if (row->isHidden())
+            continue;
+        if (restyle)
+            styleRow(row, index);
+        ++index;
+        row->move(0, y);
+        y += row->height();
+    }
+    return y;
+}
+
+void MNoteWid::refreshNotes_slots(int type)
+{
+    if (type != 1)
+        return;
+    if (m_kindIndex >= 0) {
+        const QString kind = m_kinds.at(m_kindIndex);
+        QPointer<MNoteWid> self(this);
+        const bool fetched = fetchNewer(kind);
+        if (!self)
+            return;
+        if (fetched)
+            loadNotes(kind);
+    }
+    m_listView->loadFinished(false);
+}
+
+void MNoteWid::clicked_slots()
+{
+    auto *row = qobject_cast<MNoteItem *>(sender());
+    const int index = m_rows.indexOf(row);
+    if (index < 0)
+        return;
+    if (row->isDeleteMode()) {
+        deleteNote(index);
+        return;
+    }
+    const CourseNoteObj note = row->getData();
+    if (note.type != m_kinds.first()) {
+        m_current = note;
+        emit clicked_signals();
+        return;
+    }
+    m_editedRow = index;
+    showEditor(note, false);
+}
+
+void MNoteWid::deleteNote(int index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return;
+    MNoteItem *row = m_rows.at(index);
+    const CourseNoteObj note = row->getData();
+    m_store->deleteNote(note.localId.trimmed().toInt());
+    row->reset();
+    row->hide();
+    m_rows.move(index, m_rows.size() - 1);
+    const int y = stackRows(false);
+    m_listView->setContentSize(QSize(m_listView->width(), qMax(m_listView->height(), y)));
+    if (m_service)
+        m_service->deleteNotes(note.serverId);
+}
+
+void MNoteWid::newNote()
+{
+    CourseNoteObj note;
+    note.type = m_kinds.first();
+    showEditor(note, true);
+}
+
+void MNoteWid::showEditor(const CourseNoteObj &note, bool isNew)
+{
+    if (isNew)
+        m_editedRow = -1;
+    if (!m_editor) {
+        m_editor = new NewNoteEdit(this);
+        m_editor->setGeometry(m_listView->geometry());
+        connect(m_editor, &NewNoteEdit::quit_signals, this, &MNoteWid::noteQuitEdit_slots);
+        const QPixmap background(m_folder + QStringLiteral("edu_bg_block.png"));
+        if (!background.isNull()) {
+            QPalette palette = m_editor->palette();
+            palette.setBrush(QPalette::Window, QBrush(background));
+            m_editor->setPalette(palette);
+        }
+    }
+    m_editor->setData(note, isNew);
+    m_editor->show();
+    m_editor->raise();
+    slide(true);
+}
+
+void MNoteWid::slide(bool in)
+{
+    auto *animation = new QPropertyAnimation(m_editor, "pos", this);
+    animation->setDuration(500);
+    const QPoint out(m_listView->x() - m_editor->width(), m_editor->y());
+    const QPoint home(m_listView->x(), m_editor->y());
+    animation->setEasingCurve(in ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    animation->setStartValue(in ? out : home);
+    animation->setEndValue(in ? home : out);
+    connect(animation, &QPropertyAnimation::finished, this, &MNoteWid::animationFinish_slots);
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MNoteWid::animationFinish_slots()
+{
+    if (!m_editor)
+        return;
+    if (m_editor->x() == m_listView->x()) {
+        m_listView->hide();
+    } else {
+        m_editor->hide();
+        m_listView->show();
+    }
+}
+
+void MNoteWid::noteQuitEdit_slots(bool isUpdate, bool isNew)
+{
+    m_listView->show();
+    slide(false);
+    QPointer<MNoteWid> self(this);
+    QCoreApplication::processEvents();
+    if (!self || !isUpdate)
+        return;
+    CourseNoteObj note = m_editor->getData();
+    if (!isNew) {
+        updateNote(note);
+        return;
+    }
+    if (!m_service)
+        return;
+    const QString serverId = m_service->saveNotes(note);
+    if (!self || serverId.isEmpty())
+        return;   // the service refused it: nothing is kept
+    note.serverId = serverId;
+    note.courseId = QString::number(m_service->getCourseId());
+    note.appId = note.courseId;
+    int localId = -1;
+    m_store->addNote(note, &localId);
+    note.localId = QString::number(localId);   // "-1" when the store refused it
+
+    MNoteItem *row = getFreeItem();
+    m_rows.removeOne(row);
+    m_rows.prepend(row);
+    row->setData(note);
+    row->show();
+    const int y = stackRows(true);
+    if (m_listView->contentHeight() < y)
+        m_listView->setContentSize(QSize(m_listView->width(), y));
+}
+
+void MNoteWid::updateNote(const CourseNoteObj &note)
+{
+    if (m_editedRow >= 0 && m_editedRow < m_rows.size())
+        m_rows.at(m_editedRow)->setData(note);
+    m_store->updateNote(note.localId.trimmed().toInt(), note.text, note.refreshed);
+    if (m_service)
+        m_service->modifiedNotes(note);
+}
+
+void MNoteWid::downPicFinish_slots(const QString &url, const QString &path)
+{
+    for (MNoteItem *row : qAsConst(m_rows))
+        if (!row->isHidden() && row->getData().iconUrl == url)
+            row->setIcon(path, 0, Qt::AlignVCenter);
+}
+
+void MNoteWid::resizeEvent(QResizeEvent *event)
+{
+    m_listView->setGeometry(0, 0, width(), height());
+    QWidget::resizeEvent(event);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The notes tab of a course: the signed-in pupil's notes of the course, newest change first,
+// from the local store, filled from the account service while the store holds none of the
+// kind and refreshed by pulling the list. Text notes are written and changed in the editor
+// that slides in over the list; a swipe and a tap delete a note here and on the service;
+// other kinds of note are handed to the page (getCurrentNote()). Rows are reused.
+
+#include "coursedatamagager.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class MNoteItem;
+class MNotesManager;
+class MyListView_ver;
+class NewNoteEdit;
+
+class MNoteWid : public QWidget
+{
+    Q_OBJECT
+public:
+    // service: the page's own data service.
+    MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent = nullptr);
+
+    void newNote();
+    CourseNoteObj getCurrentNote() const { return m_current; }
+    int courseId() const { return m_courseId; }
+
+    MyListView_ver *listView() const { return m_listView; }
+    NewNoteEdit *editor() const { return m_editor; }
+    QList<MNoteItem *> rows() const { return m_rows; }
+    MNotesManager *store() const { return m_store; }
+    // The rows shown, top first.
+    QList<MNoteItem *> shownRows() const;
+
+public slots:
+    void init();
+    void menuChanged_slots(int id);
+
+signals:
+    void loadDone_signals();
+    void clicked_signals();
+
+private slots:
+    void clicked_slots();
+    void noteQuitEdit_slots(bool isUpdate, bool isNew);
+    void animationFinish_slots();
+    void downPicFinish_slots(const QString &url, const QString &path);
+    void refreshNotes_slots(int type);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void loadNotes(const QString &kind);
+    // Adds the service's notes of the kind newer than the store's; false when the request failed.
+    bool fetchNewer(const QString &kind);
+    MNoteItem *getFreeItem();
+    void resetItems();
+    void styleRow(MNoteItem *row, int index);
+    void deleteNote(int index);
+    void updateNote(const CourseNoteObj &note);
+    void showEditor(const CourseNoteObj &note, bool isNew);
+    // Stacks the shown rows from the top; returns the height they take.
+    int stackRows(bool restyle);
+    void slide(bool in);
+    bool editorShown() const;
+
+    MyListView_ver *m_listView;
+    NewNoteEdit *m_editor = nullptr;
+    QList<MNoteItem *> m_rows;
+    int m_kindIndex = -1;
+    int m_editedRow = -1;
+    QList<QColor> m_colours;
+    MNotesManager *m_store;
+    QPointer<CourseDataMagager> m_service;
+    QStringList m_kinds;
+    CourseNoteObj m_current;
+    int m_courseId;
+    QString m_folder;
+};

@@ -1,0 +1,315 @@
+// The notes tab of a course on a fresh store against a loopback account service: filling an
+// empty store once, pull-to-refresh adding only unknown notes and ending also on failure, new
+// notes on top with their own row id (or dropped when the service refuses them), edits kept in
+// place and sent, swipe-and-tap deletion, and init while the editor is open.
+
+#include "coursedatamagager.h"
+#include "loopbackservice.h"
+#include "mcbutton.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mnoteitem.h"
+#include "mnotesmanager.h"
+#include "mnotewid.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "mylistview_ver.h"
+#include "myloadgtop.h"
+#include "newnoteedit.h"
+#include "testworkdir.h"
+
+#include <QPropertyAnimation>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString kList = QStringLiteral("/account/users/notes/cloud/zh/5001\\.json");
+const QString kOne = QStringLiteral("/account/users/notes/cloud/zh/5001/\\d+\\.json");
+
+QByteArray notesReply(const QList<int> &ids)
+{
+    QJsonArray data;
+    for (int id : ids)
+        data.append(QJsonObject{{"id", id},
+                                {"product_id", 5001},
+                                {"n_type", "1"},
+                                {"title", QStringLiteral("标题%1").arg(id)},
+                                {"description", QStringLiteral("笔记%1 <b>粗</b>").arg(id)},
+                                {"created", QStringLiteral("2026-09-%1 08:00:00").arg(id % 28 + 1, 2, 10, QLatin1Char('0'))},
+                                {"modified", QStringLiteral("2026-09-%1 08:00:00").arg(id % 28 + 1, 2, 10, QLatin1Char('0'))}});
+    return QJsonDocument(QJsonObject{{"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+// Ends the editor's slides at once instead of waiting for them.
+void finishSlides(MNoteWid *panel)
+{
+    for (QPropertyAnimation *slide : panel->findChildren<QPropertyAnimation *>())
+        slide->setCurrentTime(slide->totalDuration());
+}
+
+QStringList serverIds(const MNoteWid &panel)
+{
+    QStringList ids;
+    for (MNoteItem *row : panel.shownRows())
+        ids << row->getData().serverId;
+    return ids;
+}
+} // namespace
+
+class TestMNoteWid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { g_themePath = QStringLiteral(":/"); }
+    void init();
+    void cleanup();
+    void fillsAnEmptyStoreOnce();
+    void refresh_data();
+    void refresh();
+    void newNote_data();
+    void newNote();
+    void failedInsertKeepsNoOtherNotesId();
+    void editKeepsItsPlaceAndIsSent();
+    void swipeThenTapDeletes();
+    void initWhileEditingCancels();
+
+private:
+    void makePanel();
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_loop;
+    CourseDataMagager *m_service = nullptr;
+    MNoteWid *m_panel = nullptr;
+};
+
+void TestMNoteWid::init()
+{
+    MTimeouts::setCap(3000);
+    m_dir = std::make_unique<TestWorkDir>();
+    g_sdcardPath.clear();
+    g_dataRootPath.clear();
+    m_loop = std::make_unique<LoopbackService>();
+    QVERIFY(m_loop->start());
+    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    g_tarvelUid = QStringLiteral("10086");
+    m_service = new CourseDataMagager(QStringLiteral("cloud/video/view/5001.json"), 653, false, nullptr);
+    m_service->setAppId(QStringLiteral("5001"));
+}
+
+void TestMNoteWid::cleanup()
+{
+    delete m_panel;
+    m_panel = nullptr;
+    delete m_service;
+    m_service = nullptr;
+    m_loop.reset();
+    QVERIFY(MDatabaseManager::releaseConnection());
+    m_dir.reset();
+    g_tarvelUid = QString();
+    MServiceConfig::reload();
+}
+
+void TestMNoteWid::makePanel()
+{
+    m_panel = new MNoteWid(5001, m_service);
+    m_panel->resize(800, 600);
+    m_panel->show();
+}
+
+void TestMNoteWid::fillsAnEmptyStoreOnce()
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
+    makePanel();
+    QSignalSpy done(m_panel, &MNoteWid::loadDone_signals);
+    m_panel->init();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 1);
+    QCOMPARE(m_loop->requestsTo(kList).first().param("maxid"), QStringLiteral("0"));
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));   // newest change first
+    QCOMPARE(m_panel->shownRows().first()->text(), QStringLiteral("笔记12 <b>粗</b>"));
+    const QList<MNoteItem *> rows = m_panel->rows();
+
+    // The store holds notes of the kind now: no more service requests, and the rows are reused.
+    m_panel->menuChanged_slots(0);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 1);
+    QCOMPARE(m_panel->rows(), rows);
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
+    QCOMPARE(done.count(), 2);
+    m_panel->menuChanged_slots(9);   // no such kind
+    QCOMPARE(done.count(), 2);
+}
+
+void TestMNoteWid::refresh_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("new note arrives, known one skipped") << 200 << QStringList({"13", "12", "11"});
+    QTest::newRow("service fails") << 500 << QStringList({"12", "11"});
+}
+
+void TestMNoteWid::refresh()
+{
+    QFETCH(int, status);
+    QFETCH(QStringList, shown);
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
+    makePanel();
+    m_panel->init();
+    m_loop->clearRoutes();
+    m_loop->route("GET", kList, status == 200 ? LoopbackService::Reply::json(notesReply({12, 13}))
+                                              : LoopbackService::Reply::text("<html>busy</html>", status));
+    m_panel->listView()->header()->setState(MyLoadgTop::Loading);
+    emit m_panel->listView()->startLoading_signals(2);   // not a refresh: nothing at all
+    QCOMPARE(m_loop->requestsTo(kList).size(), 1);
+    emit m_panel->listView()->startLoading_signals(1);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 2);
+    QCOMPARE(m_loop->requestsTo(kList).last().param("maxid"), QStringLiteral("12"));
+    QCOMPARE(serverIds(*m_panel), shown);
+    QCOMPARE(m_panel->listView()->header()->state(), int(MyLoadgTop::Pull));
+    QCOMPARE(m_panel->store()->listNotes(QString()).size(), shown.size());
+}
+
+void TestMNoteWid::newNote_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("saved") << QByteArray(R"({"statusText":"OK","id":"77"})") << true;
+    QTest::newRow("refused") << QByteArray(R"({"statusText":"ERROR","message":"不行"})") << false;
+    QTest::newRow("cut reply") << QByteArray(R"({"statusText":"OK","id":)") << false;
+}
+
+void TestMNoteWid::newNote()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, kept);
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
+    m_loop->route("POST", kList, LoopbackService::Reply::json(reply));
+    makePanel();
+    m_panel->init();
+    m_panel->newNote();
+    QVERIFY(m_panel->editor()->isVisible());
+    m_panel->editor()->textEdit()->setPlainText(QStringLiteral("新的笔记"));
+    m_panel->editor()->saveButton()->click();
+    QCOMPARE(m_loop->requestsTo(kList).size(), 2);   // the first fill and the save
+    QCOMPARE(m_loop->requestsTo(kList).last().param("description"), QStringLiteral("新的笔记"));
+    const QList<CourseNoteObj> stored = m_panel->store()->listNotes(QString());
+    if (!kept) {
+        QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
+        QCOMPARE(stored.size(), 2);
+        return;
+    }
+    QCOMPARE(serverIds(*m_panel), QStringList({"77", "12", "11"}));
+    const CourseNoteObj shown = m_panel->shownRows().first()->getData();
+    QCOMPARE(shown.courseId, QStringLiteral("5001"));
+    QCOMPARE(shown.appId, QStringLiteral("5001"));
+    QCOMPARE(stored.size(), 3);
+    for (const CourseNoteObj &n : stored)
+        if (n.serverId == QLatin1String("77"))
+            QCOMPARE(shown.localId, n.localId);
+    // The rows below the new one take the looks of their new places, one under the other.
+    const QList<MNoteItem *> rows = m_panel->shownRows();
+    for (int i = 1; i < rows.size(); ++i)
+        QCOMPARE(rows.at(i)->y(), rows.at(i - 1)->y() + rows.at(i - 1)->height());
+}
+
+void TestMNoteWid::failedInsertKeepsNoOtherNotesId()
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11})));
+    m_loop->route("POST", kList, LoopbackService::Reply::json(R"({"statusText":"OK","id":"78"})"));
+    m_loop->route("DELETE", kOne, LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    makePanel();
+    m_panel->init();
+    // The store cannot take the new note: it must not borrow note 11's row id.
+    QSqlQuery(QSqlDatabase::database(MDatabaseManager::connectionName(), false)).exec("ALTER TABLE notes RENAME TO gone");
+    m_panel->newNote();
+    m_panel->editor()->textEdit()->setPlainText(QStringLiteral("存不下"));
+    m_panel->editor()->saveButton()->click();
+    MNoteItem *row = m_panel->shownRows().first();
+    QCOMPARE(row->getData().serverId, QStringLiteral("78"));
+    QCOMPARE(row->getData().localId, QStringLiteral("-1"));
+    QSqlQuery(QSqlDatabase::database(MDatabaseManager::connectionName(), false)).exec("ALTER TABLE gone RENAME TO notes");
+    row->leftRightMove_slots();
+    emit row->clicked_signals();
+    QCOMPARE(m_panel->store()->listNotes(QString()).size(), 1);   // note 11 survives
+}
+
+void TestMNoteWid::editKeepsItsPlaceAndIsSent()
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12, 13})));
+    m_loop->route("POST", kOne, LoopbackService::Reply::json(R"({"statusText":"OK","id":"12"})"));
+    makePanel();
+    m_panel->init();
+    QCOMPARE(serverIds(*m_panel), QStringList({"13", "12", "11"}));
+    MNoteItem *middle = m_panel->shownRows().at(1);
+    emit middle->clicked_signals();
+    QVERIFY(m_panel->editor()->isVisible());
+    QCOMPARE(m_panel->editor()->textEdit()->toPlainText(), QStringLiteral("笔记12 <b>粗</b>"));
+    m_panel->editor()->textEdit()->setPlainText(QStringLiteral("改过的笔记"));
+    m_panel->editor()->saveButton()->click();
+
+    QCOMPARE(serverIds(*m_panel), QStringList({"13", "12", "11"}));
+    QCOMPARE(m_panel->shownRows().at(1)->text(), QStringLiteral("改过的笔记"));
+    const QList<LoopbackService::Request> sent = m_loop->requestsTo(kOne);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().path, QStringLiteral("/account/users/notes/cloud/zh/5001/12.json"));
+    QCOMPARE(sent.first().param("isUpdate"), QStringLiteral("1"));
+    QCOMPARE(sent.first().param("description"), QStringLiteral("改过的笔记"));
+    // The store has it too: newest change first on the next build of the list.
+    finishSlides(m_panel);
+    QVERIFY(m_panel->editor()->isHidden());
+    m_panel->menuChanged_slots(0);
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "13", "11"}));
+}
+
+void TestMNoteWid::swipeThenTapDeletes()
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12, 13})));
+    m_loop->route("DELETE", kOne, LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    makePanel();
+    m_panel->init();
+    MNoteItem *first = m_panel->shownRows().first();
+    // Two swipes put the row back: a tap then opens the note.
+    first->leftRightMove_slots();
+    first->leftRightMove_slots();
+    QVERIFY(!first->isDeleteMode());
+    first->leftRightMove_slots();
+    QVERIFY(first->isDeleteMode());
+    emit first->clicked_signals();
+    QVERIFY(!m_panel->editor());
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
+    QCOMPARE(m_panel->rows().last(), first);   // kept for reuse at the end
+    QCOMPARE(m_panel->shownRows().first()->y(), 0);
+    const QList<LoopbackService::Request> sent = m_loop->requestsTo(kOne);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().method, QByteArray("DELETE"));
+    QCOMPARE(sent.first().path, QStringLiteral("/account/users/notes/cloud/zh/5001/13.json"));
+    QCOMPARE(m_panel->store()->listNotes(QString()).size(), 2);
+}
+
+void TestMNoteWid::initWhileEditingCancels()
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11})));
+    m_loop->route("POST", kList, LoopbackService::Reply::json(R"({"statusText":"OK","id":"90"})"));
+    makePanel();
+    m_panel->init();
+    m_panel->newNote();
+    m_panel->editor()->textEdit()->setPlainText(QStringLiteral("还没保存"));
+    QSignalSpy done(m_panel, &MNoteWid::loadDone_signals);
+    QSignalSpy quit(m_panel->editor(), &NewNoteEdit::quit_signals);
+    m_panel->init();
+    QCOMPARE(done.count(), 1);
+    QCOMPARE(quit.count(), 1);
+    QCOMPARE(quit.first().at(0).toBool(), false);
+    QCOMPARE(m_loop->requests().size(), 1);   // neither saved nor reloaded
+    QCOMPARE(serverIds(*m_panel), QStringList({"11"}));
+    finishSlides(m_panel);
+    QVERIFY(m_panel->editor()->isHidden());
+    QVERIFY(m_panel->listView()->isVisible());
+}
+
+QTEST_MAIN(TestMNoteWid)
+#include "tst_mnotewid.moc"
