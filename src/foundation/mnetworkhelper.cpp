@@ -6,6 +6,8 @@
 #include "mtimeouts.h"
 #include "mweburl.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -334,6 +336,21 @@ QString MNetworkHelper::probe(const QString &url, int timeoutMs)
     return url;
 }
 
+namespace {
+
+// "<file>.part", or a digest of the name when the name is already as long as names may be.
+QString partialPath(const QString &filePath)
+{
+    const QFileInfo info(filePath);
+    if (info.fileName().toUtf8().size() <= 250)
+        return filePath + QStringLiteral(".part");
+    const QByteArray digest = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
+    return info.dir().filePath(QStringLiteral(".") + QString::fromLatin1(digest.toHex())
+                               + QStringLiteral(".part"));
+}
+
+} // namespace
+
 bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePath, FileMode mode,
                                        int probeTimeout)
 {
@@ -345,7 +362,9 @@ bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePa
     m_statusChecked = false;
     m_targetPath = filePath;
 
-    QString writePath = filePath;
+    // The body goes to a name of its own and takes the file's name only when it is complete:
+    // while it loads, nobody finds a half-written file under the name and takes it as done.
+    QString writePath = partialPath(filePath);
     QIODevice::OpenMode openMode = QIODevice::WriteOnly;
     if (QFile::exists(filePath))
         QFile::remove(filePath);
@@ -421,7 +440,7 @@ bool MNetworkHelper::finishFile()
     if (!ok) {
         MLOG_WARN() << "download incomplete or refused" << logSafeUrl(m_reply ? m_reply->url().toString() : QString());
         m_file->remove();
-    } else if (m_fileMode == ResumedFile) {
+    } else {
         QFile::remove(m_targetPath);
         ok = m_file->rename(m_targetPath);
         if (!ok)

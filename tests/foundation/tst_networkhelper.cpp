@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -47,6 +48,8 @@ private slots:
     void downloadFollowsOnlyOneMovedOrFound();
     void unopenableTargetSendsNothing();
     void nonBlockingDownload();
+    void fileNameAppearsOnlyWhenComplete_data();
+    void fileNameAppearsOnlyWhenComplete();
     void resumeSendsRangeAndAppends_data();
     void resumeSendsRangeAndAppends();
 
@@ -443,6 +446,33 @@ void TestNetworkHelper::nonBlockingDownload()
     QVERIFY(helper.getDataByBlock(m_service->baseUrl() + "/file.bin", 2000) == content);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!QFile::exists(m_dir->filePath("b.bin")));
+}
+
+void TestNetworkHelper::fileNameAppearsOnlyWhenComplete_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("short name") << QStringLiteral("c.png");
+    QTest::newRow("name of 255 bytes") << QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+}
+
+void TestNetworkHelper::fileNameAppearsOnlyWhenComplete()
+{
+    QFETCH(QString, name);
+    const QByteArray content = payload(40000);
+    Reply slow = Reply::text(content);
+    slow.delayMs = 150;
+    m_service->route("GET", "/slow.bin", slow);
+    MNetworkHelper helper;
+    QSignalSpy finished(&helper, &MNetworkHelper::downloadFinished);
+    const QString target = m_dir->filePath(name);
+    helper.downloadFile(m_service->baseUrl() + "/slow.bin", target);
+    // While the body is on its way, another reader must not find a file under the name.
+    QTRY_VERIFY(!m_service->requestsTo("/slow.bin").isEmpty());
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(finished.wait(3000));
+    QCOMPARE(m_dir->readFile(name), content);
+    // Nothing else is left beside it.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
 
 void TestNetworkHelper::resumeSendsRangeAndAppends_data()
