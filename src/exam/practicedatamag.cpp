@@ -123,7 +123,7 @@ QString PracticeDataMag::examUrl(const QString &path) const
     return MServiceConfig::url(MServiceConfig::Exam, path);
 }
 
-QVariantMap PracticeDataMag::statusReply(const QByteArray &body, bool needOk) const
+QVariantMap PracticeDataMag::statusReply(const QByteArray &body, bool needOk)
 {
     const QVariantMap reply = MServiceReply::parseMap(body);
     if (needOk && !MServiceReply::isSuccess(reply, MServiceReply::StatusText))

@@ -98,7 +98,7 @@ private:
     void generateQuestions(const QString &url);
     QString examUrl(const QString &path) const;
     // The reply parsed; empty for an empty or malformed one.
-    QVariantMap statusReply(const QByteArray &body, bool needOk) const;
+    static QVariantMap statusReply(const QByteArray &body, bool needOk);
 
     struct Waiting {
         QPointer<MNetworkHelper> helper;

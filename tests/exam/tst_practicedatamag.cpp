@@ -7,6 +7,7 @@
 #include "practicedatamag.h"
 #include "serviceenvironment.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -36,6 +37,8 @@ private slots:
     void failedRepliesLeaveOutputs();
     void planPackageLink_data();
     void planPackageLink();
+    void closedDuringWait_data();
+    void closedDuringWait();
     void picturesGoToOwnFolder();
     void stopLeavesOtherOwnersPictures();
 
@@ -351,6 +354,30 @@ void TestPracticeDataMag::planPackageLink()
     QCOMPARE(m_loop->requests().size(), sent ? 1 : 0);
     if (sent)
         QCOMPARE(m_loop->requests().first().param("uid"), QString("u 7"));
+}
+
+void TestPracticeDataMag::closedDuringWait_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<QPair<QString, Operation>> ops = operations(QString());
+    for (int i = 0; i < ops.size(); ++i)
+        QTest::newRow(qPrintable(ops.at(i).first)) << i;
+}
+
+void TestPracticeDataMag::closedDuringWait()
+{
+    QFETCH(int, index);
+    // Every request hangs; the practice closes (and deletes its service) during the wait.
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_loop->route("*", ".*", hang);
+    QPointer<PracticeDataMag> service = makeService();
+    QTimer::singleShot(50, this, [&] { delete service.data(); });
+    const bool result = operations(m_loop->baseUrl()).at(index).second(service.data());
+    QVERIFY(!service);
+    // initQS, initHomeworkQS and the amendment always report false; the rows invert it.
+    const QString name = operations(QString()).at(index).first;
+    QCOMPARE(result, name == "initQS" || name == "initHomeworkQS" || name == "amend");
 }
 
 void TestPracticeDataMag::picturesGoToOwnFolder()
