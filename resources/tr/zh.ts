@@ -793,6 +793,57 @@
     </message>
 </context>
 <context>
+    <name>PracticeListAbs</name>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>分数</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>题数</translation>
+    </message>
+    <message>
+        <source>BUY NOW</source>
+        <translation>立即购买</translation>
+    </message>
+    <message>
+        <source>GO</source>
+        <translation>开始练习</translation>
+    </message>
+    <message>
+        <source>Warm tips</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>This application is a fee-based products, whether to buy</source>
+        <translation>这是收费练习，是否购买</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>Subscribe succeeded</source>
+        <translation>订阅成功</translation>
+    </message>
+    <message>
+        <source>Subscribe failed, please try again</source>
+        <translation>订阅失败，请重试</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>QAEditorBox</name>
     <message>
         <source>Message history</source>

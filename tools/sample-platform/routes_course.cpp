@@ -290,6 +290,22 @@ std::optional<Reply> comments(const Request &req, int id, int page, int size)
     return okData(data);
 }
 
+int coins(const QString &uid)
+{
+    QMutexLocker lock(&accounts().mutex);
+    return accounts().coinsOf(uid);
+}
+
+bool spendCoins(const QString &uid, int amount)
+{
+    QMutexLocker lock(&accounts().mutex);
+    const int left = accounts().coinsOf(uid);
+    if (amount < 0 || left < amount)
+        return false;
+    accounts().coins[uid] = left - amount;
+    return true;
+}
+
 } // namespace SampleCourses
 
 static SampleArea course(QStringLiteral("course"), [](LoopbackService &service) {

@@ -14,4 +14,9 @@ std::optional<LoopbackService::Reply> description(const LoopbackService::Request
 std::optional<LoopbackService::Reply> lessons(const LoopbackService::Request &req, int id, int page, int limit);
 std::optional<LoopbackService::Reply> comments(const LoopbackService::Request &req, int id, int page, int size);
 
+// The pupil's coins, shared by every purchase of the sample platform (the balance route
+// reports them): spendCoins takes the amount and returns true when there were enough.
+int coins(const QString &uid);
+bool spendCoins(const QString &uid, int amount);
+
 } // namespace SampleCourses

@@ -1,0 +1,288 @@
+#include "practicedatamag.h"
+
+#include "appsdatamagager.h"
+#include "downfile.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mnetworkhelper.h"
+#include "mplatformplugin.h"
+#include "mservicereply.h"
+#include "mserviceconfig.h"
+#include "mweburl.h"
+#include "urltofilename.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+const int kRequestTimeoutMs = 15000;
+const int kAccountTimeoutMs = 14000;
+
+QString enc(const QString &value)
+{
+    return MNetworkHelper::encodeValue(value);
+}
+
+QString uid()
+{
+    return g_tarvelUid.value();
+}
+} // namespace
+
+PracticeDataMag::PracticeDataMag(int modelId, QObject *parent)
+    : QObject(parent)
+    , m_modelId(modelId)
+{
+    getLanguageCode(m_language, MPlatformPlugin::getInstance()->getLanguage());
+    m_pictureDir = QDir::cleanPath(getDataRootPath() + QStringLiteral("/InfoView")) + QLatin1Char('/');
+    QDir().mkpath(m_pictureDir);
+    m_pictureWorker = DownFile::sharedInstance();
+    connect(m_pictureWorker.data(), QOverload<const QString &, const QString &>::of(&DownFile::downFileFinish_signals),
+            this, &PracticeDataMag::downPictureDone_signals);
+}
+
+PracticeDataMag::~PracticeDataMag()
+{
+    if (m_pictureWorker)
+        m_pictureWorker->stop(this);
+}
+
+bool PracticeDataMag::isSubscribed() const
+{
+    return m_subscribed.contains(QLatin1String("true"));
+}
+
+void PracticeDataMag::addDownPicture(const QString &url, bool redirect)
+{
+    MLOG_DEBUG() << "addDownPicture:::::" << MNetworkHelper::logSafeUrl(url);
+    if (m_picturesStopped || !m_pictureWorker)
+        return;
+    // The worker's folder is one value for every screen that uses it; it is taken when a task
+    // is queued, so it is set right before this service's task.
+    m_pictureWorker->setDefaultDir(QDir::cleanPath(m_pictureDir));
+    m_pictureWorker->addDownloadTask(url, redirect, this);
+}
+
+bool PracticeDataMag::pictureFile(const QString &url, QString &path) const
+{
+    const QString name = urlToFileName(url);
+    path = name.isEmpty() ? QString() : QDir::cleanPath(m_pictureDir) + QLatin1Char('/') + name;
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+void PracticeDataMag::endWaiting(bool ownLinesToo)
+{
+    const QList<Waiting> waiting = m_waiting;
+    for (const Waiting &w : waiting)
+        if (w.helper && (ownLinesToo || w.channel == Shared))
+            w.helper->timeout();
+}
+
+void PracticeDataMag::stopRequest()
+{
+    endWaiting(false);
+}
+
+void PracticeDataMag::stop()
+{
+    endWaiting(true);
+    m_picturesStopped = true;
+    if (m_pictureWorker)
+        m_pictureWorker->stop(this);
+}
+
+QByteArray PracticeDataMag::exchange(Verb verb, const QString &url, const QByteArray &body, int timeoutMs,
+                                     Channel channel, bool &alive)
+{
+    alive = true;
+    if (url.isEmpty())
+        return QByteArray();
+    // Each exchange has a client of its own, so a request started while another waits (its
+    // wait runs a nested event loop) is never refused and never strands the one below it.
+    auto *helper = new MNetworkHelper(this);
+    m_waiting.append({helper, channel});
+    QPointer<PracticeDataMag> self(this);
+    const QByteArray reply = verb == Get ? helper->getDataByBlock(url, timeoutMs)
+                                         : helper->postDataByBlock(url, body, timeoutMs);
+    if (!self) {
+        alive = false;
+        return QByteArray();
+    }
+    for (int i = m_waiting.size() - 1; i >= 0; --i)
+        if (m_waiting.at(i).helper == helper || !m_waiting.at(i).helper)
+            m_waiting.removeAt(i);
+    delete helper;
+    return reply;
+}
+
+QString PracticeDataMag::examUrl(const QString &path) const
+{
+    return MServiceConfig::url(MServiceConfig::Exam, path);
+}
+
+QVariantMap PracticeDataMag::statusReply(const QByteArray &body, bool needOk)
+{
+    const QVariantMap reply = MServiceReply::parseMap(body);
+    if (needOk && !MServiceReply::isSuccess(reply, MServiceReply::StatusText))
+        return QVariantMap();
+    return reply;
+}
+
+bool PracticeDataMag::commitComment(const QString &content, int star)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("plan/comment/%1.json").arg(m_appId));
+    const QByteArray form = AppsDataMagager::submitBody(uid(), content, QString::number(star),
+                                                        QDateTime::currentSecsSinceEpoch());
+    bool alive = true;
+    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, Shared, alive);
+    return alive && !reply.isEmpty();
+}
+
+bool PracticeDataMag::initQS(const QString &cid, const QString &examKey)
+{
+    generateQuestions(examUrl(QStringLiteral("plan/planquestiongen/%1/%2/%3/%4.json")
+                                  .arg(enc(cid), enc(m_language), enc(uid()), enc(examKey))));
+    return false;
+}
+
+bool PracticeDataMag::initHomeworkQS(const QString &examKey, const QString &homeworkKey)
+{
+    generateQuestions(examUrl(QStringLiteral("plan/planquestiongen/%1/%2/%3/%4/%5.json")
+                                  .arg(QStringLiteral("0"), enc(m_language), enc(uid()), enc(examKey),
+                                       enc(homeworkKey))));
+    return false;
+}
+
+void PracticeDataMag::generateQuestions(const QString &url)
+{
+    // Does not end a waiting request: the exam window asks for generation right after the
+    // plan key.
+    QElapsedTimer clock;
+    clock.start();
+    bool alive = true;
+    const QByteArray reply = exchange(Post, url, QByteArray(), kRequestTimeoutMs, Shared, alive);
+    MLOG_DEBUG() << "initQS=====" << clock.elapsed() << MNetworkHelper::logSafeUrl(url) << "  ---end==="
+                 << mlogPrintable(QString::fromUtf8(reply.left(200)));
+}
+
+bool PracticeDataMag::commitAnswer(const QString &answer, const QString &number, const QString &examKey)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("answer/%1/%2.json").arg(enc(number), enc(examKey)));
+    const QByteArray form = MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
+    MLOG_DEBUG() << "*********commitAnswer=" << MNetworkHelper::logSafeUrl(url) << "  content=" << form.size() << "bytes";
+    bool alive = true;
+    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, Shared, alive);
+    MLOG_DEBUG() << "commitAnswer::" << mlogPrintable(QString::fromUtf8(reply.left(200)));
+    return alive && !reply.isEmpty();
+}
+
+bool PracticeDataMag::changedWrongRecord(const QString &questionId)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("amend/%1/%2.json").arg(enc(uid()), enc(questionId)));
+    bool alive = true;
+    const QByteArray reply = exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive);
+    MLOG_DEBUG() << "changedWrongRecord::" << mlogPrintable(QString::fromUtf8(reply.left(200)));
+    return false;
+}
+
+bool PracticeDataMag::subscribeExam(const QString &priceId, QString &message)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("plan/subscribeexam/%1/%2/1/%3.json?openid=%4")
+                                    .arg(enc(uid()), enc(m_language), enc(priceId), enc(g_tarvelOpenid.value())));
+    bool alive = true;
+    const QByteArray body = exchange(Get, url, QByteArray(), kAccountTimeoutMs, Shared, alive);
+    // The address holds the open-id that authorises the purchase: only its path is logged.
+    MLOG_DEBUG() << "url===" << MNetworkHelper::logSafeUrl(url) << "  jd=" << mlogPrintable(QString::fromUtf8(body.left(200)));
+    const QVariantMap reply = statusReply(body, false);
+    if (!alive || reply.isEmpty())
+        return false;
+    message = MServiceReply::text(reply, QStringLiteral("message"));
+    return MServiceReply::isSuccess(reply, MServiceReply::StatusText);
+}
+
+bool PracticeDataMag::getBalance(BalanceObj &balance)
+{
+    // An exchange of its own: the purchase flow asks for the balance while a plan request
+    // may still wait, and neither ends the other.
+    const QString url = MServiceConfig::url(MServiceConfig::Market,
+        QStringLiteral("pay/account/balance/%1/%2.json").arg(enc(uid()), enc(m_language)));
+    bool alive = true;
+    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kAccountTimeoutMs, OwnLine, alive), false);
+    if (!alive || reply.isEmpty())
+        return false;
+    balance = BalanceObj::fromMap(reply);
+    return true;
+}
+
+bool PracticeDataMag::getPlanKey(PlanObj &plan)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("plan/planexam/%1/%2/20/%3.json").arg(enc(plan.id), enc(m_language), enc(uid())));
+    MLOG_DEBUG() << "getPlanKey:::" << MNetworkHelper::logSafeUrl(url);
+    bool alive = true;
+    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive), true);
+    if (!alive || reply.isEmpty())
+        return false;
+    plan.takeExamKey(MServiceReply::dataMap(reply));
+    return true;
+}
+
+bool PracticeDataMag::getPrice(const QString &url, PriceObj &price)
+{
+    stopRequest();
+    MLOG_DEBUG() << "getPrice==" << MNetworkHelper::logSafeUrl(url) << "    appId==" << m_appId;
+    bool alive = true;
+    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive), true);
+    if (!alive || reply.isEmpty())
+        return false;
+    price = PriceObj::fromMap(MServiceReply::dataMap(reply));
+    return true;
+}
+
+bool PracticeDataMag::getPlanList(const QString &packageUrl, QList<PlanObj> &plans)
+{
+    stopRequest();
+    // The request carries the pupil's id: it may only go to the exam service.
+    QString url;
+    const QString base = MServiceConfig::baseUrl(MServiceConfig::Exam);
+    if (!base.isEmpty() && isWebUrl(packageUrl) && !hasDotSegment(packageUrl)
+        && packageUrl.startsWith(base + QLatin1Char('/')))
+        url = packageUrl + QStringLiteral("?uid=") + enc(uid());
+    else
+        MLOG_WARN() << "refused plan package link" << MNetworkHelper::logSafeUrl(packageUrl);
+    MLOG_DEBUG() << "getPlanList====" << MNetworkHelper::logSafeUrl(url);
+    bool alive = true;
+    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive), true);
+    if (!alive || reply.isEmpty())
+        return false;
+    m_subscribed = MServiceReply::text(reply, QStringLiteral("issubsc"));
+    for (const QVariant &entry : MServiceReply::dataList(reply)) {
+        const QVariantMap map = entry.toMap();
+        if (!map.isEmpty())
+            plans.append(PlanObj::fromListMap(map));
+    }
+    return true;
+}
+
+bool PracticeDataMag::getAppsComment(QList<CommentObj> &comments, int page, const QString &commentId, bool older)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("plan/comment/%1/%2/%3.json?").arg(m_appId).arg(page)
+                                    .arg(older ? QStringLiteral("10") : QStringLiteral("20"))
+                                + (older ? QStringLiteral("e=") : QStringLiteral("s=")) + enc(commentId));
+    MLOG_DEBUG() << "getAppsComment::" << MNetworkHelper::logSafeUrl(url);
+    bool alive = true;
+    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive), false);
+    if (!alive || reply.isEmpty())
+        return false;
+    for (const QVariant &entry : MServiceReply::dataList(reply))
+        comments.append(CommentObj::fromMap(entry.toMap()));
+    return true;
+}

@@ -1,0 +1,161 @@
+// The question side of the practice data service: one question of an exam, the questions of
+// a wrong-question row, and how a reply becomes a question record.
+
+#include "practicedatamag.h"
+
+#include "mglobal.h"
+#include "mlog.h"
+#include "mnetworkhelper.h"
+#include "mservicereply.h"
+#include "mserviceconfig.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace {
+const int kRequestTimeoutMs = 15000;
+const QString kLetterTable = QStringLiteral(":/onlineTest/circularBead_a-d.json");
+
+QString text(const QVariantMap &map, const char *key)
+{
+    return MServiceReply::text(map, QString::fromLatin1(key));
+}
+
+// The service escapes spaces of its texts as no-break spaces; they are read as plain ones.
+QVariantMap questionReply(const QByteArray &body)
+{
+    if (body.isEmpty())
+        return QVariantMap();
+    QByteArray cleaned = body;
+    cleaned.replace("u00a0", "u0020");
+    const QVariantMap reply = MServiceReply::parseMap(cleaned);
+    return MServiceReply::isSuccess(reply, MServiceReply::StatusText) ? reply : QVariantMap();
+}
+} // namespace
+
+void PracticeDataMag::loadAnswerLetters(QStringList &letters)
+{
+    QFile file(kLetterTable);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonObject table = QJsonDocument::fromJson(file.readAll()).object();
+    for (const char *key : {"UA", "La", "UB", "Lb", "UC", "Lc", "UD", "Ld"}) {
+        const QString value = table.value(QLatin1String(key)).toString();
+        if (!value.isEmpty())
+            letters << value;
+    }
+}
+
+QString PracticeDataMag::normaliseRightAnswer(const QString &answer)
+{
+    QStringList letters;
+    loadAnswerLetters(letters);
+    if (letters.size() < 8)
+        return answer;
+    QString result = answer;
+    const QString plain = QStringLiteral("ABCD");
+    for (int i = 0; i < 4; ++i) {
+        const QRegularExpression pattern(QRegularExpression::escape(letters.at(2 * i)) + QLatin1Char('|')
+                                         + QRegularExpression::escape(letters.at(2 * i + 1)));
+        result.replace(pattern, plain.mid(i, 1));
+    }
+    return result;
+}
+
+QString PracticeDataMag::formatScore(const QString &score)
+{
+    bool ok = false;
+    const double value = score.trimmed().toDouble(&ok);
+    // Six significant digits: 100 stays "100" and 12.25 stays "12.25".
+    return ok ? QString::number(value, 'g', 6) : QStringLiteral("0");
+}
+
+QString PracticeDataMag::answerLetter(int index)
+{
+    // Past "Z" the letters go on as "AA", "AB", ...
+    QString letter;
+    for (int n = index + 1; n > 0; n = (n - 1) / 26)
+        letter.prepend(QChar('A' + (n - 1) % 26));
+    return letter;
+}
+
+QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource source)
+{
+    const bool single = source == ExamQuestion;
+    QuestionObj q;
+    q.id = text(map, "id");
+    q.question_subject_id = text(map, "question_subject_id");
+    q.question_language_id = text(map, "question_language_id");
+    q.question_description = text(map, "question_description");
+    q.question_explanation = text(map, "question_explanation");
+    q.question_type = text(map, "question_type");
+    q.question_difficulty = text(map, "question_difficulty");
+    q.question_enabled = text(map, "question_enabled");
+    q.question_score = formatScore(text(map, "question_score"));
+    q.question_position = text(map, "question_position");
+    q.question_timer = text(map, "question_timer");
+    q.time_left = q.question_timer;
+    q.question_fullscreen = text(map, "question_fullscreen");
+    q.question_auto_next = text(map, "question_auto_next");
+    q.question_answer_img = text(map, "question_answer_img");
+    q.question_right_answer = text(map, "question_right_answer");
+    q.add_time = text(map, "add_time");
+    q.cat_name = text(map, "cat_name");
+    q.question_answer_result = text(map, "question_answer_result");
+    q.answered = QStringLiteral("false");
+    if (single) {
+        q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
+        if (!q.question_answer_img.isEmpty())
+            q.question_description += QStringLiteral("<br><img src=") + q.question_answer_img + QStringLiteral("></img>");
+    }
+    const QVariant answers = map.value(QStringLiteral("answers"));
+    if (answers.isValid() && !answers.isNull()) {
+        if (single)
+            q.question_description += QStringLiteral("<br>");
+        int lettered = 0;
+        for (const QVariant &entry : answers.toList()) {
+            const QVariantMap answer = entry.toMap();
+            if (answer.isEmpty())
+                continue;
+            q.answer_explanations << text(answer, "answer_explanation");
+            q.question_description += QStringLiteral("<br>") + answerLetter(lettered++) + QStringLiteral(". ")
+                + text(answer, "answer_description");
+        }
+    }
+    return q;
+}
+
+bool PracticeDataMag::getQuestion(const QString &number, const QString &examKey, QuestionObj &question)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("question/%1/%2.json").arg(MNetworkHelper::encodeValue(number),
+                                                                           MNetworkHelper::encodeValue(examKey)));
+    MLOG_DEBUG() << "url===" << MNetworkHelper::logSafeUrl(url);
+    bool alive = true;
+    const QVariantMap reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
+    if (!alive || reply.isEmpty())
+        return false;
+    question = readQuestion(MServiceReply::dataMap(reply), ExamQuestion);
+    return true;
+}
+
+bool PracticeDataMag::getWrongQsLs(const QString &rowId, QList<QuestionObj> &questions)
+{
+    stopRequest();
+    const QString url = examUrl(QStringLiteral("wrongquestions/%1/%2/%3.json")
+                                    .arg(MNetworkHelper::encodeValue(g_tarvelUid.value()),
+                                         MNetworkHelper::encodeValue(m_language), MNetworkHelper::encodeValue(rowId)));
+    MLOG_DEBUG() << "getWrongQsLs==" << MNetworkHelper::logSafeUrl(url);
+    bool alive = true;
+    const QVariantMap reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
+    if (!alive || reply.isEmpty())
+        return false;
+    for (const QVariant &entry : MServiceReply::dataList(reply)) {
+        const QVariantMap map = entry.toMap();
+        if (!map.isEmpty())
+            questions.append(readQuestion(map, WrongQuestion));
+    }
+    return true;
+}

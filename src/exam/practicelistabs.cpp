@@ -1,0 +1,216 @@
+#include "practicelistabs.h"
+
+#include "mcontentactions.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mmessagedialog.h"
+#include "mnetworkhelper.h"
+#include "mrechargetipsbox.h"
+#include "mserviceconfig.h"
+#include "mthememanage.h"
+#include "practicedatamag.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const QString kDialogStyle = QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}");
+const int kRechargeCountDownMs = 10000;
+
+// Text that is not a number counts as 0.
+double amount(const QString &text)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : 0.0;
+}
+} // namespace
+
+PracticeListAbs::PracticeListAbs(QWidget *parent)
+    : QWidget(parent)
+{
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1220, 720);
+    m_scaleX = screen.width() / 1220.0f;
+    m_scaleY = screen.height() / 720.0f;
+    m_timeCaption = tr("Time");
+    m_scoreCaption = tr("Score");
+    m_totalCaption = tr("Total");
+    m_buyCaption = tr("BUY NOW");
+    m_goCaption = tr("GO");
+    m_imagePath = MThemeManage::getInstance(qApp)->getOnlineTestPath(QString(), QString());
+}
+
+PracticeListAbs::~PracticeListAbs() = default;
+
+void PracticeListAbs::setAppDescription(const QString &title, const QString &picturePath)
+{
+    m_title = title;
+    m_picturePath = picturePath;
+}
+
+void PracticeListAbs::setDataService(PracticeDataMag *service)
+{
+    if (m_dataService)
+        disconnect(m_dataService, nullptr, this, nullptr);
+    m_dataService = service;
+    if (service)
+        connect(service, &PracticeDataMag::downPictureDone_signals, this, &PracticeListAbs::downPicDone_slots);
+}
+
+PlanObj PracticeListAbs::currentPlan() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_plans.size())
+        return PlanObj();
+    return m_plans.at(m_currentIndex);
+}
+
+bool PracticeListAbs::isSubscribeLink(const QString &text, int modelId)
+{
+    return text.contains(QLatin1String("redirect:subscribe")) && modelId != -1;
+}
+
+QString PracticeListAbs::subscribeUrl(int modelId, const QString &id, const QString &language)
+{
+    return MServiceConfig::url(MServiceConfig::Market,
+                               QStringLiteral("api/category/subscribing/%1/%2/%3.json")
+                                   .arg(QString::number(modelId), MNetworkHelper::encodeValue(language),
+                                        MNetworkHelper::encodeValue(id)));
+}
+
+bool PracticeListAbs::isSubscribeExam(const QString &examKey) const
+{
+    return isSubscribeLink(examKey, m_dataService ? m_dataService->getModelId() : -1);
+}
+
+PriceObj PracticeListAbs::getPriceInfo(bool &ok)
+{
+    ok = false;
+    if (!m_price.id.isEmpty()) {
+        ok = true;
+        return m_price;
+    }
+    if (!m_dataService)
+        return m_price;
+    // The facade lives as long as the list when the list is the first to need it.
+    MContentActions::shared(this);
+    const QString url = subscribeUrl(m_dataService->getModelId(), QString::number(m_dataService->getAppId()),
+                                     m_dataService->language());
+    QPointer<PracticeListAbs> self(this);
+    PriceObj price;
+    const bool read = m_dataService->getPrice(url, price);
+    if (!self)
+        return price;
+    if (read)
+        m_price = price;
+    ok = read;
+    return m_price;
+}
+
+void PracticeListAbs::buyHere()
+{
+    bool ok = false;
+    QPointer<PracticeListAbs> self(this);
+    getPriceInfo(ok);
+    if (!self || !ok)
+        return;
+    auto *dialog = new MMessageDialog(2, this);
+    dialog->setObjectName(QStringLiteral("MMessageBox_subscribe"));
+    dialog->setStyleSheet(kDialogStyle);
+    dialog->setTitle(tr("Warm tips"));
+    dialog->setText(tr("This application is a fee-based products, whether to buy") + QLatin1Char('?'));
+    dialog->setButtonText(1, tr("Yes"));
+    dialog->setButtonText(2, tr("No"));
+    connect(dialog, &MMessageDialog::closeSignal, this, &PracticeListAbs::buyClew_slots);
+    dialog->show();
+}
+
+void PracticeListAbs::dismissSender()
+{
+    if (auto *dialog = qobject_cast<QWidget *>(sender())) {
+        dialog->hide();
+        dialog->deleteLater();
+    }
+    setFocus();
+}
+
+void PracticeListAbs::buyClew_slots(int value)
+{
+    dismissSender();
+    if (value != 1 || !m_dataService)
+        return;
+    QPointer<PracticeListAbs> self(this);
+    bool ok = false;
+    const PriceObj price = getPriceInfo(ok);
+    if (!self || !ok || !m_dataService)
+        return;
+    BalanceObj balance;
+    const bool read = m_dataService->getBalance(balance);
+    if (!self || !read || !m_dataService)
+        return;
+    if (balance.money.isEmpty() || amount(price.subscribe_price) > amount(balance.money)) {
+        showRechargeHint();
+        return;
+    }
+    QString message;
+    const bool subscribed = m_dataService->subscribeExam(price.id, message);
+    if (!self)
+        return;
+    showResult(subscribed, message);
+}
+
+void PracticeListAbs::showResult(bool ok, const QString &message)
+{
+    auto *dialog = new MMessageDialog(1, this);
+    dialog->setObjectName(QStringLiteral("MMessageBox_subscribe"));
+    dialog->setStyleSheet(kDialogStyle);
+    dialog->setTitle(tr("Warm tips"));
+    // A success without a message of the service is still a success: the pupil has paid.
+    if (ok) {
+        dialog->setObjectName(QStringLiteral("MMessageBox_subscribe_ok"));
+        dialog->setText(message.isEmpty() ? tr("Subscribe succeeded") : message);
+    } else {
+        dialog->setObjectName(QStringLiteral("MMessageBox_subscribe_failed"));
+        dialog->setText(message.isEmpty() ? tr("Subscribe failed, please try again") : message);
+    }
+    dialog->setButtonText(1, tr("OK"));
+    connect(dialog, &MMessageDialog::closeSignal, this, &PracticeListAbs::messageDalog_slots);
+    dialog->show();
+}
+
+void PracticeListAbs::showRechargeHint()
+{
+    if (!m_dataService)
+        return;
+    QPointer<PracticeListAbs> self(this);
+    BalanceObj balance;
+    const bool read = m_dataService->getBalance(balance);
+    if (!self || !read)
+        return;
+    auto *box = new MRechargeTipsBox(g_userName.value() + QLatin1Char('(') + balance.id + QStringLiteral(")@")
+                                         + balance.money,
+                                     this);
+    box->setObjectName(QStringLiteral("MRechargeTipsBox"));
+    box->startCountDown(kRechargeCountDownMs);
+    box->show();
+}
+
+void PracticeListAbs::messageDalog_slots(int value)
+{
+    const QString name = sender() ? sender()->objectName() : QString();
+    dismissSender();
+    MLOG_DEBUG() << "messageDalog_slots===" << value;
+    // The one-button dialog reports its button and the Escape key alike: either closing of
+    // the success dialog refreshes the plans, so the bought plan opens with a fresh key.
+    if (!name.contains(QLatin1String("MMessageBox_subscribe_ok")))
+        return;
+    QList<PlanObj> refreshed;
+    refreshed.reserve(m_plans.size());
+    for (PlanObj plan : qAsConst(m_plans)) {
+        plan.exam_key.clear();
+        refreshed.append(plan);
+    }
+    m_plans = refreshed;
+    QMetaObject::invokeMethod(this, "itemClicked_slots", Qt::QueuedConnection);
+}
