@@ -200,6 +200,19 @@ private slots:
         QVERIFY(pop->width() >= layout.width());
     }
 
+    void backgroundAndItsMargins()
+    {
+        ContView_hor layout(m_window);
+        QImage picture(QSize(100, 50), QImage::Format_RGB32);
+        picture.fill(Qt::yellow);
+        QVERIFY(picture.save(m_dir->filePath("background.png"), "PNG"));
+        layout.setBackground(m_dir->filePath("missing.png"), QPoint(10, 10));
+        QVERIFY(layout.background().isNull());
+        layout.setBackground(m_dir->filePath("background.png"), QPoint(50, 25));
+        QCOMPARE(layout.background().size(), layout.size());
+        QCOMPARE(layout.backgroundMargins(), QPointF(layout.width() / 2.0, layout.height() / 2.0));
+    }
+
     void failedDownloadShowsThePlaceholder()
     {
         ContView_hor layout(m_window);
