@@ -2,7 +2,7 @@
 // pictures) reduced to layout items, and the whole book layout pass over it offscreen, beside
 // the bare tokenizer run over the same bytes in the same run. The ratios are printed last.
 
-#include "benchratio.h"
+#include "../benchratio.h"
 #include "contglobals.h"
 #include "contiteminfo.h"
 #include "contview_hor.h"
