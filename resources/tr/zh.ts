@@ -81,6 +81,13 @@
     </message>
 </context>
 <context>
+    <name>ContViewParent</name>
+    <message>
+        <source>The contents have been copied to the clipboard</source>
+        <translation>内容已复制到剪贴板</translation>
+    </message>
+</context>
+<context>
     <name>CourseComment</name>
     <message>
         <source>No comments yet</source>

@@ -31,10 +31,15 @@ void ContArticleData::setClock(const QDateTime &now)
     s_clock = now;
 }
 
-void ContArticleData::setTime(int seconds)
+QString ContArticleData::relativeTime(qint64 seconds)
 {
     const QDateTime now = s_clock.isValid() ? s_clock : QDateTime::currentDateTime();
-    m_time = contRelativeTime(QDateTime::fromSecsSinceEpoch(seconds), now);
+    return contRelativeTime(QDateTime::fromSecsSinceEpoch(seconds), now);
+}
+
+void ContArticleData::setTime(int seconds)
+{
+    m_time = relativeTime(seconds);
 }
 
 QString ContArticleData::getPicturePath(const QString &url) const

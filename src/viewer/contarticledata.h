@@ -22,6 +22,8 @@ public:
     QString getTime() const { return m_time; }
     // seconds since 1970 against the clock (the current time unless a test sets one).
     void setTime(int seconds);
+    // The relative time of seconds since 1970 against the clock.
+    static QString relativeTime(qint64 seconds);
     QString getTitle() const { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QString getAuthor() const { return m_author; }

@@ -32,7 +32,7 @@ void contApplyWindow(const QSize &windowSize, int layoutType)
     g_contViewHeight = windowSize.height();
     g_contFontSize = qMin(25, int(double(windowSize.height()) / g_contDesignHeight * 20));
     g_contLayoutType = layoutType;
-    g_contUserId = QStringLiteral("255");
+    g_contUserId = MServiceConfig::installationValue(QStringLiteral("readeruid"), QStringLiteral("255"));
     g_contOpenId = contDefaultOpenId();
     g_contModuleId = QStringLiteral("53");
 }

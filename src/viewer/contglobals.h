@@ -13,7 +13,7 @@ extern int g_contViewWidth;         // size of the last reader window; -1 before
 extern int g_contViewHeight;
 extern int g_contDesignWidth;       // 800
 extern int g_contDesignHeight;      // 480
-extern QString g_contUserId;        // "255" once a reader window exists; sent as uid=
+extern QString g_contUserId;        // "readeruid" of the installation ("255"); sent as uid=
 extern QString g_contOpenId;        // the configured default open-id; sent as openid=
 extern QString g_contModuleId;      // "53" for a new window, then setModuleId; sent as module=
 extern unsigned char g_contImageMode; // 1 at start; picture views read it when they are made
@@ -21,7 +21,8 @@ extern int g_contLayoutType;        // layout type of the most recent reader win
 extern const QString g_contLanguage; // "zh_CN"
 
 // What every new reader window sets: its size, the base text size (window height / 480 x 20,
-// at most 25), the layout type, the user "255", the default open-id and the module "53".
+// at most 25), the layout type, the installation's reader user ("255" by default), the default
+// open-id and the module "53".
 void contApplyWindow(const QSize &windowSize, int layoutType);
 
 // The default open-id of reader requests: the installation value "readerOpenId" of the

@@ -146,6 +146,15 @@ void CvImgView::setPicture(const QString &path)
     m_label->show();
 }
 
+void CvImgView::showFailed()
+{
+    clearPicture();
+    placeLabel();
+    m_spinTimer->stop();
+    m_label->show();
+    update();
+}
+
 void CvImgView::setLink(const QString &url)
 {
     m_linkKind = linkKindOf(url);

@@ -28,6 +28,8 @@ public:
     // Shows the file at path; a missing file keeps the spinner turning.
     void setPicture(const QString &path);
     void setLink(const QString &url);
+    // The download failed: the spinner stops and the grey placeholder shows.
+    void showFailed();
     // Empties the view; full also forgets URL and link and shrinks the view to 1 x 1.
     void reset(bool full);
     void setMargin(int margin);

@@ -4,6 +4,7 @@
 #include "translateobj.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -43,9 +44,7 @@ TranslateWid::TranslateWid(QWidget *parent)
             &TranslateWid::transFilish_slots);
     m_textView->setPlainText(tr("Translating") + QStringLiteral("..."));
 
-    QPalette pal = palette();
-    pal.setBrush(QPalette::Window, QBrush(QPixmap(QStringLiteral(":/trans_img/transBg2.png"))));
-    setPalette(pal);
+    paintBackground();
     setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
@@ -98,6 +97,28 @@ void TranslateWid::layoutPopUp()
     }
     m_title->resize(width(), m_closeButton->height());
     m_textView->resize(width(), height() - m_closeButton->height());
+    paintBackground();
+}
+
+void TranslateWid::paintBackground()
+{
+    // The picture's title band keeps its height; the page below it stretches, so the band
+    // stays behind the title however large the pop-up is (a tiled picture repeats the band).
+    const QPixmap source(QStringLiteral(":/trans_img/transBg2.png"));
+    if (source.isNull() || width() <= 0 || height() <= 0)
+        return;
+    QPixmap background(size());
+    background.fill(Qt::transparent);
+    QPainter painter(&background);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int band = qMin(m_closeButton->height() + 4, source.height() - 1);
+    painter.drawPixmap(QRect(0, 0, width(), band), source, QRect(0, 0, source.width(), band));
+    painter.drawPixmap(QRect(0, band, width(), height() - band), source,
+                       QRect(0, band, source.width(), source.height() - band));
+    painter.end();
+    QPalette pal = palette();
+    pal.setBrush(QPalette::Window, QBrush(background));
+    setPalette(pal);
 }
 
 void TranslateWid::keyPressEvent(QKeyEvent *event)

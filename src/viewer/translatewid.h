@@ -36,6 +36,7 @@ protected:
 
 private:
     void layoutPopUp();
+    void paintBackground();
 
     TextViewWid *m_textView;
     QPushButton *m_closeButton;

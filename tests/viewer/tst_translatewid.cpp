@@ -139,6 +139,8 @@ private slots:
         QCOMPARE(pop->size(), QSize(900, 600));
         QCOMPARE(pop->textView()->width(), 900);
         QCOMPARE(pop->textView()->toPlainText().startsWith(TranslateWid::tr("Translating")), true);
+        // The background covers the pop-up once: its title band is not repeated further down.
+        QCOMPARE(pop->palette().window().texture().size(), QSize(900, 600));
     }
 
     void lateReplyAfterClosingIsDropped()

@@ -25,8 +25,6 @@ namespace {
 const int kArticles = 6;
 const char *const kTitles[kArticles] = {"小熊猫的一天", "春天的种子", "月亮为什么会变",
                                         "海底的小灯笼鱼", "会飞的蒲公英", "蚂蚁搬家"};
-const QColor kColours[] = {QColor(255, 138, 61), QColor(123, 211, 137), QColor(76, 201, 240),
-                           QColor(123, 140, 222), QColor(255, 209, 102), QColor(255, 179, 71)};
 
 QString articleJson(int id)
 {
@@ -49,25 +47,6 @@ QString articleJson(int id)
                            {"cat_name", QString::fromUtf8("自然科学")},
                            {"text_content", html}};
     return QString::fromUtf8(QJsonDocument(QJsonObject{{"data", data}}).toJson());
-}
-
-// A friendly landscape card for a picture name.
-void drawPicture(const QString &path, int seed)
-{
-    QImage image(QSize(520, 340), QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor sky = kColours[seed % 6].lighter(150);
-    p.fillRect(image.rect(), sky);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 209, 102));
-    p.drawEllipse(QPoint(420, 80), 42, 42);
-    p.setBrush(kColours[(seed + 1) % 6]);
-    p.drawEllipse(QRect(-120, 220, 460, 260));
-    p.setBrush(kColours[(seed + 2) % 6]);
-    p.drawEllipse(QRect(200, 240, 480, 240));
-    p.end();
-    image.save(path);
 }
 
 class DemoChannel : public QObject, public GetNextContCallBack
@@ -104,7 +83,7 @@ public:
         for (const QString &url : urls) {
             QTimer::singleShot(300, this, [this, viewer, url] {
                 const QString path = m_folder + QStringLiteral("/picture/") + url.section('/', -1);
-                drawPicture(path, int(qHash(url) % 6));
+                DemoArt::saveLandscape(path, int(qHash(url) % 6));
                 if (viewer)
                     viewer->setPicture(url, path);
             });

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -16,6 +17,25 @@ QColor palette(int index)
     static const QColor colours[] = {QColor("#ff8a65"), QColor("#4fc3f7"), QColor("#81c784"), QColor("#ffd54f"),
                                      QColor("#ba68c8"), QColor("#f06292"), QColor("#4db6ac"), QColor("#9575cd")};
     return colours[((index % 8) + 8) % 8];
+}
+
+void saveLandscape(const QString &path, int seed)
+{
+    static const QColor palette[] = {QColor(255, 138, 61), QColor(123, 211, 137), QColor(76, 201, 240),
+                                     QColor(123, 140, 222), QColor(255, 209, 102), QColor(255, 179, 71)};
+    QImage image(QSize(520, 340), QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillRect(image.rect(), palette[seed % 6].lighter(150));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 209, 102));
+    p.drawEllipse(QPoint(420, 80), 42, 42);
+    p.setBrush(palette[(seed + 1) % 6]);
+    p.drawEllipse(QRect(-120, 220, 460, 260));
+    p.setBrush(palette[(seed + 2) % 6]);
+    p.drawEllipse(QRect(200, 240, 480, 240));
+    p.end();
+    image.save(path, "PNG");
 }
 
 QPixmap tile(int index, const QString &letter, const QSize &size)

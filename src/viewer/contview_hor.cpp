@@ -1,0 +1,378 @@
+#include "contview_hor.h"
+
+#include "contglobals.h"
+#include "conttitlebar.h"
+#include "conttypewidget.h"
+#include "cursormanager.h"
+#include "cvimgview.h"
+#include "layoutmanager_cv.h"
+#include "loadingwid.h"
+#include "mylistview_hor.h"
+#include "mytextwid.h"
+#include "textcutindex.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QtMath>
+
+ContView_hor::ContView_hor(QWidget *window)
+    : ContViewParent(window)
+{
+    m_list = new MyListView_hor(this);
+    m_list->resize(size());
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_listView = m_list;
+    m_list->addItem(m_titleBar);
+    m_list->addItem(m_typeWidget);
+    m_titleBar->hide();
+    m_typeWidget->hide();
+    m_list->setBackgroundColor(Qt::white);
+    connect(m_list, &MyListViewAbs::nextPage_signals, this, &ContView_hor::nextPage_signasl);
+    m_hScrollBar = m_list->horizontalScrollBar();
+    m_vScrollBar = m_list->verticalScrollBar();
+
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setStyleSheet(
+        QStringLiteral("QLabel{background-color:transparent;font-size:%1px;border:0px;}").arg(g_contFontSize));
+    QFont labelFont = m_pageLabel->font();
+    labelFont.setPixelSize(qMax(1, g_contFontSize));
+    const int labelHeight = QFontMetrics(labelFont).height();
+    m_pageLabel->resize(width() / 2, labelHeight);
+    m_pageLabel->move((width() - m_pageLabel->width()) / 2, height() - 5 - labelHeight);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    m_footerHeight = m_pageLabel->height();
+
+    m_pageWidth = window ? window->width() : width();
+    m_columnWidth = m_pageWidth / m_columns;
+    m_layoutManager->setPageSize(QPoint(width(), height()));
+    m_cursorManager->setScrollBar(m_list->verticalScrollBar());
+    m_cursorManager->setOffset(QPoint(0, 0));
+
+    m_loading->move((width() - m_loading->width()) / 2, (height() - m_loading->height()) / 2);
+    m_loading->raise();
+    m_loading->start(false);
+    m_pageLabel->raise();
+}
+
+void ContView_hor::showItem(ContItemInfo *item)
+{
+    if (!item)
+        return;
+    // Every item starts afresh: no views of an earlier one, the first column, one page.
+    ++m_generation;
+    clearViews();
+    m_column = 0;
+    m_list->resetList();
+    m_list->content()->resize(size());
+    m_list->show();
+
+    if (g_contLayoutType == 1 || g_contLayoutType == 2) {
+        m_pageStyle = g_contLayoutType == 1 ? 4 : 5;
+        m_columns = 2;
+    } else {
+        QRandomGenerator &random = contRandom();
+        m_pageStyle = int(random.generate() % 4);
+        m_columns = (m_pageStyle == 3 && m_pageWidth >= 1000 && random.generate() % 3 == 0) ? 3 : 2;
+    }
+    m_columnWidth = m_pageWidth / m_columns;
+    layoutPass(*item);
+}
+
+void ContView_hor::placeHeader(const QList<LayoutItem> &items)
+{
+    const int H = height();
+    m_typeWidget->show();
+    m_titleBar->show();
+    auto placeBadge = [this](int width) {
+        m_typeWidget->move(0, 0);
+        m_typeWidget->resize(width, 10);
+        m_typeWidget->setText(m_item.catName());
+        if (m_typeWidget->isRightAligned() && m_topRightInset > 0)
+            m_typeWidget->resize(width - m_topRightInset, m_typeWidget->height());
+    };
+    auto placeTitle = [this](const QPoint &at, int width, int mode) {
+        m_titleBar->move(at);
+        m_titleBar->resize(width, 10);
+        m_titleBar->setMode(mode);
+        m_titleBar->setTexts(m_item.title(), m_item.comeFrom(), m_item.addTime());
+    };
+    switch (m_pageStyle) {
+    case 0:
+    case 1:
+        placeBadge(m_pageWidth);
+        placeTitle(QPoint(0, m_typeWidget->height()), m_pageWidth, 0);
+        break;
+    case 2:
+        placeBadge(m_columnWidth);
+        placeTitle(QPoint(0, m_typeWidget->height()), m_columnWidth, 0);
+        break;
+    case 3:
+        placeBadge(m_pageWidth);
+        m_titleBar->setTallPanel(m_typeWidget->isRightAligned() ? 1 : 0);
+        placeTitle(QPoint(0, H / 6), m_pageWidth / 3, 1);
+        m_column = 1; // the title panel takes the first column
+        break;
+    case 4:
+        placeTitle(QPoint(0, 0), m_pageWidth, 2);
+        placeBadge(m_pageWidth);
+        m_typeWidget->setRightAligned(0);
+        break;
+    default: {
+        const bool cover = !items.isEmpty() && items.constFirst().kind == 1;
+        if (cover)
+            placeTitle(QPoint(width() / 2, 0), width() / 2, 2);
+        else
+            placeTitle(QPoint(0, 0), m_pageWidth, 2);
+        placeBadge(m_pageWidth);
+        m_typeWidget->setRightAligned(0);
+        break;
+    }
+    }
+}
+
+void ContView_hor::layoutPass(const ContItemInfo &item)
+{
+    m_item = item;
+    m_layoutManager->parseHtml(m_item.textContent(), 2);
+    const QList<LayoutItem> items = m_layoutManager->itemList();
+    m_loading->stop();
+    placeHeader(items);
+    resetColumnTop();
+    m_layoutDone = false;
+
+    for (int i = 0; i < items.size(); ++i) {
+        if (m_quitting) {
+            m_layoutDone = true;
+            return;
+        }
+        if (!placeItem(items.at(i)))
+            return;
+        if (i == 0 && items.at(i).kind == 1 && g_contLayoutType == 2 && !m_imageViews.isEmpty()) {
+            // The cover: the first picture fills the left half of the first page.
+            CvImgView *cover = m_imageViews.constFirst();
+            cover->setMargin(0);
+            cover->resize(cover->width(), height());
+            cover->move(0, 0);
+            cover->setPicture(localPicturePath(cover->url()));
+            cover->lower();
+            if (m_column == 0)
+                nextColumn();
+        }
+    }
+
+    // The page count: the content grows to cover the last view placed.
+    int last = -1;
+    for (CvImgView *view : qAsConst(m_imageViews))
+        if (!view->isHidden())
+            last = qMax(last, view->x());
+    for (MyTextWid *view : qAsConst(m_textViews))
+        if (!view->isHidden() && !view->document()->isEmpty())
+            last = qMax(last, view->x());
+    if (last >= m_list->contentWidth())
+        nextColumn();
+    m_pageCount = width() > 0 ? m_list->contentWidth() / width() : 1;
+    m_pageLabel->setText(QStringLiteral("1/") + QString::number(m_pageCount));
+    m_layoutDone = true;
+    requestMissingPictures();
+}
+
+bool ContView_hor::placeItem(const LayoutItem &item)
+{
+    m_restText = item.text;
+    do {
+        if (m_quitting) {
+            m_layoutDone = true;
+            return false;
+        }
+        // Taps, downloads and a quit may arrive while the pass runs.
+        const quint64 generation = m_generation;
+        QPointer<ContView_hor> self(this);
+        QCoreApplication::processEvents();
+        if (!self || generation != m_generation)
+            return false; // gone, or a newer item has been laid out meanwhile
+        if (m_quitting) {
+            m_layoutDone = true;
+            return false;
+        }
+        const int width = besideTitlePanel() ? m_pageWidth - m_titleBar->width() : m_columnWidth;
+        if (item.kind == 1) {
+            placePicture(item, width);
+            return true;
+        }
+        placeText(width);
+    } while (!m_restText.isEmpty());
+    return true;
+}
+
+void ContView_hor::placePicture(const LayoutItem &item, int width)
+{
+    CvImgView *view = getFreeImageView();
+    view->setMargin(5);
+    QSize size(item.width, item.height);
+    if (size.width() > width && size.width() > 0)
+        size = QSize(width, int(qint64(size.height()) * width / size.width()));
+    auto shrinkTo = [&size](int room) {
+        if (room > 0 && size.height() > room) {
+            size = QSize(int(qint64(size.width()) * room / size.height()), room);
+        }
+    };
+    const int H = height();
+    int room = H - m_y - m_footerHeight - 10;
+    if (room < size.height()) {
+        if (H - m_y < H / 3) {
+            nextColumn();
+            if (!besideTitlePanel()) {
+                if (size.width() > m_columnWidth && size.width() > 0)
+                    size = QSize(m_columnWidth, int(qint64(size.height()) * m_columnWidth / size.width()));
+                shrinkTo(H - m_y - m_footerHeight - 10);
+            }
+        } else {
+            shrinkTo(room);
+        }
+    }
+    view->resize(size);
+    view->setUrl(item.src);
+    view->setPicture(localPicturePath(item.src));
+    view->setLink(item.href);
+    view->show();
+    moveIntoColumn(view, width);
+    m_y += view->height();
+    if (H - m_y <= m_footerHeight + 10)
+        nextColumn();
+}
+
+void ContView_hor::placeText(int width)
+{
+    const int H = height();
+    const bool columnEmpty = [this] {
+        const int y = m_y;
+        resetColumnTop();
+        const bool atTop = m_y == y;
+        m_y = y;
+        return atTop;
+    }();
+    MyTextWid *view = getFreeTextView();
+    const QString shown = m_restText.left(maxViewCharacters);
+    view->setText(shown);
+    view->resize(width, 0);
+    view->show();
+    moveIntoColumn(view, width);
+    view->ensurePolished();
+    view->document()->setTextWidth(view->viewport()->width() > 0 ? view->viewport()->width() : width);
+    const int range = qCeil(view->document()->size().height());
+    const int room = H - m_y - m_footerHeight - 10;
+    bool full = false;
+    if (range < room) {
+        view->resize(width, range);
+    } else {
+        view->resize(width, qMax(0, room));
+        full = true;
+    }
+    m_y += view->height();
+    if (full || H - m_y <= m_footerHeight + 10)
+        nextColumn();
+
+    int placed = shown.size();
+    if (full) {
+        placed = getSeparatorLen(view);
+        if (placed == 0 && !columnEmpty) {
+            // Not one line fits under the views above: the text starts in the next column.
+            view->hide();
+            return;
+        }
+        if (placed == 0)
+            placed = shown.size(); // a column lower than one line: shown cut, never stuck
+        view->setText(shown.left(placed));
+        view->verticalScrollBar()->setValue(0);
+    }
+    // The rest flows on, also past the first 2000 characters of a text that fitted.
+    m_restText = m_restText.mid(placed);
+}
+
+int ContView_hor::getSeparatorLen(ReaderTextPane *view)
+{
+    const int margin = int(view->document()->documentMargin());
+    return textCutIndex(view->document(), view->height() - 2 * margin,
+                        QFontMetrics(view->font()).height() + 4);
+}
+
+void ContView_hor::moveIntoColumn(QWidget *view, int width)
+{
+    // Beside the title panel the view fills the rest of the screen; elsewhere it is centred
+    // in its column.
+    if (besideTitlePanel())
+        view->move(m_pageWidth - width, m_y);
+    else
+        view->move(m_columnWidth * (m_column % m_columns) + (m_column / m_columns) * m_pageWidth
+                       + (m_columnWidth - view->width()) / 2,
+                   m_y);
+}
+
+bool ContView_hor::besideTitlePanel() const
+{
+    return m_pageStyle == 3 && m_columns == 2 && m_column < m_columns;
+}
+
+void ContView_hor::resetColumnTop()
+{
+    if (m_column >= m_columns) {
+        m_y = 10;
+        return;
+    }
+    const int titleBottom = m_titleBar->y() + m_titleBar->height();
+    switch (m_pageStyle) {
+    case 0:
+    case 1:
+    case 4:
+        m_y = titleBottom;
+        break;
+    case 2:
+        m_y = m_column == 0 ? titleBottom : m_typeWidget->height();
+        break;
+    case 3:
+        m_y = m_typeWidget->height();
+        break;
+    default:
+        m_y = m_titleBar->height();
+        break;
+    }
+}
+
+void ContView_hor::nextColumn()
+{
+    ++m_column;
+    // The content holds the pages of the columns before this one; the pass grows it to the
+    // last view at its end, so a last column left empty adds no page.
+    const int pages = m_column / m_columns + (m_column % m_columns ? 1 : 0);
+    const int contentWidth = m_pageWidth * pages;
+    if (contentWidth != m_list->contentWidth())
+        m_list->setContentSize(QSize(contentWidth, height()));
+    resetColumnTop();
+}
+
+void ContView_hor::requestMissingPictures()
+{
+    QStringList missing;
+    for (CvImgView *view : qAsConst(m_imageViews)) {
+        if (view->isHidden() || view->url().isEmpty())
+            continue;
+        const QString path = localPicturePath(view->url());
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            view->setPicture(path);
+        else if (!missing.contains(view->url()))
+            missing.append(view->url());
+    }
+    if (!missing.isEmpty())
+        emit downImgs_signals(missing);
+}
+
+void ContView_hor::nextPage_signasl(int, int page)
+{
+    if (page >= 0)
+        m_pageLabel->setText(QString::number(page + 1) + QLatin1Char('/') + QString::number(m_pageCount));
+}

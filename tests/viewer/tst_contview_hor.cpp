@@ -1,0 +1,348 @@
+#include "contglobals.h"
+#include "contview_hor.h"
+#include "contviewmanment.h"
+#include "conttitlebar.h"
+#include "conttypewidget.h"
+#include "cvimgview.h"
+#include "layoutmanager_cv.h"
+#include "mylistview_hor.h"
+#include "mytextwid.h"
+#include "testworkdir.h"
+#include "touchinput.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QtTest>
+
+// The book layout: page styles and columns, the cover picture, pictures shrunk or moved, text
+// continued across columns and pages, the page label, and a second item.
+class TestContViewHor : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestWorkDir *m_dir = nullptr;
+
+    static QString longText(int characters)
+    {
+        QString text;
+        int i = 0;
+        while (text.size() < characters)
+            text += QString::fromUtf8("第%1句：小朋友们在公园里读书，Reading is fun. ").arg(i++);
+        return text.left(characters);
+    }
+
+    static ContItemInfo item(const QString &html, const QString &title = QString::fromUtf8("春天的公园"))
+    {
+        ContItemInfo i;
+        i.setValue(ContItemInfo::Title, title);
+        i.setValue(ContItemInfo::CatName, QString::fromUtf8("自然"));
+        i.setValue(ContItemInfo::ComeFrom, QStringLiteral("Sample"));
+        i.setValue(ContItemInfo::TextContent, html);
+        return i;
+    }
+
+    template<typename View>
+    static QList<View *> shown(const QList<View *> &pool)
+    {
+        QList<View *> visible;
+        for (View *view : pool)
+            if (!view->isHidden())
+                visible << view;
+        return visible;
+    }
+    static QList<MyTextWid *> shownTexts(const ContView_hor &layout) { return shown(layout.textViews()); }
+    static QList<CvImgView *> shownPictures(const ContView_hor &layout) { return shown(layout.imageViews()); }
+
+    // The text the reducer makes of html, for comparing with what the views show.
+    static QString reducedText(const QString &html)
+    {
+        LayoutManager_cv manager(nullptr);
+        manager.setPageSize(QPoint(1200, 720));
+        manager.parseHtml(html, 2);
+        QString text;
+        for (const LayoutItem &i : manager.itemList())
+            text += i.text;
+        return text;
+    }
+
+    struct Stage {
+        explicit Stage(int width, int layoutType)
+        {
+            window.resize(width, 720);
+            contApplyWindow(window.size(), layoutType);
+            window.show();
+        }
+        QWidget window;
+    };
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = new TestWorkDir;
+        QImage picture(QSize(600, 400), QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QVERIFY(picture.save(m_dir->filePath("httphcover.png"), "PNG"));
+    }
+
+    void cleanupTestCase() { delete m_dir; }
+
+    void coverFillsTheLeftHalf()
+    {
+        Stage stage(1200, 2);
+        ContView_hor layout(&stage.window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        ContItemInfo i = item("<img src=\"http://h/cover.png\" width=\"600\" height=\"400\"><p>" + longText(600) + "</p>");
+        layout.showItem(&i);
+        QCOMPARE(layout.pageStyle(), 5);
+        const QList<CvImgView *> pictures = shownPictures(layout);
+        QCOMPARE(pictures.size(), 1);
+        QCOMPARE(pictures.first()->geometry(), QRect(0, 0, 600, 720));
+        QVERIFY(pictures.first()->hasPicture());
+        QCOMPARE(layout.titleBar()->x(), 600);
+        QCOMPARE(layout.titleBar()->width(), 600);
+        const QList<MyTextWid *> texts = shownTexts(layout);
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.first()->x(), 600);
+        QCOMPARE(texts.first()->y(), layout.titleBar()->height());
+    }
+
+    void pictureShrunkInPlaceOrMoved_data()
+    {
+        QTest::addColumn<bool>("lowInColumn");
+        QTest::addColumn<int>("pictureHeight");
+        QTest::newRow("tall picture high in the column") << false << 2000;
+        QTest::newRow("picture low in the column") << true << 300;
+        QTest::newRow("tall picture low in the column") << true << 2000;
+    }
+
+    void pictureShrunkInPlaceOrMoved()
+    {
+        QFETCH(bool, lowInColumn);
+        QFETCH(int, pictureHeight);
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        const int H = 720;
+        const QString picture = QStringLiteral("<img src=\"http://h/p.png\" width=\"500\" height=\"%1\">").arg(pictureHeight);
+        // Grow the text until it ends in the lowest third of its column, still in one view.
+        int characters = 20;
+        int textBottom = 0;
+        for (; characters < 2000; characters += 20) {
+            ContItemInfo probe = item("<p>" + longText(characters) + "</p>");
+            layout.showItem(&probe);
+            const QList<MyTextWid *> texts = shownTexts(layout);
+            QCOMPARE(texts.size(), 1);
+            textBottom = texts.first()->y() + texts.first()->height();
+            if (!lowInColumn || textBottom > H - H / 3)
+                break;
+        }
+        ContItemInfo i = item("<p>" + longText(characters) + "</p>" + picture);
+        layout.showItem(&i);
+        const QList<CvImgView *> pictures = shownPictures(layout);
+        QCOMPARE(pictures.size(), 1);
+        CvImgView *view = pictures.first();
+        const int columnTop = layout.titleBar()->y() + layout.titleBar()->height();
+        const int y = lowInColumn ? columnTop : textBottom;
+        const int room = H - y - layout.footerHeight() - 10;
+        QCOMPARE(view->y(), y);
+        QCOMPARE(view->x(), (lowInColumn ? 600 : 0) + (600 - view->width()) / 2);
+        QCOMPARE(view->height(), qMin(pictureHeight, room));
+        QCOMPARE(view->width(), pictureHeight > room ? 500 * room / pictureHeight : 500);
+    }
+
+    void textContinuesExactly_data()
+    {
+        QTest::addColumn<int>("layoutType");
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("fontSize");
+        QTest::newRow("past a column") << 1 << 4 << "<p>" + longText(1500) + "</p>" << 0;
+        QTest::newRow("5000 characters") << 1 << 4 << "<p>" + longText(5000) + "</p>" << 0;
+        QTest::newRow("first 2000 fit, the rest goes on") << 1 << 4 << "<p>" + longText(2300) + "</p>" << 7;
+        QTest::newRow("beside the title panel") << 0 << 3 << "<p>" + longText(4000) + "</p><p>end</p>" << 0;
+        QTest::newRow("narrow column style") << 0 << 2 << "<p>" + longText(3000) + "</p>" << 0;
+        QTest::newRow("cover then text") << 2 << 5 << "<img src=\"http://h/cover.png\"><p>" + longText(3000) + "</p>" << 0;
+    }
+
+    void textContinuesExactly()
+    {
+        QFETCH(int, layoutType);
+        QFETCH(int, style);
+        QFETCH(QString, html);
+        QFETCH(int, fontSize);
+        Stage stage(1200, layoutType);
+        if (fontSize > 0)
+            g_contFontSize = fontSize; // small print: a whole 2000 characters fit in a column
+        ContView_hor layout(&stage.window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        ContItemInfo i = item(html);
+        for (quint32 seed = 1; seed < 200; ++seed) {
+            contSeedRandom(seed);
+            layout.showItem(&i);
+            if (layout.pageStyle() == style && layout.columns() == 2)
+                break;
+        }
+        QCOMPARE(layout.pageStyle(), style);
+        QString joined;
+        for (MyTextWid *view : shownTexts(layout)) {
+            QVERIFY(view->toPlainText().size() <= ContView_hor::maxViewCharacters);
+            QVERIFY(view->y() + view->height() <= 720 - layout.footerHeight());
+            QVERIFY(view->x() + view->width() <= layout.pageCount() * 1200);
+            joined += view->toPlainText();
+        }
+        QCOMPARE(joined, reducedText(html));
+        QVERIFY(layout.isLayoutDone());
+        if (fontSize > 0)
+            QCOMPARE(shownTexts(layout).first()->toPlainText().size(), ContView_hor::maxViewCharacters);
+    }
+
+    void laterPagesStartAtTen()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo i = item("<p>" + longText(6000) + "</p>");
+        layout.showItem(&i);
+        QVERIFY(layout.pageCount() >= 2);
+        int topOnPageOne = INT_MAX;
+        int lastX = 0;
+        for (MyTextWid *view : shownTexts(layout)) {
+            if (view->x() >= 1200 && view->x() < 2400)
+                topOnPageOne = qMin(topOnPageOne, view->y());
+            lastX = qMax(lastX, view->x());
+        }
+        QCOMPARE(topOnPageOne, 10);
+        // No empty page at the end.
+        QCOMPARE(lastX / 1200, layout.pageCount() - 1);
+    }
+
+    void threeColumnsOnlyFromAThousandPixels_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("threeSeen");
+        QTest::newRow("999") << 999 << false;
+        QTest::newRow("1000") << 1000 << true;
+    }
+
+    void threeColumnsOnlyFromAThousandPixels()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, threeSeen);
+        Stage stage(width, 0);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo i = item("<p>short</p>");
+        bool three = false;
+        for (quint32 seed = 1; seed <= 60; ++seed) {
+            contSeedRandom(seed);
+            layout.showItem(&i);
+            QVERIFY(layout.pageStyle() >= 0 && layout.pageStyle() <= 3);
+            three = three || layout.columns() == 3;
+            QCOMPARE(layout.columnWidth(), width / layout.columns());
+        }
+        QCOMPARE(three, threeSeen);
+    }
+
+    void pageLabelFollowsTheList()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo i = item("<p>" + longText(9000) + "</p>");
+        layout.showItem(&i);
+        const int pages = layout.pageCount();
+        QVERIFY(pages >= 3);
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("1/%1").arg(pages));
+        emit layout.listView()->nextPage_signals(2, 1);
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("2/%1").arg(pages));
+        emit layout.listView()->nextPage_signals(1, -1);
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("2/%1").arg(pages));
+        QCOMPARE(layout.listView()->contentWidth(), pages * 1200);
+    }
+
+    void secondItemStartsAfresh()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo first = item("<p>" + longText(9000) + "</p>");
+        layout.showItem(&first);
+        QVERIFY(layout.pageCount() >= 3);
+        ContItemInfo second = item(QString::fromUtf8("<p>短短的一段。</p>"), QStringLiteral("Second"));
+        layout.showItem(&second);
+        QCOMPARE(layout.pageCount(), 1);
+        QCOMPARE(layout.listView()->contentWidth(), 1200);
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("1/1"));
+        const QList<MyTextWid *> texts = shownTexts(layout);
+        QCOMPARE(texts.size(), 1);
+        QCOMPARE(texts.first()->toPlainText(), QString::fromUtf8("短短的一段。"));
+        QCOMPARE(layout.titleBar()->title(), QStringLiteral("Second"));
+    }
+
+    void rightBadgeKeepsClearOfTheCloseButton()
+    {
+        Stage stage(1200, 0);
+        ContView_hor layout(&stage.window);
+        layout.setTopRightInset(64);
+        layout.show();
+        ContItemInfo i = item("<p>text</p>");
+        int rightSeen = 0;
+        for (quint32 seed = 1; seed <= 40; ++seed) {
+            contSeedRandom(seed);
+            layout.showItem(&i);
+            if (layout.typeWidget()->isRightAligned()) {
+                ++rightSeen;
+                QCOMPARE(layout.typeWidget()->x() + layout.typeWidget()->width(), 1200 - 64);
+            }
+        }
+        QVERIFY(rightSeen > 0);
+    }
+
+    void emptyItemGivesOnePage()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo empty;
+        layout.showItem(&empty);
+        QCOMPARE(layout.pageCount(), 1);
+        QVERIFY(shownTexts(layout).isEmpty());
+        QVERIFY(layout.isLayoutDone());
+    }
+
+    void arrowKeysTurnPagesOfTheWindow()
+    {
+        QWidget stage;
+        stage.resize(1200, 720);
+        auto *other = new QPushButton(QStringLiteral("other"), &stage);
+        stage.show();
+        stage.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage));
+        other->setFocus();
+        QPointer<ContViewManment> window = new ContViewManment(m_dir->path(), 1, &stage);
+        window->showText("<p>" + longText(9000) + "</p>");
+        QCOMPARE(QApplication::focusWidget(), window.data()); // the keys go to the reader
+        auto *layout = qobject_cast<ContView_hor *>(window->layout());
+        QVERIFY(layout);
+        const int pages = layout->pageCount();
+        QVERIFY(pages >= 2);
+        QTest::keyRelease(window, Qt::Key_Right);
+        TouchInput::finishTimeLines(window);
+        QCOMPARE(layout->pageLabel()->text(), QStringLiteral("2/%1").arg(pages));
+        QCOMPARE(layout->listView()->horizontalScrollBar()->value(), 1200);
+        QTest::keyRelease(window, Qt::Key_Left);
+        TouchInput::finishTimeLines(window);
+        QCOMPARE(layout->pageLabel()->text(), QStringLiteral("1/%1").arg(pages));
+        delete window;
+    }
+};
+
+QTEST_MAIN(TestContViewHor)
+#include "tst_contview_hor.moc"
