@@ -17,7 +17,7 @@
 
 namespace {
 
-const int kRounds = 5;
+const int kRounds = 15;
 
 // A page as the market service sends it: each element a one-element list holding the item,
 // with members the reader does not use beside those it does.

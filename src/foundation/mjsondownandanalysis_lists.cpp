@@ -21,7 +21,7 @@ namespace {
 // The list pages are read with one fixed limit, whatever the browsers pass.
 const int kListPageTimeout = 60000;
 
-const qint64 kDefaultBackgroundReadBytes = 256 * 1024;
+const qint64 kDefaultBackgroundReadBytes = 1024 * 1024;
 std::atomic<qint64> g_backgroundReadBytes{kDefaultBackgroundReadBytes};
 
 enum WaitResult { Finished = 0 };
