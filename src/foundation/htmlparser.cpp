@@ -87,17 +87,100 @@ struct AttributeToken {
     char *text;
 };
 
-char *copyWithoutOuterQuotes(const char *begin, const char *end)
+// Which bytes end a run of plain bytes: outside a tag, inside a tag and inside a quote. The
+// zero byte ends every run.
+enum ByteClass : unsigned char { EndsText = 1, EndsTag = 2, EndsQuote = 4 };
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    ByteClasses()
+    {
+        of[0] = EndsText | EndsTag | EndsQuote;
+        of[static_cast<unsigned char>('<')] = EndsText | EndsTag;
+        of[static_cast<unsigned char>('>')] = EndsText | EndsTag;
+        of[static_cast<unsigned char>('\'')] = EndsTag | EndsQuote;
+        of[static_cast<unsigned char>('"')] = EndsTag | EndsQuote;
+    }
+};
+const ByteClasses kByteClasses;
+
+inline const char *skipPlain(const char *p, unsigned char stop)
 {
-    std::size_t n = std::size_t(end - begin);
-    if (n > 1 && isQuote(begin[0]) && begin[n - 1] == begin[0])
-        return duplicate(begin + 1, n - 2);
-    return duplicate(begin, n);
+    while (!(kByteClasses.of[static_cast<unsigned char>(*p)] & stop))
+        ++p;
+    return p;
 }
 
 } // namespace
 
+// ---- Arena -----------------------------------------------------------------------------
+
+// The texts and records of one parse: large blocks handed out front to back, never moved,
+// kept for the next parse.
+class HtmlTextArena
+{
+public:
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
+
+    void *allocate(std::size_t n, std::size_t align = 1)
+    {
+        for (;;) {
+            if (m_current < m_blocks.size()) {
+                Block &block = m_blocks[m_current];
+                const std::size_t at = (m_used + align - 1) & ~(align - 1);
+                if (at <= block.size && block.size - at >= n) {
+                    m_used = at + n;
+                    return block.data.get() + at;
+                }
+                ++m_current;
+                m_used = 0;
+                continue;
+            }
+            const std::size_t size = n + align > kBlockBytes ? n + align : kBlockBytes;
+            m_blocks.push_back(Block{std::unique_ptr<char[]>(new char[size]), size});
+        }
+    }
+
+    char *copy(const char *begin, std::size_t n)
+    {
+        char *to = static_cast<char *>(allocate(n + 1));
+        std::memcpy(to, begin, n);
+        to[n] = '\0';
+        return to;
+    }
+
+    // Everything handed out is given up; the blocks stay for the next parse.
+    void reset()
+    {
+        m_current = 0;
+        m_used = 0;
+    }
+
+private:
+    struct Block {
+        std::unique_ptr<char[]> data;
+        std::size_t size;
+    };
+    std::vector<Block> m_blocks;
+    std::size_t m_current = 0;
+    std::size_t m_used = 0;
+};
+
+namespace {
+// The arena of the parse running on this thread, for attributes split from its callbacks.
+thread_local HtmlTextArena *t_parseArena = nullptr;
+thread_local const std::vector<HtmlNode> *t_parseNodes = nullptr;
+} // namespace
+
 // ---- MemBuffer -------------------------------------------------------------------------
+
+MemBuffer::MemBuffer(char *data, std::size_t size)
+    : m_data(data)
+    , m_size(size)
+    , m_capacity(size)
+    , m_view(true)
+{
+}
 
 MemBuffer::MemBuffer(int initialSize)
 {
@@ -112,7 +195,8 @@ MemBuffer::MemBuffer(int initialSize)
 
 MemBuffer::~MemBuffer()
 {
-    std::free(m_data);
+    if (!m_view)
+        std::free(m_data);
 }
 
 void *MemBuffer::ensureSpace(std::size_t n)
@@ -176,7 +260,7 @@ bool MemBuffer::appendText(const char *text, bool keep, bool appendZero, std::si
 // ---- HtmlParser ------------------------------------------------------------------------
 
 HtmlParser::HtmlParser()
-    : m_nodes(256)
+    : m_arena(new HtmlTextArena)
 {
 }
 
@@ -209,16 +293,15 @@ bool HtmlParser::onNodeReady(HtmlNode *)
 
 int HtmlParser::getHtmlNodeCount() const
 {
-    const int records = int(m_nodes.getDataSize() / sizeof(HtmlNode));
+    const int records = int(m_nodes.size());
     return records > 0 ? records - 1 : 0;
 }
 
 HtmlNode *HtmlParser::getHtmlNode(int index) const
 {
-    const int records = int(m_nodes.getDataSize() / sizeof(HtmlNode));
-    if (index < 0 || index >= records)
+    if (index < 0 || std::size_t(index) >= m_nodes.size())
         return nullptr;
-    return static_cast<HtmlNode *>(m_nodes.getData()) + index;
+    return const_cast<HtmlNode *>(m_nodes.data() + index);
 }
 
 const HtmlAttribute *HtmlParser::getAttribute(const HtmlNode *node, int index)
@@ -234,22 +317,26 @@ void HtmlParser::parseAttributes(HtmlNode *node)
         return;
     if (node->tagName[0] == '!' && equalsNoCase(node->tagName + 1, "DOCTYPE"))
         return;
-    splitAttributeText(node->text, node);
+    // A node of the parse under way takes its attributes from that parse's arena; any other
+    // node gets heap blocks of its own.
+    HtmlTextArena *arena = nullptr;
+    if (t_parseArena && t_parseNodes && !t_parseNodes->empty() && node >= t_parseNodes->data()
+        && node < t_parseNodes->data() + t_parseNodes->size())
+        arena = t_parseArena;
+    splitAttributeText(node->text, node, arena);
 }
 
 void HtmlParser::cleanHtmlNodes()
 {
-    HtmlNode *nodes = static_cast<HtmlNode *>(m_nodes.getData());
-    const std::size_t records = m_nodes.getDataSize() / sizeof(HtmlNode);
-    for (std::size_t i = 0; i < records; ++i)
-        freeHtmlNode(nodes + i);
+    for (HtmlNode &node : m_nodes)
+        freeHtmlNode(&node);
     m_nodes.clear();
+    m_arena->reset();
 }
 
 void HtmlParser::freeHtmlNode(HtmlNode *node)
 {
-    if (node->flags & FLAG_NEED_FREE_TEXT)
-        std::free(node->text);
+    // Node texts are the arena's or shared: nothing to free one by one.
     node->text = nullptr;
     node->flags &= ~FLAG_NEED_FREE_TEXT;
     if (node->attributes) {
@@ -260,8 +347,10 @@ void HtmlParser::freeHtmlNode(HtmlNode *node)
             if (attributes[i].flags & FLAG_NEED_FREE_VALUE)
                 std::free(attributes[i].value);
         }
-        node->attributes->clear();
-        delete node->attributes;
+        if (node->attributes->m_view)
+            node->attributes->~MemBuffer();   // its bytes and itself belong to the arena
+        else
+            delete node->attributes;
         node->attributes = nullptr;
     }
     node->attributeCount = 0;
@@ -269,8 +358,8 @@ void HtmlParser::freeHtmlNode(HtmlNode *node)
 
 HtmlNode *HtmlParser::newHtmlNode()
 {
-    const HtmlNode empty = {};
-    return static_cast<HtmlNode *>(m_nodes.appendData(&empty, sizeof(HtmlNode)));
+    m_nodes.push_back(HtmlNode{});
+    return &m_nodes.back();
 }
 
 bool HtmlParser::emitText(const char *begin, const char *end, int type, int flags)
@@ -285,7 +374,7 @@ bool HtmlParser::emitText(const char *begin, const char *end, int type, int flag
     } else if (n == 2 && begin[0] == '\r' && begin[1] == '\n') {
         node->text = g_carriageReturnLineFeed;
     } else {
-        node->text = duplicate(begin, n);
+        node->text = m_arena->copy(begin, n);
         flags |= FLAG_NEED_FREE_TEXT;
     }
     node->flags = flags;
@@ -337,7 +426,7 @@ bool HtmlParser::emitTag(const char *begin, const char *close, bool splitAttribu
             --n;
             node->flags |= FLAG_SELF_CLOSING_TAG;
         }
-        node->text = duplicate(attributes, n);
+        node->text = m_arena->copy(attributes, n);
         node->flags |= FLAG_NEED_FREE_TEXT;
         break;
     }
@@ -357,9 +446,34 @@ bool HtmlParser::emitTag(const char *begin, const char *close, bool splitAttribu
     return onNodeReady(node);
 }
 
+namespace {
+// Makes the parser's arena the one attributes split on this thread go to, for one parse.
+class ParseScope
+{
+public:
+    ParseScope(HtmlTextArena *arena, const std::vector<HtmlNode> *nodes)
+        : m_arena(t_parseArena)
+        , m_nodes(t_parseNodes)
+    {
+        t_parseArena = arena;
+        t_parseNodes = nodes;
+    }
+    ~ParseScope()
+    {
+        t_parseArena = m_arena;
+        t_parseNodes = m_nodes;
+    }
+
+private:
+    HtmlTextArena *m_arena;
+    const std::vector<HtmlNode> *m_nodes;
+};
+} // namespace
+
 void HtmlParser::parseHtml(const char *html, bool splitAttributes)
 {
     cleanHtmlNodes();
+    ParseScope scope(m_arena.get(), &m_nodes);
     if (html && *html) {
         const char *pending = html;
         const char *p = html;
@@ -367,36 +481,14 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
         bool single = false;
         bool dbl = false;
         bool rawText[3] = {false, false, false};
+        int raw = -1;
         // Once a search for "-->" or "]]>" failed from some point, it fails from any later
         // point too: remembering that keeps a page full of unclosed "<!--" linear.
         const char *noCommentEndFrom = nullptr;
         const char *noCdataEndFrom = nullptr;
         bool finished = false;
 
-        while (*p) {
-            const char c = *p;
-            if (inTag) {
-                if (c == '\'') {
-                    single = !single;
-                    ++p;
-                    continue;
-                }
-                if (c == '"') {
-                    dbl = !dbl;
-                    ++p;
-                    continue;
-                }
-                if (single || dbl) {
-                    ++p;
-                    continue;
-                }
-            }
-
-            int raw = -1;
-            for (int i = 0; i < 3 && raw < 0; ++i) {
-                if (rawText[i])
-                    raw = i;
-            }
+        for (;;) {
             if (raw >= 0) {
                 const char *end = findNoCase(p, kRawTextEnds[raw]);
                 if (!end) {
@@ -405,7 +497,28 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
                     break;
                 }
                 rawText[raw] = false;
+                raw = -1;
                 p = end;
+            }
+            // Plain bytes are passed over in one run up to the next byte that matters here.
+            if (!inTag) {
+                p = skipPlain(p, EndsText);
+            } else if (single || dbl) {
+                p = skipPlain(p, EndsQuote);
+            } else {
+                p = skipPlain(p, EndsTag);
+            }
+            const char c = *p;
+            if (!c)
+                break;
+            if (c == '\'') {
+                single = !single;
+                ++p;
+                continue;
+            }
+            if (c == '"') {
+                dbl = !dbl;
+                ++p;
                 continue;
             }
 
@@ -448,10 +561,14 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
                 inTag = true;
                 single = dbl = false;
                 pending = p + 1;
-            } else if (c == '>') {
+            } else {   // '>'
                 if (pending < p && !emitTag(pending, p, splitAttributes, rawText)) {
                     finished = true;
                     break;
+                }
+                for (int i = 0; i < 3 && raw < 0; ++i) {
+                    if (rawText[i])
+                        raw = i;
                 }
                 inTag = single = dbl = false;
                 pending = p + 1;
@@ -464,13 +581,27 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
     newHtmlNode();
 }
 
-void HtmlParser::splitAttributeText(const char *text, HtmlNode *node)
+void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextArena *arena)
 {
-    std::vector<AttributeToken> tokens;
+    // Token and record lists are kept per thread: a page splits thousands of tags.
+    thread_local std::vector<AttributeToken> tokens;
+    thread_local std::vector<HtmlAttribute> records;
+    tokens.clear();
+    records.clear();
+
+    auto copy = [arena](const char *begin, std::size_t n) {
+        return arena ? arena->copy(begin, n) : duplicate(begin, n);
+    };
     const char *start = nullptr;
     auto finishToken = [&](const char *end) {
         if (start) {
-            tokens.push_back({AttributeToken::Text, copyWithoutOuterQuotes(start, end)});
+            std::size_t n = std::size_t(end - start);
+            const char *from = start;
+            if (n > 1 && isQuote(from[0]) && from[n - 1] == from[0]) {
+                ++from;
+                n -= 2;
+            }
+            tokens.push_back({AttributeToken::Text, copy(from, n)});
             start = nullptr;
         }
     };
@@ -503,20 +634,20 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node)
     tokens.push_back({AttributeToken::End, nullptr});
     tokens.push_back({AttributeToken::End, nullptr});
 
-    auto take = [&tokens](std::size_t i) {
-        char *t = tokens[i].text;
-        tokens[i].text = nullptr;
+    auto take = [](AttributeToken &token) {
+        char *t = token.text;
+        token.text = nullptr;
         return t;
     };
-    std::vector<HtmlAttribute> records;
+    const int owned = arena ? 0 : FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE;
     std::size_t i = 0;
     while (i < tokens.size() && tokens[i].kind != AttributeToken::End) {
-        HtmlAttribute attribute = {nullptr, nullptr, FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE};
+        HtmlAttribute attribute = {nullptr, nullptr, owned};
         if (tokens[i].kind == AttributeToken::Text) {
-            attribute.name = take(i);
+            attribute.name = take(tokens[i]);
             if (tokens[i + 1].kind == AttributeToken::Equals) {
                 if (tokens[i + 2].kind == AttributeToken::Text)
-                    attribute.value = take(i + 2);
+                    attribute.value = take(tokens[i + 2]);
                 i += 3;
             } else {
                 i += 1;
@@ -524,20 +655,35 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node)
         } else {
             // The text starts with "=": an attribute without a name.
             if (tokens[i + 1].kind == AttributeToken::Text)
-                attribute.value = take(i + 1);
+                attribute.value = take(tokens[i + 1]);
             i += 2;
         }
         records.push_back(attribute);
     }
-    for (AttributeToken &token : tokens)
-        std::free(token.text);
+    if (!arena) {
+        for (AttributeToken &token : tokens)
+            std::free(token.text);
+    }
 
-    if (!node->attributes)
-        node->attributes = new MemBuffer(256);
-    node->attributes->clear();
-    if (!records.empty())
-        node->attributes->appendData(records.data(), records.size() * sizeof(HtmlAttribute));
-    node->attributes->resize(records.size() * sizeof(HtmlAttribute));
+    const std::size_t bytes = records.size() * sizeof(HtmlAttribute);
+    if (node->attributes) {
+        if (node->attributes->m_view)
+            node->attributes->~MemBuffer();
+        else
+            delete node->attributes;
+        node->attributes = nullptr;
+    }
+    if (arena) {
+        char *data = static_cast<char *>(arena->allocate(bytes, alignof(HtmlAttribute)));
+        if (bytes > 0)
+            std::memcpy(data, records.data(), bytes);
+        void *place = arena->allocate(sizeof(MemBuffer), alignof(MemBuffer));
+        node->attributes = new (place) MemBuffer(data, bytes);
+    } else {
+        node->attributes = new MemBuffer(0);
+        if (bytes > 0)
+            node->attributes->appendData(records.data(), bytes);
+    }
     node->attributeCount = int(records.size());
 }
 

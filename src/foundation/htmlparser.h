@@ -2,12 +2,20 @@
 // A small HTML tokenizer: cuts a zero-terminated 8-bit HTML text into a flat list of text,
 // start-tag, end-tag and comment nodes (no tree, no entity decoding), and splits a tag's
 // attribute text into name/value pairs on request. The article and question renderers
-// subclass HtmlParser and walk its nodes by index. MemBuffer is the growable byte buffer
-// behind the node list, the attribute records and the callers' input text.
+// subclass HtmlParser and walk its nodes by index. MemBuffer is the growable byte buffer of
+// the callers' input text and of attribute records split after a parse.
+//
+// Node texts, attribute names and values and attribute records made during a parse live in
+// one arena that the parser keeps and reuses: they stay valid until the next parse, a
+// cleanHtmlNodes() or the parser's end, whatever happens to the input text.
 
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 namespace xcc {
+
+class HtmlTextArena;
 
 // A heap block from the C allocator. The bytes between the used size and the capacity are
 // always zero, so text appended without its own terminator still reads as terminated.
@@ -39,9 +47,14 @@ public:
                     std::size_t *outLength = nullptr);
 
 private:
+    friend class HtmlParser;
+    // A fixed view of bytes that the parser's arena owns: never grown, cleared nor freed.
+    MemBuffer(char *data, std::size_t size);
+
     char *m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
+    bool m_view = false;
 };
 
 enum HtmlNodeType {
@@ -55,10 +68,11 @@ enum HtmlNodeType {
 enum HtmlNodeFlag {
     FLAG_SELF_CLOSING_TAG = 1,
     FLAG_CDATA_BLOCK = 2,
-    FLAG_NEED_FREE_TEXT = 4
+    FLAG_NEED_FREE_TEXT = 4   // the text is the parser's own copy (not a shared line break)
 };
 
 enum HtmlAttributeFlag {
+    // Set on attributes split after the parse: their texts are separate heap blocks.
     FLAG_NEED_FREE_NAME = 1,
     FLAG_NEED_FREE_VALUE = 2
 };
@@ -123,13 +137,14 @@ public:
     void cleanHtmlNodes();
 
 private:
-    static void splitAttributeText(const char *text, HtmlNode *node);
+    static void splitAttributeText(const char *text, HtmlNode *node, HtmlTextArena *arena);
     static void freeHtmlNode(HtmlNode *node);
     HtmlNode *newHtmlNode();
     bool emitText(const char *begin, const char *end, int type, int flags);
     bool emitTag(const char *begin, const char *close, bool splitAttributes, bool rawText[3]);
 
-    MemBuffer m_nodes;
+    std::vector<HtmlNode> m_nodes;
+    std::unique_ptr<HtmlTextArena> m_arena;
 };
 
 } // namespace xcc

@@ -9,8 +9,11 @@
 #include <QDir>
 #include <QHash>
 #include <QMutex>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -142,6 +145,7 @@ QSqlQuery MDatabaseManager::execSql(const QString &sql, bool *ok, const QVariant
     if (!m_db.isOpen())
         m_db.open();
     QSqlQuery query(m_db);
+    query.setForwardOnly(true);
     bool done = query.prepare(sql);
     if (done) {
         for (const QVariant &value : values)
@@ -190,6 +194,12 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
 {
     if (mode == ListMode::Replace)
         list.clear();
+    if (!executed) {
+        if (opening == Opening::EnsureOpen && !m_db.isOpen())
+            m_db.open();
+        if (sqlite3 *db = sqliteHandle())
+            return selectRowsDirect(db, list, mode, statement, binds, columns, separator);
+    }
     bool ok = false;
     QSqlQuery query = run(statement, binds, opening, &ok);
     while (ok && query.next()) {
@@ -209,6 +219,113 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
     if (executed)
         *executed = query;
     return ok;
+}
+
+sqlite3 *MDatabaseManager::sqliteHandle() const
+{
+    if (!m_db.isOpen() || !m_db.driver())
+        return nullptr;
+    const QVariant handle = m_db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+namespace {
+
+// Binds a value the way the Qt driver does, so both paths find the same rows.
+void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (value.userType()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+        sqlite3_bind_int(stmt, index, value.toInt());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+// A column as the Qt driver's value would read as text: whole numbers in decimal, fractions
+// as a double's text, "" for NULL.
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column)).toString();
+    default: {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
+    }
+    }
+}
+
+} // namespace
+
+// The rows straight from SQLite on the connection's own handle: the Qt driver would turn
+// every column of every row into a UTF-16 variant first.
+bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode,
+                                        const QString &statement, Binds binds,
+                                        std::initializer_list<int> columns,
+                                        const QString &separator)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &stmt, nullptr) != SQLITE_OK) {
+        MLOG_DEBUG() << sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    for (const auto &bind : binds) {
+        const QByteArray name = QByteArray(":") + bind.first;
+        const int index = sqlite3_bind_parameter_index(stmt, name.constData());
+        if (index > 0)
+            bindSqlite(stmt, index, boundValue(bind.second));
+    }
+    const int columnCount = sqlite3_column_count(stmt);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QString row;
+        bool first = true;
+        for (int column : columns) {
+            if (!first)
+                row += separator;
+            if (column < columnCount)
+                row += columnText(stmt, column);
+            first = false;
+        }
+        if (mode == ListMode::Prepend)
+            list.prepend(row);
+        else
+            list.append(row);
+    }
+    if (rc != SQLITE_DONE)
+        MLOG_DEBUG() << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
 }
 
 // ---- Shelf entries and package titles ----------------------------------------------------

@@ -22,6 +22,8 @@
 #include <initializer_list>
 #include <utility>
 
+struct sqlite3;
+
 class MDatabaseManager : public QObject
 {
     Q_OBJECT
@@ -45,7 +47,8 @@ public:
 
     // Runs one statement; every value from outside the program goes in values, bound to the
     // statement's placeholders ("?") in order. ok receives the success. The result is the
-    // executed query, positioned before its first row.
+    // executed query, positioned before its first row and forward-only: rows are read once,
+    // with next(), and no copy of them is kept.
     QSqlQuery execSql(const QString &sql, bool *ok = nullptr, const QVariantList &values = QVariantList());
     QSqlQuery execSql(const QString &sql, bool &ok, const QVariantList &values = QVariantList());
 
@@ -135,6 +138,11 @@ private:
     bool selectRows(QStringList &list, ListMode mode, const QString &statement, Binds binds,
                     std::initializer_list<int> columns, const QString &separator, Opening opening,
                     QSqlQuery *executed = nullptr);
+    bool selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode, const QString &statement,
+                          Binds binds, std::initializer_list<int> columns,
+                          const QString &separator);
+    // The open connection's SQLite handle; null when closed or not SQLite.
+    sqlite3 *sqliteHandle() const;
 
     QSqlDatabase m_db;
     QString m_name;

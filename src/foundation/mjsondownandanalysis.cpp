@@ -1,6 +1,5 @@
 #include "mjsondownandanalysis.h"
 
-#include "mbodylimit.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
 #include "mreplycheck.h"
@@ -52,7 +51,7 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
     m_savePath = savePath;
     m_received = 0;
     m_tooLarge = false;
-    m_body.clear();
+    m_body = QByteArray();
     dropSaveFile();
     if (!toMemory) {
         // The body is streamed into a temporary file beside the target and renamed into place
@@ -68,6 +67,7 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
     }
     QNetworkRequest request{QUrl(url)};
     m_reply = m_manager->get(request);
+    m_reply->setReadBufferSize(kReplyReadBlockBytes);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &MJsonDownAndAnalysis::downloadProgress);
     connect(m_reply, &QNetworkReply::readyRead, this, &MJsonDownAndAnalysis::takeBody);
     dropTimer();
@@ -92,7 +92,7 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
 
     if (data)
         *data = code == Finished ? m_body : QByteArray();
-    m_body.clear();
+    m_body = QByteArray();
     if (m_reply) {
         m_reply->deleteLater();
         m_reply = nullptr;
@@ -110,21 +110,21 @@ void MJsonDownAndAnalysis::takeBody()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    const QByteArray block = reply->readAll();
-    m_received += block.size();
     if (m_saveFile) {
+        const QByteArray block = reply->readAll();
+        m_received += block.size();
         if (m_saveFile->write(block) != block.size())
             m_saveFile->cancelWriting();
         return;
     }
-    if (MBodyLimit::exceeded(m_received)) {
+    const qint64 before = m_body.size();
+    if (!takeBoundedBody(reply, m_body)) {
         MLOG_WARN() << "page too large for memory, dropped";
         m_tooLarge = true;
-        m_body.clear();
         reply->abort();
         return;
     }
-    m_body += block;
+    m_received += m_body.size() - before;
 }
 
 void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)

@@ -17,6 +17,9 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
+
 class MNetworkHelper;
 class QEventLoop;
 class QFontMetrics;
@@ -44,6 +47,11 @@ public:
 
     // True when the last exchange ended by time-out or abort; cleared when the next starts.
     bool isTimedOut() const { return m_timedOut; }
+
+    // List pages at least this long are read into records on a worker thread while the GUI
+    // keeps painting; shorter ones on the calling thread. 0 or less restores the default.
+    static void setBackgroundReadBytes(qint64 bytes);
+    static qint64 backgroundReadBytes();
 
     // Written by the article-list reader.
     int firstItemId() const { return m_firstItemId; }
@@ -126,13 +134,35 @@ private:
         const char *star;
         const char *hasLowerLevel;
     };
-    static ItemDataObj *newItem(const QVariantMap &object, const ItemKeys &keys);
+    static ItemDataObj *newItem(const QJsonObject &object, const ItemKeys &keys);
+    // What a list reader makes of one page. Records not handed to the caller are deleted with
+    // it, on whichever thread lets it go last.
+    struct PageRecords {
+        PageRecords() = default;
+        PageRecords(const PageRecords &) = delete;
+        PageRecords &operator=(const PageRecords &) = delete;
+        ~PageRecords();
+        bool success = false;          // the reply passed the page's success rule
+        int pages = 0;
+        QList<ItemDataObj *> items;
+        QString text;                  // a reader's extra text (the class information)
+    };
+    // The page's reply as an object; records.success tells whether it passes the rule.
+    static QJsonObject acceptReply(const QByteArray &body, MServiceReply::SuccessRule rule,
+                                   PageRecords &records);
+    // One record per element that is a one-element list holding an object.
+    static void appendNestedItems(const QJsonArray &data, const ItemKeys &keys,
+                                  PageRecords &records);
+    // Turns a page's body into records. It runs on a worker thread for large pages, so it
+    // touches nothing but its arguments.
+    using PageBuilder = void (*)(const QByteArray &body, PageRecords &records);
+    // GET into memory, build the records and append them to list. False when the wait timed
+    // out, was aborted or the page closed meanwhile (list untouched), or when the records
+    // report failure: then the cache file is removed when a path is given.
+    bool readPage(const QString &url, int timeout, const QString &cachePath, PageBuilder build,
+                  PageRecords &records, QList<ItemDataObj *> &list);
     // GET into memory and parse; false (reply invalid) when the wait timed out or was aborted.
     bool fetchReply(const QString &url, int timeout, QVariant &reply);
-    // fetchReply followed by the service's success rule: false when the wait ended early or
-    // the reply reports failure; a failed reply's cache file is removed when a path is given.
-    bool fetchSuccessfulPage(const QString &url, int timeout, MServiceReply::SuccessRule rule,
-                             const QString &cachePath, QVariantMap &reply);
     // A failed page must not be found in the cache later.
     static void removeCacheFile(const QString &cachePath);
     // The "picture/" folder beside the "json/" folder of a cache path (created when missing).

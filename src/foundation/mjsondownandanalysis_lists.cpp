@@ -5,28 +5,45 @@
 
 #include "mservicereply.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFutureWatcher>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <atomic>
 
 namespace {
 
 // The list pages are read with one fixed limit, whatever the browsers pass.
 const int kListPageTimeout = 60000;
 
-// The object of a page element that is a one-element list holding it; empty for anything else.
-bool nestedObject(const QVariant &element, QVariantMap &object)
-{
-    const QVariantList inner = element.toList();
-    if (inner.isEmpty())
-        return false;
-    object = inner.first().toMap();
-    return true;
-}
+const qint64 kDefaultBackgroundReadBytes = 1024 * 1024;
+std::atomic<qint64> g_backgroundReadBytes{kDefaultBackgroundReadBytes};
+
+enum WaitResult { Finished = 0 };
 
 } // namespace
 
-ItemDataObj *MJsonDownAndAnalysis::newItem(const QVariantMap &object, const ItemKeys &keys)
+void MJsonDownAndAnalysis::setBackgroundReadBytes(qint64 bytes)
+{
+    g_backgroundReadBytes.store(bytes > 0 ? bytes : kDefaultBackgroundReadBytes);
+}
+
+qint64 MJsonDownAndAnalysis::backgroundReadBytes()
+{
+    return g_backgroundReadBytes.load();
+}
+
+MJsonDownAndAnalysis::PageRecords::~PageRecords()
+{
+    qDeleteAll(items);
+}
+
+ItemDataObj *MJsonDownAndAnalysis::newItem(const QJsonObject &object, const ItemKeys &keys)
 {
     auto field = [&object](const char *key) {
         return key ? MServiceReply::text(object, QLatin1String(key)) : QString();
@@ -40,6 +57,26 @@ ItemDataObj *MJsonDownAndAnalysis::newItem(const QVariantMap &object, const Item
     item->star = field(keys.star);
     item->hasLowerLevel = field(keys.hasLowerLevel);
     return item;
+}
+
+QJsonObject MJsonDownAndAnalysis::acceptReply(const QByteArray &body,
+                                              MServiceReply::SuccessRule rule,
+                                              PageRecords &records)
+{
+    const QJsonObject reply = MServiceReply::parseObject(body);
+    records.success = MServiceReply::isSuccess(reply, rule);
+    return reply;
+}
+
+void MJsonDownAndAnalysis::appendNestedItems(const QJsonArray &data, const ItemKeys &keys,
+                                             PageRecords &records)
+{
+    records.items.reserve(records.items.size() + data.size());
+    QJsonObject object;
+    for (const QJsonValue &element : data) {
+        if (MServiceReply::nestedObject(element, object))
+            records.items.append(newItem(object, keys));
+    }
 }
 
 void MJsonDownAndAnalysis::removeCacheFile(const QString &cachePath)
@@ -62,53 +99,89 @@ bool MJsonDownAndAnalysis::fetchReply(const QString &url, int timeout, QVariant 
     return true;
 }
 
-bool MJsonDownAndAnalysis::fetchSuccessfulPage(const QString &url, int timeout,
-                                               MServiceReply::SuccessRule rule,
-                                               const QString &cachePath, QVariantMap &reply)
+bool MJsonDownAndAnalysis::readPage(const QString &url, int timeout, const QString &cachePath,
+                                    PageBuilder build, PageRecords &records,
+                                    QList<ItemDataObj *> &list)
 {
-    QVariant parsed;
-    if (!fetchReply(url, timeout, parsed))
+    QPointer<MJsonDownAndAnalysis> self(this);
+    QByteArray body;
+    downloadData(url, body, timeout);
+    // The page that owns the loader may have closed during the wait: nothing here is ours now.
+    if (!self || isTimedOut())
         return false;
-    reply = parsed.type() == QVariant::Map ? parsed.toMap() : QVariantMap();
-    if (MServiceReply::isSuccess(reply, rule))
-        return true;
-    if (!cachePath.isEmpty())
-        removeCacheFile(cachePath);
-    return false;
+    if (body.size() < backgroundReadBytes()) {
+        build(body, records);
+    } else {
+        // A large page is read on a worker while this thread goes on painting; the worker owns
+        // what it reads, so a page closed or aborted meanwhile simply lets it go.
+        auto shared = std::make_shared<PageRecords>();
+        QFutureWatcher<void> watcher;
+        QEventLoop loop;
+        m_loop = &loop;
+        connect(&watcher, &QFutureWatcher<void>::finished, &loop, [&loop] { loop.exit(Finished); });
+        watcher.setFuture(QtConcurrent::run([shared, body, build] { build(body, *shared); }));
+        body.clear();
+        const int code = loop.exec();
+        if (!self)
+            return false;
+        m_loop = nullptr;
+        if (code != Finished) {
+            m_timedOut = true;
+            return false;
+        }
+        records.success = shared->success;
+        records.pages = shared->pages;
+        records.text = shared->text;
+        records.items.swap(shared->items);
+    }
+    if (!records.success) {
+        if (!cachePath.isEmpty())
+            removeCacheFile(cachePath);
+        return false;
+    }
+    list.append(records.items);
+    records.items.clear();
+    return true;
 }
 
 int MJsonDownAndAnalysis::analysisItemList(const QString &url, const QString &cachePath,
                                            QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(timeout)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
+    PageRecords page;
+    if (!readPage(url, kListPageTimeout, cachePath, [](const QByteArray &body, PageRecords &records) {
+            const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+            if (!records.success)
+                return;
+            static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link",
+                                          "id", "star", "is_has_lower_level"};
+            appendNestedItems(MServiceReply::dataList(reply), keys, records);
+            records.pages = MServiceReply::pageCount(reply);
+        }, page, list))
         return 0;
-    static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link", "id",
-                                  "star", "is_has_lower_level"};
-    for (const QVariant &element : MServiceReply::dataList(reply)) {
-        QVariantMap object;
-        if (nestedObject(element, object))
-            list.append(newItem(object, keys));
-    }
-    return MServiceReply::pageCount(reply);
+    return page.pages;
 }
 
 int MJsonDownAndAnalysis::analysisCategoryList(const QString &url, const QString &cachePath,
                                                QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(timeout)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
+    PageRecords page;
+    if (!readPage(url, kListPageTimeout, cachePath, [](const QByteArray &body, PageRecords &records) {
+            const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+            if (!records.success)
+                return;
+            static const ItemKeys keys = {"cat_name", "icon", nullptr, nullptr, "id", "star",
+                                          "is_has_lower_level"};
+            for (const QJsonValue &element : MServiceReply::dataList(reply)) {
+                const QJsonObject object = element.toObject();
+                if (!object.isEmpty())
+                    records.items.append(newItem(object, keys));
+            }
+            records.pages = MServiceReply::number(reply, QLatin1String("pageCount"));
+        }, page, list))
         return 0;
-    static const ItemKeys keys = {"cat_name", "icon", nullptr, nullptr, "id", "star",
-                                  "is_has_lower_level"};
-    for (const QVariant &element : MServiceReply::dataList(reply)) {
-        const QVariantMap object = element.toMap();
-        if (!object.isEmpty())
-            list.append(newItem(object, keys));
-    }
-    return reply.value(QStringLiteral("pageCount")).toInt();
+    return page.pages;
 }
 
 int MJsonDownAndAnalysis::analysisTagList(const QFontMetrics &metrics, const QString &url,
@@ -116,25 +189,30 @@ int MJsonDownAndAnalysis::analysisTagList(const QFontMetrics &metrics, const QSt
                                           int timeout)
 {
     Q_UNUSED(timeout)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, cachePath, reply))
+    PageRecords page;
+    const int before = list.size();
+    if (!readPage(url, kListPageTimeout, cachePath, [](const QByteArray &body, PageRecords &records) {
+            const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+            if (!records.success)
+                return;
+            records.pages = MServiceReply::number(reply, QLatin1String("sumpage"));
+            static const ItemKeys keys = {"tag_name", "icon_path", "broadcast_url",
+                                          "detail_link", "id", nullptr, nullptr};
+            for (const QJsonValue &element : MServiceReply::dataList(reply))
+                records.items.append(newItem(element.toObject(), keys));
+        }, page, list))
         return 0;
-    const int pages = reply.value(QStringLiteral("sumpage")).toInt();
+    // Widths are measured here: fonts belong to the GUI thread.
     const QString all = tr("All");
     int widest = metrics.horizontalAdvance(all);
-    static const ItemKeys keys = {"tag_name", "icon_path", "broadcast_url", "detail_link", "id",
-                                  nullptr, nullptr};
-    for (const QVariant &element : MServiceReply::dataList(reply)) {
-        ItemDataObj *item = newItem(element.toMap(), keys);
-        widest = qMax(widest, metrics.horizontalAdvance(item->title));
-        list.append(item);
-    }
+    for (int i = before; i < list.size(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(list.at(i)->title));
     auto *closing = new ItemDataObj;
     closing->title = all;
     closing->picture = QString::number(widest);
     closing->id = QStringLiteral("0");
     list.append(closing);
-    return pages;
+    return page.pages;
 }
 
 int MJsonDownAndAnalysis::analysisClassInfo(const QString &url, QString &classInfo,
@@ -143,23 +221,25 @@ int MJsonDownAndAnalysis::analysisClassInfo(const QString &url, QString &classIn
 {
     Q_UNUSED(cachePath)
     Q_UNUSED(timeout)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, QString(), reply))
+    PageRecords page;
+    if (!readPage(url, kListPageTimeout, QString(), [](const QByteArray &body, PageRecords &records) {
+            const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+            if (!records.success)
+                return;
+            static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link",
+                                          "id", nullptr, nullptr};
+            appendNestedItems(MServiceReply::dataList(reply), keys, records);
+            const QJsonObject info = reply.value(QLatin1String("classinfo")).toObject();
+            const QString separator = QStringLiteral("?@?");
+            records.text = MServiceReply::text(info, QLatin1String("schoolName")) + separator
+                           + MServiceReply::text(info, QLatin1String("schoolId")) + separator
+                           + MServiceReply::text(info, QLatin1String("className")) + separator
+                           + MServiceReply::text(info, QLatin1String("classId"));
+            records.pages = MServiceReply::number(reply, QLatin1String("sumpage"));
+        }, page, list))
         return 0;
-    static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link", "id",
-                                  nullptr, nullptr};
-    for (const QVariant &element : MServiceReply::dataList(reply)) {
-        QVariantMap object;
-        if (nestedObject(element, object))
-            list.append(newItem(object, keys));
-    }
-    const QVariantMap info = reply.value(QStringLiteral("classinfo")).toMap();
-    const QString separator = QStringLiteral("?@?");
-    classInfo += MServiceReply::text(info, QStringLiteral("schoolName")) + separator
-                 + MServiceReply::text(info, QStringLiteral("schoolId")) + separator
-                 + MServiceReply::text(info, QStringLiteral("className")) + separator
-                 + MServiceReply::text(info, QStringLiteral("classId"));
-    return reply.value(QStringLiteral("sumpage")).toInt();
+    classInfo += page.text;
+    return page.pages;
 }
 
 int MJsonDownAndAnalysis::analysisClassItemList(const QString &url, const QString &cachePath,
@@ -167,18 +247,21 @@ int MJsonDownAndAnalysis::analysisClassItemList(const QString &url, const QStrin
 {
     Q_UNUSED(cachePath)
     Q_UNUSED(timeout)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, kListPageTimeout, MServiceReply::StatusCode, QString(), reply))
-        return 0;
-    static const ItemKeys keys = {"title", "face_path", nullptr, "detail_link", "id", nullptr,
-                                  nullptr};
-    for (const QVariant &element : MServiceReply::dataList(reply)) {
-        const QVariantMap object = element.toMap();
-        ItemDataObj *item = newItem(object, keys);
-        // The subscribed-courses view shows the school and class in the link.
-        item->link = MServiceReply::text(object, QStringLiteral("school_name"))
-                     + MServiceReply::text(object, QStringLiteral("class_name"));
-        list.append(item);
-    }
+    PageRecords page;
+    readPage(url, kListPageTimeout, QString(), [](const QByteArray &body, PageRecords &records) {
+        const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+        if (!records.success)
+            return;
+        static const ItemKeys keys = {"title", "face_path", nullptr, "detail_link", "id", nullptr,
+                                      nullptr};
+        for (const QJsonValue &element : MServiceReply::dataList(reply)) {
+            const QJsonObject object = element.toObject();
+            ItemDataObj *item = newItem(object, keys);
+            // The subscribed-courses view shows the school and class in the link.
+            item->link = MServiceReply::text(object, QLatin1String("school_name"))
+                         + MServiceReply::text(object, QLatin1String("class_name"));
+            records.items.append(item);
+        }
+    }, page, list);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include "urltofilename.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
 
 int MJsonDownAndAnalysis::analysisArticleList(const QString &url, const QString &cachePath,
                                               ReadItemDataList &list, int timeout)
@@ -51,14 +53,16 @@ int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataLis
     if (file.open(QIODevice::ReadOnly))
         body = file.readAll();
     file.close();
-    const QVariantMap reply = MServiceReply::parseMap(body);
-    const QVariantList data = MServiceReply::dataList(reply);
+    const QJsonObject reply = MServiceReply::parseObject(body);
+    body.clear();
+    const QJsonArray data = MServiceReply::dataList(reply);
 
-    auto entryOf = [nested](const QVariant &element) {
+    auto entryOf = [nested](const QJsonValue &element) {
         if (!nested)
-            return element.toMap();
-        const QVariantList inner = element.toList();
-        return inner.isEmpty() ? QVariantMap() : inner.first().toMap();
+            return element.toObject();
+        QJsonObject object;
+        MServiceReply::nestedObject(element, object);
+        return object;
     };
 
     if (!categories) {
@@ -67,27 +71,27 @@ int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataLis
             removeCacheFile(cachePath);
             return 0;
         }
-        m_firstItemId = entryOf(data.first()).value(QStringLiteral("id")).toInt();
+        m_firstItemId = MServiceReply::number(entryOf(data.first()), QLatin1String("id"));
     }
 
     const int before = list.size();
-    for (const QVariant &element : data) {
-        const QVariantMap entry = entryOf(element);
+    for (const QJsonValue &element : data) {
+        const QJsonObject entry = entryOf(element);
         if (nested && entry.isEmpty())
             continue;
         auto *record = new ReadItemData;
-        record->id = MServiceReply::text(entry, QStringLiteral("id"));
+        record->id = MServiceReply::text(entry, QLatin1String("id"));
         if (categories) {
-            record->title = MServiceReply::text(entry, QStringLiteral("cat_name"));
+            record->title = MServiceReply::text(entry, QLatin1String("cat_name"));
         } else {
-            record->title = MServiceReply::text(entry, QStringLiteral("title"));
+            record->title = MServiceReply::text(entry, QLatin1String("title"));
         }
         if (nested) {
-            record->addTime = MServiceReply::text(entry, QStringLiteral("addTime"));
-            record->excerpt = MServiceReply::text(entry, QStringLiteral("excerpt"));
-            record->detailLink = MServiceReply::text(entry, QStringLiteral("detail_link"));
+            record->addTime = MServiceReply::text(entry, QLatin1String("addTime"));
+            record->excerpt = MServiceReply::text(entry, QLatin1String("excerpt"));
+            record->detailLink = MServiceReply::text(entry, QLatin1String("detail_link"));
         }
-        const QString pictureUrl = MServiceReply::text(entry, QStringLiteral("face_path"));
+        const QString pictureUrl = MServiceReply::text(entry, QLatin1String("face_path"));
         record->picture = localPicture(pictureUrl, folder, urlLastFileName(pictureUrl), false,
                                        timeout);
         if (!self) {

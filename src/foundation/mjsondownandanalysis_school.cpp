@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -36,7 +38,7 @@ QVariantMap readCacheFile(const QString &path)
 }
 
 // A member's text, or the fallback when the row has no such member at all.
-QString textOr(const QVariantMap &row, const QString &key, const QString &fallback)
+QString textOr(const QJsonObject &row, QLatin1String key, const QString &fallback)
 {
     return row.contains(key) ? MServiceReply::text(row, key) : fallback;
 }
@@ -94,50 +96,59 @@ int MJsonDownAndAnalysis::analysisOptionList(const QString &url, const QString &
                                              QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(cachePath)
-    QVariant parsed;
-    if (!fetchReply(url, timeout, parsed))
-        return 0;
-    static const ItemKeys keys = {"text", "checked", "state", "checked", "id", nullptr, nullptr};
-    for (const QVariant &element : asList(parsed))
-        list.append(newItem(element.toMap(), keys));
+    PageRecords page;
+    readPage(url, timeout, QString(), [](const QByteArray &body, PageRecords &records) {
+        records.success = true;
+        static const ItemKeys keys = {"text", "checked", "state", "checked", "id", nullptr,
+                                      nullptr};
+        for (const QJsonValue &element : MServiceReply::parseArray(body))
+            records.items.append(newItem(element.toObject(), keys));
+    }, page, list);
     return 0;
 }
 
 int MJsonDownAndAnalysis::analysisSchoolList(const QString &url, const QString &cachePath,
                                              QList<ItemDataObj *> &list, int timeout)
 {
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, timeout, MServiceReply::SuccessFlag, cachePath, reply))
+    PageRecords page;
+    if (!readPage(url, timeout, cachePath, [](const QByteArray &body, PageRecords &records) {
+            const QJsonObject reply = acceptReply(body, MServiceReply::SuccessFlag, records);
+            if (!records.success)
+                return;
+            static const ItemKeys keys = {"cname", nullptr, nullptr, "code", "id", nullptr,
+                                          nullptr};
+            for (const QJsonValue &element : reply.value(QLatin1String("rows")).toArray()) {
+                const QJsonObject row = element.toObject();
+                ItemDataObj *item = newItem(row, keys);
+                // The school card shows the logo, the banner and the background.
+                item->picture = MServiceReply::text(row, QLatin1String("logo")) + kSeparator
+                                + MServiceReply::text(row, QLatin1String("bar_img")) + kSeparator
+                                + MServiceReply::text(row, QLatin1String("background_img"));
+                item->link = textOr(row, QLatin1String("school"), QStringLiteral("school"));
+                records.items.append(item);
+            }
+            records.pages = MServiceReply::number(reply, QLatin1String("sumpage"));
+        }, page, list))
         return 0;
-    static const ItemKeys keys = {"cname", nullptr, nullptr, "code", "id", nullptr, nullptr};
-    for (const QVariant &element : asList(reply.value(QStringLiteral("rows")))) {
-        const QVariantMap row = element.toMap();
-        ItemDataObj *item = newItem(row, keys);
-        // The school card shows the logo, the banner and the background.
-        item->picture = MServiceReply::text(row, QStringLiteral("logo")) + kSeparator
-                        + MServiceReply::text(row, QStringLiteral("bar_img")) + kSeparator
-                        + MServiceReply::text(row, QStringLiteral("background_img"));
-        item->link = textOr(row, QStringLiteral("school"), QStringLiteral("school"));
-        list.append(item);
-    }
-    return reply.value(QStringLiteral("sumpage")).toInt();
+    return page.pages;
 }
 
 int MJsonDownAndAnalysis::analysisClassList(const QString &url, const QString &cachePath,
                                             QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(cachePath)
-    QVariant parsed;
-    if (!fetchReply(url, timeout, parsed))
-        return 0;
-    static const ItemKeys keys = {"className", "school_code", nullptr, "grade_level", "clazzId",
-                                  nullptr, nullptr};
-    for (const QVariant &element : asList(parsed)) {
-        const QVariantMap row = element.toMap();
-        ItemDataObj *item = newItem(row, keys);
-        item->link = textOr(row, QStringLiteral("class"), QStringLiteral("class"));
-        list.append(item);
-    }
+    PageRecords page;
+    readPage(url, timeout, QString(), [](const QByteArray &body, PageRecords &records) {
+        records.success = true;
+        static const ItemKeys keys = {"className", "school_code", nullptr, "grade_level",
+                                      "clazzId", nullptr, nullptr};
+        for (const QJsonValue &element : MServiceReply::parseArray(body)) {
+            const QJsonObject row = element.toObject();
+            ItemDataObj *item = newItem(row, keys);
+            item->link = textOr(row, QLatin1String("class"), QStringLiteral("class"));
+            records.items.append(item);
+        }
+    }, page, list);
     return 0;
 }
 
@@ -145,13 +156,16 @@ int MJsonDownAndAnalysis::analysisLinkList(const QString &url, const QString &ca
                                            QList<ItemDataObj *> &list, int timeout)
 {
     Q_UNUSED(cachePath)
-    QVariantMap reply;
-    if (!fetchSuccessfulPage(url, timeout, MServiceReply::StatusCode, QString(), reply))
-        return 0;
-    static const ItemKeys keys = {"title", "face_path", "detail_link", "detail_link", "id",
-                                  nullptr, nullptr};
-    for (const QVariant &element : MServiceReply::dataList(reply))
-        list.append(newItem(element.toMap(), keys));
+    PageRecords page;
+    readPage(url, timeout, QString(), [](const QByteArray &body, PageRecords &records) {
+        const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
+        if (!records.success)
+            return;
+        static const ItemKeys keys = {"title", "face_path", "detail_link", "detail_link", "id",
+                                      nullptr, nullptr};
+        for (const QJsonValue &element : MServiceReply::dataList(reply))
+            records.items.append(newItem(element.toObject(), keys));
+    }, page, list);
     return 0;
 }
 

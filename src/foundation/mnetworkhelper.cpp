@@ -254,6 +254,10 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     } else {
         m_reply = m_manager->get(req);
     }
+    // The body is taken block by block as it arrives, never in one copy at the end.
+    m_body = QByteArray();
+    m_reply->setReadBufferSize(kReplyReadBlockBytes);
+    connect(m_reply, &QNetworkReply::readyRead, this, &MNetworkHelper::takeText);
     watchBodySize();
     const int code = wait(timeout);
     if (code == Destroyed)
@@ -261,8 +265,10 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     if (verb == "POST")
         MLOG_WARN() << "POST" << logSafeUrl(url) << "result" << code;
     QByteArray result;
+    if (code == Finished && m_reply && !m_tooLarge)
+        takeText();   // whatever is left after the last notice
     if (code == Finished && m_reply && !m_tooLarge) {
-        result = m_reply->readAll();
+        result.swap(m_body);
         m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         // Half a reply is no reply: the caller sees the same empty result as for a failure.
         if (!replyIsComplete(m_reply, result.size())) {
@@ -272,8 +278,20 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     } else if (m_reply) {
         m_reply->abort();
     }
+    m_body = QByteArray();
     releaseReply();
     return result;
+}
+
+void MNetworkHelper::takeText()
+{
+    if (!m_reply || m_tooLarge)
+        return;
+    if (!takeBoundedBody(m_reply, m_body)) {
+        m_tooLarge = true;
+        MLOG_WARN() << "reply too large for memory, dropped:" << logSafeUrl(m_reply->url().toString());
+        m_reply->abort();
+    }
 }
 
 QByteArray MNetworkHelper::getDataByBlock(const QString &url, int timeout)
@@ -397,6 +415,8 @@ bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePa
     if (mode == ResumedFile)
         req.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
     m_reply = m_manager->get(req);
+    // Written to the file block by block: the reply never holds more than one block.
+    m_reply->setReadBufferSize(kReplyReadBlockBytes);
     connect(m_reply, &QNetworkReply::readyRead, this, &MNetworkHelper::slotReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &MNetworkHelper::updateDataReadProgress);
     return true;

@@ -105,6 +105,7 @@ signals:
 
 private slots:
     void slotReadyRead();
+    void takeText();
     void slotReplyFinished(QNetworkReply *reply);
     void slotUploadFinished(QNetworkReply *reply);
 
@@ -148,4 +149,5 @@ private:
     bool m_statusChecked = false;
     int m_lastStatus = 0;
     bool m_tooLarge = false;            // the text reply passed MBodyLimit
+    QByteArray m_body;                  // the text reply's body as it arrives
 };

@@ -29,6 +29,18 @@ QVariantList toList(const QJsonArray &array)
     return list;
 }
 
+// A value that is not a list or an object, as the maps hold it (invalid for lists and objects).
+QVariant scalar(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Array:
+    case QJsonValue::Object:
+        return QVariant();
+    default:
+        return toVariant(value);
+    }
+}
+
 QVariant toVariant(const QJsonValue &value)
 {
     switch (value.type()) {
@@ -54,19 +66,26 @@ QVariant toVariant(const QJsonValue &value)
     return QVariant();
 }
 
-} // namespace
-
-QVariant MServiceReply::parse(const QByteArray &body)
+// The body as a document; null when it is empty or does not parse.
+QJsonDocument parseDocument(const QByteArray &body)
 {
     QByteArray bytes = body;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     if (bytes.trimmed().isEmpty())
-        return QVariant();
+        return QJsonDocument();
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return QVariant();
+        return QJsonDocument();
+    return doc;
+}
+
+} // namespace
+
+QVariant MServiceReply::parse(const QByteArray &body)
+{
+    const QJsonDocument doc = parseDocument(body);
     if (doc.isObject())
         return toMap(doc.object());
     if (doc.isArray())
@@ -127,4 +146,70 @@ QString MServiceReply::text(const QVariantMap &map, const QString &key)
     if (v.type() == QVariant::Map || v.type() == QVariant::List)
         return QString();
     return v.toString();
+}
+
+QJsonObject MServiceReply::parseObject(const QByteArray &body)
+{
+    return parseDocument(body).object();
+}
+
+QJsonArray MServiceReply::parseArray(const QByteArray &body)
+{
+    return parseDocument(body).array();
+}
+
+bool MServiceReply::isSuccess(const QJsonObject &reply, SuccessRule rule)
+{
+    switch (rule) {
+    case StatusCode:
+        return number(reply, QLatin1String("status")) == 200;
+    case StatusText:
+        return text(reply, QLatin1String("statusText")) == QLatin1String("OK");
+    case SuccessFlag:
+        return scalar(reply.value(QLatin1String("success"))).toBool();
+    }
+    return false;
+}
+
+QJsonArray MServiceReply::dataList(const QJsonObject &reply)
+{
+    return reply.value(QLatin1String("data")).toArray();
+}
+
+int MServiceReply::currentPage(const QJsonObject &reply)
+{
+    return number(reply.value(QLatin1String("paging")).toObject(), QLatin1String("current"));
+}
+
+int MServiceReply::pageCount(const QJsonObject &reply)
+{
+    return number(reply.value(QLatin1String("paging")).toObject(), QLatin1String("pageCount"));
+}
+
+QString MServiceReply::text(const QJsonObject &object, QLatin1String key)
+{
+    return text(object.value(key));
+}
+
+QString MServiceReply::text(const QJsonValue &value)
+{
+    // Strings are by far the most common member: no detour through a variant.
+    if (value.isString())
+        return value.toString();
+    return scalar(value).toString();
+}
+
+int MServiceReply::number(const QJsonObject &object, QLatin1String key)
+{
+    return scalar(object.value(key)).toInt();
+}
+
+bool MServiceReply::nestedObject(const QJsonValue &element, QJsonObject &object)
+{
+    object = QJsonObject();
+    const QJsonArray inner = element.toArray();
+    if (inner.isEmpty())
+        return false;
+    object = inner.first().toObject();
+    return true;
 }

@@ -6,6 +6,8 @@
 // and a missing member reads as an invalid variant ("" as text, 0 as a number).
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -37,4 +39,22 @@ public:
     // A member as text: strings as they are, numbers in decimal, booleans "true"/"false",
     // "" when missing or null.
     static QString text(const QVariantMap &map, const QString &key);
+
+    // The same reading straight from the parsed document, for readers that take a few members
+    // of many rows: no copy of the page is made, and every value reads exactly as it does
+    // from the maps above (numbers "12" and "2.5", booleans "true"/"false", missing "").
+    static QJsonObject parseObject(const QByteArray &body);
+    static QJsonArray parseArray(const QByteArray &body);
+    static bool isSuccess(const QJsonObject &reply, SuccessRule rule);
+    static QJsonArray dataList(const QJsonObject &reply);
+    static int currentPage(const QJsonObject &reply);
+    static int pageCount(const QJsonObject &reply);
+    static QString text(const QJsonObject &object, QLatin1String key);
+    static QString text(const QJsonValue &value);
+    // A member as a number the way the maps give it with toInt(): text "200" is 200, a
+    // fraction is rounded, anything else is 0.
+    static int number(const QJsonObject &object, QLatin1String key);
+    // The object of a page element that is a one-element list holding it. False for an
+    // element that is not a list or is empty; object is then left empty.
+    static bool nestedObject(const QJsonValue &element, QJsonObject &object);
 };

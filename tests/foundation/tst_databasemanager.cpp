@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using DbOperation = std::function<bool(MDatabaseManager &)>;
@@ -30,6 +31,8 @@ private slots:
     void workerThreadUsesItsOwnConnection();
     void separatorsInValuesSplitTheRow();
     void nullTextsAreBoundAsEmptyText();
+    void listsReadEveryKindOfValueAsTheDriverDoes_data();
+    void listsReadEveryKindOfValueAsTheDriverDoes();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -261,6 +264,62 @@ void TestDatabaseManager::nullTextsAreBoundAsEmptyText()
     QVERIFY(db.deleteRecoderFromFavorite("m1", "7", nobody));
     QVERIFY(db.selectRecoderFromFavorite(rows, "7", nobody));
     QVERIFY(rows.isEmpty());
+}
+
+void TestDatabaseManager::listsReadEveryKindOfValueAsTheDriverDoes_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::newRow("whole number") << QVariant(12);
+    QTest::newRow("beyond int") << QVariant(qint64(12345678901));
+    QTest::newRow("smallest 64-bit") << QVariant(std::numeric_limits<qint64>::min());
+    QTest::newRow("fraction") << QVariant(2.5);
+    QTest::newRow("tenth") << QVariant(0.1);
+    QTest::newRow("huge") << QVariant(1e300);
+    QTest::newRow("whole double") << QVariant(3.0);
+    QTest::newRow("null") << QVariant();
+    QTest::newRow("empty text") << QVariant(QLatin1String(""));
+    QTest::newRow("chinese") << QVariant(QString::fromUtf8("小明的收藏 ☆"));
+    QTest::newRow("blob") << QVariant(QByteArray("ab\xE5\xB0\x8F"));
+    QTest::newRow("number as text") << QVariant(QStringLiteral("007"));
+}
+
+// The lists read their rows straight from SQLite: every kind of stored value reads as the Qt
+// driver's value does, and the filter's bound values find the same rows.
+void TestDatabaseManager::listsReadEveryKindOfValueAsTheDriverDoes()
+{
+    QFETCH(QVariant, stored);
+    MDatabaseManager db;
+    bool ok = false;
+    db.execSql("insert into favorite (mid, categoryid, labtext, picturename, url, star, list, uid) "
+               "values (?, ?, ?, ?, ?, ?, ?, ?)", &ok,
+               {QString("m1"), QString("5"), stored, stored, QString("u"), stored, QString("l"),
+                QString::fromUtf8("用户")});
+    QVERIFY(ok);
+    QSqlQuery query = db.execSql("select mid, labtext, picturename, url, star, list from favorite",
+                                 ok);
+    QVERIFY(ok && query.next());
+    QStringList fields;
+    for (int i = 0; i < 6; ++i)
+        fields << (query.value(i).isNull() ? QString() : query.value(i).toString());
+    query.finish();
+    QStringList rows;
+    QVERIFY(db.selectRecoderFromFavorite(rows, "5", QString::fromUtf8("用户")));
+    QCOMPARE(rows, QStringList(fields.join("?@?")));
+    QVERIFY(db.selectRecoderFromFavorite(rows, "6", QString::fromUtf8("用户")));
+    QVERIFY(rows.isEmpty());
+
+    // A column of whole-number affinity keeps numbers as numbers, fractions as reals.
+    db.execSql("insert into aqlist (msg_id, question_id, uc_uid, msg_title) values (?, ?, ?, ?)",
+               &ok, {stored, 9, QString("u"), QString("t")});
+    QVERIFY(ok);
+    query = db.execSql("select msg_id from aqlist", ok);
+    QVERIFY(ok && query.next());
+    const QString id = query.value(0).isNull() ? QString() : query.value(0).toString();
+    query.finish();
+    QStringList messages;
+    QVERIFY(db.selectAllRecoderFromAqlist(messages, "9", "u"));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(id + ":@:9:@:t"), qPrintable(messages.first()));
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseManager)

@@ -36,6 +36,8 @@ private slots:
 
     void readers_data();
     void readers();
+    void largePageOnAWorker_data();
+    void largePageOnAWorker();
     void tagListEndsWithTheWidestWidth_data();
     void tagListEndsWithTheWidestWidth();
     void classInfoAppendsToTheCallersText();
@@ -71,6 +73,7 @@ void TestListReaders::init()
 
 void TestListReaders::cleanup()
 {
+    MJsonDownAndAnalysis::setBackgroundReadBytes(0);
     delete m_service;
     m_service = nullptr;
     delete m_dir;
@@ -184,6 +187,19 @@ void TestListReaders::readers_data()
     QTest::newRow("class items: failure keeps the cache")
         << ClassItems << QByteArray(R"({"status":"500","data":[{"id":1}]})") << 200 << 0
         << QStringList() << false;
+
+    // Hostile values: numbers at the edges of int, members of the wrong kind, Chinese text.
+    QTest::newRow("items: values at the edges")
+        << Items
+        << QByteArray(R"({"status":200.0,"data":[[{"title":"小青蛙 第2课","id":2147483648,)"
+                      R"("star":-0.5,"is_has_lower_level":"false","face_path":{"x":1},"detail_link":[1],)"
+                      R"("broadcast_url":null}],[{"title":"x","id":-2147483649,"star":1e300}]],"paging":{"pageCount":2147483647}})")
+        << 200 << 2147483647
+        << QStringList{QString::fromUtf8("小青蛙 第2课||||2147483648|-0.5|false"), "x||||-2147483649|1e+300|"}
+        << false;
+    QTest::newRow("categories: page count beyond int")
+        << Categories << QByteArray(R"({"status":200,"pageCount":4294967297,"data":[{"id":true}]})")
+        << 200 << 1 << QStringList{"||||true||"} << false;
 }
 
 void TestListReaders::readers()
@@ -196,28 +212,91 @@ void TestListReaders::readers()
     QFETCH(bool, cacheRemoved);
 
     m_service->route("GET", "/market/page.json", Reply::json(body, httpStatus));
-    MJsonDownAndAnalysis loader;
-    // The caller's earlier records stay in front of what the reader appends.
-    auto *earlier = new ItemDataObj;
-    earlier->title = "earlier";
-    QList<ItemDataObj *> list{earlier};
-    QString classInfo;
-    QCOMPARE(run(reader, loader, list, classInfo), pages);
-    QVERIFY(!loader.isTimedOut());
-    QCOMPARE(list.first(), earlier);
+    // Small pages are read on the calling thread, large ones on a worker: both give the same.
+    for (bool onWorker : {false, true}) {
+        MJsonDownAndAnalysis::setBackgroundReadBytes(onWorker ? 1 : 0);
+        QVERIFY(m_dir->writeFile("module/json/page.json", "cached"));
+        m_service->clearRequests();
+        MJsonDownAndAnalysis loader;
+        // The caller's earlier records stay in front of what the reader appends.
+        auto *earlier = new ItemDataObj;
+        earlier->title = "earlier";
+        QList<ItemDataObj *> list{earlier};
+        QString classInfo;
+        QCOMPARE(run(reader, loader, list, classInfo), pages);
+        QVERIFY(!loader.isTimedOut());
+        QCOMPARE(list.first(), earlier);
 
-    QStringList got;
-    for (int i = 1; i < list.size(); ++i)
-        got << show(list.at(i));
-    const bool succeeded = reader == Tags && (body.contains("\"status\":200"));
-    if (succeeded) {
-        QVERIFY(!got.isEmpty());
-        QCOMPARE(list.last()->title, QStringLiteral("All"));
-        got.removeLast();
+        QStringList got;
+        for (int i = 1; i < list.size(); ++i)
+            got << show(list.at(i));
+        const bool succeeded = reader == Tags && (body.contains("\"status\":200"));
+        if (succeeded) {
+            QVERIFY(!got.isEmpty());
+            QCOMPARE(list.last()->title, QStringLiteral("All"));
+            got.removeLast();
+        }
+        QCOMPARE(got, records);
+        QCOMPARE(QFile::exists(cachePath()), !cacheRemoved);
+        QCOMPARE(m_service->requestsTo("/market/page.json").size(), 1);
+        qDeleteAll(list);
     }
-    QCOMPARE(got, records);
-    QCOMPARE(QFile::exists(cachePath()), !cacheRemoved);
-    QCOMPARE(m_service->requestsTo("/market/page.json").size(), 1);
+}
+
+// A page of many items read on a worker: the GUI thread keeps handling events meanwhile, and
+// a page closed or aborted during that time gets nothing and loses nothing.
+void TestListReaders::largePageOnAWorker_data()
+{
+    QTest::addColumn<QString>("during");
+    QTest::newRow("nothing") << "nothing";
+    QTest::newRow("page closed") << "closed";
+    QTest::newRow("aborted") << "aborted";
+}
+
+void TestListReaders::largePageOnAWorker()
+{
+    QFETCH(QString, during);
+    const int items = 20000;
+    QByteArray body(R"({"status":200,"paging":{"pageCount":3},"data":[)");
+    for (int i = 0; i < items; ++i)
+        body += (i ? "," : "") + QByteArray(R"([{"title":"第)") + QByteArray::number(i)
+                + R"(","id":)" + QByteArray::number(i) + "}]";
+    body += "]}";
+    m_service->route("GET", "/market/page.json", Reply::json(body));
+    MJsonDownAndAnalysis::setBackgroundReadBytes(64 * 1024);
+
+    auto *page = new QObject;
+    QPointer<MJsonDownAndAnalysis> loader = new MJsonDownAndAnalysis(page);
+    // Queued: runs once the page has arrived, while its records are being built.
+    bool ranDuringTheRead = false;
+    connect(loader.data(), &MJsonDownAndAnalysis::downloadFinish, this, [&] {
+        ranDuringTheRead = true;
+        if (during == "closed")
+            delete page;
+        else if (during == "aborted")
+            loader->timeout();
+    }, Qt::QueuedConnection);
+    QList<ItemDataObj *> list;
+    QString unused;
+    const int pages = run(Items, *loader, list, unused);
+    QVERIFY(ranDuringTheRead);
+    if (during == "nothing") {
+        QCOMPARE(pages, 3);
+        QCOMPARE(list.size(), items);
+        QCOMPARE(show(list.last()), QString::fromUtf8("第%1||||%1||").arg(items - 1));
+        QVERIFY(!loader->isTimedOut());
+        delete page;
+    } else {
+        QCOMPARE(pages, 0);
+        QVERIFY(list.isEmpty());
+        QVERIFY(QFile::exists(cachePath()));
+        if (during == "aborted") {
+            QVERIFY(loader->isTimedOut());
+            delete page;
+        } else {
+            QVERIFY(!loader);
+        }
+    }
     qDeleteAll(list);
 }
 

@@ -61,6 +61,8 @@ private slots:
 
     void onlyWholeRepliesAreReturned_data();
     void onlyWholeRepliesAreReturned();
+    void largeBodiesArriveWhole_data();
+    void largeBodiesArriveWhole();
     void secondCallDuringAWaitIsRefused_data();
     void secondCallDuringAWaitIsRefused();
     void redirectsOnlyToWebAddresses_data();
@@ -667,6 +669,57 @@ void TestNetworkHelper::onlyWholeRepliesAreReturned()
     // The helper serves the next call as usual.
     if (failure != "down")
         QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/x/after", 2000), QByteArray("{\"ok\":1}"));
+}
+
+void TestNetworkHelper::largeBodiesArriveWhole_data()
+{
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<bool>("announced");
+    QTest::addColumn<int>("extra");   // bytes past the memory limit
+    for (const char *m : {"GET", "POST", "FILE"}) {
+        for (bool announced : {true, false}) {
+            const QByteArray name = QByteArray(m) + (announced ? " with length" : " streamed");
+            QTest::newRow(name + ", exactly the limit") << QByteArray(m) << announced << 0;
+            QTest::newRow(name + ", one byte over") << QByteArray(m) << announced << 1;
+        }
+    }
+}
+
+// Bodies of many read blocks arrive byte for byte, in memory up to the limit exactly; one
+// byte more fails a text call. Files are not bound by the memory limit.
+void TestNetworkHelper::largeBodiesArriveWhole()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(bool, announced);
+    QFETCH(int, extra);
+    const int limit = 3 * 1024 * 1024 + 17;
+    MBodyLimit::setBytes(limit);
+    auto restore = qScopeGuard([] { MBodyLimit::setBytes(0); });
+    QByteArray payload(limit + extra, Qt::Uninitialized);
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char('a' + (i * 7 + i / 4093) % 26);
+    Reply r = Reply::text(payload);
+    r.omitLength = !announced;
+    m_service->route("*", "/big.bin", r);
+    const QString url = m_service->baseUrl() + "/big.bin";
+    MNetworkHelper helper;
+    if (method == "FILE") {
+        const QString target = m_dir->filePath("big.bin");
+        QVERIFY(helper.saveToFileByBlack(url, target, 5000));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == payload);
+        return;
+    }
+    const QByteArray body = method == "GET" ? helper.getDataByBlock(url, 5000)
+                                            : helper.postDataByBlock(url, "a=1", 5000);
+    if (extra > 0) {
+        QVERIFY(body.isEmpty());
+    } else {
+        QCOMPARE(body.size(), payload.size());
+        QVERIFY(body == payload);
+        QCOMPARE(helper.lastStatus(), 200);
+    }
 }
 
 void TestNetworkHelper::secondCallDuringAWaitIsRefused_data()

@@ -81,6 +81,12 @@ void TestServiceReply::envelope()
     QCOMPARE(MServiceReply::isSuccess(reply, MServiceReply::StatusText), byStatusText);
     QCOMPARE(MServiceReply::isSuccess(reply, MServiceReply::SuccessFlag), bySuccess);
     QCOMPARE(MServiceReply::dataList(reply).size(), dataCount);
+    // Read straight from the parsed document, the envelope tells the same.
+    const QJsonObject object = MServiceReply::parseObject(body);
+    QCOMPARE(MServiceReply::isSuccess(object, MServiceReply::StatusCode), byStatus);
+    QCOMPARE(MServiceReply::isSuccess(object, MServiceReply::StatusText), byStatusText);
+    QCOMPARE(MServiceReply::isSuccess(object, MServiceReply::SuccessFlag), bySuccess);
+    QCOMPARE(MServiceReply::dataList(object).size(), dataCount);
 }
 
 void TestServiceReply::valuesReadAsText_data()
@@ -100,6 +106,17 @@ void TestServiceReply::valuesReadAsText_data()
     QTest::newRow("chinese utf-8") << QByteArray("\"\xE5\xB0\x8F\xE6\x98\x8E\"") << QString::fromUtf8("小明");
     QTest::newRow("chinese escaped") << QByteArray("\"\\u5c0f\\u660e\"") << QString::fromUtf8("小明");
     QTest::newRow("object") << QByteArray("{\"a\":1}") << "";
+    QTest::newRow("list") << QByteArray("[1,2]") << "";
+    QTest::newRow("largest int") << QByteArray("2147483647") << "2147483647";
+    QTest::newRow("just past int") << QByteArray("-2147483649") << "-2147483649";
+    QTest::newRow("beyond exact doubles") << QByteArray("18014398509481984") << "18014398509481984";
+    QTest::newRow("huge") << QByteArray("1e300") << "1e+300";
+    QTest::newRow("exponent, whole") << QByteArray("1e3") << "1000";
+    QTest::newRow("negative zero") << QByteArray("-0") << "0";
+    QTest::newRow("tiny fraction") << QByteArray("0.1") << "0.1";
+    QTest::newRow("number as text") << QByteArray("\"200\"") << "200";
+    QTest::newRow("boolean as text") << QByteArray("\"true\"") << "true";
+    QTest::newRow("empty text") << QByteArray("\"\"") << "";
 }
 
 void TestServiceReply::valuesReadAsText()
@@ -111,6 +128,12 @@ void TestServiceReply::valuesReadAsText()
     QCOMPARE(MServiceReply::text(reply, "missing"), QString());
     if (json == "12")
         QCOMPARE(reply.value("v").toInt(), 12);
+    // The document readers give every value exactly as the maps do, numbers included.
+    const QJsonObject object = MServiceReply::parseObject("{\"v\":" + json + "}");
+    QCOMPARE(MServiceReply::text(object, QLatin1String("v")), MServiceReply::text(reply, "v"));
+    QCOMPARE(MServiceReply::text(object, QLatin1String("missing")), QString());
+    QCOMPARE(MServiceReply::number(object, QLatin1String("v")), reply.value("v").toInt());
+    QCOMPARE(MServiceReply::number(object, QLatin1String("missing")), 0);
 }
 
 void TestServiceReply::bareListsAndPaging()
@@ -133,6 +156,26 @@ void TestServiceReply::bareListsAndPaging()
     const QVariantMap nested = MServiceReply::parseMap("{\"data\":[[{\"title\":\"t\"}]],\"x\":{\"data\":{\"k\":\"v\"}}}");
     QCOMPARE(MServiceReply::dataList(nested).first().toList().first().toMap().value("title").toString(), QString("t"));
     QCOMPARE(MServiceReply::dataMap(nested.value("x").toMap()).value("k").toString(), QString("v"));
+
+    // The same from the parsed document.
+    QCOMPARE(MServiceReply::parseArray(list).size(), 2);
+    QVERIFY(MServiceReply::parseObject(list).isEmpty());
+    QVERIFY(MServiceReply::parseArray("{\"a\":1}").isEmpty());
+    const QJsonObject pagedObject = MServiceReply::parseObject(
+        "{\"status\":200,\"data\":[],\"paging\":{\"current\":2,\"pageCount\":7},\"count\":30}");
+    QCOMPARE(MServiceReply::currentPage(pagedObject), 2);
+    QCOMPARE(MServiceReply::pageCount(pagedObject), 7);
+    QCOMPARE(MServiceReply::pageCount(MServiceReply::parseObject("{\"paging\":[1]}")), 0);
+    QJsonObject inner;
+    const QJsonArray elements = MServiceReply::parseArray(R"([[{"title":"t"}],[],{"title":"u"},[7],"x"])");
+    QVERIFY(MServiceReply::nestedObject(elements.at(0), inner));
+    QCOMPARE(MServiceReply::text(inner, QLatin1String("title")), QString("t"));
+    QVERIFY(!MServiceReply::nestedObject(elements.at(1), inner));
+    QVERIFY(!MServiceReply::nestedObject(elements.at(2), inner));
+    QVERIFY(inner.isEmpty());
+    QVERIFY(MServiceReply::nestedObject(elements.at(3), inner));   // a list, but not of an object
+    QVERIFY(inner.isEmpty());
+    QVERIFY(!MServiceReply::nestedObject(elements.at(4), inner));
 }
 
 void TestServiceReply::downloadDataReturnsTheBody()
