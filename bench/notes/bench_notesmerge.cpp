@@ -5,7 +5,7 @@
 // row. Files live on a memory file system where there is one. Printed last: the time per
 // merged note of each and their ratio (goal: within 3).
 
-#include "benchratio.h"
+#include "../benchratio.h"
 #include "mdatabasemanager.h"
 #include "mnotesfatory.h"
 #include "mnotesthread.h"
