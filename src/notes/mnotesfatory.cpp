@@ -1,5 +1,6 @@
 #include "mnotesfatory.h"
 
+#include "mdatabasemanager.h"
 #include "mlog.h"
 #include "mnotesthread.h"
 #include "urltofilename.h"
@@ -9,7 +10,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPointer>
+#include <QSqlQuery>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -17,6 +21,40 @@ const QString kSeparator = QStringLiteral("@");
 const int kCommitDelayMs = 1000;
 const int kDownloadDelayMs = 200;
 const int kMergeDelayMs = 500;
+// The rows of a merge are committed in groups instead of one by one (each commit waits for
+// the disk). A group is left open while the screen handles its events between rows, so it
+// holds the file for a few hundred rows at most; it is committed however the merge ends.
+class MergeGroup
+{
+public:
+    MergeGroup()
+        : m_db(QSqlDatabase::database(MDatabaseManager::connectionName(), false))
+    {
+        run(QStringLiteral("SAVEPOINT notes_merge"));
+    }
+    ~MergeGroup() { run(QStringLiteral("RELEASE notes_merge")); }
+    MergeGroup(const MergeGroup &) = delete;
+    MergeGroup &operator=(const MergeGroup &) = delete;
+
+    // Counts a row written; commits the group every kRows rows.
+    void rowDone()
+    {
+        if (++m_rows % kRows == 0) {
+            run(QStringLiteral("RELEASE notes_merge"));
+            run(QStringLiteral("SAVEPOINT notes_merge"));
+        }
+    }
+
+private:
+    static constexpr int kRows = 200;
+    void run(const QString &sql)
+    {
+        QSqlQuery q(m_db);
+        q.exec(sql);
+    }
+    QSqlDatabase m_db;
+    int m_rows = 0;
+};
 
 } // namespace
 
@@ -248,12 +286,16 @@ void MNotesFatory::compareSyncData_slots()
         emit syncAppsFinish_signals(ischeck, false);
     } else {
         bool changed = false;
-        for (const NotesAppObj &item : items) {
-            if (m_store.saveNotesApp(item))
-                changed = true;
-            QCoreApplication::processEvents();
-            if (!self)
-                return;
+        {
+            MergeGroup group;
+            for (const NotesAppObj &item : items) {
+                if (m_store.saveNotesApp(item))
+                    changed = true;
+                group.rowDone();
+                QCoreApplication::processEvents();
+                if (!self)
+                    return;
+            }
         }
         MLOG_DEBUG() << "*******sync notesApps end*********" << changed;
         QCoreApplication::processEvents();
@@ -275,6 +317,7 @@ void MNotesFatory::compareSyncData_slots()
     } else {
         bool changed = false;
         QString parent;
+        auto group = std::make_unique<MergeGroup>();
         for (const NotesSyncBatch &batch : batches) {
             QStringList ids;
             for (const MyNotesObj &note : batch.notes) {
@@ -292,6 +335,7 @@ void MNotesFatory::compareSyncData_slots()
                     if (known)
                         m_store.deleteTasksOfNote(local.id, QStringLiteral("modified"));
                 }
+                group->rowDone();
                 QCoreApplication::processEvents();
                 if (!self)
                     return;
@@ -306,6 +350,7 @@ void MNotesFatory::compareSyncData_slots()
                     changed = true;
             }
         }
+        group.reset();
         MLOG_DEBUG() << "*******sync notes end*********" << changed;
         QCoreApplication::processEvents();
         if (!self)

@@ -242,22 +242,35 @@ bool MNotesStore::insertNote(const MyNotesObj &note, qint64 *newId)
     return true;
 }
 
-bool MNotesStore::insertNoteWithTask(const MyNotesObj &note, QString *newId)
+bool MNotesStore::beginGroup(const QString &name)
 {
     openNotesDatabase();
-    QSqlDatabase db = database();
-    if (!db.transaction())
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("SAVEPOINT ") + name);
+}
+
+bool MNotesStore::endGroup(const QString &name, bool keep)
+{
+    QSqlQuery q(database());
+    if (!keep)
+        q.exec(QStringLiteral("ROLLBACK TO ") + name);
+    return q.exec(QStringLiteral("RELEASE ") + name) && keep;
+}
+
+bool MNotesStore::insertNoteWithTask(const MyNotesObj &note, QString *newId)
+{
+    const QString group = QStringLiteral("notes_add");
+    if (!beginGroup(group))
         return false;
     qint64 id = 0;
     // The task names the row just inserted, never the highest id of the table, which another
     // connection may have written meanwhile.
-    if (insertNote(note, &id) && id > 0 && addTaskRow(QStringLiteral("add"), QString::number(id)) && db.commit()) {
-        if (newId)
-            *newId = QString::number(id);
-        return true;
-    }
-    db.rollback();
-    return false;
+    const bool ok = insertNote(note, &id) && id > 0 && addTaskRow(QStringLiteral("add"), QString::number(id));
+    if (!endGroup(group, ok))
+        return false;
+    if (newId)
+        *newId = QString::number(id);
+    return true;
 }
 
 bool MNotesStore::deleteNoteRow(qint64 value, bool byLocalId)
@@ -633,11 +646,10 @@ bool MNotesStore::addTimes(const QString &id, int exeTimes)
 
 bool MNotesStore::completeAdd(const QString &taskId, const QString &dbId, const QVariantMap &fields)
 {
-    openNotesDatabase();
-    QSqlDatabase db = database();
-    if (!db.transaction())
+    const QString group = QStringLiteral("notes_added");
+    if (!beginGroup(group))
         return false;
-    QSqlQuery q(db);
+    QSqlQuery q(database());
     q.prepare(QStringLiteral("UPDATE ") + kTasks + QStringLiteral(" SET notesId=:notesId WHERE dbId=:dbId and id!=:id"));
     q.bindValue(QStringLiteral(":notesId"), fields.value(QStringLiteral("notesId"), 0));
     q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
@@ -645,10 +657,8 @@ bool MNotesStore::completeAdd(const QString &taskId, const QString &dbId, const 
     // The note may be gone (deleted meanwhile): its "delete" task then takes the id above.
     MyNotesObj note;
     const bool noteThere = noteById(note, dbId);
-    if (execLogged(q) && (!noteThere || updateNoteFields(dbId, fields)) && deleteTask(taskId) && db.commit())
-        return true;
-    db.rollback();
-    return false;
+    const bool ok = execLogged(q) && (!noteThere || updateNoteFields(dbId, fields)) && deleteTask(taskId);
+    return endGroup(group, ok);
 }
 
 bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)

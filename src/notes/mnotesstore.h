@@ -45,6 +45,12 @@ public:
     QSqlDatabase database() const;
     bool openNotesDatabase();
 
+    // A group of writes made together (one savepoint: it nests inside another group and
+    // commits with the outermost one). Merges write their rows in groups, which keeps a long
+    // merge from syncing the file once per row.
+    bool beginGroup(const QString &name);
+    bool endGroup(const QString &name, bool keep = true);
+
     // Notes.
     QString maxNoteId(bool max);
     QString titleOfApp(const QString &parentId, const QString &appId);

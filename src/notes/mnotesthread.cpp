@@ -187,6 +187,12 @@ QList<NotesSyncBatch> MNotesThread::takeNoteBatches()
     return batches;
 }
 
+void MNotesThread::appendSyncedNotes(const NotesSyncBatch &batch)
+{
+    QMutexLocker lock(&m_stackLock);
+    m_batches.append(batch);
+}
+
 QList<NotesAppObj> MNotesThread::takeNotesApps()
 {
     QMutexLocker lock(&m_stackLock);

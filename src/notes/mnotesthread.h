@@ -59,6 +59,8 @@ public:
     QList<NotesAppObj> takeNotesApps();
     QList<NotesAppObj> takeSearchResults();
     int state() const { return m_state.load(); }
+    // Adds notes as a finished fetch would, for the manager's next merge (tools and tests).
+    void appendSyncedNotes(const NotesSyncBatch &batch);
 
     // The commands waiting, newest last (for tests and logs).
     QStringList pendingCommands() const;

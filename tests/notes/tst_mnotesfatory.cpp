@@ -11,15 +11,18 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "testworkdir.h"
+#include "urltofilename.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -41,6 +44,7 @@ struct FakeNotes {
     int nextId = 500;
     int refuseAdds = 0;
     int addDelayMs = 0;
+    bool holdAddReply = false;   // keep the note, never answer
     int refuseUploads = 0;
     bool failSecondPage = false;
     int adds = 0;
@@ -88,7 +92,9 @@ struct FakeNotes {
                                      {"description", req.param("description")}, {"play_time", req.param("play_time")},
                                      {"url", req.param("url")}, {"created", req.param("created")},
                                      {"modified", req.param("created")}});
-            return json({{"statusText", "OK"}, {"id", id}}, addDelayMs);
+            Reply reply = json({{"statusText", "OK"}, {"id", id}}, addDelayMs);
+            reply.hang = holdAddReply;
+            return reply;
         });
         s.route("POST", base + "/(\\d+)\\.json", [this](const Request &req) {
             QMutexLocker lock(&mutex);
@@ -177,6 +183,8 @@ private slots:
     void twoItemsInOneMerge();
     void signalsOfEmptyMerges();
     void releaseWhileBusy();
+    void killedWhileWaiting_data();
+    void killedWhileWaiting();
 
 private:
     bool pass();
@@ -464,5 +472,95 @@ void TestNotesFatory::releaseWhileBusy()
     QTRY_VERIFY_WITH_TIMEOUT(!gone, 5000);
 }
 
-QTEST_MAIN(TestNotesFatory)
+void TestNotesFatory::killedWhileWaiting_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("while the service holds the add reply") << "add";
+    QTest::newRow("during a media download") << "download";
+}
+
+void TestNotesFatory::killedWhileWaiting()
+{
+    QFETCH(QString, mode);
+    // The child is this program run again, on the same working folder and services.
+    delete m_notes;
+    m_notes = nullptr;
+    MDatabaseManager::releaseConnection();
+    const QByteArray media(40000, 'm');
+    LoopbackService::Reply stalled;
+    stalled.hang = true;
+    m_loop->route("GET", "/media/clip\\.mp4", stalled);
+    m_fake->holdAddReply = true;
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVEL_NOTES_CHILD", mode);
+    env.insert("TARVEL_NOTES_MEDIA", m_loop->baseUrl() + "/media/clip.mp4");
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForStarted());
+    const QString waitedFor = mode == "add" ? "/account/.*" : "/media/clip\\.mp4";
+    QVERIFY(QTest::qWaitFor([&] { return !m_loop->requestsTo(waitedFor).isEmpty(); }, 20000));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(10000));
+
+    // A fresh manager on the same folder, the service answering again.
+    m_fake->holdAddReply = false;
+    m_loop->route("GET", "/media/clip\\.mp4", LoopbackService::Reply::text(media));
+    m_notes = new MNotesFatory;
+    m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+    const QString file = m_dir->filePath("myNotes/") + urlToFileName(m_loop->baseUrl() + "/media/clip.mp4");
+    QVERIFY(!QFile::exists(file));   // never a cut file under the media's name
+    QVERIFY(sync("12"));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    QVERIFY(list.first().notesId.toInt() > 0);
+    QMutexLocker lock(&m_fake->mutex);
+    if (mode == "add") {
+        QCOMPARE(m_fake->notes.size(), 1);
+        QCOMPARE(m_fake->adds, 1);
+        QCOMPARE(list.first().notesId, QString::number(m_fake->notes.first().value("id").toInt()));
+    } else {
+        QCOMPARE(list.first().notesId, QString("700"));
+        QCOMPARE(m_dir->readFile(file.mid(m_dir->path().size() + 1)), media);
+        QCOMPARE(list.first().path, file);
+    }
+}
+
+// The child run: stores a note (or a note whose media is missing), starts sending and waits
+// until it is killed.
+static int childRun(int argc, char *argv[], const QByteArray &mode)
+{
+    QCoreApplication app(argc, argv);
+    MServiceConfig::reload();
+    MNotesThread::setPauseFactor(0);
+    MNotesFatory notes;
+    notes.setUserInfo("1001", "zh_CN", QDir::currentPath() + "/myNotes/");
+    if (mode == "add") {
+        notes.addNote(textNote("12", QStringLiteral("被打断的笔记"), "2026-03-01 08:00:00"));
+    } else {
+        MyNotesObj video = textNote("12", QStringLiteral("视频"), "2026-03-01 08:00:00");
+        video.notesId = "700";
+        video.type = "0";
+        video.playUrl = qEnvironmentVariable("TARVEL_NOTES_MEDIA");
+        qint64 id = 0;
+        notes.store().insertNote(video, &id);
+        notes.getNoteFile(QString::number(id));
+    }
+    notes.checkModefiedFromLocal_slots();
+    return app.exec();
+}
+
+int main(int argc, char *argv[])
+{
+    const QByteArray child = qgetenv("TARVEL_NOTES_CHILD");
+    if (!child.isEmpty())
+        return childRun(argc, argv, child);
+    QCoreApplication app(argc, argv);
+    TestNotesFatory test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_mnotesfatory.moc"
