@@ -2,6 +2,7 @@
 
 #include "mappmanager.h"
 #include "mcityclass.h"
+#include "mgiftwidget.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
@@ -10,6 +11,7 @@
 #include "mraruduzudozihomewidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
+#include "muserinfowidgetwin.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 
@@ -53,6 +55,11 @@ void registerHomeScreen()
             view->setDownloadManager(manager);
             view->initWidget();
         });
+
+    MHomeRegistry::registerPage<MGiftWidget>(
+        QStringLiteral("gifts"), [](QWidget *home, int, const QString &) { return new MGiftWidget(home); });
+    MHomeRegistry::registerPage<MUserInfoWidgetWin>(
+        QStringLiteral("login"), [](QWidget *home, int, const QString &) { return new MUserInfoWidgetWin(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),
