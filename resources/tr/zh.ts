@@ -391,6 +391,37 @@
     </message>
 </context>
 <context>
+    <name>MGiftWidget</name>
+    <message>
+        <source>It&apos;s Empty, It&apos;s Nothing</source>
+        <translation>这里空空的，还没有礼物哦</translation>
+    </message>
+    <message>
+        <source>Start Install</source>
+        <translation>开始安装</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>来自</translation>
+    </message>
+    <message>
+        <source>Awaitting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Installing...</source>
+        <translation>正在安装...</translation>
+    </message>
+    <message>
+        <source>Download failed</source>
+        <translation>下载失败</translation>
+    </message>
+    <message>
+        <source>Opne</source>
+        <translation>打开</translation>
+    </message>
+</context>
+<context>
     <name>MHandwritingBoard</name>
     <message>
         <source>Pencil tool</source>
@@ -722,6 +753,37 @@
     <message>
         <source>The balance in your account is not enough for this package. Ask your parents to top up your coins at %1.</source>
         <translation>你账户里的金币不够购买这个应用啦。请让爸爸妈妈到 %1 为你充值金币。</translation>
+    </message>
+</context>
+<context>
+    <name>MUserInfoWidgetWin</name>
+    <message>
+        <source>The learning report comes later.</source>
+        <translation>学习报告即将推出，敬请期待。</translation>
+    </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Nickname:</source>
+        <translation>昵称：</translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation>账号：</translation>
+    </message>
+    <message>
+        <source>Register Date:</source>
+        <translation>注册日期：</translation>
+    </message>
+    <message>
+        <source>my coins:</source>
+        <translation>我的金币：</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to quit?</source>
+        <translation>确定要退出登录吗？</translation>
     </message>
 </context>
 <context>

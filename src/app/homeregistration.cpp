@@ -3,6 +3,7 @@
 #include "coursedetailwid.h"
 #include "mappmanager.h"
 #include "mcityclass.h"
+#include "mgiftwidget.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
@@ -13,6 +14,7 @@
 #include "mraruduzudozihomewidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
+#include "muserinfowidgetwin.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 
@@ -67,6 +69,11 @@ void registerHomeScreen()
             view->setDownloadManager(manager);
             view->initWidget();
         });
+
+    MHomeRegistry::registerPage<MGiftWidget>(
+        QStringLiteral("gifts"), [](QWidget *home, int, const QString &) { return new MGiftWidget(home); });
+    MHomeRegistry::registerPage<MUserInfoWidgetWin>(
+        QStringLiteral("login"), [](QWidget *home, int, const QString &) { return new MUserInfoWidgetWin(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

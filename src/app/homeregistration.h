@@ -3,7 +3,7 @@
 // work behind them. Called once by start-up before the home screen is created.
 //
 // Tile key          page class (its file is the lower-case class name)
-// login             MUserInfoWidgetWin          (home; the sign-in itself needs no page)
+// login             MUserInfoWidgetWin          (market; the sign-in itself needs no page)
 // subscription      MSubmoduleFlatStyleWidget   (modules, module 654)
 // gifts             MGiftWidget                 (market)
 // onlinetest        MSubmoduleFlatStyleWidget   (modules, module 616)

@@ -142,7 +142,12 @@ bool MAppManager::openTpa(const QString &appId)
     const QString row = m_db->selectRecoderFromAppinfoByAppid(appId);
     if (row.isEmpty())
         return false;
-    const QString folder = MPackageFolders::fromStoredForm(row.section(kSeparator, 2, 2));
+    startPackage(MPackageFolders::fromStoredForm(row.section(kSeparator, 2, 2)));
+    return true;
+}
+
+void MAppManager::startPackage(const QString &folder)
+{
     MPlatformPlugin *platform = MPlatformPlugin::getInstance();
     if (isLibTpa(folder)) {
         const QString library = platform->getFilesDir() + QStringLiteral("/data/tpalibs/")
@@ -151,7 +156,6 @@ bool MAppManager::openTpa(const QString &appId)
     } else {
         platform->startTpaActivity(platform->getDeviceId(), folder, 5);
     }
-    return true;
 }
 
 bool MAppManager::isInstalled(const QString &appId)

@@ -22,6 +22,9 @@ public:
 
     // Starts the installed package with this application id (the first row of any user).
     bool openTpa(const QString &appId);
+    // Starts an unpacked package folder through the platform plug-in; a package with a native
+    // library gets the library's path under the plug-in's files folder.
+    static void startPackage(const QString &folder);
     // The shelf entries of a category for the signed-in user: recommended applications not
     // installed, then the installed packages (with their translated titles) and applications.
     QStringList getCategoryList(int category);

@@ -133,7 +133,15 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
                       const SampleUser *user = findUid(req.path.section('/', 4, 4));
                       if (!user)
                           return json({{"statusText", "NOT_FOUND"}});
-                      return json({{"statusText", "OK"}, {"zhName", QString::fromUtf8(user->name)}});
+                      // The sample pupils have no coins, so the store shows its shortfall box.
+                      return json({{"statusText", "OK"},
+                                   {"userId", QString::fromLatin1(user->uid)},
+                                   {"zhName", QString::fromUtf8(user->name)},
+                                   {"email", QLatin1String(user->account) + QStringLiteral("@sample.example")},
+                                   {"createTime", QStringLiteral("2013-09-01 08:30:00")},
+                                   {"money", 0},
+                                   {"u_face", QStringLiteral("http://%1/account/pictures/avatar-%2.png")
+                                                  .arg(QString::fromLatin1(req.header("host")), QLatin1String(user->uid))}});
                   });
 
     // User information with the avatar address; the avatar answers with a redirect to the
@@ -148,7 +156,7 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
                       return json({{"statusText", "OK"},
                                    {"uid", uid.toInt()},
                                    {"zhName", QString::fromUtf8(user->name)},
-                                   {"u_face", QStringLiteral("http://%1/account/face/%2.png").arg(host, uid)}});
+                                   {"u_face", QStringLiteral("http://%1/account/pictures/avatar-%2.png").arg(host, uid)}});
                   });
     service.route("GET", QStringLiteral("/account/face/(\\d+)\\.png"), [](const LoopbackService::Request &req) {
         const QString host = QString::fromLatin1(req.header("host"));

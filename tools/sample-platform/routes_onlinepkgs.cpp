@@ -97,7 +97,7 @@ static SampleArea onlinePackages(QStringLiteral("onlinepkgs"), [](LoopbackServic
     service.route("GET", QStringLiteral("/market/online/[^/]+\\.tpa"), [](const LoopbackService::Request &request) {
         return archiveReply(request.path.section(QLatin1Char('/'), -1));
     });
-    service.route("GET", QStringLiteral("/market/api/application/mydownloads/.*"),
+    service.route("GET", QStringLiteral("/market/api/application/mydownloads/[^/]+/\\w+/51,53,59/.*"),
                   [](const LoopbackService::Request &request) {
         const QString host = hostOf(request);
         auto gift = [&host](int id, const QString &title, const QString &file) {

@@ -137,7 +137,7 @@ static SampleArea store(QStringLiteral("store"), [](LoopbackService &service) {
                       return reply;
                   });
     // The download history: one reply per category asked for.
-    service.route("GET", QStringLiteral("/market/api/application/mydownloads/[^/]+/\\w+/[^/]+/\\d+/0\\.json"),
+    service.route("GET", QStringLiteral("/market/api/application/mydownloads/[^/]+/\\w+/652,653/\\d+/0\\.json"),
                   [](const LoopbackService::Request &) {
                       const QJsonObject primary{{QStringLiteral("status"), 200},
                                                 {QStringLiteral("data"), QJsonArray{QJsonObject{{QStringLiteral("id"), 42}}}}};
