@@ -581,6 +581,22 @@
         <source>Please select your city</source>
         <translation>请选择您所在的城市</translation>
     </message>
+    <message>
+        <source>folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>Please choose your school and class</source>
+        <translation>请选择你的学校和班级</translation>
+    </message>
+    <message>
+        <source>Loading...</source>
+        <translation>正在加载……</translation>
+    </message>
+    <message>
+        <source>Subscribe Courses</source>
+        <translation>订阅课程</translation>
+    </message>
 </context>
 <context>
     <name>MNoteItem</name>

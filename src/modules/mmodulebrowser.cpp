@@ -555,16 +555,6 @@ void MModuleBrowser::recDrawPicture(const QString &, const QByteArray &)
 {
 }
 
-void MModuleBrowser::itemDrawPicture(const QString &url, const QByteArray &data)
-{
-    QPointer<QLabel> label = pictureTargets.value(url);
-    if (!label)
-        return;
-    QPixmap pixmap;
-    if (pixmap.loadFromData(data))
-        label->setPixmap(pixmap.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
 // Views that later parts of the browser fill in. Until then they only say so in the log.
 void MModuleBrowser::initLocalUI()
 {
@@ -573,7 +563,6 @@ void MModuleBrowser::initLocalUI()
     MLOG_DEBUG() << profile.logName << "local grid not built in yet";
 }
 void MModuleBrowser::itemClicked() { MLOG_DEBUG() << profile.logName << "item opening not built in yet"; }
-void MModuleBrowser::loadWebItem() { MLOG_DEBUG() << profile.logName << "item pages not built in yet"; }
 void MModuleBrowser::showDelAppIcon() { appDeleteMode = !appDeleteMode; }
 void MModuleBrowser::addAppItem(const QString &entry, int category)
 {
@@ -586,10 +575,4 @@ void MModuleBrowser::gotoSearch() { MLOG_DEBUG() << profile.logName << "search n
 void MModuleBrowser::loadSearchItem() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }
 void MModuleBrowser::initFavoriteUi() { MLOG_DEBUG() << profile.logName << "favourites not built in yet"; }
 void MModuleBrowser::showSearchUi() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }
-void MModuleBrowser::frontPage(int, int) {}
-void MModuleBrowser::loadNavigate() { MLOG_DEBUG() << profile.logName << "navigate list not built in yet"; }
-void MModuleBrowser::refreshClassWeb() { MLOG_DEBUG() << profile.logName << "class lists not built in yet"; }
-void MModuleBrowser::loadSubscribeCourses()
-{
-    MLOG_DEBUG() << profile.logName << "subscribed courses not built in yet";
-}
+

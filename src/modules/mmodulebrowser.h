@@ -64,6 +64,28 @@ struct BrowserProfile
     bool ownSpinner;                   // the twin's MLoadingLabel instead of the tool kit's
     // Class layer of module 4057.
     int classPitch, classTile, classIcon, classTitleFont, classTitleWidth, classTitleY, classRowGap;
+    // Star rows: the twin lights half star i while i <= score / 10, MCityClass while i < score / 10.
+    bool starsInclusive;
+    // Tiles of the paged lists: picture top, caption top and height (design units).
+    int webPictureY, webCaptionY, webCaptionHeight;
+    // Saved web sites: picture top and title font size.
+    int navigatePictureY, navigateTitleFont;
+    // The twin: the class grid is its paged-list tile, a joined class rebuilds the class bar
+    // under a spinner, and the page window names its tiles as the lists do.
+    bool schoolClassBar;
+};
+
+// Where the tiles of an online grid stand: columns of 238 s, the spare width shared out as
+// gaps between columns and rows.
+struct GridRule
+{
+    GridRule(int width, double scale, int fixedColumns = 0);
+    QPoint position(int index) const;
+
+    double s;
+    int columns;
+    int gap;
+    int offset;
 };
 
 class MModuleBrowser : public QWidget
@@ -87,6 +109,33 @@ public:
     const QMap<QString, QList<ItemDataObj *>> &secondLevelTags() const { return subTagLists; }
     int classCount() const { return classTiles.size(); }
     QString cityIdValue() const { return cityId; }
+
+    // The online grid, for the gallery and tests.
+    const QList<ItemDataObj *> &gridItems() const { return classItems; }
+    int placedTiles() const { return tileCount; }
+    int pageCount() const { return totalPages; }
+    int pageLimit() const { return pageSize; }
+    QList<int> keptPages() const { return loadedPages; }
+    int droppedPageIndex() const { return droppedPage; }
+    int liveTiles() const { return recordByTile.size(); }
+    QWidget *gridContent() const;
+    QString lastPageUrl() const { return pageUrl; }
+    QString classInfoValue() const { return classInfo; }
+    bool subscribedView() const { return subscribedShown; }
+    const QList<ItemDataObj *> &savedSites() const { return localRecords; }
+    // The tile showing an item of the online grid; null when it has none.
+    QWidget *tileOf(const ItemDataObj *item) const;
+
+    // The picture folder of the module's grids ("<data root>/<module>/picture/").
+    QString pictureFolder() const;
+    // The picture file of a picture URL in that folder; empty when the URL names no file.
+    QString picturePath(const QString &url) const;
+    // The key an item is kept under among the favourites: id, the title's UTF-8 bytes one
+    // character each, the picture path shown, link, star and folder flag, joined by "?@?".
+    static QString favouriteKey(const ItemDataObj *item, const QString &picturePath);
+    // Ten half stars for a score of 0..100, each 10 points lighting one more.
+    void drawStarPixmap(QPixmap *target, int score) const;
+    const QPixmap &starPicture(bool selected) const { return selected ? starSelectedPixmap : starPixmap; }
 
     // The screen scale from the logical dots per inch: the smaller of x / 160 and y / 160,
     // damped above 1 and raised below 0.6.
@@ -147,6 +196,8 @@ public slots:
     void clickedWebItem();
     void initOnlineUI();
     void classClicked();
+    // Keeps five or six pages of a long list as tiles while the grid scrolls (positions as
+    // the scroll area's pageChanged gives them). Nothing connects it yet.
     void frontPage(int offset, int previousOffset);
     void loadNavigate();
     void onTopBtnClicked();
@@ -174,7 +225,13 @@ protected:
     // Fills the first- and second-level tags; false when the browser is closing or the load
     // was stopped, so the caller lays nothing out.
     bool loadTags();
-    void ensureItemArea();
+    void newItemArea();
+    void buildTagToolBar();
+    void buildClassToolBar();
+    void fetchClassItems();
+    void buildWebItemGrid();
+    void buildNextPage();
+    void buildPreviousPage(int lastIndex);
     void newScrollBackground();
     // Hides the ranking and wrong-question pages, and the favourites and search views.
     void hideTopPages();
@@ -201,7 +258,7 @@ protected:
     QMap<QString, QList<ItemDataObj *>> subTagLists;
     QPointer<MScrollItem> categoryButton;
     QPointer<QWidget> categoryPanel;
-    QMap<QString, QPointer<QLabel>> pictureTargets;
+    QMap<QString, QList<QPointer<QLabel>>> pictureTargets;   // picture URL -> labels awaiting it
     QList<ItemDataObj *> classItems;
     QList<ItemDataObj *> ownedList;
     MPictureGetThread *pictureThread = nullptr;
@@ -264,6 +321,10 @@ protected:
     QPixmap starPixmap, starSelectedPixmap;
     bool stopRequested = false;
     bool closePending = false;
+    // What runs once the load under way has ended.
+    enum class Restart { None, List, ChosenTag };
+    Restart pendingRestart = Restart::None;
+    QMap<MScrollItem *, ItemDataObj *> localRecordByTile;
 
 private:
     // Stops the picture thread and forgets the labels waiting for pictures; a picture still on
@@ -277,6 +338,31 @@ private:
     void finishPendingClose();
     void backToClassLayer();
     void buildTagBar();
+    // Which tile a grid builds: the paged lists', the class grid's or the page window's.
+    enum class TileKind { WebList, ClassGrid, Page };
+    MScrollItem *buildOnlineTile(QWidget *content, ItemDataObj *item, int index, const QPoint &at,
+                                 TileKind kind);
+    // Shows an item's picture on its label: the cached file, else the default picture while
+    // the picture is fetched (by a runnable, or by the picture thread). Returns the path the
+    // favourite key names.
+    QString showItemPicture(QLabel *label, const QString &url, bool byThread);
+    void awaitPicture(const QString &url, QLabel *label, bool byThread);
+    QString pageRequestUrl(int page, int limit) const;
+    QLabel *addLoadingBar(QWidget *content);
+    static void dropIndicator(QLabel *indicator);
+    // Ends a load on every way out: a pending close is carried out, otherwise the stop flags
+    // clear and a tag chosen meanwhile is loaded.
+    void endLoad();
+    void discardPage(int page);
+    void hideListSideViews();
+    void newGridUnderSpinner();
+    // Lets waiting events run after a tile: Gone when the browser went meanwhile, Stop when
+    // its grid did.
+    enum class BuildStep { Go, Stop, Gone };
+    static BuildStep yieldAfterTile(const QPointer<MModuleBrowser> &self, const QPointer<QWidget> &content);
+    // Loads the list of the second-level tag just chosen.
+    void startChosenTag();
+    QString noClassText() const;
     static QString decimalId(const QString &text);   // empty unless a plain decimal number
     QString tagRequest(const QString &id) const;
     void showTopPage(const QString &objectName);

@@ -10,8 +10,6 @@
 #include "mlog.h"
 #include "mloadinglabel.h"
 #include "msubmoduleflatstylewidget.h"
-#include "mpicturecache.h"
-#include "mpicturegetrunnable.h"
 #include "mpicturegetthread.h"
 #include "mserviceconfig.h"
 #include "mscrollanimitem.h"
@@ -23,7 +21,6 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPropertyAnimation>
-#include <QThreadPool>
 #include <QTimeLine>
 #include <QTimer>
 #include <QUrl>
@@ -136,20 +133,7 @@ bool MModuleBrowser::loadTags()
         subTagLists.insert(id, children);
     }
     isLoading = false;
-    const bool goOn = !stopRequested && !closePending;
-    if (closePending)
-        finishPendingClose();
-    else
-        stopRequested = false;
-    return goOn;
-}
-
-void MModuleBrowser::clickedWebItem()
-{
-    screenInfo->pageKind = moduleId == profile.localModule ? 0 : 1;
-    homeShown = true;
-    navigateShown = favouritesShown = searchShown = false;
-    initWebItemWidget();
+    return !stopRequested && !closePending;
 }
 
 void MModuleBrowser::newScrollBackground()
@@ -169,46 +153,6 @@ void MModuleBrowser::newScrollBackground()
     border->lower();
     scrollBackground->show();
     scrollBackground->lower();
-}
-
-void MModuleBrowser::ensureItemArea()
-{
-    if (!scrollBackground)
-        newScrollBackground();
-    QWidget *area = scrollBackground->findChild<QWidget *>(QStringLiteral("webItemWidget"));
-    if (!area) {
-        area = new QWidget(scrollBackground);
-        area->setObjectName(QStringLiteral("webItemWidget"));
-        area->setStyleSheet(QStringLiteral("background-color:transparent;"));
-        area->setGeometry(0, 1 + S(190), screenInfo->screenWidth, screenInfo->screenHeight - S(162));
-    }
-    if (!itemScroll) {
-        itemScroll = new MVScrollWidget(false, area);
-        itemScroll->setObjectName(QStringLiteral("webscroll"));
-        itemScroll->setGeometry(0, 0, area->width(), area->height());
-        auto *content = new QWidget;
-        content->resize(area->width(), area->height());
-        itemScroll->setWidget(content);
-    }
-    if (auto *classArea = scrollBackground->findChild<QWidget *>(QStringLiteral("webClassWidget")))
-        classArea->hide();
-    area->show();
-    itemScroll->show();
-}
-
-void MModuleBrowser::initWebItemWidget()
-{
-    if (!checkNetwork())
-        return;
-    ensureItemArea();
-    if (!tagToolBar && tagId != profile.noRequestRoot) {
-        QPointer<MModuleBrowser> self(this);
-        const bool goOn = loadTags();
-        if (!self || !goOn)
-            return;
-        buildTagBar();
-    }
-    loadWebItem();
 }
 
 void MModuleBrowser::buildTagBar()
@@ -298,7 +242,6 @@ void MModuleBrowser::initOnlineUI()
     startSpinner(spinner);
 
     getModuleJsonPath(QString::number(moduleId), moduleJsonDir);
-    const QString pictureDir = moduleJsonDir.left(moduleJsonDir.indexOf(QLatin1String("/json"))) + QStringLiteral("/picture/");
 
     QPointer<MModuleBrowser> self(this);
     QPointer<QLabel> spinnerGuard(spinner);
@@ -316,7 +259,7 @@ void MModuleBrowser::initOnlineUI()
     }
     classTags = classes;
     MLOG_DEBUG() << profile.logName << "classes" << qMax(0, classTags.size() - 1);
-    auto endLoad = [this, spinnerGuard] {
+    auto finishClassLoad = [this, spinnerGuard] {
         isBuildingPage = false;
         if (spinnerGuard) {
             stopSpinner(spinnerGuard);
@@ -328,7 +271,7 @@ void MModuleBrowser::initOnlineUI()
             finishPendingClose();
     };
     if (classTags.isEmpty() || !content) {
-        endLoad();
+        finishClassLoad();
         return;
     }
     const int pitch = S(profile.classPitch);
@@ -358,24 +301,7 @@ void MModuleBrowser::initOnlineUI()
         icon->setGeometry((tileSize - iconSize) / 2, S(25), iconSize, iconSize);
         icon->setScaledContents(true);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QString url = record->picture;
-        const QString task = pictureDir + QStringLiteral("::") + url;
-        const QString cached = url.isEmpty() ? QString() : MPictureCache::localPath(task);
-        if (!cached.isEmpty() && QFile::exists(cached)) {
-            icon->setPixmap(QPixmap(cached));
-        } else {
-            icon->setPixmap(QPixmap(themeImage(QStringLiteral("vudodorerodozu.png"))));
-            if (!cached.isEmpty()) {
-                auto *runnable = new MPictureGetRunnable(this);
-                runnable->setTask(task);
-                connect(runnable, &MPictureGetRunnable::getAPicture, this, &MModuleBrowser::itemDrawPicture,
-                        Qt::UniqueConnection);
-                connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout,
-                        Qt::UniqueConnection);
-                pictureTargets.insert(url, icon);
-                QThreadPool::globalInstance()->start(runnable);
-            }
-        }
+        showItemPicture(icon, record->picture, false);
         auto *title = new QLabel(tile);
         title->setTextFormat(Qt::PlainText);
         title->setStyleSheet(QStringLiteral("QWidget{font:%1px}").arg(S(profile.classTitleFont)));
@@ -392,33 +318,7 @@ void MModuleBrowser::initOnlineUI()
         tile->show();
         content->resize(content->width(), y + S(profile.classRowGap));
     }
-    endLoad();
-}
-
-void MModuleBrowser::classClicked()
-{
-    auto *tile = qobject_cast<MScrollItem *>(sender());
-    ItemDataObj *record = classTileItems.value(tile);
-    if (!record || isLoading)
-        return;
-    const QString id = decimalId(record->id);
-    if (id.isEmpty() || !checkNetwork())
-        return;
-    classId = id.toInt();
-    tagIdText = id;
-    chosenSubTags.clear();
-    classLayerShown = false;
-    homeShown = true;
-    screenInfo->pageKind = 1;
-    if (classScroll)
-        classScroll->hide();
-    for (const char *name : {"gotoSearch"}) {
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)))
-            w->show();
-    }
-    if (addFavouriteButton)
-        addFavouriteButton->show();
-    initWebItemWidget();
+    finishClassLoad();
 }
 
 void MModuleBrowser::onTagLabelClicked()
@@ -435,7 +335,7 @@ void MModuleBrowser::onTagLabelClicked()
         categoryPanel = nullptr;
     }
     if (!scrollBackground)
-        ensureItemArea();
+        newItemArea();
     const int W = width();
     auto *panel = new QWidget(scrollBackground);
     panel->setGeometry(0, 0, W, S(176));
@@ -563,16 +463,24 @@ void MModuleBrowser::onTagLaelChildClicked()
     stopPictures();
     stopRequested = true;
     timeOut();
-    if (isLoading)
+    if (isLoading) {
+        // The page on its way is abandoned; the chosen tag loads once its load has ended.
+        pendingRestart = Restart::ChosenTag;
         return;
+    }
+    if (animation)
+        connect(animation, &QPropertyAnimation::finished, this, &MModuleBrowser::startChosenTag);
+    else
+        startChosenTag();
+}
+
+void MModuleBrowser::startChosenTag()
+{
     screenInfo->pageKind = 1;
     resetViewButtons();
     stopRequested = false;
     reconnectPictures();
-    if (animation)
-        connect(animation, &QPropertyAnimation::finished, this, &MModuleBrowser::initWebItemWidget);
-    else
-        initWebItemWidget();
+    initWebItemWidget();
 }
 
 void MModuleBrowser::delSecondTag()

@@ -1,11 +1,10 @@
-// The list pages of the module browsers: item and search pages, subscriptions, tag bars, the
-// pupil's class and its courses (market service), practice plan categories and tags (exam
-// service), and the advertisement list shown before an online package opens.
+// The tag bars of the module browsers (market and exam services), the pupil's class and its
+// courses, and the advertisement list shown before an online package opens. The item pages
+// are in routes_modules.cpp.
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -43,21 +42,6 @@ Reply json(const QJsonObject &object)
     return Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// A number from a "name:value" piece of the path, or fallback.
-int pathNumber(const QString &path, const QString &name, int fallback)
-{
-    const QRegularExpression re(QStringLiteral("/%1:(\\d+)").arg(name));
-    const auto m = re.match(path);
-    return m.hasMatch() ? m.captured(1).toInt() : fallback;
-}
-
-QString pathText(const QString &path, const QString &name)
-{
-    const QRegularExpression re(QStringLiteral("/%1:([^/]+?)(?:\\.json)?(?:/|$)").arg(name));
-    const auto m = re.match(path);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
-
 // One market item: every fourth is a folder, the rest open a package or a series.
 QJsonObject marketItem(const QString &host, int id, const QString &title)
 {
@@ -90,33 +74,6 @@ QList<QPair<int, QString>> pageItems(int page, int limit, const QString &key, in
     return items;
 }
 
-// The item page: "data" holds one-element lists, "paging" the page counts.
-Reply itemPage(const Request &req, int page, int limit, const QString &key)
-{
-    QJsonArray data;
-    for (const auto &item : pageItems(page, limit, key, 1000))
-        data.append(QJsonArray{marketItem(host(req), item.first, item.second)});
-    return json({{"status", 200},
-                 {"data", data},
-                 {"paging", QJsonObject{{"current", page}, {"pageCount", kPages}}}});
-}
-
-// The exam service's plan categories: objects in "data", the page count at the top.
-Reply categoryPage(const Request &req, int page, int limit, const QString &key)
-{
-    QJsonArray data;
-    for (const auto &item : pageItems(page, limit, key, 6000)) {
-        data.append(QJsonObject{
-            {"id", item.first},
-            {"cat_name", item.second},
-            {"icon", SamplePictures::url(host(req), "exam", QStringLiteral("plan%1").arg(item.first))},
-            {"star", 50 + item.first % 50},
-            {"is_has_lower_level", false},
-        });
-    }
-    return json({{"status", 200}, {"pageCount", kPages}, {"data", data}});
-}
-
 Reply tagPage(const Request &req, const QString &service, int parent)
 {
     QJsonArray data;
@@ -136,24 +93,7 @@ Reply tagPage(const Request &req, const QString &service, int parent)
 } // namespace
 
 static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
-    // Items of a tag, and the search form with "/key:<text>".
-    service.route("GET", QStringLiteral("/market/cloud/video/tagapp/\\d+/lan:[^/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
-                  [](const Request &req) {
-                      return itemPage(req, pathNumber(req.path, "page", 1), pathNumber(req.path, "limit", 12),
-                                      pathText(req.path, "key"));
-                  });
-    service.route("GET", QStringLiteral("/market/cloud/video/subscription\\.json"), [](const Request &req) {
-        return itemPage(req, req.param("page").toInt(), req.param("limit").toInt(), QString());
-    });
-
-    service.route("GET", QStringLiteral("/exam/plan/tagapp/0/[^/]+/[^/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
-                  [](const Request &req) {
-                      return categoryPage(req, pathNumber(req.path, "page", 1), pathNumber(req.path, "limit", 12),
-                                          pathText(req.path, "key"));
-                  });
-    service.route("GET", QStringLiteral("/exam/plan/subscription\\.json"), [](const Request &req) {
-        return categoryPage(req, req.param("page").toInt(), req.param("limit").toInt(), QString());
-    });
+    // The item pages of the module browsers are in routes_modules.cpp.
 
     // Tag bars.
     service.route("GET", QStringLiteral("/market/cloud/video/tag/(\\d+)/lan:[^/]+/page:1/limit:100\\.json"),

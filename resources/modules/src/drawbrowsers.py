@@ -35,6 +35,7 @@ def paint(fill):
 
 
 def svg(name, w, h, body, defs=""):
+    os.makedirs(os.path.dirname(os.path.join(OUT, name + ".svg")), exist_ok=True)
     with open(os.path.join(OUT, name + ".svg"), "w", encoding="utf-8") as f:
         f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
                 '<defs>%s</defs>%s</svg>\n' % (w, h, w, h, defs, body))
@@ -89,7 +90,7 @@ LABELS = [
     ("latest_zh", "latest_activ_zh", 109, "最新"),
     ("favourite_button_zh", "favourite_button_activ_zh", 121, "收藏"),
     ("title_localnavigate_zh", "title_localnavigate_activ_zh", 160, "本地导航"),
-    ("title_subscribecourses_zh", None, 160, "订阅课程"),
+    ("title_subscribecourses_zh", "title_subscribecourses_activ_zh", 160, "订阅课程"),
 ]
 for normal, chosen, w, label in LABELS:
     pill(normal, w, 58, label, "white/0.18")
@@ -141,6 +142,37 @@ svg("vudodorerodozu", 95, 95, '<circle cx="47.5" cy="47.5" r="44" fill="#e2eefb"
     '<path d="M20 36 q14 -6 27 2 v32 q-13 -8 -27 -2 Z" fill="#5cb8ff"/>'
     '<path d="M75 36 q-14 -6 -27 2 v32 q13 -8 27 -2 Z" fill="#2b84ec"/>'
     '<path d="M47.5 12 l4 8 9 1 -7 6 2 9 -8 -5 -8 5 2 -9 -7 -6 9 -1 Z" fill="%s"/>' % ACCENT)
+
+# Online tiles' badges and marks.
+# The folder badge in the corner of a folder tile.
+svg("flat/folderbg", 100, 37, '<rect x="2" y="2" width="96" height="33" rx="16" fill="%s" stroke="white" '
+    'stroke-width="2"/><path d="M12 12 h8 l3 3 h10 v11 h-21 Z" fill="white" fill-opacity="0.85"/>' % "#f2a33a")
+
+
+def heart(fill, stroke, stroke_width=3):
+    return ('<path d="M32 54 C10 40 8 22 18 16 C25 12 30 16 32 21 C34 16 39 12 46 16 C56 22 54 40 32 54 Z" '
+            'fill="%s" stroke="%s" stroke-width="%d" stroke-linejoin="round"/>' % (fill, stroke, stroke_width))
+
+
+# Favourite marks in the corner of a tile: kept (a full heart on a ribbon) and not kept (an
+# outlined heart with a plus), in the paged lists' and the grids' forms.
+RIBBON = '<path d="M4 0 h57 v50 l-28.5 14 l-28.5 -14 Z" fill="%s"/>'
+for name, ribbon, mark in (("selected_favourite", "#ec4f8f", heart("white", "white")),
+                           ("unselect_favourite", "#132e4f/0.35", heart("none", "white") +
+                            '<path d="M32 27 v14 M25 34 h14" stroke="white" stroke-width="3" stroke-linecap="round"/>')):
+    colour = ribbon.split("/")
+    fill = colour[0] if len(colour) == 1 else '%s" fill-opacity="%s' % (colour[0], colour[1])
+    svg(name, 65, 64, RIBBON % fill + '<g transform="translate(0,-4) scale(1)">' + mark + '</g>')
+svg("flat/favIcon", 65, 64, '<circle cx="32.5" cy="32" r="29" fill="#ec4f8f" stroke="white" stroke-width="3"/>'
+    + heart("white", "white", 1))
+svg("flat/addfavIcon", 65, 64, '<circle cx="32.5" cy="32" r="29" fill="#132e4f" fill-opacity="0.35" stroke="white" '
+    'stroke-width="3"/>' + heart("none", "white") +
+    '<path d="M32 27 v14 M25 34 h14" stroke="white" stroke-width="3" stroke-linecap="round"/>')
+
+# The page window's tile of the online-course browser.
+for name, top, bottom, line in (("flat/iconbg/onlinecourse_web", "#f3f9ff", "#dcecff", "#5cb8ff"),):
+    svg(name, 228, 333, '<rect x="4" y="4" width="220" height="325" rx="22" fill="url(#g)" stroke="%s" '
+                        'stroke-width="3"/>' % line, grad("g", top, bottom))
 
 for name, w, h in sizes:
     print(name, w, h)

@@ -12,5 +12,6 @@ mkdir -p "$image"
 while read -r name w h; do
   ext=png
   [ "$name" = background_pages ] && ext=jpg
+  mkdir -p "$(dirname "$image/$name.$ext")"
   QT_QPA_PLATFORM=offscreen "$tmp/svgrender" "$here/svg/$name.svg" "$image/$name.$ext" "$w" "$h"
 done < "$tmp/sizes"

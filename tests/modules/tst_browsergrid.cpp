@@ -1,0 +1,373 @@
+// The online grids of the module browsers: where tiles stand, the star rows of each class, the
+// favourite keys tiles carry, pictures shared by tiles or arriving for a grid that is gone, and
+// the page window that keeps a long list to five or six pages of tiles.
+
+#include "browserenvironment.h"
+#include "mcityclass.h"
+#include "mglobal.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "msubmoduleflatstylewidget.h"
+#include "mvscrollwidget.h"
+#include "platformdouble.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+using Reply = LoopbackService::Reply;
+
+namespace {
+MModuleBrowser *makeBrowser(bool twin, int module, QWidget *parent)
+{
+    if (twin)
+        return new MSubmoduleFlatStyleWidget(module, QStringLiteral("onlinecourse"), parent);
+    return new MCityClass(module, QStringLiteral("onlinecourse"), parent);
+}
+
+QByteArray pngOf(const QColor &colour)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QColor centreOf(const QLabel *label)
+{
+    const QPixmap pixmap = label->pixmap(Qt::ReturnByValue);
+    if (pixmap.isNull())
+        return QColor();
+    const QImage image = pixmap.toImage();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+void scrollToEnd(MModuleBrowser *browser)
+{
+    auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("webscroll"));
+    QVERIFY(scroll);
+    emit scroll->scrollEnd();
+}
+} // namespace
+
+class TestBrowserGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void placement_data();
+    void placement();
+    void stars_data();
+    void stars();
+    void favouriteKeys_data();
+    void favouriteKeys();
+    void tilesSharingAPictureBothGetIt();
+    void pictureForAReplacedGridChangesNothing();
+    void pageWindow_data();
+    void pageWindow();
+    void stopEndsAPageBuild();
+
+private:
+    MModuleBrowser *openList(bool twin, int module, int pages)
+    {
+        m_env->listPages = pages;
+        MModuleBrowser *browser = makeBrowser(twin, module, m_home);
+        [&] { QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading()); }();
+        return browser;
+    }
+    BrowserEnvironment *m_env = nullptr;
+    PlatformDouble *m_platform = nullptr;
+    QWidget *m_home = nullptr;
+};
+
+void TestBrowserGrid::init()
+{
+    m_env = new BrowserEnvironment;
+    QVERIFY(m_env->started);
+    m_platform = new PlatformDouble;
+    m_platform->setNetworkConnected(true);
+    MModuleBrowser::setScreenOverride(QSize(1200, 720), 1.0);
+    m_home = new QWidget;
+    m_home->resize(1200, 720);
+    m_home->show();
+}
+
+void TestBrowserGrid::cleanup()
+{
+    delete m_home;
+    m_home = nullptr;
+    MModuleBrowser::setScreenOverride(QSize(), 0);
+    delete m_platform;
+    delete m_env;
+}
+
+void TestBrowserGrid::placement_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QPoint>("at");
+    QTest::newRow("1000: first") << 1000 << 0 << QPoint(18, 10);
+    QTest::newRow("1000: fifth opens row 2") << 1000 << 4 << QPoint(18, 357);
+    QTest::newRow("1200: column 2") << 1200 << 1 << QPoint(250, 10);
+    QTest::newRow("1200: column 3") << 1200 << 2 << QPoint(488, 10);
+    QTest::newRow("1200: column 4") << 1200 << 3 << QPoint(726, 10);
+    QTest::newRow("1200: column 5") << 1200 << 4 << QPoint(964, 10);
+    QTest::newRow("1200: row 2") << 1200 << 5 << QPoint(12, 350);
+    QTest::newRow("1200: row 3") << 1200 << 10 << QPoint(12, 690);
+    QTest::newRow("narrower than a tile: one column") << 100 << 1 << QPoint(55, 395);
+}
+
+void TestBrowserGrid::placement()
+{
+    QFETCH(int, width);
+    QFETCH(int, index);
+    QFETCH(QPoint, at);
+    QCOMPARE(GridRule(width, 1.0).position(index), at);
+}
+
+void TestBrowserGrid::stars_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("lit");
+    const QList<int> scores{0, 10, 55, 90, 100, 150, -5};
+    const QList<int> city{0, 1, 5, 9, 10, 10, 0};
+    const QList<int> twin{1, 2, 6, 10, 10, 10, 1};
+    for (int i = 0; i < scores.size(); ++i) {
+        QTest::addRow("MCityClass %d", scores.at(i)) << false << scores.at(i) << city.at(i);
+        QTest::addRow("twin %d", scores.at(i)) << true << scores.at(i) << twin.at(i);
+    }
+}
+
+void TestBrowserGrid::stars()
+{
+    QFETCH(bool, twin);
+    QFETCH(int, score);
+    QFETCH(int, lit);
+    m_env->service.route("GET", QStringLiteral("/(market|exam)/.*"), Reply::text("", 404));
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, 112, m_home));
+    const QPixmap &star = browser->starPicture(false);
+    const QPixmap &chosen = browser->starPicture(true);
+    QVERIFY(!star.isNull());
+    QVERIFY(star.toImage() != chosen.toImage());
+    QPixmap row(200, 40);
+    browser->drawStarPixmap(&row, score);
+    // Read each half star back and count the ones drawn from the chosen picture.
+    const int w = star.width();
+    const int half = w / 2;
+    const int top = (row.height() - star.height()) / 2;
+    const QImage drawn = row.toImage();
+    int count = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QRect target((i / 2) * w + (i % 2) * half, top, half, star.height());
+        const QRect source(i % 2 ? half : 0, 0, half, star.height());
+        const QImage piece = drawn.copy(target);
+        if (piece == chosen.toImage().copy(source).convertToFormat(piece.format()))
+            ++count;
+        else
+            QCOMPARE(piece, star.toImage().copy(source).convertToFormat(piece.format()));
+    }
+    QCOMPARE(count, lit);
+}
+
+void TestBrowserGrid::favouriteKeys_data()
+{
+    QTest::addColumn<QString>("picture");   // the picture URL's file name ("" for none)
+    QTest::addColumn<QString>("cached");    // what the cache holds under that name beforehand
+    QTest::addColumn<QString>("keyPicture");   // "cache", "default" or "" for the key's picture part
+    QTest::addColumn<bool>("requested");
+    QTest::newRow("no picture") << "" << "" << "" << false;
+    QTest::newRow("not cached: fetched, key names the cache file") << "keya.png" << "" << "cache" << true;
+    QTest::newRow("cached") << "keyb.png" << "good" << "cache" << false;
+    QTest::newRow("broken cached file: default picture") << "keyc.png" << "broken" << "default" << false;
+    QTest::newRow("query: one file without it") << "keyd.png?v=2" << "good" << "cache" << false;
+}
+
+void TestBrowserGrid::favouriteKeys()
+{
+    QFETCH(QString, picture);
+    QFETCH(QString, cached);
+    QFETCH(QString, keyPicture);
+    QFETCH(bool, requested);
+    const QString url = picture.isEmpty() ? QString() : m_env->service.baseUrl() + QStringLiteral("/pictures/") + picture;
+    const QString title = QStringLiteral("小兔子");
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/.*"),
+                         BrowserEnvironment::json(QJsonObject{
+                             {"status", 200},
+                             {"paging", QJsonObject{{"pageCount", 1}}},
+                             {"data", QJsonArray{QJsonArray{QJsonObject{{"id", "9"}, {"title", title}, {"face_path", url},
+                                                                        {"broadcast_url", "b"}, {"star", "70"},
+                                                                        {"is_has_lower_level", "false"}}}}}}));
+    QString json;
+    getModuleJsonPath(QStringLiteral("112"), json);
+    const QString folder = json.left(json.indexOf(QLatin1String("/json"))) + QStringLiteral("/picture/");
+    const QString file = folder + picture.section(QLatin1Char('?'), 0, 0);
+    if (!cached.isEmpty()) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(cached == QLatin1String("good") ? SchoolEnvironment::png() : QByteArray("not a picture"));
+    }
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 1));
+    QCOMPARE(browser->gridItems().size(), 1);
+    QWidget *tile = browser->tileOf(browser->gridItems().first());
+    QVERIFY(tile);
+    QString path;
+    if (keyPicture == QLatin1String("cache"))
+        path = file;
+    else if (keyPicture == QLatin1String("default"))
+        path = QStringLiteral(":/image/vudodorerodozu.png");
+    const QString key = QStringLiteral("9?@?") + QString::fromLatin1(title.toUtf8()) + QStringLiteral("?@?") + path
+                        + QStringLiteral("?@?b?@?70?@?false");
+    QCOMPARE(tile->property("favouriteKey").toString(), key);
+    QCOMPARE(browser->picturePath(url), picture.isEmpty() ? QString() : file);
+    QTest::qWait(50);
+    QCOMPARE(!m_env->service.requestsTo(QStringLiteral("/pictures/.*")).isEmpty(), requested);
+    if (cached == QLatin1String("broken"))
+        QVERIFY(!QFile::exists(file));   // dropped, fetched again another time
+}
+
+void TestBrowserGrid::tilesSharingAPictureBothGetIt()
+{
+    const QString url = m_env->pictureUrl(QStringLiteral("shared%1").arg(QDateTime::currentMSecsSinceEpoch()));
+    Reply picture;
+    picture.body = pngOf(Qt::red);
+    picture.contentType = "image/png";
+    picture.delayMs = 100;
+    m_env->service.route("GET", QStringLiteral("/pictures/shared.*"), picture);
+    QJsonArray data;
+    for (int id : {1, 2})
+        data.append(QJsonArray{QJsonObject{{"id", id}, {"title", "t"}, {"face_path", url}}});
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/.*"),
+                         BrowserEnvironment::json(QJsonObject{{"status", 200}, {"paging", QJsonObject{{"pageCount", 1}}}, {"data", data}}));
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 1));
+    auto *first = browser->tileOf(browser->gridItems().at(0))->findChild<QLabel *>(QStringLiteral("picture0"));
+    auto *second = browser->tileOf(browser->gridItems().at(1))->findChild<QLabel *>(QStringLiteral("picture1"));
+    QTRY_COMPARE(centreOf(first), QColor(Qt::red));
+    QTRY_COMPARE(centreOf(second), QColor(Qt::red));
+    QCOMPARE(m_env->service.requestsTo(QStringLiteral("/pictures/shared.*")).size(), 1);
+}
+
+void TestBrowserGrid::pictureForAReplacedGridChangesNothing()
+{
+    Reply slow;
+    slow.body = pngOf(Qt::red);
+    slow.contentType = "image/png";
+    slow.delayMs = 300;
+    m_env->service.route("GET", QStringLiteral("/pictures/item1[01][0-9]\\.png"), slow);   // the first page's pictures
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 3));
+    QPointer<QWidget> oldContent = browser->gridContent();
+    // The newest order replaces the grid before the slow pictures are in.
+    emit browser->findChild<MScrollAnimItem *>(QStringLiteral("newData"))->clicked();
+    QTRY_VERIFY(!oldContent);
+    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
+    QTest::qWait(400);
+    const auto labels = browser->gridContent()->findChildren<QLabel *>(QRegularExpression(QStringLiteral("^picture")));
+    QCOMPARE(labels.size(), 20);
+    for (QLabel *label : labels)
+        QTRY_COMPARE(centreOf(label), QColor(Qt::darkCyan));   // the new grid's own pictures only
+}
+
+void TestBrowserGrid::pageWindow_data()
+{
+    QTest::addColumn<int>("loads");             // pages loaded first (of six, the last 7 long)
+    QTest::addColumn<QString>("moves");         // d = down, u = up (positions chosen per move)
+    QTest::addColumn<QList<int>>("pages");      // kept pages afterwards
+    QTest::addColumn<int>("tiles");             // live tiles afterwards
+    QTest::newRow("down with six pages drops the first") << 6 << "d" << QList<int>{2, 3, 4, 5, 6} << 87;
+    QTest::newRow("then up to page 2 builds page 1, drops page 6") << 6 << "du" << QList<int>{1, 2, 3, 4, 5} << 100;
+    QTest::newRow("then down to page 5 builds the short page 6") << 6 << "dud" << QList<int>{1, 2, 3, 4, 5, 6} << 107;
+    QTest::newRow("and down again drops page 1 once more") << 6 << "dudd" << QList<int>{2, 3, 4, 5, 6} << 87;
+    QTest::newRow("up with the first page kept: nothing") << 6 << "u" << QList<int>{1, 2, 3, 4, 5, 6} << 107;
+    QTest::newRow("four pages: down does nothing") << 4 << "d" << QList<int>{1, 2, 3, 4} << 80;
+    QTest::newRow("four pages: up does nothing") << 4 << "u" << QList<int>{1, 2, 3, 4} << 80;
+}
+
+void TestBrowserGrid::pageWindow()
+{
+    QFETCH(int, loads);
+    QFETCH(QString, moves);
+    QFETCH(QList<int>, pages);
+    QFETCH(int, tiles);
+    m_env->lastPageItems = 7;
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 6));
+    for (int i = 1; i < loads; ++i) {
+        scrollToEnd(browser.get());
+        QTRY_VERIFY(!browser->loading());
+    }
+    QCOMPARE(browser->keptPages().size(), loads);
+    const int P = browser->screen().pageHeight;
+    const int D = browser->screen().pageHeightDelta;
+    QVERIFY(P > 0);
+    const int view = 720 - 162;
+    for (const QChar move : moves) {
+        const QList<int> kept = browser->keptPages();
+        if (move == QLatin1Char('d')) {
+            // The bottom of the view inside the last kept page.
+            const int last = kept.last();
+            const int bottom = (last - 2) * (P + D) + P + 10;
+            browser->frontPage(qMax(1, bottom - view), 0);
+        } else {
+            // The top of the view inside the first kept page.
+            const int first = kept.first();
+            browser->frontPage((first - 1) * P + (first - 2) * D + 10, 100000);
+        }
+        QTRY_VERIFY(!browser->loading());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(browser->keptPages(), pages);
+    QCOMPARE(browser->liveTiles(), tiles);
+    if (moves.startsWith(QLatin1Char('d')) && loads == 6)
+        QCOMPARE(browser->droppedPageIndex(), 0);
+    // Every item of a kept page has exactly one tile, with its own mark.
+    for (int page : pages) {
+        for (int i = (page - 1) * 20; i < qMin(page * 20, browser->gridItems().size()); ++i) {
+            QWidget *tile = browser->tileOf(browser->gridItems().at(i));
+            QVERIFY2(tile, qPrintable(QString::number(i)));
+            QVERIFY(tile->findChild<QLabel *>(QStringLiteral("favIcon%1").arg(i)));
+        }
+    }
+}
+
+void TestBrowserGrid::stopEndsAPageBuild()
+{
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 197, 6));
+    for (int i = 1; i < 6; ++i) {
+        scrollToEnd(browser.get());
+        QTRY_VERIFY(!browser->loading());
+    }
+    browser->frontPage(10, 0);   // page 1 dropped: 2..6 kept
+    QCOMPARE(browser->keptPages().size(), 5);
+    // A second-level tag chosen while page 1 is being built again stops that build; the
+    // chosen tag then loads from its first page with every tile built.
+    const int P = browser->screen().pageHeight;
+    bool chosen = false;
+    QTimer::singleShot(0, browser.get(), [&] {
+        QVERIFY(browser->loading());
+        QWidget *bar = browser->findChild<QWidget *>(QStringLiteral("webToolBar"));
+        emit bar->findChild<MScrollItem *>(QStringLiteral("15"))->clicked();
+        MScrollItem *child = nullptr;
+        for (MScrollItem *item : browser->findChildren<MScrollItem *>(QStringLiteral("15:77")))
+            child = item;
+        emit child->clicked();
+        chosen = true;
+    });
+    browser->frontPage(P + 10, 100000);
+    QVERIFY(chosen);
+    QTRY_VERIFY(!browser->loading());
+    QCOMPARE(browser->tagPath(), QStringLiteral("124/77"));
+    QVERIFY(m_env->listRequests().last().contains(QStringLiteral("/tagapp/124/77/")));
+    QCOMPARE(browser->keptPages(), QList<int>{1});
+    QCOMPARE(browser->placedTiles(), browser->gridItems().size());
+    QCOMPARE(browser->liveTiles(), 20);
+}
+
+QTEST_MAIN(TestBrowserGrid)
+#include "tst_browsergrid.moc"

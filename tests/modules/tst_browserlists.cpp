@@ -1,0 +1,397 @@
+// The paged lists of the module browsers, read from the loopback log: the request of each class,
+// module, view and order, paging to the end, pages from memory, failed pages asked again, view
+// switches during loads, the class tool bar of module 654 and the saved web sites.
+
+#include "browserenvironment.h"
+#include "mcityclass.h"
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mglobal.h"
+#include "mscrollanimitem.h"
+#include "mscrollitem.h"
+#include "msubmoduleflatstylewidget.h"
+#include "mvscrollwidget.h"
+#include "platformdouble.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+using Reply = LoopbackService::Reply;
+
+namespace {
+MModuleBrowser *makeBrowser(bool twin, int module, QWidget *parent)
+{
+    if (twin)
+        return new MSubmoduleFlatStyleWidget(module, QStringLiteral("browser%1").arg(module), parent);
+    return new MCityClass(module, QStringLiteral("onlinecourse"), parent);
+}
+
+void press(MModuleBrowser *browser, const QString &button)
+{
+    auto *item = browser->findChild<MScrollAnimItem *>(button);
+    QVERIFY2(item, qPrintable(button));
+    emit item->clicked();
+}
+
+void scrollToEnd(MModuleBrowser *browser)
+{
+    emit browser->findChild<MVScrollWidget *>(QStringLiteral("webscroll"))->scrollEnd();
+}
+
+// A request as "path?key=value&..." with the keys sorted and empty pieces left out.
+QString normalized(const QString &request)
+{
+    QStringList pieces = request.section(QLatin1Char('?'), 1).split(QLatin1Char('&'), Qt::SkipEmptyParts);
+    pieces.sort();
+    return request.section(QLatin1Char('?'), 0, 0) + QLatin1Char('?') + pieces.join(QLatin1Char('&'));
+}
+
+QString barText(MModuleBrowser *browser)
+{
+    QWidget *bar = browser->findChild<QWidget *>(QStringLiteral("webToolBar"));
+    if (!bar)
+        return QString();
+    for (QLabel *label : bar->findChildren<QLabel *>()) {
+        if (label->objectName().startsWith(QLatin1String("text")))
+            return label->text();
+    }
+    return QString();
+}
+} // namespace
+
+class TestBrowserLists : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void requests_data();
+    void requests();
+    void pagesToTheEnd();
+    void pagesComeFromMemory();
+    void failedPageIsAskedAgain();
+    void switchesDuringLoads();
+    void tagChosenDuringAPageLoadsAfterIt();
+    void classToolBar_data();
+    void classToolBar();
+    void subscribedCourses();
+    void savedSites();
+
+private:
+    MModuleBrowser *openList(bool twin, int module)
+    {
+        MModuleBrowser *browser = makeBrowser(twin, module, m_home);
+        [&] { QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading()); }();
+        return browser;
+    }
+    BrowserEnvironment *m_env = nullptr;
+    PlatformDouble *m_platform = nullptr;
+    QWidget *m_home = nullptr;
+};
+
+void TestBrowserLists::init()
+{
+    m_env = new BrowserEnvironment;
+    QVERIFY(m_env->started);
+    // Each test has its own working folder, and with it its own database.
+    MDatabaseManager::releaseConnection();
+    QVERIFY(checkDatabase());
+    m_platform = new PlatformDouble;
+    m_platform->setNetworkConnected(true);
+    MModuleBrowser::setScreenOverride(QSize(1200, 720), 1.0);
+    m_home = new QWidget;
+    m_home->resize(1200, 720);
+    m_home->show();
+}
+
+void TestBrowserLists::cleanup()
+{
+    delete m_home;
+    m_home = nullptr;
+    MModuleBrowser::setScreenOverride(QSize(), 0);
+    delete m_platform;
+    delete m_env;
+}
+
+void TestBrowserLists::requests_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::addColumn<int>("module");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("button");   // pressed after the first page; "" for the first page
+    QTest::addColumn<QString>("request");
+    const QString ids = QStringLiteral("openid=open-1&uid=u7");
+    QTest::newRow("738 tag list with its city")
+        << false << 738 << 1200 << ""
+        << "/market/cloud/video/tagapp/1434/lan:chinese/page:1/limit:20.json?city_id=440106&module=738&" + ids + "&order=";
+    QTest::newRow("738 subscriptions with both tails")
+        << false << 738 << 1200 << "subscribed"
+        << "/market/cloud/video/subscription.json?cid=11703&city_id=440106&lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
+    QTest::newRow("twin 112: no tails")
+        << true << 112 << 1200 << "" << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:20.json?module=112&" + ids + "&order=";
+    QTest::newRow("twin 112 subscriptions")
+        << true << 112 << 1200 << "subscribed"
+        << "/market/cloud/video/subscription.json?lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
+    QTest::newRow("twin 112 newest at 1000: four columns, the root tag")
+        << true << 112 << 1000 << "newData"
+        << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:16.json?module=112&" + ids + "&order=newest";
+    QTest::newRow("twin 112 ranking at 1000: always 20")
+        << true << 112 << 1000 << "rankData"
+        << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:20.json?module=112&" + ids + "&order=rank";
+    QTest::newRow("twin 616 on the exam service")
+        << true << 616 << 1200 << "" << "/exam/plan/tagapp/0/chinese/68/page:1/limit:20.json?module=616&" + ids;
+    QTest::newRow("twin 616 subscriptions on the exam service")
+        << true << 616 << 1200 << "subscribed" << "/exam/plan/subscription.json?lang=chinese&limit=20&openid=open-1&page=1&uid=u7";
+    QTest::newRow("twin 616 ranking: the root tag")
+        << true << 616 << 1200 << "rankData" << "/exam/plan/tagapp/0/chinese/68/page:1/limit:20.json?module=616&" + ids;
+    QTest::newRow("MCityClass 616 on the exam service too")
+        << false << 616 << 1200 << "" << "/exam/plan/tagapp/0/chinese/1434/page:1/limit:20.json?module=616&" + ids;
+    QTest::newRow("4057 ranking: the class id")
+        << true << 4057 << 1200 << "rankData"
+        << "/market/cloud/video/tagapp/501/lan:chinese/page:1/limit:20.json?module=4057&" + ids + "&order=rank";
+    QTest::newRow("4057 newest: the class id")
+        << true << 4057 << 1200 << "newData"
+        << "/market/cloud/video/tagapp/501/lan:chinese/page:1/limit:20.json?module=4057&" + ids + "&order=newest";
+}
+
+void TestBrowserLists::requests()
+{
+    QFETCH(bool, twin);
+    QFETCH(int, module);
+    QFETCH(int, width);
+    QFETCH(QString, button);
+    QFETCH(QString, request);
+    MModuleBrowser::setScreenOverride(QSize(width, 720), 1.0);
+    // A tag bar for the online-course root (lists restart only under one).
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/1434/.*"), m_env->tags(124));
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, module, m_home));
+    if (module == 4057) {
+        QTRY_COMPARE(browser->classCount(), 2);
+        emit browser->findChild<QWidget *>(QStringLiteral("webClassWidget"))->findChildren<MScrollItem *>().first()->clicked();
+    }
+    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
+    if (!button.isEmpty()) {
+        press(browser.get(), button);
+        QTRY_VERIFY(!browser->loading());
+    }
+    QVERIFY(!m_env->listRequests().isEmpty());
+    QCOMPARE(normalized(m_env->listRequests().last()), normalized(request));
+}
+
+void TestBrowserLists::pagesToTheEnd()
+{
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112));
+    QCOMPARE(m_env->listRequests().size(), 1);
+    for (int page = 2; page <= 4; ++page) {
+        scrollToEnd(browser.get());
+        QTRY_VERIFY(!browser->loading());
+    }
+    const QStringList asked = m_env->listRequests();
+    QCOMPARE(asked.size(), 3);   // three pages, then nothing
+    QVERIFY(asked.at(2).contains(QStringLiteral("/page:3/")));
+    QCOMPARE(browser->placedTiles(), 60);
+    // The grid grew below its first page; the loading bar went with its page.
+    QVERIFY(browser->gridContent()->height() > browser->screen().pageHeight);
+    QVERIFY(!browser->findChild<QLabel *>(QStringLiteral("loadinglabel")));
+}
+
+void TestBrowserLists::pagesComeFromMemory()
+{
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112));
+    press(browser.get(), QStringLiteral("newData"));
+    QTRY_VERIFY(!browser->loading());
+    press(browser.get(), QStringLiteral("rankData"));
+    QTRY_VERIFY(!browser->loading());
+    press(browser.get(), QStringLiteral("newData"));
+    QTRY_VERIFY(browser->placedTiles() == 20 && !browser->loading());
+    int newest = 0;
+    for (const QString &url : m_env->listRequests())
+        newest += url.contains(QStringLiteral("order=newest"));
+    QCOMPARE(newest, 1);
+    QCOMPARE(browser->pageCount(), 3);   // with the page count stored beside it
+}
+
+void TestBrowserLists::failedPageIsAskedAgain()
+{
+    QAtomicInt failures(1);
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/803/lan:[^/]+/page:2/.*"),
+                         [this, &failures](const LoopbackService::Request &req) {
+                             if (failures.fetchAndAddOrdered(-1) > 0)
+                                 return Reply::text("oops", 500);
+                             return m_env->itemPage(req, false);
+                         });
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112));
+    scrollToEnd(browser.get());
+    QTRY_VERIFY(!browser->loading());
+    QCOMPARE(browser->placedTiles(), 20);
+    scrollToEnd(browser.get());   // the same page again
+    QTRY_VERIFY(!browser->loading());
+    QCOMPARE(browser->placedTiles(), 40);
+    const QStringList asked = m_env->listRequests();
+    QCOMPARE(asked.size(), 3);
+    QVERIFY(asked.at(1).contains(QStringLiteral("/page:2/")));
+    QVERIFY(asked.at(2).contains(QStringLiteral("/page:2/")));
+}
+
+void TestBrowserLists::switchesDuringLoads()
+{
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112));
+    // The ranking twice: one load.
+    press(browser.get(), QStringLiteral("rankData"));
+    QTRY_VERIFY(!browser->loading());
+    press(browser.get(), QStringLiteral("rankData"));
+    QTRY_VERIFY(!browser->loading());
+    int ranks = 0;
+    for (const QString &url : m_env->listRequests())
+        ranks += url.contains(QStringLiteral("order=rank"));
+    QCOMPARE(ranks, 1);
+    // A ranking is one page: the end of the grid asks for nothing.
+    scrollToEnd(browser.get());
+    QTRY_VERIFY(!browser->loading());
+    QCOMPARE(m_env->listRequests().size(), 2);
+
+    // Outside 4057 the start of the tag list does nothing the second time.
+    std::unique_ptr<MModuleBrowser> other(openList(true, 197));
+    const int before = m_env->listRequests().size();
+    other->clickedWebItem();
+    other->clickedWebItem();
+    QTest::qWait(50);
+    QCOMPARE(m_env->listRequests().size(), before);
+}
+
+void TestBrowserLists::tagChosenDuringAPageLoadsAfterIt()
+{
+    m_env->listPages = 3;
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/124/lan:.*"), [this](const LoopbackService::Request &req) {
+        Reply reply = m_env->itemPage(req, false);
+        reply.delayMs = 400;
+        return reply;
+    });
+    QPointer<MModuleBrowser> browser = makeBrowser(true, 197, m_home);
+    bool chosen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, browser.data(), [&] {
+        if (chosen || !browser->loading() || m_env->listRequests().isEmpty())
+            return;
+        QWidget *bar = browser->findChild<QWidget *>(QStringLiteral("webToolBar"));
+        if (!bar)
+            return;
+        chosen = true;
+        emit bar->findChild<MScrollItem *>(QStringLiteral("15"))->clicked();
+        MScrollItem *child = nullptr;
+        for (MScrollItem *item : browser->findChildren<MScrollItem *>(QStringLiteral("15:77")))
+            child = item;
+        emit child->clicked();
+    });
+    poll.start();
+    QTRY_VERIFY(chosen);
+    QTRY_VERIFY_WITH_TIMEOUT(!browser->loading() && browser->placedTiles() > 0
+                                 && m_env->listRequests().last().contains(QStringLiteral("/tagapp/124/77/")),
+                             8000);
+    poll.stop();
+    QCOMPARE(browser->tagPath(), QStringLiteral("124/77"));
+    QCOMPARE(browser->placedTiles(), 20);
+    QCOMPARE(browser->gridItems().size(), 20);
+    // Later pages build every tile too.
+    scrollToEnd(browser);
+    QTRY_VERIFY(!browser->loading());
+    QCOMPARE(browser->placedTiles(), 40);
+    delete browser;
+}
+
+void TestBrowserLists::classToolBar_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("MCityClass without a class") << false << 0 << "Please select your city";
+    QTest::newRow("twin without a class") << true << 0 << "Please choose your school and class";
+    QTest::newRow("with a class: school/class") << true << 6 << QStringLiteral("阳光小学/二年级一班");
+}
+
+void TestBrowserLists::classToolBar()
+{
+    QFETCH(bool, twin);
+    QFETCH(int, courses);
+    QFETCH(QString, text);
+    m_env->classCourses = courses;
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, 654, m_home));
+    QTRY_VERIFY(!barText(browser.get()).isEmpty() && !browser->loading());
+    QCOMPARE(barText(browser.get()), text);
+    QCOMPARE(browser->placedTiles(), courses);
+    QCOMPARE(browser->gridItems().size(), courses);
+    QVERIFY(m_env->listRequests().isEmpty());   // no tag list in the class module
+}
+
+void TestBrowserLists::subscribedCourses()
+{
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(true, 654, m_home));
+    QTRY_VERIFY(browser->placedTiles() == 6 && !browser->loading());
+    press(browser.get(), QStringLiteral("subscribecourses"));
+    press(browser.get(), QStringLiteral("subscribecourses"));
+    QTRY_VERIFY(browser->subscribedView() && !browser->loading());
+    QCOMPARE(barText(browser.get()), QStringLiteral("Subscribe Courses"));
+    QCOMPARE(m_env->count(QStringLiteral("/market/cloud/video/szsubclass\\.json")), 1);
+    QCOMPARE(browser->placedTiles(), 3);
+    // Each course names its school and class on its tile.
+    QWidget *tile = browser->tileOf(browser->gridItems().first());
+    bool named = false;
+    for (QLabel *label : tile->findChildren<QLabel *>())
+        named = named || label->text() == QStringLiteral("阳光小学二年级一班");
+    QVERIFY(named);
+}
+
+void TestBrowserLists::savedSites()
+{
+    QString category;
+    {
+        std::unique_ptr<MModuleBrowser> probe(makeBrowser(true, 197, m_home));
+        category = probe->categoryKeyValue();
+        QTRY_VERIFY(!probe->loading() && probe->placedTiles() > 0);
+    }
+    const QString picture = m_env->dir.filePath(QStringLiteral("site.png"));
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(SchoolEnvironment::png());
+    file.close();
+    MDatabaseManager db;
+    for (int i = 0; i < 10; ++i) {
+        const QString name = QStringLiteral("网站%1").arg(i);
+        QVERIFY(db.insertRecoderToWebsiteFavorite(QString::number(i), category, i % 2 ? picture : QStringLiteral("/nowhere.png"),
+                                                  QString::fromLatin1(name.toUtf8()), QStringLiteral("www.site%1.cn").arg(i),
+                                                  g_tarvelUid));
+    }
+    db.insertRecoderToWebsiteFavorite(QStringLiteral("99"), category, picture, QStringLiteral("other"), QStringLiteral("x"),
+                                      QStringLiteral("someone-else"));
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 197));
+    press(browser.get(), QStringLiteral("localfornavigate"));
+    press(browser.get(), QStringLiteral("localfornavigate"));   // the second tap does nothing
+    auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("localscroll"));
+    QVERIFY(scroll);
+    QCOMPARE(browser->findChildren<MVScrollWidget *>(QStringLiteral("localscroll")).size(), 1);
+    QCOMPARE(browser->savedSites().size(), 10);
+    QList<QPoint> places;
+    QStringList titles;
+    for (MScrollItem *tile : scroll->widget()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly)) {
+        places << tile->pos();
+        for (QLabel *label : tile->findChildren<QLabel *>()) {
+            if (!label->text().isEmpty())
+                titles << label->text();
+        }
+    }
+    QCOMPARE(places.size(), 10);
+    QCOMPARE(places.at(4), QPoint(964, 10));
+    QCOMPARE(places.at(5), QPoint(12, 350));
+    QCOMPARE(places.at(9), QPoint(964, 350));
+    QVERIFY(titles.contains(QStringLiteral("网站3")));
+    QVERIFY(browser->findChild<QWidget *>(QStringLiteral("webscroll"))->isHidden());
+}
+
+QTEST_MAIN(TestBrowserLists)
+#include "tst_browserlists.moc"
