@@ -749,6 +749,29 @@
     </message>
 </context>
 <context>
+    <name>MSubscriptionRead</name>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>再试一次</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>The article could not be downloaded</source>
+        <translation>这篇文章没能下载下来</translation>
+    </message>
+</context>
+<context>
     <name>MTipsBox</name>
     <message>
         <source>Coin balance</source>

@@ -17,6 +17,12 @@ const char *const kChannels[] = {"睡前故事", "动物世界", "宇宙探秘",
 const char *const kArticles[] = {"小兔子找朋友", "月亮为什么会变", "蚂蚁搬家", "会唱歌的树",
                                  "企鹅的冬天", "彩虹从哪里来", "勇敢的小船", "种子的旅行"};
 const int kArticlePages = 4;
+// Channels with something special for the channel reader: one without articles, one of 13
+// articles (the last batch short), and one whose second article answers 500, whose third
+// answers slowly and whose fourth has no picture on the server.
+const int kEmptyChannel = 90001;
+const int kThirteenChannel = 90013;
+const int kTroubleChannel = 90500;
 
 QString host(const Request &req)
 {
@@ -83,23 +89,52 @@ static SampleArea reading(QStringLiteral("reading"), [](LoopbackService &service
                   [](const Request &req) {
                       const int channel = pathNumber(req.path, "cid", 0);
                       const int limit = qBound(1, pathNumber(req.path, "limit", 5), 20);
-                      const int page = qBound(1, pathNumber(req.path, "page", 1), kArticlePages + 1);
+                      const int total = channel == kEmptyChannel      ? 0
+                                        : channel == kThirteenChannel ? 13
+                                                                      : kArticlePages * limit;
+                      const int pages = qMax(1, (total + limit - 1) / limit);
+                      const int page = qBound(1, pathNumber(req.path, "page", 1), pages + 1);
                       QJsonArray data;
-                      if (page <= kArticlePages) {
-                          for (int i = 0; i < limit; ++i) {
-                              const int n = (page - 1) * limit + i;
-                              const int id = channel * 1000 + 999 - n;
-                              const QString title = QString::fromUtf8(kArticles[n % 8]);
-                              data.append(QJsonArray{QJsonObject{
-                                  {"id", id},
-                                  {"title", title},
-                                  {"addTime", QDate(2024, 9, 28).addDays(-n).toString("yyyy-MM-dd") + " 07:30:00"},
-                                  {"excerpt", title + QStringLiteral("：一个关于好奇心和发现的小故事。")},
-                                  {"detail_link", QStringLiteral("http://%1/readingshop/shop/v1/product/%2.json").arg(host(req)).arg(id)},
-                                  {"face_path", SamplePictures::url(host(req), "readingshop", QStringLiteral("article%1").arg(id))},
-                              }});
-                          }
+                      for (int i = 0; i < limit; ++i) {
+                          const int n = (page - 1) * limit + i;
+                          if (n >= total)
+                              break;
+                          const int id = channel * 1000 + 999 - n;
+                          const QString title = QString::fromUtf8(kArticles[n % 8]);
+                          QString kind = QStringLiteral("product/");
+                          if (channel == kTroubleChannel && n == 1)
+                              kind = QStringLiteral("product/broken/");
+                          else if (channel == kTroubleChannel && n == 2)
+                              kind = QStringLiteral("product/slow/");
+                          const QString picture = channel == kTroubleChannel && n == 3
+                              ? QStringLiteral("http://%1/readingshop/pictures/missing/%2.png").arg(host(req)).arg(id)
+                              : SamplePictures::url(host(req), "readingshop", QStringLiteral("article%1").arg(id));
+                          data.append(QJsonArray{QJsonObject{
+                              {"id", id},
+                              {"title", title},
+                              {"addTime", QDate(2024, 9, 28).addDays(-n).toString("yyyy-MM-dd") + " 07:30:00"},
+                              {"excerpt", title + QStringLiteral("：一个关于好奇心和发现的小故事。")},
+                              {"detail_link", QStringLiteral("http://%1/readingshop/shop/v1/%2%3.json").arg(host(req), kind).arg(id)},
+                              {"face_path", picture},
+                          }});
                       }
-                      return json({{"data", data}, {"paging", paging(page, kArticlePages)}});
+                      return json({{"data", data}, {"paging", paging(page, pages)}});
+                  });
+
+    // The trouble channel's articles: one fails, one takes its time.
+    service.route("GET", QStringLiteral("/readingshop/shop/v1/product/broken/\\d+\\.json"),
+                  Reply::json("{\"status\":500}", 500));
+    service.route("GET", QStringLiteral("/readingshop/shop/v1/product/slow/(\\d+)\\.json"),
+                  [](const Request &req) {
+                      const QString id = req.path.section('/', -1).section('.', 0, 0);
+                      const QJsonObject data{{"title", QString::fromUtf8("慢慢来的文章")},
+                                             {"add_time", QDateTime::currentSecsSinceEpoch() - 600},
+                                             {"author", QString::fromUtf8("小读者编辑部")},
+                                             {"come_from", QString::fromUtf8("儿童阅读")},
+                                             {"cat_name", QString::fromUtf8("自然科学")},
+                                             {"text_content", QString::fromUtf8("<p>这篇文章走得很慢，但它终于到了。编号 %1。</p>").arg(id)}};
+                      Reply reply = Sample::ok(data);
+                      reply.delayMs = 3000;
+                      return reply;
                   });
 });

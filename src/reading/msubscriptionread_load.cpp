@@ -1,0 +1,99 @@
+// The channel reader's batch load through the reading cache and its index.
+
+#include "msubscriptionread.h"
+
+#include "mjsondownandanalysis.h"
+#include "mnotifier.h"
+#include "mplatformplugin.h"
+#include "mreadingindex.h"
+#include "readingcache.h"
+
+#include <QLabel>
+#include <QTimer>
+
+#include <memory>
+
+void MSubscriptionRead::loadList(const QString &url, ReadItemDataList *out)
+{
+    QPointer<MSubscriptionRead> self(this);
+    m_loading = true;
+    if (m_progressLabel)
+        m_progressLabel->show();
+    if (m_progressTimer)
+        m_progressTimer->start(200);
+
+    const int limit = 60000;
+    std::unique_ptr<MJsonDownAndAnalysis> loader(new MJsonDownAndAnalysis);
+    m_loader = loader.get();
+    // Closing the busy dialog ends the wait of this batch, whichever step it is in.
+    const QMetaObject::Connection dismissed =
+        connect(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::progressDialogDismissed,
+                loader.get(), &MJsonDownAndAnalysis::timeout);
+    const QString path = ReadingCache::jsonPath(url);
+
+    // The records of this batch stay here until the page is known to be still there.
+    ReadItemDataList fresh;
+    auto dropFresh = [&fresh] {
+        qDeleteAll(fresh);
+        fresh.clear();
+    };
+    auto register_ = [&] {
+        fresh.clear();
+        const int count = loader->analysisArticleList(url, path, fresh, limit);
+        if (!self)
+            return;
+        m_pageCount = count;
+        QStringList pictures;
+        for (const ReadItemData *item : qAsConst(fresh))
+            pictures.append(item->picture);
+
+        MReadingIndex index(m_userFolder);
+        // The oldest list file goes, with the pictures it brought in.
+        if (m_cachedLists.size() >= kMaxCachedLists) {
+            const QString oldest = m_cachedLists.takeFirst();
+            emit removeCachePath(QStringList{oldest} + index.pictures(oldest));
+            if (!self)
+                return;
+        }
+        m_cachedLists.append(path);
+        index.setCachedLists(m_channelId, m_cachedLists);
+        index.setPictures(path, pictures);
+    };
+
+    if (!path.isEmpty() && m_cachedLists.contains(path)) {
+        m_pageCount = loader->analysisArticleList(url, path, fresh, limit);
+        if (self && m_pageCount == 0) {
+            dropFresh();
+            loader->downloadFile(url, path, limit);
+            if (self)
+                register_();
+        }
+    } else if (!path.isEmpty()) {
+        loader->downloadFile(url, path, limit);
+        if (self)
+            register_();
+    } else {
+        m_pageCount = 0;
+    }
+    disconnect(dismissed);
+    if (!self) {
+        dropFresh();
+        return;
+    }
+
+    if (m_batch == 1) {
+        m_newestId = fresh.isEmpty() ? 0 : loader->firstItemId();
+        MReadingIndex(m_userFolder).setSince(m_channelId, m_newestId);
+    }
+    out->append(fresh);
+    fresh.clear();
+    if (!out->isEmpty())
+        ++m_batch;
+
+    loader.reset();
+    if (m_progressLabel)
+        m_progressLabel->hide();
+    if (m_progressTimer)
+        m_progressTimer->stop();
+    m_loading = false;
+}
