@@ -1,5 +1,6 @@
 #include "downjson.h"
 
+#include "mnetworkhelper.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
 
@@ -50,7 +51,7 @@ void DownJson::enqueue(const QString &url, int kind, const QByteArray &body, con
 {
     if (m_stop.load())
         return;
-    qDebug().noquote() << "--addDownloadTask=" + url;
+    qDebug().noquote() << "--addDownloadTask=" + MNetworkHelper::logSafeUrl(url);
     {
         QMutexLocker lock(&m_mutex);
         bool queued = false;
