@@ -43,6 +43,9 @@ QString getHeadPortriatUrl()
     QString location;
     if (!g_headPortriatUrl.isEmpty())
         helper.headByBlock(g_headPortriatUrl.value(), location, kUserInfoTimeoutMs);
+    // An address that does not redirect is its own target.
+    if (location.isEmpty())
+        location = g_headPortriatUrl.value();
     g_headPortriatReurl = location;
     return location;
 }

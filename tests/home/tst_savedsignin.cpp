@@ -307,6 +307,14 @@ void TestSavedSignIn::avatarAddressFollowsTheRedirect()
     QCOMPARE(g_headPortriatUrl.value(), face);
     QCOMPARE(g_headPortriatReurl.value(), QString("http://cdn.example/31.png"));
 
+    // An avatar address that answers with the picture itself is its own target.
+    const QString direct = m_service->baseUrl() + "/account/pictures/31.png";
+    m_service->route("GET", "/account/users/tarveluserinfo/31.json",
+                     Reply::json("{\"u_face\":\"" + direct.toUtf8() + "\",\"zhName\":\"x\"}"));
+    m_service->route("GET", "/account/pictures/31.png", Reply::text("png"));
+    QCOMPARE(getHeadPortriatUrl(), direct);
+    QCOMPARE(g_headPortriatReurl.value(), direct);
+
     // A reply that is no JSON gives empty addresses.
     m_service->route("GET", "/account/users/tarveluserinfo/31.json", Reply::text("<html>oops</html>", 500));
     QCOMPARE(getHeadPortriatUrl(), QString());
