@@ -4,9 +4,12 @@
 #include "mtransferfetch.h"
 #include "urltofilename.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QUrl>
@@ -41,7 +44,13 @@ QString DownFileThread::targetPath(const QString &dir, const QString &url)
 
 QString DownFileThread::partialPath(const QString &target)
 {
-    return target + QStringLiteral(".part");
+    const QFileInfo info(target);
+    if (info.fileName().toUtf8().size() <= 250)
+        return target + QStringLiteral(".part");
+    // A name already as long as names may be: a digest of it, beside it.
+    const QByteArray digest = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
+    return info.dir().filePath(QStringLiteral(".") + QString::fromLatin1(digest.toHex())
+                               + QStringLiteral(".part"));
 }
 
 bool DownFileThread::start(const QString &url, qint64 startOffset, qint64 endOffset, int taskId,

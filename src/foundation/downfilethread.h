@@ -19,7 +19,9 @@ public:
     // The file a URL is downloaded to: the folder, "/" and the last piece of the URL's path;
     // empty when the URL gives no file name.
     static QString targetPath(const QString &dir, const QString &url);
-    // Where the bytes of an unfinished download of that file are kept.
+    // Where the bytes of an unfinished download of that file are kept: "<file>.part", or a
+    // digest name beside it when the file's name is already at the length limit. Every
+    // download that renames its bytes into place when complete uses it.
     static QString partialPath(const QString &target);
 
     // False unless the worker is idle. startOffset: bytes already in the partial file.

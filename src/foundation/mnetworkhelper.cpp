@@ -1,13 +1,12 @@
 #include "mnetworkhelper.h"
 
+#include "downfilethread.h"
 #include "mbodylimit.h"
 #include "mlog.h"
 #include "mreplycheck.h"
 #include "mtimeouts.h"
 #include "mweburl.h"
 
-#include <QCryptographicHash>
-#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -354,21 +353,6 @@ QString MNetworkHelper::probe(const QString &url, int timeoutMs)
     return url;
 }
 
-namespace {
-
-// "<file>.part", or a digest of the name when the name is already as long as names may be.
-QString partialPath(const QString &filePath)
-{
-    const QFileInfo info(filePath);
-    if (info.fileName().toUtf8().size() <= 250)
-        return filePath + QStringLiteral(".part");
-    const QByteArray digest = QCryptographicHash::hash(info.fileName().toUtf8(), QCryptographicHash::Sha1);
-    return info.dir().filePath(QStringLiteral(".") + QString::fromLatin1(digest.toHex())
-                               + QStringLiteral(".part"));
-}
-
-} // namespace
-
 bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePath, FileMode mode,
                                        int probeTimeout)
 {
@@ -382,7 +366,7 @@ bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePa
 
     // The body goes to a name of its own and takes the file's name only when it is complete:
     // while it loads, nobody finds a half-written file under the name and takes it as done.
-    QString writePath = partialPath(filePath);
+    QString writePath = DownFileThread::partialPath(filePath);
     QIODevice::OpenMode openMode = QIODevice::WriteOnly;
     if (QFile::exists(filePath))
         QFile::remove(filePath);

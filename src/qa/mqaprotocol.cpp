@@ -128,3 +128,11 @@ bool MQaProtocol::isServiceAddress(const QString &address)
 {
     return address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://"));
 }
+
+QDateTime MQaProtocol::sendDateTime(const QString &stored)
+{
+    QString iso = stored;
+    if (iso.size() > 10)
+        iso[10] = QLatin1Char('T');
+    return QDateTime::fromString(iso, Qt::ISODate);
+}

@@ -5,6 +5,7 @@
 // importers and the question manager; holds no state.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -55,8 +56,12 @@ public:
     // The thumbnail of a file: its name up to the first "." + "_thumb.jpg" ("a.b.jpg" gives
     // "a_thumb.jpg"); a path is reduced to its last piece first.
     static QString thumbnailName(const QString &fileNameOrAddress);
-    // The local copy of a sent file is kept only for a service address (http or https).
+    // The local copy of a sent file is kept only for a service address (http or https);
+    // only such an address is fetched.
     static bool isServiceAddress(const QString &address);
+    // A stored send time: ten characters of date, one separator, then the time (ISO 8601);
+    // invalid when it cannot be read.
+    static QDateTime sendDateTime(const QString &stored);
 
     // Message record: the twelve fields joined by ":@:".
     static QString recordSeparator() { return QStringLiteral(":@:"); }

@@ -24,13 +24,6 @@ const int kEditorHeight = 180;
 // The avatar download's documented limit.
 const int kAvatarTimeoutMs = 25000;
 
-QString qaFolder()
-{
-    const QString folder = getDataRootPath() + QStringLiteral("qa/");
-    QDir().mkpath(folder);
-    return folder;
-}
-
 QSize desktopSize()
 {
     return ScreenScaleData::desktopSize();
@@ -147,7 +140,7 @@ void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString
     appTitle = title;
     appPicture = picture;
     if (!localPicture.isEmpty()) {
-        qaFolder();
+        MQaProtocol::folder();
         const QString target = MQaProtocol::filePath(MQaProtocol::lastPiece(appPicture));
         if (!target.isEmpty()) {
             if (QFile::exists(localPicture) && !QFile::exists(target))
@@ -163,7 +156,7 @@ void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString
 
 QString MQuestionDialogListWidget::ownAvatarFile()
 {
-    qaFolder();
+    MQaProtocol::folder();
     return MQaProtocol::filePath(MQaProtocol::lastPiece(g_headPortriatReurl.value()));
 }
 
@@ -224,7 +217,7 @@ void MQuestionDialogListWidget::waitForPicture(const QString &url, QWidget *tile
 {
     pendingPictures.insert(url, tile);
     if (pictureThread)
-        pictureThread->addTask(qaFolder() + QStringLiteral("::") + url);
+        pictureThread->addTask(MQaProtocol::folder() + QStringLiteral("::") + url);
 }
 
 void MQuestionDialogListWidget::updateProgress(const QString &name, qint64 done, qint64 total)

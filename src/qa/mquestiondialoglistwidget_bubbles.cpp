@@ -55,12 +55,6 @@ QStringList rowFields(const QString &row)
     return row.split(MQaProtocol::recordSeparator(), Qt::KeepEmptyParts);
 }
 
-bool isRemote(const QString &address)
-{
-    return address.startsWith(QLatin1String("http://"))
-           || address.startsWith(QLatin1String("https://"));
-}
-
 // A package is started only from the questions-and-answers service or from a file here:
 // a message cannot make the client fetch and run one from anywhere else.
 bool isHttps(const QUrl &url)
@@ -70,7 +64,7 @@ bool isHttps(const QUrl &url)
 
 bool isTrustedPackage(const QString &address)
 {
-    if (!isRemote(address))
+    if (!MQaProtocol::isServiceAddress(address))
         return QFileInfo(address).isFile();
     const QUrl service(MServiceConfig::url(MServiceConfig::QuestionsAnswers, QString()));
     const QUrl package(address);
@@ -112,14 +106,12 @@ void MQuestionDialogListWidget::sendFile(int type, const QString &str, const QSt
 {
     if (question_id != questionId)
         return;
-    QPointer<MQuestionDialogListWidget> self(this);
     QaBubbleBuilder builder(this, contentWidget, detailWidget->font(), QaBubbleBuilder::Source::Sent);
     if (!builder.addSentFile(type, str, isUploaded, thumb, time, nextTop).body)
         return;
     placed(nextTop);
     scrollArea->setScrollBarVisible(false);
     QCoreApplication::processEvents();
-    Q_UNUSED(self)
 }
 
 void MQuestionDialogListWidget::loadData()
@@ -257,7 +249,7 @@ void MQuestionDialogListWidget::openAccessorySlot()
     };
 
     bool ready = true;
-    if ((kind == 0 || kind == 2 || kind == 3) && isRemote(address)) {
+    if ((kind == 0 || kind == 2 || kind == 3) && MQaProtocol::isServiceAddress(address)) {
         MQaProtocol::folder();
         path = MQaProtocol::filePath(MQaProtocol::lastPiece(address));
         if (path.isEmpty()) {
@@ -318,7 +310,7 @@ void MQuestionDialogListWidget::openAccessorySlot()
             }
             auto *opener = new MOpenOnlineTPA(QStringList(), this);
             opener->setObjectName(name);
-            if (isRemote(address)) {
+            if (MQaProtocol::isServiceAddress(address)) {
                 if (QProgressBar *progress = bar()) {
                     progress->show();
                     connect(opener, &MOpenOnlineTPA::downloadPregressSignal, this,

@@ -175,10 +175,7 @@ bool MQuestionWidget::addRow(const QStringList &fields, int n)
     date->setGeometry(row->width() - t(150), t(75), t(150), t(20));
     date->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:#ad00b4; font:%1px;}")
                             .arg(t(22)));
-    QString sendTime = fields.at(3);
-    if (sendTime.size() > 10)
-        sendTime[10] = QLatin1Char('T');
-    const QDateTime when = QDateTime::fromString(sendTime, Qt::ISODate);
+    const QDateTime when = MQaProtocol::sendDateTime(fields.at(3));
     date->setText(when.isValid() ? when.toString(QStringLiteral("yyyy-MM-dd")) : QString());
 
     auto *dark = new QLabel(row);

@@ -22,12 +22,6 @@ namespace {
 const QString kBlueSheet = QStringLiteral(
     "QWidget{background-color:transparent; color:blue; border:none;}");
 
-bool isRemote(const QString &address)
-{
-    return address.startsWith(QLatin1String("http://"))
-           || address.startsWith(QLatin1String("https://"));
-}
-
 QString themed(const QString &picture)
 {
     return g_themePath.value() + picture;
@@ -88,13 +82,8 @@ QString QaBubbleBuilder::timeText(const QString &sendTime)
 {
     if (sendTime.size() < 12)
         return QString();
-    // Ten characters of date, one separator, then the time.
-    QString iso = sendTime;
-    iso[10] = QLatin1Char('T');
-    QDateTime when = QDateTime::fromString(iso, Qt::ISODate);
-    if (!when.isValid())
-        return QString();
-    return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QDateTime when = MQaProtocol::sendDateTime(sendTime);
+    return when.isValid() ? when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
 }
 
 QString QaBubbleBuilder::kindPicture(int kind) const
@@ -121,7 +110,7 @@ QString QaBubbleBuilder::teacherPortrait(const QString &address)
 {
     const QString file = MQaProtocol::filePath(MQaProtocol::lastPiece(address));
     // The database names a sender without a face row "headportriat": nothing to fetch.
-    if (file.isEmpty() || QFile::exists(file) || !isRemote(address))
+    if (file.isEmpty() || QFile::exists(file) || !MQaProtocol::isServiceAddress(address))
         return file;
     // The portrait is fetched while the page waits; a silent server cannot hold it forever.
     MNetworkHelper helper;
@@ -224,7 +213,7 @@ QString QaBubbleBuilder::choosePicture(const QString &thumbnail, QWidget *tile)
     QString picture = themed(QStringLiteral("image/vudodorerodozu.png"));
     if (!thumbnail.isEmpty() && QFile::exists(thumbnail))
         return thumbnail;
-    if (!isRemote(thumbnail))
+    if (!MQaProtocol::isServiceAddress(thumbnail))
         return picture;
     MQaProtocol::folder();
     const QString local = MQaProtocol::filePath(MQaProtocol::lastPiece(thumbnail));
