@@ -2,12 +2,17 @@
 
 #include "mbodylimit.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
+#include <mutex>
 
 QByteArray MTransferFetch::Result::header(const QByteArray &name) const
 {
@@ -27,20 +32,57 @@ QNetworkRequest followingRedirects(QNetworkRequest request)
                              QNetworkRequest::NoLessSafeRedirectPolicy);
     return request;
 }
+std::atomic<bool> g_stopAll{false};
+
+// Runs while the application object still delivers events: the shared pool's workers are
+// told to give up and waited for, before the application stops delivering anything to them.
+void stopBeforeClosing()
+{
+    MTransferFetch::stopAll();
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void watchClosing()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(stopBeforeClosing); });
+}
 } // namespace
+
+void MTransferFetch::stopAll()
+{
+    g_stopAll.store(true);
+}
+
+bool MTransferFetch::stoppingAll()
+{
+    return g_stopAll.load();
+}
 
 MTransferFetch::MTransferFetch(QNetworkAccessManager *manager)
     : m_manager(manager)
 {
 }
 
+MTransferFetch::Result MTransferFetch::stoppedResult()
+{
+    Result result;
+    result.aborted = true;
+    result.error = QNetworkReply::OperationCanceledError;
+    return result;
+}
+
 MTransferFetch::Result MTransferFetch::get(const QNetworkRequest &request)
 {
+    if (stoppingAll())
+        return stoppedResult();
     return run(m_manager->get(followingRedirects(request)), true);
 }
 
 MTransferFetch::Result MTransferFetch::head(const QNetworkRequest &request)
 {
+    if (stoppingAll())
+        return stoppedResult();
     QNetworkRequest probe(request);
     if (!probe.attribute(QNetworkRequest::RedirectPolicyAttribute).isValid())
         probe.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -49,12 +91,15 @@ MTransferFetch::Result MTransferFetch::head(const QNetworkRequest &request)
 
 MTransferFetch::Result MTransferFetch::post(const QNetworkRequest &request, const QByteArray &body)
 {
+    if (stoppingAll())
+        return stoppedResult();
     return run(m_manager->post(followingRedirects(request), body), true);
 }
 
 MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody)
 {
     Result result;
+    watchClosing();
     if (m_readBufferSize > 0)
         reply->setReadBufferSize(m_readBufferSize);
     bool headersSeen = false;
@@ -118,12 +163,14 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     QElapsedTimer clock;
     clock.start();
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (m_abortCheck && m_abortCheck()) {
+        if (g_stopAll.load() || (m_abortCheck && m_abortCheck())) {
             result.aborted = true;
             reply->abort();
+            loop.quit();   // not every state of a reply reports its end after an abort
         } else if (m_timeoutMs > 0 && clock.elapsed() >= m_timeoutMs) {
             result.timedOut = true;
             reply->abort();
+            loop.quit();
         }
     });
     poll.start();

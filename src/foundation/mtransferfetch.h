@@ -50,11 +50,18 @@ public:
     // large transfers flowing in big blocks instead of many small notices.
     void setReadBufferSize(qint64 bytes) { m_readBufferSize = bytes; }
 
+    // Every exchange still running, on any thread, gives up at once, and later ones do not
+    // start. Called when the program closes: from then on a worker's event loop receives
+    // nothing, so an exchange left running would never see its reply or its time limit.
+    static void stopAll();
+    static bool stoppingAll();
+
     Result get(const QNetworkRequest &request);
     Result head(const QNetworkRequest &request);
     Result post(const QNetworkRequest &request, const QByteArray &body);
 
 private:
+    static Result stoppedResult();
     Result run(QNetworkReply *reply, bool expectBody);
 
     QNetworkAccessManager *m_manager;

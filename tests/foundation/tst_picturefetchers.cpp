@@ -6,6 +6,7 @@
 #include "mpicturegetrunnable.h"
 #include "mpicturegetthread.h"
 #include "mtimeouts.h"
+#include "mtransferfetch.h"
 #include "testworkdir.h"
 
 #include <QDir>
@@ -66,6 +67,8 @@ private slots:
     void stopEndsTheDownloadAndEmptiesTheQueue();
     void runnableOnThePool();
     void runnableStoppedBeforeItRuns();
+    // Last: the stop it makes holds for the rest of the program.
+    void closingEndsAStalledPicture();
 
 private:
     QString task(const QString &path) const { return m_folder + "::" + m_service->baseUrl() + path; }
@@ -244,6 +247,37 @@ void TestPictureFetchers::runnableStoppedBeforeItRuns()
     QCoreApplication::processEvents();
     QVERIFY(page.urls.isEmpty());
     QVERIFY(m_service->requestsTo("/img/.*").isEmpty());
+}
+
+void TestPictureFetchers::closingEndsAStalledPicture()
+{
+    // A tile's picture still waiting on a server that never answers when the program closes:
+    // the pool must still come to an end, and no half picture is kept.
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/img/stalled.png", hang);
+    MTimeouts::setCap(0);
+    auto restore = qScopeGuard([] { MTimeouts::setCap(2000); });
+    Page page;
+    QThreadPool pool;
+    auto *runnable = new MPictureGetRunnable(&page);
+    page.listen(runnable);
+    runnable->setTask(task("/img/stalled.png"));
+    pool.start(runnable);
+    QTRY_COMPARE(m_service->requestsTo("/img/stalled.png").size(), 1);
+
+    MTransferFetch::stopAll();
+    QVERIFY(pool.waitForDone(5000));
+    QCoreApplication::processEvents();
+    QVERIFY(page.urls.isEmpty());
+    QVERIFY(QDir(m_folder).entryList(QDir::Files).isEmpty());
+
+    // Nothing new starts after the stop.
+    auto *late = new MPictureGetRunnable(&page);
+    late->setTask(task("/img/late.png"));
+    pool.start(late);
+    QVERIFY(pool.waitForDone(5000));
+    QCOMPARE(m_service->requestsTo("/img/late.png").size(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestPictureFetchers)
