@@ -18,7 +18,13 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QtMath>
+
+namespace {
+// A long item is laid out in one pass; the window still answers taps and a quit this often.
+constexpr qint64 kEventStepMs = 15;
+} // namespace
 
 ContView_hor::ContView_hor(QWidget *window)
     : ContViewParent(window)
@@ -144,6 +150,7 @@ void ContView_hor::layoutPass(const ContItemInfo &item)
     placeHeader(items);
     resetColumnTop();
     m_layoutDone = false;
+    m_eventClock.invalidate();
 
     for (int i = 0; i < items.size(); ++i) {
         if (m_quitting) {
@@ -190,14 +197,17 @@ bool ContView_hor::placeItem(const LayoutItem &item)
             return false;
         }
         // Taps, downloads and a quit may arrive while the pass runs.
-        const quint64 generation = m_generation;
-        QPointer<ContView_hor> self(this);
-        QCoreApplication::processEvents();
-        if (!self || generation != m_generation)
-            return false; // gone, or a newer item has been laid out meanwhile
-        if (m_quitting) {
-            m_layoutDone = true;
-            return false;
+        if (!m_eventClock.isValid() || m_eventClock.elapsed() >= kEventStepMs) {
+            const quint64 generation = m_generation;
+            QPointer<ContView_hor> self(this);
+            QCoreApplication::processEvents();
+            if (!self || generation != m_generation)
+                return false; // gone, or a newer item has been laid out meanwhile
+            m_eventClock.start();
+            if (m_quitting) {
+                m_layoutDone = true;
+                return false;
+            }
         }
         const int width = besideTitlePanel() ? m_pageWidth - m_titleBar->width() : m_columnWidth;
         if (item.kind == 1) {
@@ -258,12 +268,13 @@ void ContView_hor::placeText(int width)
     }();
     MyTextWid *view = getFreeTextView();
     const QString shown = m_restText.left(maxViewCharacters);
-    view->setText(shown);
+    // Width and style first: the text is then laid out once, at the width it is shown at.
     view->resize(width, 0);
-    view->show();
-    moveIntoColumn(view, width);
     view->ensurePolished();
     view->document()->setTextWidth(view->viewport()->width() > 0 ? view->viewport()->width() : width);
+    view->setText(shown);
+    view->show();
+    moveIntoColumn(view, width);
     const int range = qCeil(view->document()->size().height());
     const int room = H - m_y - m_footerHeight - 10;
     bool full = false;
@@ -287,7 +298,11 @@ void ContView_hor::placeText(int width)
         }
         if (placed == 0)
             placed = shown.size(); // a column lower than one line: shown cut, never stuck
-        view->setText(shown.left(placed));
+        // The lines that do not fit are cut off the end: only the paragraph cut is laid out again.
+        QTextCursor tail(view->document());
+        tail.setPosition(placed);
+        tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        tail.removeSelectedText();
         view->verticalScrollBar()->setValue(0);
     }
     // The rest flows on, also past the first 2000 characters of a text that fitted.

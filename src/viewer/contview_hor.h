@@ -7,6 +7,8 @@
 #include "contviewparent.h"
 #include "layoutitem.h"
 
+#include <QElapsedTimer>
+
 class QLabel;
 class MyListView_hor;
 class ReaderTextPane;
@@ -69,4 +71,7 @@ private:
     QLabel *m_pageLabel;
     // Counts the items shown: a pass that lets the event loop run notices a newer one.
     quint64 m_generation = 0;
+    // When the pass last let the event loop run: it does so at its first step and then
+    // every few milliseconds, not after each view (each turn repaints the shown columns).
+    QElapsedTimer m_eventClock;
 };
