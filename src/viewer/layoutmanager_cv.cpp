@@ -21,12 +21,35 @@ bool isCollapsedSpace(QChar c)
         || c == QLatin1Char('\r');
 }
 
-// True when the rich-text engine would only collapse white space in this text: no entity, no
-// markup and no white space of another kind (no-break spaces are kept by the engine).
+// The entities read here without the rich-text engine; any other sends the text to it.
+struct SimpleEntity {
+    QLatin1String name;
+    QChar decoded;
+};
+const SimpleEntity kSimpleEntities[] = {
+    {QLatin1String("&amp;"), QLatin1Char('&')},
+    {QLatin1String("&lt;"), QLatin1Char('<')},
+    {QLatin1String("&gt;"), QLatin1Char('>')},
+    {QLatin1String("&quot;"), QLatin1Char('"')},
+};
+
+// The entity starting at `at`, or nullptr.
+const SimpleEntity *simpleEntityAt(const QString &text, int at)
+{
+    for (const SimpleEntity &entity : kSimpleEntities)
+        if (text.midRef(at, entity.name.size()) == entity.name)
+            return &entity;
+    return nullptr;
+}
+
+// True when the rich-text engine would only collapse white space in this text and read the
+// simple entities: no markup, no other entity and no white space of another kind (no-break
+// spaces are kept by the engine).
 bool onlyCollapses(const QString &text)
 {
-    for (const QChar c : text) {
-        if (c == QLatin1Char('&') || c == QLatin1Char('<'))
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('<') || (c == QLatin1Char('&') && !simpleEntityAt(text, i)))
             return false;
         if (c.isSpace() && !isCollapsedSpace(c))
             return false;
@@ -86,7 +109,8 @@ QString LayoutManager_cv::plainTextOf(const QString &fragment)
         QString out;
         out.reserve(fragment.size());
         bool space = false;
-        for (const QChar c : fragment) {
+        for (int i = 0; i < fragment.size(); ++i) {
+            QChar c = fragment.at(i);
             if (isCollapsedSpace(c)) {
                 space = true;
                 continue;
@@ -94,6 +118,11 @@ QString LayoutManager_cv::plainTextOf(const QString &fragment)
             if (space && !out.isEmpty())
                 out += QLatin1Char(' ');
             space = false;
+            if (c == QLatin1Char('&')) {
+                const SimpleEntity *entity = simpleEntityAt(fragment, i);
+                c = entity->decoded;
+                i += entity->name.size() - 1;
+            }
             out += c;
         }
         if (space && !out.isEmpty())

@@ -98,6 +98,12 @@ private slots:
         QTest::newRow("no-break space") << QString::fromUtf8("a\u00a0 b");
         QTest::newRow("ideographic space") << QString::fromUtf8("春\u3000天");
         QTest::newRow("entity") << "x &amp; y";
+        QTest::newRow("simple entities") << "&quot;a&lt;b&gt;&quot; &amp;&amp; c";
+        QTest::newRow("entity at the edges") << "&amp;  x &gt;";
+        QTest::newRow("entity without its end") << "fish &amp chips";
+        QTest::newRow("other entities") << "&nbsp;&copy; &#20013;&#x6587; &amp;";
+        QTest::newRow("a lone ampersand") << "R&D & co";
+        QTest::newRow("decoded markup stays text") << "&lt;p&gt;  not a paragraph";
         QTest::newRow("markup-like") << "a < b > c";
         QTest::newRow("Chinese") << QString::fromUtf8("  小朋友 们 ");
     }
