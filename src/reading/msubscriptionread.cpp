@@ -344,6 +344,7 @@ bool MSubscriptionRead::openArticle(int position)
 {
     if (position < 0)
         return false;
+    m_requestedPosition = position;
     if (position >= m_detailLinks.size()) {
         QPointer<MSubscriptionRead> self(this);
         const int chosen = pickTemplate();
@@ -369,6 +370,9 @@ void MSubscriptionRead::detaileJsonDownFinished(int position, QString path)
     if (ContViewMagAbs *view = articleView()) {
         view->sendRequestUrl(path, position);
     } else {
+        if (position != m_requestedPosition)
+            return;   // fetched for a viewer that has closed meanwhile
+        m_requestedPosition = -1;
         m_view = createContViewMagAbs(ReadingCache::pictureFolder(), this);
         m_viewWidget = dynamic_cast<QWidget *>(m_view);
         if (m_view) {
@@ -384,9 +388,9 @@ void MSubscriptionRead::detaileJsonDownFinished(int position, QString path)
 
 void MSubscriptionRead::detaileJsonDownFailed(int position)
 {
-    Q_UNUSED(position)
-    if (articleView())
+    if (articleView() || position != m_requestedPosition)
         return;   // a neighbour the viewer asked for ahead of time
+    m_requestedPosition = -1;
     MPlatformPlugin::getInstance()->dismissProgressDialog();
     MPlatformPlugin::getInstance()->toast(tr("The article could not be downloaded"), 0);
 }
@@ -412,6 +416,7 @@ void MSubscriptionRead::keyReleaseEvent(QKeyEvent *event)
     if (ContViewMagAbs *view = articleView()) {
         view->closeAnimation();
         m_view = nullptr;
+        m_requestedPosition = -1;
         m_viewWidget.clear();
         m_jsonThread->stopDownloads();
         m_picThread->stopDownloads();

@@ -129,6 +129,9 @@ private:
     DownloadDetailJsonThread *m_jsonThread = nullptr;
     DownloadDetailPicThread *m_picThread = nullptr;
     QRect m_openRect{0, 0, 0, 0};
+    // The article the pupil tapped and waits for, -1 when none: a neighbour fetched ahead of
+    // time for a viewer that has closed since never opens a viewer by itself.
+    int m_requestedPosition = -1;
     QString m_userFolder;
     QString m_dataRoot;
     bool m_loading = false;

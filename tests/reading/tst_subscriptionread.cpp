@@ -34,6 +34,7 @@ private slots:
     void failedArticleDismissesTheBusyDialog();
     void escapeDuringABatchKeepsThePage();
     void escapeClosesTheArticleThenThePage();
+    void lateNeighbourOpensNoViewer();
 
 private:
     // The tiles of one page of the pager, by list position.
@@ -272,6 +273,26 @@ void TestSubscriptionRead::escapeClosesTheArticleThenThePage()
     QTRY_COMPARE_WITH_TIMEOUT(closed.size(), 1, 15000);
     QCOMPARE(closed.first().first().toInt(), 0);
     QVERIFY(page->articleThread()->isFinished() || !page->articleThread()->isRunning());
+}
+
+void TestSubscriptionRead::lateNeighbourOpensNoViewer()
+{
+    m_shop->setBatch(1, 5);
+    QScopedPointer<MSubscriptionRead> page(openReader());
+    QTest::mouseClick(tilesOf(*page, 0).value(2), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTRY_VERIFY(page->articleView());
+    release(page.data(), Qt::Key_Escape);
+    QVERIFY(!page->articleView());
+    // Articles the viewer fetched ahead of time may still report in after it closed, done or
+    // failed: neither opens a viewer nor tells the pupil anything.
+    const int toastsBefore = m_platform->toasts().size();
+    page->detaileJsonDownFinished(3, QStringLiteral("/nonexistent/3.json"));
+    page->detaileJsonDownFailed(1);
+    QVERIFY(!page->articleView());
+    QCOMPARE(m_platform->toasts().size(), toastsBefore);
+    // A tile tapped afterwards opens as before.
+    QTest::mouseClick(tilesOf(*page, 0).value(1), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    QTRY_VERIFY(page->articleView());
 }
 
 QTEST_MAIN(TestSubscriptionRead)
