@@ -457,6 +457,24 @@
     </message>
 </context>
 <context>
+    <name>MImageView</name>
+    <message>
+        <source>load faild</source>
+        <translation>加载失败</translation>
+    </message>
+</context>
+<context>
+    <name>MImageWid</name>
+    <message>
+        <source>Click to view</source>
+        <translation>点击查看</translation>
+    </message>
+    <message>
+        <source>load faild</source>
+        <translation>加载失败</translation>
+    </message>
+</context>
+<context>
     <name>MJsonDownAndAnalysis</name>
     <message>
         <source>All</source>
@@ -1071,6 +1089,48 @@
     <message>
         <source>Courses</source>
         <translation>课程</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionView</name>
+    <message>
+        <source>Submit</source>
+        <translation>提交</translation>
+    </message>
+    <message>
+        <source>The answer is correct, add </source>
+        <translation>回答正确，加 </translation>
+    </message>
+    <message>
+        <source>score</source>
+        <translation>分</translation>
+    </message>
+    <message>
+        <source>The answer is incorrect, please make persistent efforts.</source>
+        <translation>回答错误，请继续努力。</translation>
+    </message>
+    <message>
+        <source>your answer</source>
+        <translation>你的答案</translation>
+    </message>
+    <message>
+        <source>correct answer</source>
+        <translation>正确答案</translation>
+    </message>
+</context>
+<context>
+    <name>QuestionViewMge</name>
+    <message>
+        <source>Load question data</source>
+        <translation>正在加载题目</translation>
+    </message>
+    <message>
+        <source>Submit answer</source>
+        <translation>正在提交答案</translation>
+    </message>
+    <message>
+        <source>Data download failed, please try again</source>
+        <translation>数据下载失败，请重试</translation>
     </message>
 </context>
 <context>

@@ -66,10 +66,15 @@ void PracticeDataMag::addDownPicture(const QString &url, bool redirect)
     m_pictureWorker->addDownloadTask(url, redirect, this);
 }
 
-bool PracticeDataMag::pictureFile(const QString &url, QString &path) const
+QString PracticeDataMag::pictureFileIn(const QString &folder, const QString &url)
 {
     const QString name = urlToFileName(url);
-    path = name.isEmpty() ? QString() : QDir::cleanPath(m_pictureDir) + QLatin1Char('/') + name;
+    return name.isEmpty() ? QString() : QDir::cleanPath(folder) + QLatin1Char('/') + name;
+}
+
+bool PracticeDataMag::pictureFile(const QString &url, QString &path) const
+{
+    path = pictureFileIn(m_pictureDir, url);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 

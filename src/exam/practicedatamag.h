@@ -37,6 +37,9 @@ public:
     void addDownPicture(const QString &url, bool redirect);
     // The file a download of url is stored in; true when it is there.
     bool pictureFile(const QString &url, QString &path) const;
+    // The file a download of url is stored in when its folder is folder; empty for a URL that
+    // gives no file name.
+    static QString pictureFileIn(const QString &folder, const QString &url);
 
     // Ends the request waiting now (it returns its failure value); the coin balance, which has
     // an exchange of its own, goes on.

@@ -94,6 +94,12 @@ QString picture(const Request &req, const QString &name)
     return SamplePictures::url(host(req), "exam", name);
 }
 
+// A picture or media file of the questions (routes_exammedia.cpp).
+QString media(const Request &req, const QString &path)
+{
+    return QStringLiteral("http://") + host(req) + QStringLiteral("/exam/media/") + path;
+}
+
 // A plan id is the package id times 10 plus its number.
 const Package *packageOfPlan(int plan)
 {
@@ -180,14 +186,17 @@ QJsonObject question(const Request &req, int n, const QString &id)
         break;
     case 1:
         q["question_type"] = "1";
-        q["question_description"] = QStringLiteral("<p>下面哪些数是<b>偶数</b>？</p>");
+        q["question_description"] = QStringLiteral("<p>下面哪些数是<b>偶数</b>？</p><p><img src=\"%1\"/></p>").arg(media(req, "stars.gif"));
         q["question_right_answer"] = QStringLiteral("Ａ;ｃ");
         q["answers"] = answers({"12", "15", "28", "33"});
         break;
     case 2:
         q["question_type"] = "2";
         q["question_description"] =
-            QStringLiteral("<p>中国的首都是 <input type=\"text\"/>，英文写作 <input type=\"text\"/>。</p>");
+            QStringLiteral("<p>中国的首都是 <input type=\"text\"/>，英文写作 <input type=\"text\"/>。</p>"
+                           "<p>听一听：<a href=\"%1\"><img src=\"%2\" width=\"120\" height=\"90\"/></a></p>")
+                .arg(media(req, "beijing.mp3"), media(req, "pic/speaker.png"));
+        q["question_explanation"] = QStringLiteral("看地图：<img src=\"%1\"/>").arg(media(req, "pic/map.png"));
         q["question_right_answer"] = QStringLiteral("北京||北京市;Beijing||Peking");
         q["answers"] = QJsonValue::Null;
         q["question_score"] = 2.5;
@@ -203,7 +212,10 @@ QJsonObject question(const Request &req, int n, const QString &id)
     case 4:
         q["question_type"] = "3";
         q["question_description"] = QStringLiteral("<p>一年有几个季节？<select><option></option><option>三</option>"
-                                                   "<option>四</option><option>五</option></select></p>");
+                                                   "<option>四</option><option>五</option></select></p>"
+                                                   "<video poster=\"%1\" width=\"240\" height=\"160\">季节"
+                                                   "<source src=\"%2\"></video>")
+                                        .arg(media(req, "pic/seasons.png"), media(req, "seasons.mp4"));
         q["question_right_answer"] = QStringLiteral("四");
         q["question_score"] = 100;
         break;
@@ -216,7 +228,10 @@ QJsonObject question(const Request &req, int n, const QString &id)
         break;
     case 6:
         q["question_type"] = "1";
-        q["question_description"] = QStringLiteral("<p>哪些是三角形的特点？（可多选）</p>");
+        q["question_description"] = QStringLiteral("<p>哪些是三角形的特点？（可多选）<a href=\"%1\"><img src=\"%2\" width=\"150\" height=\"100\"/></a></p>"
+                                                   "<p><img src=\"%3\"/></p>")
+                                        .arg(media(req, "triangle.htm"), media(req, "pic/triangle.png"),
+                                             media(req, "slow/ruler.png"));
         q["question_right_answer"] = QStringLiteral("A;B;E");
         q["answers"] = answers({QStringLiteral("有三条边"), QStringLiteral("有三个角"), QStringLiteral("四条边一样长"),
                                 QStringLiteral("一定有直角"), QStringLiteral("内角和是180度"),
@@ -224,7 +239,8 @@ QJsonObject question(const Request &req, int n, const QString &id)
         break;
     default:
         q["question_type"] = "2";
-        q["question_description"] = QStringLiteral("<p>写出 5 的倍数：<input type=\"text\"/></p>");
+        q["question_description"] = QStringLiteral("<p>写出 5 的倍数：<input type=\"text\"/></p><p><img src=\"%1\"/></p>")
+                                        .arg(media(req, "fail/missing.png"));
         q["question_right_answer"] = QStringLiteral("10||15||20||25");
         q["answers"] = QJsonArray();
         break;

@@ -4,7 +4,9 @@ exam widgets load:
 
   resources/exam/       onlineTest/qs (marks, number buttons, clocks, quit box),
                         onlineTest/chrIcon (digit pictures), onlineTest (big buttons),
-                        other/handwritingboard (scratch board tools, its paper and cursor)
+                        other/handwritingboard (scratch board tools, its paper and cursor),
+                        the question area (onlineTest letters def_a..sel_d, hihi, ng;
+                        image/downarrow; public/loading)
   resources/examtheme/  the children's pictures of the built-in theme (onlineTest/qs: board and
                         row backgrounds, clock panel, dialog, boy, exam backdrop, big clock)
 
@@ -238,6 +240,51 @@ theme["onlineTest/qs/exam_bg.png"] = (1200, 720, svg(1200, 720, "\n".join([
     '<polygon points="%s" fill="%s"/>' % (star(120, 80, 16, 7), SUN),
     '<polygon points="%s" fill="#fff"/>' % star(640, 60, 10, 4),
 ]), grad("sky", "#bfe9fb", "#eaf8ff")))
+
+
+# ---- question area: choice letters, verdict faces, the fields' drop-down arrow, the spinner
+LETTER_COLOURS = {"a": SKY, "b": MINT, "c": APRICOT, "d": LAVENDER}
+for letter, colour in LETTER_COLOURS.items():
+    glyph = ('<text x="50" y="66" text-anchor="middle" font-family="%s" font-size="50" fill="%s" '
+             'stroke="%s" stroke-width="2">%s</text>')
+    exam["onlineTest/def_%s.png" % letter] = (100, 100, svg(100, 100, "\n".join([
+        '<circle cx="50" cy="52" r="42" fill="#000" fill-opacity="0.10"/>',
+        '<circle cx="50" cy="48" r="42" fill="%s" stroke="%s" stroke-width="6"/>' % (PAPER, colour),
+        glyph % (FONT, colour, colour, letter.upper()),
+    ])))
+    exam["onlineTest/sel_%s.png" % letter] = (100, 100, svg(100, 100, "\n".join([
+        '<circle cx="50" cy="52" r="42" fill="#000" fill-opacity="0.14"/>',
+        '<circle cx="50" cy="48" r="42" fill="url(#f)" stroke="#fff" stroke-width="6"/>',
+        glyph % (FONT, "#fff", "#fff", letter.upper()),
+        '<circle cx="82" cy="18" r="13" fill="%s" stroke="#fff" stroke-width="4"/>' % ORANGE,
+        '<path d="M75 18 L80 23 L89 13" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>',
+    ]), grad("f", colour, INK if letter == "d" else ORANGE)))
+
+exam["onlineTest/hihi.png"] = (96, 96, svg(96, 96, "\n".join([
+    '<circle cx="48" cy="50" r="42" fill="#000" fill-opacity="0.10"/>',
+    '<circle cx="48" cy="46" r="42" fill="url(#s)" stroke="#fff" stroke-width="5"/>',
+    '<path d="M28 40 Q34 32 40 40 M56 40 Q62 32 68 40" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % INK,
+    '<path d="M28 54 Q48 78 68 54 Z" fill="%s" stroke="%s" stroke-width="4" stroke-linejoin="round"/>' % (CORAL, INK),
+    '<circle cx="22" cy="54" r="6" fill="#ff9fb8" fill-opacity="0.7"/><circle cx="74" cy="54" r="6" fill="#ff9fb8" fill-opacity="0.7"/>',
+]), grad("s", "#ffe08a", APRICOT)))
+exam["onlineTest/ng.png"] = (96, 96, svg(96, 96, "\n".join([
+    '<circle cx="48" cy="50" r="42" fill="#000" fill-opacity="0.10"/>',
+    '<circle cx="48" cy="46" r="42" fill="url(#s)" stroke="#fff" stroke-width="5"/>',
+    '<circle cx="34" cy="40" r="5" fill="%s"/><circle cx="62" cy="40" r="5" fill="%s"/>' % (INK, INK),
+    '<path d="M32 66 Q48 52 64 66" fill="none" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % INK,
+    '<path d="M70 48 Q74 58 70 62 Q66 58 70 48 Z" fill="%s"/>' % SKY,
+]), grad("s", "#c9d3ff", LAVENDER)))
+exam["image/downarrow.png"] = (32, 32, svg(32, 32, "\n".join([
+    '<rect x="2" y="2" width="28" height="28" rx="8" fill="%s"/>' % SKY,
+    '<path d="M9 13 L16 20 L23 13" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>',
+])))
+dots = []
+for i in range(12):
+    a = i * math.pi / 6
+    dots.append('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s" fill-opacity="%.2f"/>'
+                % (32 + 22 * math.cos(a), 32 + 22 * math.sin(a), 3 + i * 0.35, ORANGE, 0.25 + i * 0.06))
+exam["public/loading.png"] = (64, 64, svg(64, 64, "\n".join(dots)))
+
 
 
 def write(root, art):

@@ -1,0 +1,577 @@
+#include "mhtmlviewwid.h"
+
+#include "mimageview.h"
+#include "mparseall.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScreen>
+#include <QTextEdit>
+#include <QTimer>
+
+namespace {
+const int kFirstPollMs = 100;
+const int kNextPollMs = 30;
+const int kLeft = 10;
+
+const QStringList &widgetTags()
+{
+    static const QStringList tags = {"select", "input", "img", "textarea", "video", "embed"};
+    return tags;
+}
+
+bool isLineTag(const QString &tag)
+{
+    return tag == QLatin1String("p") || tag == QLatin1String("br") || tag == QLatin1String("div")
+        || tag == QLatin1String("hr");
+}
+
+bool isFontTag(const QString &tag)
+{
+    return tag == QLatin1String("b") || tag == QLatin1String("sub") || tag == QLatin1String("sup");
+}
+
+// A width or height attribute: the number, or the number before "px" ("120PX").
+int sizeValue(const QString &value)
+{
+    int n = value.trimmed().toInt();
+    if (n == 0) {
+        const QString lower = value.toLower();
+        const int px = lower.indexOf(QLatin1String("px"));
+        if (px >= 0)
+            n = lower.left(px).trimmed().toInt();
+    }
+    return n;
+}
+
+// A link or media address from src or flashvars: the first http address wins.
+void setMediaAddress(HtmlElementObj &element, const QString &value)
+{
+    if (!element.url.isEmpty() && element.url.startsWith(QLatin1String("http://")))
+        return;
+    element.url = value;
+    if (element.url.startsWith(QLatin1String("file=")))
+        element.url.remove(0, 5);
+}
+
+int pixelSizeOf(const QFont &font)
+{
+    return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+}
+
+QString attributeText(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+} // namespace
+
+MHTmlViewWid::MHTmlViewWid(QWidget *parent)
+    : QWidget(parent)
+    , m_parser(new MParseAll)
+    , m_text(new xcc::MemBuffer)
+    , m_loadTimer(new QTimer(this))
+{
+    m_loadTimer->setSingleShot(true);
+    connect(m_loadTimer, &QTimer::timeout, this, &MHTmlViewWid::loadDone_slots);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        m_sx = float(screen->geometry().width() / 1200.0);
+        m_sy = float(screen->geometry().height() / 720.0);
+    }
+}
+
+MHTmlViewWid::~MHTmlViewWid() = default;
+
+void MHTmlViewWid::setResourcePath(const QString &path)
+{
+    m_resourcePath = path;
+}
+
+QString MHTmlViewWid::getStyleValue(const QString &style, const QString &key, const QString &endMarkers)
+{
+    const int at = style.indexOf(key);
+    if (at < 0)
+        return QStringLiteral("0");
+    const QString rest = style.mid(at + key.length());
+    const QStringList markers = endMarkers.split(QLatin1Char('@'));
+    const QString marker = rest.contains(QLatin1String("sur")) ? markers.value(0) : markers.value(1);
+    const int end = marker.isEmpty() ? -1 : rest.indexOf(marker);
+    return end < 0 ? rest : rest.left(end);
+}
+
+QList<HtmlElementObj> MHTmlViewWid::parseElements(const QString &html)
+{
+    MParseAll parser;
+    xcc::MemBuffer text;
+    text.appendText(html.toUtf8().constData());
+    parser.parseHtml(static_cast<const char *>(text.getData()), true);
+    return buildElements(parser);
+}
+
+QList<HtmlElementObj> MHTmlViewWid::buildElements(MParseAll &parser)
+{
+    QList<HtmlElementObj> elements;
+    QString previousTag;
+    QString options;
+    bool insideVideo = false;
+    const int count = parser.getHtmlNodeCount();
+    for (int i = 0; i < count; ++i) {
+        const xcc::HtmlNode *node = parser.getHtmlNode(i);
+        const QString name = QString::fromUtf8(node->tagName).toLower();
+        HtmlElementObj element;
+        element.index = i;
+        QString tagText;
+        if (node->type == xcc::NODE_START_TAG) {
+            tagText = name;
+            element.isStart = true;
+            element.tag = name;
+            if (isLineTag(name)) {
+                if (!insideVideo) {
+                    element.kind = HtmlElementObj::LineBreak;
+                    elements.append(element);
+                }
+            } else if (isFontTag(name)) {
+                element.kind = HtmlElementObj::FontChange;
+                elements.append(element);
+            } else if (widgetTags().contains(name)) {
+                QString typeText;
+                const bool pictureTag = name == QLatin1String("img") || name == QLatin1String("input");
+                for (int a = 0; a < node->attributeCount; ++a) {
+                    const xcc::HtmlAttribute *attribute = xcc::HtmlParser::getAttribute(node, a);
+                    const QString key = attributeText(attribute->name);
+                    const QString value = attributeText(attribute->value);
+                    if (key == QLatin1String("type")) {
+                        typeText = value;
+                    } else if (key == QLatin1String("height")) {
+                        element.height = sizeValue(value);
+                    } else if (key == QLatin1String("width")) {
+                        element.width = sizeValue(value);
+                    } else if (key == QLatin1String("src")) {
+                        if (pictureTag)
+                            element.src = value;
+                        else
+                            setMediaAddress(element, value);
+                    } else if (key == QLatin1String("poster")) {
+                        element.src = value;
+                    } else if (key == QLatin1String("flashvars")) {
+                        setMediaAddress(element, value);
+                    } else if (key == QLatin1String("style")) {
+                        element.width = getStyleValue(value, "width:", "px;@px").trimmed().toInt();
+                        element.height = getStyleValue(value, "height:", "px;@px").trimmed().toInt();
+                    } else if (key == QLatin1String("rows")) {
+                        element.height = value.trimmed().toInt();
+                    }
+                }
+                if (name == QLatin1String("img")) {
+                    element.kind = HtmlElementObj::Image;
+                    if (!elements.isEmpty() && elements.last().tag == QLatin1String("a")) {
+                        element.url = elements.last().url;
+                        elements.removeLast();
+                    }
+                } else if (name == QLatin1String("video")) {
+                    element.kind = HtmlElementObj::Video;
+                    insideVideo = true;
+                } else if (name == QLatin1String("input")) {
+                    element.kind = typeText == QLatin1String("image") ? HtmlElementObj::Image
+                                                                     : HtmlElementObj::LineEdit;
+                } else if (name == QLatin1String("select")) {
+                    element.kind = HtmlElementObj::ComboBox;
+                } else if (name == QLatin1String("textarea")) {
+                    element.kind = HtmlElementObj::TextEdit;
+                } else {
+                    element.kind = HtmlElementObj::Embed;
+                    element.text = typeText;
+                }
+                elements.append(element);
+                if (name == QLatin1String("select"))
+                    options.clear();
+            } else if (name == QLatin1String("a") || name == QLatin1String("source")) {
+                for (int a = 0; a < node->attributeCount; ++a) {
+                    const xcc::HtmlAttribute *attribute = xcc::HtmlParser::getAttribute(node, a);
+                    const QString key = attributeText(attribute->name);
+                    if (key == QLatin1String("src") || key == QLatin1String("href"))
+                        element.url = attributeText(attribute->value);
+                }
+                if (name == QLatin1String("a")) {
+                    elements.append(element);
+                } else if (!elements.isEmpty() && elements.last().tag == QLatin1String("video")) {
+                    const HtmlElementObj video = elements.takeLast();
+                    element.kind = HtmlElementObj::Video;
+                    element.tag = video.tag;
+                    element.width = video.width;
+                    element.height = video.height;
+                    element.src = video.src;
+                    elements.append(element);
+                }
+            }
+        } else if (node->type == xcc::NODE_END_TAG) {
+            tagText = name + QLatin1String("_e");
+            element.tag = name;
+            element.isStart = false;
+            if (isFontTag(name)) {
+                element.kind = HtmlElementObj::FontChange;
+                elements.append(element);
+            } else if (isLineTag(name)) {
+                element.kind = HtmlElementObj::LineBreak;
+                elements.append(element);
+            } else if (name == QLatin1String("select")) {
+                for (int e = elements.size() - 1; e >= 0; --e) {
+                    if (elements[e].kind == HtmlElementObj::ComboBox) {
+                        elements[e].text = options;
+                        break;
+                    }
+                }
+                options.clear();
+            } else if (name == QLatin1String("video")) {
+                insideVideo = false;
+            }
+        } else if (node->type == xcc::NODE_CONTENT && !insideVideo) {
+            const QByteArray raw(node->text ? node->text : "");
+            if (previousTag == QLatin1String("option")) {
+                if (!(raw.startsWith('\r') && raw.size() <= 2)) {
+                    if (!options.isEmpty())
+                        options += QLatin1String("@#@");
+                    options += QString::fromUtf8(raw).trimmed();
+                }
+            } else {
+                element.kind = HtmlElementObj::Text;
+                element.tag = QStringLiteral("text");
+                element.text = QString::fromUtf8(raw).trimmed();
+                elements.append(element);
+            }
+        }
+        previousTag = tagText;
+    }
+    return elements;
+}
+
+void MHTmlViewWid::setHtml(const QString &html, const QString &label)
+{
+    m_label = label;
+    m_text->appendText(html.toUtf8().constData());
+    m_parser->parseHtml(static_cast<const char *>(m_text->getData()), true);
+    m_loadDone = false;
+    m_elements = buildElements(*m_parser);
+    m_relayout = true;
+    m_paintSuppressed = false;
+    m_loadTimer->stop();
+    m_loadTimer->start(kFirstPollMs);
+    update();
+}
+
+void MHTmlViewWid::loadDone_slots()
+{
+    m_loadTimer->stop();
+    if (m_loadDone)
+        emit loadDone_signals();
+    else
+        m_loadTimer->start(kNextPollMs);
+}
+
+void MHTmlViewWid::resetView()
+{
+    if (!m_loadDone)
+        return;
+    m_paintSuppressed = true;
+    if (parentWidget())
+        resize(parentWidget()->size());
+    clearWidgets();
+}
+
+void MHTmlViewWid::clearWidgets()
+{
+    for (QWidget *widget : qAsConst(m_widgets)) {
+        widget->hide();
+        widget->deleteLater();
+    }
+    m_widgets.clear();
+    m_elements.clear();
+    update();
+}
+
+QString MHTmlViewWid::getAnswer() const
+{
+    QString answer;
+    for (QWidget *widget : m_widgets) {
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            answer += combo->currentText() + QLatin1Char(';');
+        } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            line->setFont(font());
+            answer += line->text() + QLatin1Char(';');
+        } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
+            edit->setFont(font());
+            answer += edit->toPlainText() + QLatin1Char(';');
+        }
+    }
+    if (answer.endsWith(QLatin1Char(';')))
+        answer.chop(1);
+    return answer;
+}
+
+void MHTmlViewWid::fillAnswer(const QStringList &answers)
+{
+    // An open question has no answers: its fields stay as they are, unlocked.
+    if (answers.isEmpty())
+        return;
+    int i = 0;
+    for (QWidget *widget : qAsConst(m_widgets)) {
+        if (widget->isHidden())
+            continue;
+        if (i < answers.size()) {
+            const QString value = answers.at(i).toLower();
+            if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+                const int item = combo->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+                if (item >= 0)
+                    combo->setCurrentIndex(item);
+            } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+                line->setText(value);
+            } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
+                edit->setPlainText(value);
+            }
+        }
+        const QString name = widget->objectName();
+        if (name != QLatin1String("ImgView") && name != QLatin1String("VideoView"))
+            widget->setEnabled(false);
+        ++i;
+    }
+}
+
+void MHTmlViewWid::updatePicture(const QString &url, const QString &file)
+{
+    bool updated = false;
+    for (const HtmlElementObj &element : qAsConst(m_elements)) {
+        if ((element.kind != HtmlElementObj::Image && element.kind != HtmlElementObj::Video)
+            || element.src != url)
+            continue;
+        auto *view = qobject_cast<MImageView *>(m_widgets.value(element.index));
+        if (!view)
+            continue;
+        view->setPictureUrl(file);
+        if (element.width == 0 || element.height == 0) {
+            // A picture that failed keeps its placeholder size, so "load faild" stays readable.
+            const QSize natural = view->pictureSize();
+            if (!natural.isEmpty())
+                view->resize(natural);
+        }
+        updated = true;
+    }
+    if (updated) {
+        m_relayout = true;
+        update();
+    }
+}
+
+void MHTmlViewWid::comboboxChanged_slots(int)
+{
+    if (QWidget *owner = parentWidget()) {
+        owner->activateWindow();
+        owner->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MHTmlViewWid::playBtnClicked_slots()
+{
+}
+
+void MHTmlViewWid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_relayout = true;
+    emit resize_signals(size());
+}
+
+void MHTmlViewWid::paintEvent(QPaintEvent *)
+{
+    if (m_paintSuppressed)
+        return;
+    QPainter painter(this);
+    painter.setFont(font());
+    drawContent(painter);
+    m_loadDone = true;
+    m_relayout = false;
+}
+
+void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
+{
+    const QColor border(200, 200, 200);
+    QWidget *widget = nullptr;
+    switch (element.kind) {
+    case HtmlElementObj::Image:
+    case HtmlElementObj::Video:
+    case HtmlElementObj::Embed: {
+        auto *view = new MImageView(m_resourcePath, this);
+        view->setObjectName(QStringLiteral("ImgView"));
+        connect(view, &MImageView::downImage_signals, this, &MHTmlViewWid::downImg_signals);
+        connect(view, &MImageView::playUrl_signals, this, &MHTmlViewWid::playUrl_signals);
+        const bool sized = element.width > 0 && element.height > 0;
+        if (element.kind == HtmlElementObj::Embed) {
+            view->resize(sized ? QSize(element.width, element.height) : QSize(300, 200));
+        } else {
+            view->setPictureUrl(element.src);
+            if (sized)
+                view->resize(element.width, element.height);
+            else if (view->hasPicture())
+                view->resize(view->pictureSize());
+            else
+                view->resize(230, 130);
+        }
+        view->setMediaUrl(element.url);
+        widget = view;
+        break;
+    }
+    case HtmlElementObj::LineEdit: {
+        auto *line = new QLineEdit(this);
+        line->setObjectName(QStringLiteral("QLineEdit"));
+        line->setFont(font());
+        line->setStyleSheet("QLineEdit{border: 1px solid " + border.name() + ";border-radius:5px;}");
+        const QFontMetrics own(line->font());
+        line->resize(own.horizontalAdvance(QString::fromLatin1("\xCE\xE5\xB8\xF6\xD7\xD6\xBE\xCD\xD0\xD0")),
+                     (own.height() / 2) * 3);
+        widget = line;
+        break;
+    }
+    case HtmlElementObj::ComboBox: {
+        auto *combo = new QComboBox(this);
+        combo->setStyleSheet("QComboBox{background-color:" + QColor(255, 255, 255, 50).name()
+                             + ";border: 1px solid " + border.name()
+                             + ";border-radius:4px;}QComboBox::drop-down{border-image:url(:/image/downarrow.png);}");
+        combo->setObjectName(QStringLiteral("QComboBox"));
+        combo->setFont(font());
+        combo->setFocusPolicy(Qt::NoFocus);
+        const QFontMetrics own(combo->font());
+        combo->resize(own.horizontalAdvance(QString::fromLatin1("\xC8\xFD\xB8\xF6\xD7\xD6")),
+                      (own.height() / 2) * 3);
+        combo->addItem(QString());
+        combo->addItems(element.text.split(QStringLiteral("@#@")));
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                &MHTmlViewWid::comboboxChanged_slots);
+        widget = combo;
+        break;
+    }
+    case HtmlElementObj::TextEdit: {
+        auto *edit = new QTextEdit(this);
+        edit->setObjectName(QStringLiteral("QTextEdit"));
+        edit->setFont(font());
+        edit->setAcceptRichText(false);
+        edit->setStyleSheet("QTextEdit{border: 1px solid " + border.name() + ";border-radius:5px;}");
+        edit->resize(int(width() - m_sx * 40.0), QFontMetrics(edit->font()).lineSpacing() * element.height);
+        widget = edit;
+        break;
+    }
+    default:
+        return;
+    }
+    widget->show();
+    m_widgets.insert(element.index, widget);
+}
+
+void MHTmlViewWid::drawContent(QPainter &painter)
+{
+    if (m_elements.isEmpty())
+        return;
+    const QFont viewFont = font();
+    QFontMetrics metrics(viewFont);
+    const int lineH = 2 * metrics.height();
+    const int maxX = width() - metrics.horizontalAdvance(QStringLiteral("aa")) - 10;
+    int x = kLeft;
+    int y = lineH;
+    int extra = 0;
+    bool atLineStart = false;
+    enum { Normal, Sub, Sup, Bold } mode = Normal;
+    auto newLine = [&]() {
+        x = kLeft;
+        y += extra + lineH;
+        extra = 0;
+        atLineStart = true;
+    };
+
+    if (!m_label.isEmpty()) {
+        QFont bold = viewFont;
+        bold.setWeight(75);
+        bold.setPixelSize(pixelSizeOf(viewFont) + 10);
+        painter.setFont(bold);
+        const QString text = m_label + QLatin1String(".  ");
+        painter.drawText(kLeft, y, text);
+        x = QFontMetrics(bold).horizontalAdvance(text) + kLeft;
+        painter.setFont(viewFont);
+    }
+
+    for (int e = 0; e < m_elements.size(); ++e) {
+        const HtmlElementObj &element = m_elements.at(e);
+        const int fh = metrics.height();
+        if (element.kind == HtmlElementObj::LineBreak) {
+            if (element.tag == QLatin1String("br") || !atLineStart)
+                newLine();
+        } else if (element.kind == HtmlElementObj::Text) {
+            if (x >= maxX)
+                newLine();
+            QString rest = element.text;
+            while (!rest.isEmpty()) {
+                const int room = width() - x - 10;
+                const QString elided = metrics.elidedText(rest, Qt::ElideRight, room, Qt::TextSingleLine);
+                int n = elided == rest ? rest.length() : elided.length() - 1;
+                n = qBound(1, n, rest.length()); // a piece takes at least one character
+                const QString piece = rest.left(n);
+                int baseline = y;
+                if (mode == Sub)
+                    baseline = y + fh / 4;
+                else if (mode == Sup)
+                    baseline = y - fh / 2;
+                painter.drawText(x, baseline, piece);
+                const int pieceWidth = metrics.horizontalAdvance(piece);
+                if (x + pieceWidth < maxX) {
+                    x += pieceWidth;
+                    atLineStart = false;
+                } else {
+                    newLine();
+                }
+                rest.remove(0, n);
+            }
+        } else if (element.kind == HtmlElementObj::FontChange) {
+            if (element.isStart) {
+                QFont changed = viewFont;
+                if (element.tag == QLatin1String("b")) {
+                    mode = Bold;
+                    changed.setWeight(75);
+                    metrics = QFontMetrics(changed);
+                } else {
+                    mode = element.tag == QLatin1String("sub") ? Sub : Sup;
+                    changed.setPixelSize(qMax(1, pixelSizeOf(viewFont) - 5));
+                }
+                painter.setFont(changed);
+            } else {
+                painter.setFont(viewFont);
+                metrics = QFontMetrics(viewFont);
+                mode = Normal;
+            }
+        } else if (widgetTags().contains(element.tag)) {
+            if (m_relayout && !m_widgets.contains(element.index))
+                createElementWidget(element);
+            QWidget *widget = m_widgets.value(element.index);
+            if (!widget)
+                continue;
+            if (x + widget->width() > maxX)
+                newLine();
+            else
+                atLineStart = false;
+            if (m_relayout) {
+                const int top = widget->height() > 3 * (lineH / 2) ? y - fh / 2 - lineH / 2
+                                                                   : y - fh / 2 - widget->height() / 2;
+                widget->move(x, top);
+            }
+            x = widget->x() + widget->width();
+            const bool breakFollows = e + 1 < m_elements.size()
+                && m_elements.at(e + 1).kind == HtmlElementObj::LineBreak;
+            if (breakFollows) {
+                y = widget->y() + widget->height();
+                extra = 0;
+            } else if (widget->height() > lineH && widget->height() > extra) {
+                extra = int(widget->height() - lineH / 4 - qAbs(widget->y() - y) + m_sy * 5.0);
+            }
+        }
+    }
+    if (y != height())
+        resize(width(), y + painter.fontMetrics().height());
+}

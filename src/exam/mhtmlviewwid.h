@@ -1,0 +1,92 @@
+#pragma once
+// Shows a question's HTML without a web engine: text runs are painted with a simple line layout,
+// and input fields, drop-down lists, text areas, pictures and media become native widgets placed
+// where they stand in the text. The owner reads the fields back as one answer ("part;part"),
+// can fill them with a stored answer, and is told when the first layout is done. The view has no
+// scroll area: it grows to its content and reports every size change to its owner.
+
+#include "htmlelementobj.h"
+
+#include <QList>
+#include <QMap>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class MParseAll;
+class QPainter;
+class QTimer;
+namespace xcc {
+class MemBuffer;
+}
+
+class MHTmlViewWid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MHTmlViewWid(QWidget *parent = nullptr);
+    ~MHTmlViewWid() override;
+
+    void setResourcePath(const QString &path);
+    QString resourcePath() const { return m_resourcePath; }
+    // New content; the label is drawn in bold before the first line. Owners call resetView()
+    // first: the widgets of earlier content are not deleted here.
+    void setHtml(const QString &html, const QString &label);
+    bool isLoadDone() const { return m_loadDone; }
+    void resetView();
+    // The fields' values in document order joined by ";".
+    QString getAnswer() const;
+    // Puts the answers (lower-cased) into the visible fields in order and locks every field.
+    // An empty list changes nothing.
+    void fillAnswer(const QStringList &answers);
+    // A downloaded picture: every picture element of that address shows the file.
+    void updatePicture(const QString &url, const QString &file);
+
+    // The value of key in a style text ("width:100px;" gives "100"); "0" without the key.
+    static QString getStyleValue(const QString &style, const QString &key, const QString &endMarkers);
+    // The elements of an HTML fragment, as the view builds them.
+    static QList<HtmlElementObj> parseElements(const QString &html);
+
+    QList<HtmlElementObj> elements() const { return m_elements; }
+    // The widget made for each element index, in document order.
+    QList<QWidget *> elementWidgets() const { return m_widgets.values(); }
+    QWidget *widgetAt(int index) const { return m_widgets.value(index); }
+
+signals:
+    void resize_signals(const QSize &size);
+    void loadDone_signals();
+    void downImg_signals(const QString &url);
+    void playUrl_signals(const QString &url);
+    void setClew_signals(const QString &text);
+
+public slots:
+    void loadDone_slots();
+    void comboboxChanged_slots(int index);
+    void playBtnClicked_slots();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    static QList<HtmlElementObj> buildElements(MParseAll &parser);
+    void drawContent(QPainter &painter);
+    void createElementWidget(const HtmlElementObj &element);
+    void clearWidgets();
+
+    std::unique_ptr<MParseAll> m_parser;
+    std::unique_ptr<xcc::MemBuffer> m_text;
+    QTimer *m_loadTimer;
+    QMap<int, QWidget *> m_widgets;
+    QString m_resourcePath;
+    QString m_label;
+    bool m_paintSuppressed = true;
+    float m_sx = 1.0f;
+    float m_sy = 1.0f;
+    QList<HtmlElementObj> m_elements;
+    bool m_relayout = false;
+    bool m_loadDone = true;
+};

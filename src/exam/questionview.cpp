@@ -1,0 +1,338 @@
+#include "questionview.h"
+
+#include "mhtmlviewwid.h"
+#include "mthememanage.h"
+#include "mylistview_ver.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
+
+namespace {
+const int kChoiceCount = 4;
+
+int pixelSizeOf(const QWidget *widget)
+{
+    const QFont f = widget->font();
+    return f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize();
+}
+
+// Shows the verdict text only: the answers in it are the pupil's and the service's, and nothing
+// they name (pictures, style sheets) is ever loaded.
+class ResultBrowser : public QTextBrowser
+{
+public:
+    explicit ResultBrowser(QWidget *parent) : QTextBrowser(parent)
+    {
+        setOpenLinks(false);
+        setOpenExternalLinks(false);
+    }
+    QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+} // namespace
+
+void setWidgetFontPixelSize(QWidget *widget, int n)
+{
+    if (!widget)
+        return;
+    QFont f = widget->font();
+    f.setPixelSize(qMax(1, n));
+    widget->setFont(f);
+}
+
+QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
+{
+    if (parent)
+        setFont(parent->font());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        m_sx = float(screen->geometry().width() / 1200.0);
+        m_sy = float(screen->geometry().height() / 720.0);
+    }
+    m_imageFolder = MThemeManage::getInstance(this)->getOnlineTestPath(QString(), QString());
+    const int px = pixelSizeOf(this);
+
+    m_list = new MyListView_ver(this);
+    m_html = new MHTmlViewWid(this);
+    setWidgetFontPixelSize(m_html, px + 3);
+    connect(m_html, &MHTmlViewWid::resize_signals, this, &QuestionView::qsItemResize_slots);
+    connect(m_html, &MHTmlViewWid::loadDone_signals, this, &QuestionView::autoFillAnser_slots);
+    connect(m_html, &MHTmlViewWid::setClew_signals, this, &QuestionView::setClew_signals);
+    connect(m_html, &MHTmlViewWid::downImg_signals, this, &QuestionView::downImg_signals);
+    connect(m_html, &MHTmlViewWid::playUrl_signals, this, &QuestionView::playUrl_signals);
+    m_list->addItem(m_html);
+
+    for (const char *letter : {"a", "b", "c", "d"}) {
+        m_letterPictures << m_imageFolder + QStringLiteral("def_%1.png").arg(QLatin1String(letter))
+                         << m_imageFolder + QStringLiteral("sel_%1.png").arg(QLatin1String(letter));
+    }
+    const QPixmap unchecked(m_letterPictures.at(0));
+    if (!unchecked.isNull()) {
+        const QPixmap scaled = unchecked.scaledToHeight(qMax(1, int(m_sx * 100)), Qt::SmoothTransformation);
+        m_indicatorWidth = scaled.width();
+        m_indicatorHeight = scaled.height();
+    }
+
+    m_group = new QButtonGroup(this);
+    for (int id = 0; id < kChoiceCount; ++id) {
+        auto *button = new QRadioButton(this);
+        m_list->addItem(button);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        m_group->addButton(button, id);
+        button->setStyleSheet(
+            "QRadioButton{font-size:" + QString::number(px) + "px;}QRadioButton::indicator {width: "
+            + QString::number(m_indicatorWidth) + "px;height: " + QString::number(m_indicatorHeight)
+            + "px;}QRadioButton::indicator::unchecked{image:url(" + m_letterPictures.at(2 * id)
+            + ");}QRadioButton::indicator::checked{image:url(" + m_letterPictures.at(2 * id + 1) + ");}");
+        m_choices << button;
+    }
+
+    m_resultPicture = new QLabel(this);
+    m_resultPicture->setScaledContents(true);
+    m_resultText = new QLabel(this);
+    m_resultText->setWordWrap(true);
+    m_resultText->setTextFormat(Qt::PlainText);
+    m_resultText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_resultText->setStyleSheet("QLabel{color:red;font-size:" + QString::number(px + 3)
+                                + "px;padding-left:10px;padding-right:10px;}");
+    m_list->addItem(m_resultPicture);
+    m_list->addItem(m_resultText);
+    m_resultPicture->hide();
+    m_resultText->hide();
+
+    m_browser = new ResultBrowser(this);
+    m_browser->setStyleSheet("QTextBrowser{color:red;font-size:" + QString::number(px + 3) + "px;border:0px;}");
+    m_browser->resize(1, 1);
+    m_browser->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->addItem(m_browser);
+    m_browser->hide();
+
+    m_submit = new QPushButton(tr("Submit"), this);
+    m_submit->setFocusPolicy(Qt::NoFocus);
+    m_submit->resize(QSize(188, 51).scaled(QSize(100000, qMax(1, int(51 * m_sy))), Qt::KeepAspectRatio));
+    const QString size = QString::number(px + 3);
+    m_submit->setStyleSheet("QPushButton{border-image:url(" + m_imageFolder + "bigBtn_bg.png);font-size:" + size
+                            + "px;color:white;font:bold;}QPushButton:pressed{border-image:url(" + m_imageFolder
+                            + "bigBtn_bg2.png);font-size:" + size + "px;color:white;font:bold;}");
+    connect(m_submit, &QPushButton::clicked, this, &QuestionView::btnClicked_slots);
+    m_submit->hide();
+
+    connect(qApp, &QApplication::focusChanged, this, &QuestionView::focusChanged_slots);
+}
+
+QRadioButton *QuestionView::choiceButton(int id) const
+{
+    return m_choices.value(id);
+}
+
+void QuestionView::setResourcePath(const QString &path)
+{
+    m_resourcePath = path;
+    m_html->setResourcePath(path);
+}
+
+void QuestionView::setQuestion(const QuestionObj &question, int kind)
+{
+    resetView();
+    m_question = question;
+    m_kind = kind;
+    m_html->show();
+    m_html->setHtml(question.question_description, question.number);
+    if (!question.isAnswered()) {
+        m_submit->show();
+        m_submit->raise();
+        m_resultPicture->hide();
+        m_resultText->hide();
+        m_browser->hide();
+        return;
+    }
+    m_submit->hide();
+    m_resultText->show();
+    m_resultPicture->show();
+    if (question.answered_right) {
+        m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("hihi.png")));
+        m_resultText->setText(tr("The answer is correct, add ") + question.question_score + QLatin1Char(' ')
+                              + tr("score"));
+        m_browser->hide();
+        return;
+    }
+    m_browser->resize(m_list->width(), 1);
+    m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("ng.png")));
+    m_resultText->setText(tr("The answer is incorrect, please make persistent efforts."));
+    m_browser->show();
+    // Both answers are text: a typed "<img src=...>" shows as typed.
+    m_browser->setHtml(tr("your answer") + ":<b><font color='blue'>" + question.user_answer.toHtmlEscaped()
+                       + "</font></b><br>" + tr("correct answer") + ":<b><font color='blue'>"
+                       + question.question_right_answer.toHtmlEscaped() + "</font></b>");
+    m_browser->resize(m_browser->width(), m_browser->verticalScrollBar()->maximum() + 5);
+}
+
+void QuestionView::resetView()
+{
+    m_html->hide();
+    if (!m_html->isLoadDone())
+        return;
+    m_list->resetList();
+    if (m_kind == ChoiceKind)
+        layoutChoices(false, m_html->y() + m_html->height());
+    m_html->resetView();
+    m_submit->hide();
+}
+
+int QuestionView::firstChoiceX() const
+{
+    const int n = kChoiceCount;
+    const int w = m_indicatorWidth;
+    return (width() - ((n - 1) * w) / 2 - n * w) / 2;
+}
+
+void QuestionView::layoutChoices(bool show, int y)
+{
+    const int w = m_indicatorWidth;
+    int x = firstChoiceX();
+    const int count = m_question.answer_explanations.size();
+    // The pupil's choice survives a relayout (a picture arriving moves the row).
+    m_group->setExclusive(false);
+    for (int i = 0; i < m_choices.size(); ++i) {
+        QRadioButton *button = m_choices.at(i);
+        button->setEnabled(true);
+        if (show) {
+            button->setVisible(!(count != 0 && i >= count));
+            button->move(x, y);
+            x += 3 * (w / 2);
+        } else {
+            button->hide();
+            button->setChecked(false);
+        }
+    }
+    m_group->setExclusive(show && m_question.question_type == QLatin1String("0"));
+}
+
+void QuestionView::showReviewChoices(int y)
+{
+    const QStringList given = givenAnswers();
+    const int w = m_indicatorWidth;
+    int x = firstChoiceX();
+    m_group->setExclusive(false);
+    for (int i = 0; i < m_choices.size(); ++i) {
+        QRadioButton *button = m_choices.at(i);
+        button->move(x, y);
+        x += 3 * (w / 2);
+        button->show();
+        button->setEnabled(false);
+        button->setChecked(given.contains(QString(QChar('A' + i))));
+    }
+    m_group->setExclusive(true);
+}
+
+QStringList QuestionView::givenAnswers() const
+{
+    if (m_question.isAnswered() && !m_question.user_answer.isEmpty())
+        return m_question.user_answer.split(QLatin1Char(';'));
+    return QStringList();
+}
+
+void QuestionView::autoFillAnser_slots()
+{
+    const QStringList given = givenAnswers();
+    const int bottom = m_html->y() + m_html->height();
+    if (m_kind != ChoiceKind) {
+        // Only an answered question has values to show; an open one keeps its fields unlocked.
+        if (!given.isEmpty())
+            m_html->fillAnswer(given);
+    } else if (given.isEmpty()) {
+        layoutChoices(true, bottom);
+    } else {
+        showReviewChoices(bottom);
+    }
+}
+
+void QuestionView::qsItemResize_slots(const QSize &)
+{
+    int y = 0;
+    if (m_resultText->isVisibleTo(this)) {
+        const int x = (width() - m_resultText->width() - m_resultPicture->width()) / 2;
+        m_resultPicture->move(x, 0);
+        m_resultText->move(x + m_resultPicture->width(), 0);
+        y = m_resultText->height();
+    }
+    m_html->move(0, y);
+    int bottom = y + m_html->height();
+    if (m_kind == ChoiceKind) {
+        if (m_question.isAnswered() && !givenAnswers().isEmpty())
+            showReviewChoices(bottom);
+        else
+            layoutChoices(true, bottom);
+        bottom = int(m_indicatorHeight + m_sy * 20 + bottom);
+    }
+    if (m_browser->isVisibleTo(this)) {
+        m_browser->move(0, bottom);
+        bottom += m_browser->height();
+    }
+    const float g = m_sy * 18;
+    const int a = height() - m_submit->height();
+    if (a - g > bottom)
+        bottom = int(a - g);
+    m_list->setContentSize(QSize(width(), int(g + m_submit->height() + bottom)));
+}
+
+void QuestionView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_list->resize(size());
+    m_html->resize(m_list->size());
+    const QPixmap right(m_imageFolder + QStringLiteral("hihi.png"));
+    QSize pictureSize(0, 0);
+    if (!right.isNull())
+        pictureSize = right.size().scaled(QSize(100000, qMax(1, int(right.height() * m_sy))), Qt::KeepAspectRatio);
+    m_resultPicture->resize(pictureSize);
+    m_resultText->resize(qMax(1, int(width() - m_sx * 50 - pictureSize.width())), qMax(1, pictureSize.height()));
+    if (m_browser->width() == 1)
+        m_browser->resize(width(), m_browser->height());
+    m_submit->move(width() - 12 * (m_submit->width() / 10), height() - 4 * (m_submit->height() / 3));
+}
+
+QString QuestionView::answer() const
+{
+    if (!m_html)
+        return QString();
+    if (m_kind == ChoiceKind) {
+        QStringList letters;
+        for (int i = 0; i < m_choices.size(); ++i)
+            if (m_choices.at(i)->isChecked())
+                letters << QString(QChar('A' + i));
+        return letters.join(QLatin1Char(';'));
+    }
+    return m_html->getAnswer();
+}
+
+void QuestionView::hideForStatus(const QString &)
+{
+    resetView();
+}
+
+void QuestionView::pictureDownloaded(const QString &url, const QString &file)
+{
+    m_html->updatePicture(url, file);
+}
+
+void QuestionView::focusChanged_slots(QWidget *old, QWidget *now)
+{
+    if (old == now && isVisible()) {
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void QuestionView::btnClicked_slots()
+{
+    emit commitQs_signals();
+}

@@ -1,0 +1,88 @@
+#pragma once
+// One exam question in the question area: the question's HTML (with its fields and media), four
+// lettered choice buttons for choice questions, a floating Submit button, and once answered the
+// verdict with the pupil's and the right answer. Created once by QuestionViewMge and reused for
+// every question.
+
+#include "questionobj.h"
+
+#include <QString>
+#include <QWidget>
+
+class MHTmlViewWid;
+class MyListView_ver;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTextBrowser;
+
+// Gives the widget its own font at pixel size n.
+void setWidgetFontPixelSize(QWidget *widget, int n);
+
+class QuestionView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum { ChoiceKind = 1, TypedKind = 4 };
+
+    explicit QuestionView(QWidget *parent = nullptr);
+
+    void setResourcePath(const QString &path);
+    // Shows the question, or its verdict when it has been answered. kind: 1 choice, 4 typed.
+    void setQuestion(const QuestionObj &question, int kind);
+    // The pupil's current answer: the checked letters ("A;C") or the fields' values.
+    QString answer() const;
+    void hideForStatus(const QString &text);
+    void pictureDownloaded(const QString &url, const QString &file);
+    void resetView();
+    // Places the visible choice buttons in one centred row at y, or hides them all.
+    void layoutChoices(bool show, int y);
+
+    MHTmlViewWid *htmlView() const { return m_html; }
+    QRadioButton *choiceButton(int id) const;
+    QPushButton *submitButton() const { return m_submit; }
+    QLabel *resultText() const { return m_resultText; }
+    QTextBrowser *answerBrowser() const { return m_browser; }
+    MyListView_ver *list() const { return m_list; }
+
+signals:
+    void commitQs_signals();
+    void downImg_signals(const QString &url);
+    void playUrl_signals(const QString &url);
+    void setClew_signals(const QString &text);
+    void nextQs_signals(bool forward);
+
+public slots:
+    void autoFillAnser_slots();
+    void qsItemResize_slots(const QSize &size);
+    void focusChanged_slots(QWidget *old, QWidget *now);
+    void btnClicked_slots();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QStringList givenAnswers() const;
+    // The answered look: all four letters shown and locked, the stored ones checked.
+    void showReviewChoices(int y);
+    int firstChoiceX() const;
+
+    MyListView_ver *m_list;
+    MHTmlViewWid *m_html;
+    QButtonGroup *m_group;
+    QList<QRadioButton *> m_choices;
+    QLabel *m_resultPicture;
+    QLabel *m_resultText;
+    QTextBrowser *m_browser;
+    QPushButton *m_submit;
+    QuestionObj m_question;
+    int m_kind = TypedKind;
+    QString m_resourcePath;
+    float m_sx = 1.0f;
+    float m_sy = 1.0f;
+    QString m_imageFolder;
+    QStringList m_letterPictures;
+    int m_indicatorWidth = -1;
+    int m_indicatorHeight = -1;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// The question area of a timed exam window: owns the one QuestionView, paints a status text in
+// its place while a question loads, is submitted or failed, lets a Submit through only for a
+// complete answer, relays the view's picture and media requests, and judges committed answers.
+// Each exam window creates one and keeps it for its life.
+
+#include "questionobj.h"
+
+#include <QString>
+#include <QWidget>
+
+class QuestionView;
+
+class QuestionViewMge : public QWidget
+{
+    Q_OBJECT
+public:
+    enum Status { Loading = 0, Submitting = 1, LoadFailed = 2 };
+
+    explicit QuestionViewMge(const QString &resourcePath, QWidget *parent = nullptr);
+
+    void setQuestion(const QuestionObj &question);
+    // 0 loading, 1 submitting, 2 failed: hides the question and shows the text. Any other code
+    // only hides the question.
+    void showStatus(int code);
+    void pictureDownloaded(const QString &url, const QString &file);
+    // The answer format: parts split by ";" (empty parts kept) compared in order, each part
+    // without regard to case against the right part's "||" alternatives; no trimming.
+    static bool checkAnswer(const QString &rightAnswer, const QString &userAnswer);
+
+    QuestionView *view() const { return m_view; }
+    QString statusText() const { return m_status; }
+    // The rectangle and text the status painting uses for a widget of the given size.
+    static QRect statusRect(const QFontMetrics &metrics, const QString &text, const QSize &size);
+    static QString statusLine(const QFontMetrics &metrics, const QString &text, int width);
+
+signals:
+    void commitAnswer_signals(const QString &answer);
+    void nextQuestion_signals(bool forward);
+    void playMedia_signals(const QString &url);
+    void addDownPicture_signals(const QString &url);
+
+public slots:
+    // The window's own commit (its clock ran out): whatever the answer holds goes.
+    void commitAnswer_slots();
+    // The Submit button: only a complete answer (no empty part) goes; the rest is ignored.
+    void submitAnswer_slots();
+    void updateClew_slots(const QString &text);
+    void downFile_slots(const QString &url);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void commit(const QString &answer);
+
+    QuestionView *m_view = nullptr;
+    QString m_status;
+    QuestionObj m_question;
+    QString m_resourcePath;
+};

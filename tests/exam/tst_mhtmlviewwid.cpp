@@ -1,0 +1,303 @@
+// The question HTML view: the elements it makes of question fragments, its line rules, the
+// answer it reads back from the fields, filling a stored answer, arriving pictures, and a view
+// too narrow for a single character.
+
+#include "mhtmlviewwid.h"
+#include "mimageview.h"
+#include "mimagewid.h"
+#include "practicedatamag.h"
+#include "testworkdir.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QtTest>
+
+namespace {
+// One line per element: kind, tag (+/- for start and end of breaks and font changes) and the
+// fields that are set.
+QString describe(const QList<HtmlElementObj> &elements)
+{
+    QStringList out;
+    for (const HtmlElementObj &e : elements) {
+        QString line = QString::number(e.kind) + ' ' + e.tag;
+        if (e.kind == HtmlElementObj::LineBreak || e.kind == HtmlElementObj::FontChange)
+            line += e.isStart ? '+' : '-';
+        if (!e.src.isEmpty())
+            line += " src=" + e.src;
+        if (!e.url.isEmpty())
+            line += " url=" + e.url;
+        if (!e.text.isEmpty())
+            line += " text=" + e.text;
+        if (e.width || e.height)
+            line += QStringLiteral(" %1x%2").arg(e.width).arg(e.height);
+        out << line;
+    }
+    return out.join(" | ");
+}
+
+// A shown view whose content has been painted once.
+bool showLoaded(MHTmlViewWid &view, const QString &html, int width = 600)
+{
+    view.resize(width, 300);
+    view.setHtml(html, QString());
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        return false;
+    return QTest::qWaitFor([&] { return view.isLoadDone(); });
+}
+
+template <typename T>
+T *field(MHTmlViewWid &view, int nth)
+{
+    QList<T *> found;
+    for (QWidget *w : view.elementWidgets())
+        if (auto *t = qobject_cast<T *>(w))
+            found << t;
+    return found.value(nth);
+}
+} // namespace
+
+class TestMHTmlViewWid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void elements_data();
+    void elements();
+    void styleValue_data();
+    void styleValue();
+    void lineBreaks_data();
+    void lineBreaks();
+    void selectItemsIgnoreLineBreaks();
+    void answers_data();
+    void answers();
+    void fillAnswerLowerCasesAndLocks();
+    void fillAnswerWithNothingChangesNothing();
+    void narrowViewFinishesItsPaint();
+    void loadDoneOncePerContentAndReset();
+    void arrivingPictureTakesItsSize();
+};
+
+void TestMHTmlViewWid::elements_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("bold run") << "a <b> bold </b> b"
+        << "0 text text=a | 8 b+ | 0 text text=bold | 8 b- | 0 text text=b";
+    QTest::newRow("select items") << "<select><option>Red</option><option>\r\n</option><option>  Blue </option></select>"
+        << "5 select text=Red@#@Blue";
+    QTest::newRow("link before img") << "<a href=\"http://h/page.htm\"><img src=\"p.png\"></a>"
+        << "1 img src=p.png url=http://h/page.htm";
+    QTest::newRow("link, text, img") << "<a href=\"L\">x<img src=\"p.png\"></a>"
+        << "9 a url=L | 0 text text=x | 1 img src=p.png";
+    QTest::newRow("video with poster and source")
+        << "<video poster=\"http://h/p.png\" width=\"320\" height=\"240\">not drawn"
+           "<source src=\"http://h/v.mp4\"></video>"
+        << "2 video src=http://h/p.png url=http://h/v.mp4 320x240";
+    QTest::newRow("break inside video") << "<video poster=\"v.png\"><br>x</video>y" << "2 video src=v.png | 0 text text=y";
+    QTest::newRow("source without video") << "<source src=\"x.mp4\">t" << "0 text text=t";
+    QTest::newRow("style sizes") << "<img src=\"a.png\" style=\"width:100px;height:50px;\">"
+        << "1 img src=a.png 100x50";
+    QTest::newRow("style height after width") << "<img src=\"a.png\" width=\"100\" style=\"height:50px\">"
+        << "1 img src=a.png 0x50";
+    QTest::newRow("px sizes") << "<img src=\"a.png\" width=\"120PX\" height=\"x\">" << "1 img src=a.png 120x0";
+    QTest::newRow("inputs") << "<input type=\"text\"><input type=\"image\" src=\"i.png\"><textarea rows=\"3\"></textarea>"
+        << "4 input | 1 input src=i.png | 6 textarea 0x3";
+    QTest::newRow("embed flashvars") << "<embed type=\"application/x-shockwave-flash\" flashvars=\"file=http://h/f.flv\">"
+        << "3 embed url=http://h/f.flv text=application/x-shockwave-flash";
+    QTest::newRow("Chinese attribute") << "<img src=\"图/题.png\">" << "1 img src=图/题.png";
+    QTest::newRow("Chinese text") << "<p>小明有 3 个苹果</p>" << "7 p+ | 0 text text=小明有 3 个苹果 | 7 p-";
+    QTest::newRow("other tags dropped") << "<span>x</span><!-- c --><table></table>" << "0 text text=x";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestMHTmlViewWid::elements()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(describe(MHTmlViewWid::parseElements(html)), expected);
+}
+
+void TestMHTmlViewWid::styleValue_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("width") << "width:100px;height:50px;" << "width:" << "100";
+    QTest::newRow("missing") << "height:50px" << "width:" << "0";
+    QTest::newRow("no marker") << "width:70" << "width:" << "70";
+    QTest::newRow("sur rest") << "width:30px;cursor:x" << "width:" << "30";
+}
+
+void TestMHTmlViewWid::styleValue()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QCOMPARE(MHTmlViewWid::getStyleValue(style, key, "px;@px"), value);
+}
+
+void TestMHTmlViewWid::lineBreaks_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<int>("breaks");
+    QTest::newRow("one run") << "one" << 0;
+    QTest::newRow("two paragraphs: one break between") << "<p>one</p><p>two</p>" << 3;
+    QTest::newRow("two br") << "one<br><br>two" << 2;
+    QTest::newRow("div after br") << "one<br><div>two</div>" << 2;
+    QTest::newRow("bold") << "a<b>b</b>c" << 0;
+}
+
+void TestMHTmlViewWid::lineBreaks()
+{
+    QFETCH(QString, html);
+    QFETCH(int, breaks);
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, html));
+    const int fh = QFontMetrics(view.font()).height();
+    QTRY_COMPARE(view.height(), (1 + breaks) * 2 * fh + fh);
+}
+
+void TestMHTmlViewWid::selectItemsIgnoreLineBreaks()
+{
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, "<select>\r\n<option>Red</option>\r\n<option>\r\n</option>\r\n"
+                             "<option> Blue </option>\r\n</select>"));
+    QComboBox *combo = field<QComboBox>(view, 0);
+    QVERIFY(combo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    QCOMPARE(items, QStringList({"", "Red", "Blue"}));
+    QCOMPARE(combo->objectName(), QStringLiteral("QComboBox"));
+}
+
+void TestMHTmlViewWid::answers_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("input and textarea") << "x <input type=\"text\"> y <textarea rows=\"2\"></textarea>"
+                                        << QStringList{"A", "b c"} << "A;b c";
+    QTest::newRow("no fields") << "<p>only text</p><img src=\"a.png\">" << QStringList() << "";
+    QTest::newRow("untouched select in the middle")
+        << "<input><select><option>x</option></select><input>" << QStringList{"1", "", "2"} << "1;;2";
+    QTest::newRow("empty last field") << "<input><input>" << QStringList{"A", ""} << "A;";
+    QTest::newRow("Chinese") << "<input>" << QStringList{"北京"} << "北京";
+}
+
+void TestMHTmlViewWid::answers()
+{
+    QFETCH(QString, html);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, answer);
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, html));
+    int i = 0;
+    for (QWidget *w : view.elementWidgets()) {
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->setText(typed.value(i++));
+        else if (auto *edit = qobject_cast<QTextEdit *>(w))
+            edit->setPlainText(typed.value(i++));
+        else if (qobject_cast<QComboBox *>(w))
+            ++i;
+    }
+    QCOMPARE(view.getAnswer(), answer);
+}
+
+void TestMHTmlViewWid::fillAnswerLowerCasesAndLocks()
+{
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, "<input><select><option>Red</option><option>blue</option></select>"
+                             "<select><option>blue</option></select><textarea rows=\"2\"></textarea>"
+                             "<img src=\"a.png\"><input>"));
+    view.fillAnswer({"ParIS", "Red", "BLUE", "Ab C"});
+    QCOMPARE(field<QLineEdit>(view, 0)->text(), QStringLiteral("paris"));
+    QCOMPARE(field<QComboBox>(view, 0)->currentIndex(), 0); // "red" is no item: nothing chosen
+    QCOMPARE(field<QComboBox>(view, 1)->currentText(), QStringLiteral("blue"));
+    QCOMPARE(field<QTextEdit>(view, 0)->toPlainText(), QStringLiteral("ab c"));
+    QCOMPARE(field<QLineEdit>(view, 1)->text(), QString()); // answers ran out
+    for (QWidget *w : view.elementWidgets())
+        QCOMPARE(w->isEnabled(), w->objectName() == QLatin1String("ImgView"));
+}
+
+void TestMHTmlViewWid::fillAnswerWithNothingChangesNothing()
+{
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, "<input><select><option>x</option></select>"));
+    field<QLineEdit>(view, 0)->setText("typed");
+    view.fillAnswer(QStringList());
+    QCOMPARE(field<QLineEdit>(view, 0)->text(), QStringLiteral("typed"));
+    for (QWidget *w : view.elementWidgets())
+        QVERIFY(w->isEnabled());
+}
+
+void TestMHTmlViewWid::narrowViewFinishesItsPaint()
+{
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, "<b>abcdefghijklmnopqrstuvwxyz</b> 中文题目 <input> tail", 20));
+    QVERIFY(view.height() > 0);
+}
+
+void TestMHTmlViewWid::loadDoneOncePerContentAndReset()
+{
+    QWidget parent;
+    parent.resize(500, 400);
+    auto *view = new MHTmlViewWid(&parent);
+    QSignalSpy done(view, &MHTmlViewWid::loadDone_signals);
+    view->resize(500, 100);
+    view->setHtml("<input>", "1");
+    QVERIFY(!view->isLoadDone());
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(view->elementWidgets().size(), 1);
+    QPointer<QWidget> line = view->elementWidgets().first();
+
+    view->resetView();
+    QCOMPARE(view->size(), parent.size());
+    QVERIFY(view->elements().isEmpty());
+    QTRY_VERIFY(line.isNull());
+    QCOMPARE(view->getAnswer(), QString());
+    QCOMPARE(done.count(), 1);
+}
+
+void TestMHTmlViewWid::arrivingPictureTakesItsSize()
+{
+    TestWorkDir dir;
+    const QString folder = dir.filePath("InfoView");
+    QVERIFY(QDir().mkpath(folder));
+    const QString url = "http://pics.example.org/q/dog.png";
+    const QString missing = "http://pics.example.org/q/none.png";
+    MHTmlViewWid view;
+    view.setResourcePath(folder);
+    QSignalSpy asked(&view, &MHTmlViewWid::downImg_signals);
+    QVERIFY(showLoaded(view, "<img src=\"" + url + "\"><img src=\"" + missing + "\"><img src=\"" + url
+                                 + "\" width=\"50\" height=\"40\">"));
+    QCOMPARE(asked.count(), 3);
+    const QList<QWidget *> pictures = view.elementWidgets();
+    QCOMPARE(pictures.size(), 3);
+    QCOMPARE(pictures.at(0)->size(), QSize(230, 130));
+
+    const QString file = PracticeDataMag::pictureFileIn(folder, url);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QVERIFY(image.save(file, "PNG"));
+    view.updatePicture(url, file);
+    view.updatePicture(missing, PracticeDataMag::pictureFileIn(folder, missing));
+
+    auto *first = qobject_cast<MImageView *>(pictures.at(0));
+    auto *failed = qobject_cast<MImageView *>(pictures.at(1));
+    auto *sized = qobject_cast<MImageView *>(pictures.at(2));
+    QVERIFY(first->hasPicture());
+    QCOMPARE(first->size(), QSize(64, 48));
+    QCOMPARE(sized->size(), QSize(50, 40));
+    QVERIFY(sized->hasPicture());
+    QCOMPARE(failed->size(), QSize(230, 130));
+    QCOMPARE(failed->label()->centreText(), QStringLiteral("load faild"));
+}
+
+QTEST_MAIN(TestMHTmlViewWid)
+#include "tst_mhtmlviewwid.moc"

@@ -1,0 +1,330 @@
+// The question area: judging committed answers, the Submit gate against the window's own
+// commit, the choice row (letters shown, placed, locked and kept across relayouts), the verdict
+// with both answers as text, and the status texts painted in place of the question.
+
+#include "mhtmlviewwid.h"
+#include "questionview.h"
+#include "questionviewmge.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QtTest>
+
+namespace {
+QuestionObj question(const QString &type, const QString &html, int choices = 4)
+{
+    QuestionObj q;
+    q.number = "3";
+    q.question_type = type;
+    q.question_description = html;
+    q.question_score = "5";
+    q.question_right_answer = "A;C";
+    q.answered = "false";
+    for (int i = 0; i < choices; ++i)
+        q.answer_explanations << QString();
+    return q;
+}
+
+QuestionObj answered(QuestionObj q, const QString &answer, bool right)
+{
+    q.answered = "true";
+    q.user_answer = answer;
+    q.answered_right = right;
+    return q;
+}
+} // namespace
+
+class TestQuestionViewMge : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void checkAnswer_data();
+    void checkAnswer();
+    void submitNeedsCompleteAnswerDirectCommitTakesAny();
+    void choiceAnswers_data();
+    void choiceAnswers();
+    void twoChoicesTakeTheLeftPlacesOfFour();
+    void answeredChoiceShowsAllLockedAndSurvivesRelayout();
+    void openChoiceKeepsPupilsChoiceOnRelayout();
+    void typedAfterChoiceShowsNoChoices();
+    void wrongVerdictShowsBothAnswersAsText();
+    void answeredTypedQuestionIsFilledAndLocked();
+    void statusCodes();
+    void statusTextPlacement();
+    void beforeFirstQuestionNothingHappens();
+
+private:
+    bool showQuestion(const QuestionObj &q);
+    QWidget *m_window = nullptr;
+    QuestionViewMge *m_mge = nullptr;
+};
+
+void TestQuestionViewMge::init()
+{
+    m_window = new QWidget;
+    m_window->resize(900, 600);
+    m_mge = new QuestionViewMge(QString(), m_window);
+    m_mge->resize(900, 600);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestQuestionViewMge::cleanup()
+{
+    delete m_window;
+    m_window = nullptr;
+    m_mge = nullptr;
+}
+
+bool TestQuestionViewMge::showQuestion(const QuestionObj &q)
+{
+    m_mge->setQuestion(q);
+    QSignalSpy done(m_mge->view()->htmlView(), &MHTmlViewWid::loadDone_signals);
+    return done.count() > 0 || done.wait(5000);
+}
+
+void TestQuestionViewMge::checkAnswer_data()
+{
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("isRight");
+    QTest::newRow("case ignored") << "A;B" << "a;b" << true;
+    QTest::newRow("order matters") << "A;B" << "B;A" << false;
+    QTest::newRow("alternative") << "Paris||Lutetia" << "PARIS" << true;
+    QTest::newRow("second alternative") << "Paris||Lutetia" << "lutetia" << true;
+    QTest::newRow("no trimming") << "Paris" << "Paris " << false;
+    QTest::newRow("two parts against one") << "A;" << "A" << false;
+    QTest::newRow("empty against empty") << "" << "" << true;
+    QTest::newRow("empty alternative") << "x||" << "" << true;
+    QTest::newRow("timeout") << "A" << "timeout" << false;
+    QTest::newRow("one of two parts wrong") << "Paris||paris;5" << "PARIS;6" << false;
+    QTest::newRow("alternatives per part") << "Paris||paris;5" << "PARIS;5" << true;
+    QTest::newRow("bars are not alternatives in the answer") << "a" << "a||b" << false;
+    QTest::newRow("Chinese and full-width case") << "北京||ＡＢ" << "ａｂ" << true;
+}
+
+void TestQuestionViewMge::checkAnswer()
+{
+    QFETCH(QString, right);
+    QFETCH(QString, given);
+    QFETCH(bool, isRight);
+    QCOMPARE(QuestionViewMge::checkAnswer(right, given), isRight);
+}
+
+void TestQuestionViewMge::submitNeedsCompleteAnswerDirectCommitTakesAny()
+{
+    QVERIFY(showQuestion(question("2", "<input> and <input>", 0)));
+    QSignalSpy committed(m_mge, &QuestionViewMge::commitAnswer_signals);
+    QuestionView *view = m_mge->view();
+    auto fields = view->htmlView()->findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 2);
+    fields.at(0)->setText("A");
+
+    QVERIFY(view->submitButton()->isVisible());
+    QTest::mouseClick(view->submitButton(), Qt::LeftButton);
+    QCOMPARE(committed.count(), 0);
+    QVERIFY(view->isVisible());
+    QVERIFY(m_mge->statusText().isEmpty());
+
+    m_mge->commitAnswer_slots(); // the window's clock ran out
+    QCOMPARE(committed.count(), 1);
+    QCOMPARE(committed.at(0).at(0).toString(), QStringLiteral("A;"));
+    QVERIFY(!view->isVisible());
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Submit answer..."));
+
+    QVERIFY(showQuestion(question("2", "<input> and <input>", 0)));
+    fields = view->htmlView()->findChildren<QLineEdit *>();
+    QTRY_COMPARE(fields.size(), 2);
+    fields.at(0)->setText("A");
+    fields.at(1)->setText("北京");
+    QTest::mouseClick(view->submitButton(), Qt::LeftButton);
+    QCOMPARE(committed.count(), 2);
+    QCOMPARE(committed.at(1).at(0).toString(), QStringLiteral("A;北京"));
+}
+
+void TestQuestionViewMge::choiceAnswers_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("single: last click wins") << "0" << QList<int>{0, 2} << "C";
+    QTest::newRow("multiple: letter order") << "1" << QList<int>{2, 0} << "A;C";
+    QTest::newRow("multiple: click twice unchecks") << "1" << QList<int>{1, 1, 3} << "D";
+    QTest::newRow("nothing checked") << "0" << QList<int>{} << "";
+}
+
+void TestQuestionViewMge::choiceAnswers()
+{
+    QFETCH(QString, type);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, answer);
+    QVERIFY(showQuestion(question(type, "Which?")));
+    QuestionView *view = m_mge->view();
+    for (int id : clicks) {
+        QVERIFY(view->choiceButton(id)->isVisible());
+        view->choiceButton(id)->click();
+    }
+    QCOMPARE(view->answer(), answer);
+    QSignalSpy committed(m_mge, &QuestionViewMge::commitAnswer_signals);
+    view->submitButton()->click();
+    QCOMPARE(committed.count(), answer.isEmpty() ? 0 : 1);
+}
+
+void TestQuestionViewMge::twoChoicesTakeTheLeftPlacesOfFour()
+{
+    QVERIFY(showQuestion(question("0", "Four?")));
+    QuestionView *view = m_mge->view();
+    QList<QPoint> four;
+    for (int id = 0; id < 4; ++id) {
+        QVERIFY(view->choiceButton(id)->isVisible());
+        four << view->choiceButton(id)->pos();
+    }
+    const int step = four.at(1).x() - four.at(0).x();
+    QVERIFY(step > 0);
+    QCOMPARE(four.at(3).x() - four.at(2).x(), step);
+    QCOMPARE(four.at(0).y(), four.at(3).y());
+    // The row is centred: indicator width w = 2 * step / 3, row = 4w + 3w/2.
+    const int w = 2 * step / 3;
+    QVERIFY(qAbs(four.at(0).x() - (view->width() - (four.at(3).x() + w))) <= 3);
+
+    QVERIFY(showQuestion(question("0", "Two?", 2)));
+    QCOMPARE(view->choiceButton(0)->pos(), four.at(0));
+    QCOMPARE(view->choiceButton(1)->pos(), four.at(1));
+    QVERIFY(view->choiceButton(0)->isVisible());
+    QVERIFY(view->choiceButton(1)->isVisible());
+    QVERIFY(!view->choiceButton(2)->isVisible());
+    QVERIFY(!view->choiceButton(3)->isVisible());
+}
+
+void TestQuestionViewMge::answeredChoiceShowsAllLockedAndSurvivesRelayout()
+{
+    QVERIFY(showQuestion(answered(question("1", "Which two?", 2), "A;C", true)));
+    QuestionView *view = m_mge->view();
+    auto check = [&] {
+        for (int id = 0; id < 4; ++id) {
+            QRadioButton *b = view->choiceButton(id);
+            QVERIFY2(b->isVisible(), qPrintable(QString::number(id)));
+            QVERIFY(!b->isEnabled());
+            QCOMPARE(b->isChecked(), id == 0 || id == 2);
+        }
+    };
+    check();
+    QVERIFY(!view->submitButton()->isVisible());
+    QVERIFY(view->resultText()->text().contains("5"));
+    QVERIFY(!view->answerBrowser()->isVisible());
+    view->qsItemResize_slots(view->htmlView()->size()); // a picture arrived: the row moves
+    check();
+    QCOMPARE(view->answer(), QStringLiteral("A;C"));
+}
+
+void TestQuestionViewMge::openChoiceKeepsPupilsChoiceOnRelayout()
+{
+    QVERIFY(showQuestion(question("0", "Pick")));
+    QuestionView *view = m_mge->view();
+    view->choiceButton(1)->click();
+    view->qsItemResize_slots(view->htmlView()->size());
+    QVERIFY(view->choiceButton(1)->isChecked());
+    view->choiceButton(3)->click(); // still one letter only
+    QCOMPARE(view->answer(), QStringLiteral("D"));
+}
+
+void TestQuestionViewMge::typedAfterChoiceShowsNoChoices()
+{
+    QVERIFY(showQuestion(question("0", "Pick")));
+    m_mge->view()->choiceButton(0)->click();
+    QVERIFY(showQuestion(question("2", "Type <input>", 0)));
+    for (int id = 0; id < 4; ++id)
+        QVERIFY(!m_mge->view()->choiceButton(id)->isVisible());
+    QCOMPARE(m_mge->view()->answer(), QString());
+}
+
+void TestQuestionViewMge::wrongVerdictShowsBothAnswersAsText()
+{
+    QuestionObj q = answered(question("2", "Capital? <input>", 0), "<img src='file:///etc/passwd'><b>x</b>", false);
+    q.question_right_answer = "Paris||Lutetia";
+    QVERIFY(showQuestion(q));
+    QuestionView *view = m_mge->view();
+    QVERIFY(view->answerBrowser()->isVisible());
+    const QString shown = view->answerBrowser()->toPlainText();
+    QVERIFY2(shown.contains("<img src='file:///etc/passwd'><b>x</b>"), qPrintable(shown));
+    QVERIFY(shown.contains("Paris||Lutetia"));
+    QVERIFY(!view->submitButton()->isVisible());
+    QCOMPARE(view->resultText()->text(), QStringLiteral("The answer is incorrect, please make persistent efforts."));
+}
+
+void TestQuestionViewMge::answeredTypedQuestionIsFilledAndLocked()
+{
+    QVERIFY(showQuestion(answered(question("2", "<input><input>", 0), "Rome;timeout", false)));
+    auto fields = m_mge->view()->htmlView()->findChildren<QLineEdit *>();
+    QTRY_COMPARE(fields.size(), 2);
+    QCOMPARE(fields.at(0)->text(), QStringLiteral("rome"));
+    QVERIFY(!fields.at(0)->isEnabled());
+
+    // The next, open question keeps its fields open.
+    QVERIFY(showQuestion(question("2", "<input>", 0)));
+    fields = m_mge->view()->htmlView()->findChildren<QLineEdit *>();
+    QTRY_COMPARE(fields.size(), 1);
+    QVERIFY(fields.at(0)->isEnabled());
+    QVERIFY(fields.at(0)->text().isEmpty());
+}
+
+void TestQuestionViewMge::statusCodes()
+{
+    QVERIFY(showQuestion(question("0", "Pick")));
+    m_mge->showStatus(0);
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Load question data..."));
+    QVERIFY(!m_mge->view()->isVisible());
+    QVERIFY(showQuestion(question("0", "Pick")));
+    QVERIFY(m_mge->view()->isVisible());
+    QVERIFY(m_mge->statusText().isEmpty());
+    m_mge->showStatus(2);
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Data download failed, please try again"));
+    m_mge->showStatus(3);
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Data download failed, please try again"));
+    QVERIFY(showQuestion(question("0", "Pick")));
+    m_mge->showStatus(3); // only hides
+    QVERIFY(!m_mge->view()->isVisible());
+    QVERIFY(m_mge->statusText().isEmpty());
+    m_mge->updateClew_slots("自定义");
+    QCOMPARE(m_mge->statusText(), QStringLiteral("自定义"));
+}
+
+void TestQuestionViewMge::statusTextPlacement()
+{
+    const QFontMetrics metrics(m_mge->font());
+    const QSize size(400, 300);
+    const QString shortText = "Loading...";
+    const QString line = QuestionViewMge::statusLine(metrics, shortText, size.width());
+    QCOMPARE(line, shortText);
+    const QRect rect = QuestionViewMge::statusRect(metrics, line, size);
+    QCOMPARE(rect.left(), (size.width() - metrics.horizontalAdvance(shortText)) / 2);
+    QCOMPARE(rect.right(), size.width() - rect.left() - 1);
+    QCOMPARE(rect.top(), (size.height() - 2 * metrics.height()) / 2);
+
+    const QString longText = QString("很长的状态文字 ").repeated(100);
+    const QString elided = QuestionViewMge::statusLine(metrics, longText, size.width());
+    QVERIFY(elided.endsWith(QChar(0x2026)));
+    QVERIFY(metrics.horizontalAdvance(elided) <= 3 * size.width());
+    QCOMPARE(QuestionViewMge::statusRect(metrics, elided, size).left(), metrics.horizontalAdvance("welcome"));
+}
+
+void TestQuestionViewMge::beforeFirstQuestionNothingHappens()
+{
+    QSignalSpy committed(m_mge, &QuestionViewMge::commitAnswer_signals);
+    m_mge->commitAnswer_slots();
+    m_mge->submitAnswer_slots();
+    m_mge->pictureDownloaded("http://h/a.png", "/nowhere");
+    m_mge->showStatus(1);
+    QCOMPARE(committed.count(), 0);
+    QVERIFY(!m_mge->view());
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Submit answer..."));
+}
+
+QTEST_MAIN(TestQuestionViewMge)
+#include "tst_questionviewmge.moc"
