@@ -211,7 +211,7 @@ svg("title_theme_zh", 250, 72,
     '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
     '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#e0a100" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
     + palette(96, 40, 46)
-    + text(176, 49, "换主题", 28, extra='stroke="#b07d00" stroke-width="0.6"'))
+    + text(176, 49, "换主题", 28, "#7a4f00"))
 svg("settingsok", 100, 100,
     '<circle cx="50" cy="53" r="44" fill="#1d3557" fill-opacity="0.25"/>'
     '<circle cx="50" cy="50" r="44" fill="#7bd389" stroke="#ffffff" stroke-width="6"/>'
