@@ -67,7 +67,7 @@ QByteArray themePage(const QString &host)
 {
     QString cards;
     for (const SampleTheme &t : kThemes) {
-        cards += QStringLiteral("<div class='card' id='p%1'><img src='http://%2/web/theme/icons/%1.png'><h3>%3</h3>"
+        cards += QStringLiteral("<div class='card' id='p%1'><img src='http://%2/web/theme/icons/%1.png' alt='%3'>"
                                 "<button onclick=\"take(%1, '%3', 'http://%2/web/theme/icons/%1.png')\">下载主题</button>"
                                 "<p class='state'></p></div>")
                      .arg(QString::number(t.id), host, QString::fromUtf8(t.title));
