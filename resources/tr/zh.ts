@@ -1090,6 +1090,26 @@
         <source>Courses</source>
         <translation>课程</translation>
     </message>
+    <message>
+        <source>Mothly</source>
+        <translation>包月</translation>
+    </message>
+    <message>
+        <source>3 months</source>
+        <translation>三个月</translation>
+    </message>
+    <message>
+        <source>1 year + FULL ACCESS</source>
+        <translation>一年 + 全部内容</translation>
+    </message>
+    <message>
+        <source>Go to Pay</source>
+        <translation>去支付</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
 </context>
 <context>
     <name>QuestionView</name>

@@ -8,6 +8,7 @@
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "mmarketview.h"
+#include "monlinewallpaper.h"
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mquestionwidget.h"
@@ -74,6 +75,9 @@ void registerHomeScreen()
         QStringLiteral("gifts"), [](QWidget *home, int, const QString &) { return new MGiftWidget(home); });
     MHomeRegistry::registerPage<MUserInfoWidgetWin>(
         QStringLiteral("login"), [](QWidget *home, int, const QString &) { return new MUserInfoWidgetWin(home); });
+    // The theme chooser: the home screen connects its resetBackground and addThemeItem.
+    MHomeRegistry::registerPage<MOnlineWallpaper>(
+        QStringLiteral("theme"), [](QWidget *home, int, const QString &) { return new MOnlineWallpaper(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

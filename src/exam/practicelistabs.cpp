@@ -66,22 +66,12 @@ PlanObj PracticeListAbs::currentPlan() const
     return m_plans.at(m_currentIndex);
 }
 
-bool PracticeListAbs::isSubscribeLink(const QString &text, int modelId)
-{
-    return text.contains(QLatin1String("redirect:subscribe")) && modelId != -1;
-}
-
-QString PracticeListAbs::subscribeUrl(int modelId, const QString &id, const QString &language)
-{
-    return MServiceConfig::url(MServiceConfig::Market,
-                               QStringLiteral("api/category/subscribing/%1/%2/%3.json")
-                                   .arg(QString::number(modelId), MNetworkHelper::encodeValue(language),
-                                        MNetworkHelper::encodeValue(id)));
-}
-
 bool PracticeListAbs::isSubscribeExam(const QString &examKey) const
 {
-    return isSubscribeLink(examKey, m_dataService ? m_dataService->getModelId() : -1);
+    const int modelId = m_dataService ? m_dataService->getModelId() : -1;
+    if (MContentActions *facade = MContentActions::shared(const_cast<PracticeListAbs *>(this)))
+        return facade->isSubscribeLink(examKey, modelId);
+    return MContentActions::subscribeLinkRule(examKey, modelId);
 }
 
 PriceObj PracticeListAbs::getPriceInfo(bool &ok)
@@ -94,9 +84,10 @@ PriceObj PracticeListAbs::getPriceInfo(bool &ok)
     if (!m_dataService)
         return m_price;
     // The facade lives as long as the list when the list is the first to need it.
-    MContentActions::shared(this);
-    const QString url = subscribeUrl(m_dataService->getModelId(), QString::number(m_dataService->getAppId()),
-                                     m_dataService->language());
+    MContentActions *facade = MContentActions::shared(this);
+    const int modelId = m_dataService->getModelId();
+    const QString id = QString::number(m_dataService->getAppId());
+    const QString url = facade ? facade->getSubscribeUrl(modelId, id) : MContentActions::subscribeUrlRule(modelId, id);
     QPointer<PracticeListAbs> self(this);
     PriceObj price;
     const bool read = m_dataService->getPrice(url, price);

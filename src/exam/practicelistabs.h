@@ -45,10 +45,6 @@ public:
     QString appTitle() const { return m_title; }
     QString appPicture() const { return m_picturePath; }
 
-    // The content-action facade's rule for a link that leads to a purchase, and the market
-    // address of a package's subscription price.
-    static bool isSubscribeLink(const QString &text, int modelId);
-    static QString subscribeUrl(int modelId, const QString &id, const QString &language);
 
 public slots:
     // Asks whether to buy the package.

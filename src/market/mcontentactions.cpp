@@ -1,5 +1,9 @@
 #include "mcontentactions.h"
 
+#include "mglobal.h"
+#include "mnetworkhelper.h"
+#include "mserviceconfig.h"
+
 #include <QPointer>
 
 namespace {
@@ -42,4 +46,29 @@ MContentActions *MContentActions::current()
 void MContentActions::setFactory(Factory f)
 {
     factory() = std::move(f);
+}
+
+bool MContentActions::isSubscribeLink(const QString &text, int modelId) const
+{
+    return subscribeLinkRule(text, modelId);
+}
+
+QString MContentActions::getSubscribeUrl(int modelId, const QString &id) const
+{
+    return subscribeUrlRule(modelId, id);
+}
+
+bool MContentActions::subscribeLinkRule(const QString &text, int modelId)
+{
+    return text.contains(QLatin1String("redirect:subscribe")) && modelId != -1;
+}
+
+QString MContentActions::subscribeUrlRule(int modelId, const QString &id)
+{
+    QString language;
+    getLanguageCode(language, QString());
+    return MServiceConfig::url(MServiceConfig::Market,
+                               QStringLiteral("api/category/subscribing/%1/%2/%3.json")
+                                   .arg(QString::number(modelId), MNetworkHelper::encodeValue(language),
+                                        MNetworkHelper::encodeValue(id)));
 }

@@ -39,6 +39,19 @@ public:
     virtual void openContView(const QString &viewType, const QString &url, int moduleId,
                               const QString &pictureDir, int imageMode, QWidget *parent) = 0;
     virtual void openMarket(const QString &moduleId, const QString &marketId) = 0;
+    // Plays a sound file: local true toggles the facade's own player, false hands the file to
+    // the platform's audio playback.
+    virtual void playAvdio(const QString &path, bool local) = 0;
+
+    // True when a link leads to a purchase instead of content: it carries "redirect:subscribe"
+    // and belongs to a learning module (model id not -1).
+    virtual bool isSubscribeLink(const QString &text, int modelId) const;
+    // The market address of a package's subscription price in the current language.
+    virtual QString getSubscribeUrl(int modelId, const QString &id) const;
+
+    // The rules behind the two functions above, for callers that find no facade.
+    static bool subscribeLinkRule(const QString &text, int modelId);
+    static QString subscribeUrlRule(int modelId, const QString &id);
 
 signals:
     void updateData_signals();      // a sign-in started by the facade has succeeded

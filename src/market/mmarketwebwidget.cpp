@@ -109,6 +109,13 @@ MMarketWebWidget::MMarketWebWidget(QWidget *parent)
     retranslate();
 }
 
+// A page still loading reports its end while the view is destroyed; by then this widget is
+// half gone, so the view no longer talks to it.
+MMarketWebWidget::~MMarketWebWidget()
+{
+    disconnect(m_web, nullptr, this, nullptr);
+}
+
 void MMarketWebWidget::retranslate()
 {
     m_web->pageAction(QWebPage::Back)->setToolTip(tr("Go Back"));

@@ -20,6 +20,7 @@ class MMarketWebWidget : public QWidget
     Q_OBJECT
 public:
     explicit MMarketWebWidget(QWidget *parent = nullptr);
+    ~MMarketWebWidget() override;
 
     MMarketWeb *getWebView() const { return m_web; }
     MMarketDownloadView *getDownloadView() const { return m_downloads; }

@@ -317,12 +317,9 @@ void TestPracticeListAbs::plainOperations()
     QVERIFY(list->isSubscribeExam("x redirect:subscribe/9"));
     QVERIFY(!list->isSubscribeExam("REDIRECT:SUBSCRIBE"));
     QVERIFY(!list->isSubscribeExam("k-1"));
-    QVERIFY(!PracticeListAbs::isSubscribeLink("redirect:subscribe", -1));
     auto *alone = new RecordingList(m_window);
     QVERIFY(!alone->isSubscribeExam("redirect:subscribe"));
 
-    QCOMPARE(PracticeListAbs::subscribeUrl(616, "4 2", "zh"),
-             m_loop->baseUrl() + "/market/api/category/subscribing/616/zh/4%202.json");
 
     QVERIFY(!list->isBusy());
     list->setBusy();

@@ -61,6 +61,8 @@ public:
     {
         record("openMarket", {moduleId, marketId});
     }
+    void playAvdio(const QString &path, bool local) override { record("playAvdio", {path, flag(local)}); }
+    // The subscription rules stay the facade's own (MContentActions), so screens see real answers.
 
 private:
     static QString flag(bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); }

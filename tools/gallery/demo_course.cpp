@@ -46,6 +46,7 @@ public:
     void playMedia(const QString &, int, const QString &) override {}
     void openContView(const QString &, const QString &, int, const QString &, int, QWidget *) override {}
     void openMarket(const QString &, const QString &) override {}
+    void playAvdio(const QString &, bool) override {}
 };
 
 // A course card on the detail base: what the course page shows above its tabs.

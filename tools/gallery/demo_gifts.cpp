@@ -1,4 +1,4 @@
-// The gifts page and the user page over the services of the installation (services.ini or
+// The gifts page, the user page, the theme chooser and the purchase dialog over the services of the installation (services.ini or
 // TARVEL_SERVICES), for example the sample platform, signed in as the sample pupil 1001:
 //   sample-platform --services /tmp/sample.ini &
 //   TARVEL_SERVICES=/tmp/sample.ini TARVEL_ASSUME_ONLINE=1 gallery --workdir /tmp/gifts-demo --page "Gifts page"
@@ -10,6 +10,9 @@
 #include "mappmanager.h"
 #include "mdatabaseschema.h"
 #include "mgiftwidget.h"
+#include "monlinewallpaper.h"
+#include "mpurchasewidget.h"
+#include "mscrollanimitem.h"
 #include "mglobal.h"
 #include "mscrollitem.h"
 #include "muserinfowidgetwin.h"
@@ -100,4 +103,40 @@ static GalleryPage userPageSubscriptions("User page: subscriptions", [](QWidget 
         });
         return page;
     }, parent);
+});
+
+// The theme chooser lists the theme packages the sample pupil installed (see the README); a
+// tap applies the theme to the chooser itself, as the home screen does.
+static GalleryPage themePage("Theme chooser", [](QWidget *parent) {
+    return new PageHost([](QWidget *host) {
+        auto *page = new MOnlineWallpaper(host);
+        QObject::connect(page, &MOnlineWallpaper::resetBackground, page, [](const QString &root) { g_themePath = root; });
+        return page;
+    }, parent);
+});
+
+namespace {
+QWidget *purchaseDialog(QWidget *host, bool details)
+{
+    const QString info = QStringLiteral("会员@?@@?@@?@m:一个月:15:元:试一试@?@q:三个月:40:元:最划算"
+                                        "@?@y:一年:128:元:全年畅学");
+    auto *dialog = new MPurchaseWidget(4057, info, host);
+    dialog->setObjectName(QStringLiteral("purchasewidget"));
+    dialog->setStyleSheet(QStringLiteral("#purchasewidget{background:rgba(49, 49, 49, 200);}"));
+    if (details) {
+        QTimer::singleShot(500, dialog, [dialog] {
+            if (auto *back = dialog->findChild<MScrollAnimItem *>(QStringLiteral("back")))
+                emit back->clicked();
+        });
+    }
+    return dialog;
+}
+} // namespace
+
+static GalleryPage purchasePage("Purchase dialog", [](QWidget *parent) {
+    return new PageHost([](QWidget *host) { return purchaseDialog(host, false); }, parent);
+});
+
+static GalleryPage purchaseDetails("Purchase dialog: details", [](QWidget *parent) {
+    return new PageHost([](QWidget *host) { return purchaseDialog(host, true); }, parent);
 });

@@ -181,5 +181,131 @@ svg("school_login_ok", 100, 90,
     '<circle cx="50" cy="48" r="40" fill="#1d3557" fill-opacity="0.3"/><circle cx="50" cy="44" r="40" fill="#7bd389"/>'
     '<path d="M 30 45 L 45 60 L 72 30" fill="none" stroke="#ffffff" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>')
 
+# ---- theme chooser -------------------------------------------------------------------------
+svg("theme_background", 1200, 720, sky(1200, 720, "#fff4c7", "#fffaf0", "#eef9ff") + confetti(1200, 720, 23, 30)
+    + '<path d="M 0 700 Q 300 640 600 690 T 1200 680 V 720 H 0 Z" fill="#ffd84d" fill-opacity="0.5"/>', "jpg")
+svg("topbarbg_theme", 1200, 146,
+    '<defs><linearGradient id="bar" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffd84d"/>'
+    '<stop offset="1" stop-color="#f2b200"/></linearGradient></defs>'
+    '<rect width="1200" height="146" fill="url(#bar)"/>'
+    '<rect y="68" width="1200" height="4" fill="#ffffff" fill-opacity="0.8"/>'
+    + "".join('<circle cx="%d" cy="%d" r="%d" fill="%s" fill-opacity="0.35"/>'
+              % (120 + i * 130, 18 + (i % 3) * 15, 8 + i % 4 * 3, ["#ff8a80", "#7aa8ff", "#7bd389", "#ffffff"][i % 4])
+              for i in range(9)))
+
+
+def palette(cx, cy, s):
+    u = s / 100.0
+    blobs = [(-22, -12, "#ff6b6b"), (0, -26, "#4dabf7"), (22, -12, "#69db7c"), (18, 14, "#9775fa")]
+    return ('<path d="M %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Q %.1f %.1f %.1f %.1f Z" '
+            'fill="#ffffff" stroke="#e0a100" stroke-width="%.1f"/>'
+            % (cx - 40 * u, cy, cx - 40 * u, cy - 40 * u, cx, cy - 40 * u, cx + 42 * u, cy - 40 * u, cx + 42 * u, cy,
+               cx + 42 * u, cy + 30 * u, cx + 8 * u, cy + 30 * u, cx - 6 * u, cy + 42 * u, cx - 40 * u, cy, 3 * u)
+            + "".join('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>' % (cx + x * u, cy + y * u, 8 * u, c)
+                      for x, y, c in blobs)
+            + '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#fff4c7" stroke="#e0a100" stroke-width="%.1f"/>'
+            % (cx - 14 * u, cy + 14 * u, 7 * u, 2 * u))
+
+
+svg("title_theme_zh", 250, 72,
+    '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
+    '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#e0a100" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+    + palette(96, 40, 46)
+    + text(176, 49, "换主题", 28, "#7a4f00"))
+svg("settingsok", 100, 100,
+    '<circle cx="50" cy="53" r="44" fill="#1d3557" fill-opacity="0.25"/>'
+    '<circle cx="50" cy="50" r="44" fill="#7bd389" stroke="#ffffff" stroke-width="6"/>'
+    '<path d="M 28 51 L 44 67 L 73 35" fill="none" stroke="#ffffff" stroke-width="11" stroke-linecap="round" '
+    'stroke-linejoin="round"/>')
+
+
+def theme_card(name, top, bottom, caption, body):
+    svg(name, 265, 200,
+        '<defs><linearGradient id="c" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s"/>'
+        '<stop offset="1" stop-color="%s"/></linearGradient></defs>'
+        '<rect x="6" y="10" width="253" height="186" rx="24" fill="#000000" fill-opacity="0.16"/>'
+        '<rect x="4" y="4" width="253" height="186" rx="24" fill="url(#c)" stroke="#ffffff" stroke-width="5"/>'
+        % (top, bottom) + body
+        + '<rect x="4" y="146" width="253" height="44" rx="0" fill="#ffffff" fill-opacity="0.85"/>'
+        '<rect x="4" y="4" width="253" height="186" rx="24" fill="none" stroke="#ffffff" stroke-width="5"/>'
+        + text(130, 177, caption, 24, INK))
+
+
+# The store tile and the built-in theme's preview: a little home screen in the built-in colours.
+theme_card("themestore", "#ffd84d", "#f2b200", "主题商店",
+           palette(132, 78, 100)
+           + '<path d="M 196 40 l 6 14 l 15 1 l -12 9 l 4 15 l -13 -8 l -13 8 l 4 -15 l -12 -9 l 15 -1 Z" '
+           'fill="#ffffff"/>')
+mini = "".join('<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="%s" stroke="#ffffff" stroke-width="2"/>'
+               % (x, y, w, h, c) for x, y, w, h, c in
+               [(22, 44, 62, 90, "#ff7b1c"), (92, 44, 80, 40, "#2b84ec"), (92, 90, 80, 44, "#ec4f8f"),
+                (180, 44, 62, 40, "#7c52e6"), (180, 90, 62, 44, "#13ab94")])
+theme_card("themeicon", "#7cc8ff", "#e9f8ff", "默认主题",
+           '<circle cx="34" cy="26" r="11" fill="#ffd23f"/>' + mini)
+
+# ---- membership purchase dialog (1600 x 960 design) ----------------------------------------
+svg("purchase_ad", 1510, 526, sky(1510, 526, "#7aa8ff", "#b794ff", "#ffd7e8") + confetti(1510, 526, 11, 60)
+    + '<rect x="70" y="70" width="620" height="386" rx="40" fill="#ffffff" fill-opacity="0.9"/>'
+    + text(380, 170, "会员专享", 64, "#7c52e6")
+    + text(380, 250, "全部课程 · 全部练习 · 全部绘本", 34, INK, "normal")
+    + text(380, 320, "每天都有新内容", 34, INK, "normal")
+    + '<rect x="250" y="360" width="260" height="64" rx="32" fill="#ff8a3d"/>'
+    + text(380, 404, "马上加入", 32)
+    + "".join('<rect x="%d" y="%d" width="150" height="190" rx="18" fill="%s" stroke="#ffffff" stroke-width="6" '
+              'transform="rotate(%d %d %d)"/>' % (820 + i * 170, 150 + (i % 2) * 40, c, r, 895 + i * 170, 245, )
+              for i, (c, r) in enumerate([("#ff7b1c", -8), ("#2b84ec", 4), ("#13ab94", -4), ("#ec4f8f", 8)]))
+    + text(1160, 480, "Tarvel", 40, "#ffffff"), "jpg")
+
+# The overlay: an advertisement over the whole dialog with a window on the offer list.
+def window_path(x, y, w, h, r):
+    return ("M %d %d H %d A %d %d 0 0 1 %d %d V %d A %d %d 0 0 1 %d %d H %d A %d %d 0 0 1 %d %d V %d "
+            "A %d %d 0 0 1 %d %d Z" % (x + r, y, x + w - r, r, r, x + w, y + r, y + h - r, r, r, x + w - r, y + h,
+                                     x + r, r, r, x, y + h - r, y + r, r, r, x + r, y))
+
+
+def outside(dots, x, y, w, h):
+    # keeps the confetti pieces whose centre lies outside the window
+    import re
+    keep = []
+    for piece in re.findall(r"<(?:circle|rect)[^>]*/>", dots):
+        m = re.search(r'(?:cx|x)="(\d+)" (?:cy|y)="(\d+)"', piece)
+        if m and x - 20 <= int(m.group(1)) <= x + w + 20 and y - 20 <= int(m.group(2)) <= y + h + 20:
+            continue
+        keep.append(piece)
+    return "".join(keep)
+
+
+svg("paybackground", 1600, 960,
+    '<defs><linearGradient id="bg" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#8e7cff"/>'
+    '<stop offset="1" stop-color="#ff9ec4"/></linearGradient></defs>'
+    '<path fill-rule="evenodd" fill="url(#bg)" d="M 0 0 H 1600 V 960 H 0 Z %s"/>' % window_path(40, 552, 1250, 280, 30)
+    + outside(confetti(1600, 960, 5, 80), 40, 552, 1250, 280)
+    + '<path d="%s" fill="none" stroke="#ffffff" stroke-width="8"/>' % window_path(40, 552, 1250, 280, 30)
+    + '<circle cx="1420" cy="300" r="120" fill="#ffd166" stroke="#ffffff" stroke-width="10"/>'
+    + text(1420, 330, "VIP", 90, "#ff7b1c"))
+svg("paytext_zh", 1600, 960,
+    text(800, 170, "成为会员", 110, "#ffffff", extra='stroke="#7c52e6" stroke-width="3"')
+    + text(800, 270, "解锁全部课程、练习和绘本", 52, "#ffffff")
+    + text(800, 350, "选一个适合你的会员计划吧", 40, "#fff4c7", "normal"))
+
+
+def round_button(name, side, light, deep, lines, size):
+    r = side / 2 - 12
+    c = side / 2
+    body = ('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#1d3557" fill-opacity="0.28"/>'
+            '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s" stroke="#ffffff" stroke-width="8"/>'
+            '<circle cx="%.1f" cy="%.1f" r="%.1f" fill="%s"/>'
+            % (c, c + 8, r, c, c, r, light, c, c + r * 0.25, r * 0.72, deep))
+    for i, line in enumerate(lines):
+        body += text(c, c - (len(lines) - 1) * size * 0.6 + i * size * 1.2 + size * 0.35, line, size)
+    svg(name, side, side, body)
+
+
+round_button("learnmore_zh", 260, "#7aa8ff", "#4a72e8", ["了解", "更多"], 44)
+round_button("becomemember_zh", 300, "#ffb347", "#ff7b1c", ["成为", "会员"], 54)
+svg("unchecked", 60, 60, '<circle cx="30" cy="30" r="24" fill="#ffffff" stroke="#9aa0b8" stroke-width="5"/>')
+svg("checked", 60, 60, '<circle cx="30" cy="30" r="24" fill="#ffffff" stroke="#ff7b1c" stroke-width="5"/>'
+    '<circle cx="30" cy="30" r="13" fill="#ff7b1c"/>')
+
 for name, w, h, ext in pictures:
     print(name, w, h, ext)
