@@ -364,6 +364,7 @@ protected:
     QString searchKeyword;
     QPixmap starPixmap, starSelectedPixmap;
     QHash<QString, QPixmap> starRows;
+    QPointer<QLabel> gridSpinner;   // the spinner over an empty grid until its first page
     bool stopRequested = false;
     bool closePending = false;
     // What runs once the load under way has ended.

@@ -126,7 +126,8 @@ void MModuleBrowser::awaitPicture(const QString &url, QLabel *label, bool byThre
     auto *runnable = new MPictureGetRunnable(this);
     runnable->setTask(task);
     connect(runnable, &MPictureGetRunnable::getAPicture, this, &MModuleBrowser::itemDrawPicture, Qt::UniqueConnection);
-    connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout, Qt::UniqueConnection);
+    // A new runnable: no need for a unique connection, whose check reads every connection.
+    connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout);
     QThreadPool::globalInstance()->start(runnable);
 }
 
