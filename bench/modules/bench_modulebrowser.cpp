@@ -222,15 +222,10 @@ PictureFigures measurePictures()
         labels.push_back(label);
     }
 
-    for (int round = 0; round < kRounds; ++round) {
-        QStringList urls;
-        for (int i = 0; i < kPictures; ++i)
-            urls << env.pictureUrl(QStringLiteral("bench%1_%2").arg(round).arg(i));
-
-        // Uncached, through the runnables, each picture drawn onto its label.
-        int arrived = 0;
-        QElapsedTimer clock;
-        clock.start();
+    int arrived = 0;
+    // One runnable per picture, as the grid starts them, each drawing onto its label.
+    const auto startRunnables = [&](const QStringList &urls) {
+        arrived = 0;
         for (int i = 0; i < kPictures; ++i) {
             browser->awaitLabel(urls.at(i), labels.at(size_t(i)));
             auto *runnable = new MPictureGetRunnable(browser);
@@ -239,6 +234,16 @@ PictureFigures measurePictures()
             QObject::connect(runnable, &MPictureGetRunnable::getAPicture, [&arrived] { ++arrived; });
             QThreadPool::globalInstance()->start(runnable);
         }
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        QStringList urls;
+        for (int i = 0; i < kPictures; ++i)
+            urls << env.pictureUrl(QStringLiteral("bench%1_%2").arg(round).arg(i));
+
+        // Uncached, through the runnables, each picture drawn onto its label.
+        QElapsedTimer clock;
+        clock.start();
+        startRunnables(urls);
         waitFor([&] { return arrived == kPictures; });
         f.runnables = qMin(f.runnables, msSince(clock));
         drainPool();
@@ -264,16 +269,8 @@ PictureFigures measurePictures()
         }
 
         // Cached: the runnables read the files, the labels are drawn.
-        arrived = 0;
         clock.restart();
-        for (int i = 0; i < kPictures; ++i) {
-            browser->awaitLabel(urls.at(i), labels.at(size_t(i)));
-            auto *runnable = new MPictureGetRunnable(browser);
-            runnable->setTask(folder + QStringLiteral("::") + urls.at(i));
-            QObject::connect(runnable, &MPictureGetRunnable::getAPicture, browser, &MModuleBrowser::itemDrawPicture);
-            QObject::connect(runnable, &MPictureGetRunnable::getAPicture, [&arrived] { ++arrived; });
-            QThreadPool::globalInstance()->start(runnable);
-        }
+        startRunnables(urls);
         waitFor([&] { return arrived == kPictures; });
         home.repaint();
         f.cachedShown = qMin(f.cachedShown, msSince(clock));
