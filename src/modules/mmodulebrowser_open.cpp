@@ -244,11 +244,11 @@ void MModuleBrowser::openOnlinePackage(const QString &link)
     QPointer<MModuleBrowser> self(this);
     QStringList adverts;
     {
-        auto *getter = new MAdvertismentGetter(this);
-        adverts = getter->getAdvertisments(
+        // Not a child of the browser: the browser may close while the getter waits.
+        MAdvertismentGetter getter;
+        adverts = getter.getAdvertisments(
             MServiceConfig::url(MServiceConfig::Market, QStringLiteral("ad/index/5/59/%1.json").arg(languageCode)),
             MTimeouts::effective(kAdvertTimeoutMs));
-        delete getter;   // still ours: the browser cannot go while its child is alive
     }
     if (!self)
         return;
