@@ -615,6 +615,22 @@
         <source>Subscribe Courses</source>
         <translation>订阅课程</translation>
     </message>
+    <message>
+        <source>Subscriptions</source>
+        <translation>订阅</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened in this version yet.</source>
+        <translation>此版本暂时还不能打开%1。</translation>
+    </message>
+    <message>
+        <source>Courses</source>
+        <translation>课程</translation>
+    </message>
+    <message>
+        <source>Practice</source>
+        <translation>练习</translation>
+    </message>
 </context>
 <context>
     <name>MNoteItem</name>

@@ -394,13 +394,5 @@ void MRaruduZudoziHomewidget::openTPA(const QString &path)
     MLOG_DEBUG() << "\"" + path + "\"";
     if (!path.endsWith(QLatin1String("tpa")))
         return;
-    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
-    const QString deviceId = platform->getDeviceId();
-    if (isLibTpa(path)) {
-        const QString library = QFileInfo(getTpaLibPath(path)).fileName();
-        platform->startTpaActivity(deviceId, path,
-                                   platform->getFilesDir() + QStringLiteral("/data/tpalibs/") + library, 5);
-    } else {
-        platform->startTpaActivity(deviceId, path, 5);
-    }
+    startInstalledTpa(path);
 }

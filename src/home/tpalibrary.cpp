@@ -1,9 +1,11 @@
 #include "tpalibrary.h"
 
 #include "mlog.h"
+#include "mplatformplugin.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -41,4 +43,16 @@ QString getTpaLibPath(const QString &tpaPath)
     // Ordinal order: upper-case letters come before lower-case ones.
     std::sort(names.begin(), names.end());
     return data + QLatin1Char('/') + names.first();
+}
+
+void startInstalledTpa(const QString &folder)
+{
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    const QString deviceId = platform->getDeviceId();
+    if (isLibTpa(folder)) {
+        const QString library = QFileInfo(getTpaLibPath(folder)).fileName();
+        platform->startTpaActivity(deviceId, folder, platform->getFilesDir() + QStringLiteral("/data/tpalibs/") + library, 5);
+    } else {
+        platform->startTpaActivity(deviceId, folder, 5);
+    }
 }

@@ -148,14 +148,7 @@ bool MAppManager::openTpa(const QString &appId)
 
 void MAppManager::startPackage(const QString &folder)
 {
-    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
-    if (isLibTpa(folder)) {
-        const QString library = platform->getFilesDir() + QStringLiteral("/data/tpalibs/")
-                                + QFileInfo(getTpaLibPath(folder)).fileName();
-        platform->startTpaActivity(platform->getDeviceId(), folder, library, 5);
-    } else {
-        platform->startTpaActivity(platform->getDeviceId(), folder, 5);
-    }
+    startInstalledTpa(folder);
 }
 
 bool MAppManager::isInstalled(const QString &appId)

@@ -22,6 +22,9 @@ const BrowserProfile &MCityClass::browserProfile()
         55, 240, 50,   // list tiles: picture, caption, caption height
         55, 18,        // saved sites: picture, title font
         false,
+        true,          // module 738 opens the course window
+        // installed packages: pitch, tile, row step, background, icon, icon picture, title, font, below
+        200, QSize(190, 190), 190, "local_icon_backgr.png", QRect(50, 25, 95, 95), 95, QRect(15, 135, 160, 54), 24, 240,
     };
     return profile;
 }

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -83,6 +84,21 @@ MModuleBrowser::PageFactory MModuleBrowser::topPageFactory(const QString &object
 QString MModuleBrowser::themeImage(const QString &file)
 {
     return QString(g_themePath) + QStringLiteral("image/") + file;
+}
+
+QPixmap MModuleBrowser::tileBackground(const QString &file, const QSize &size, Qt::TransformationMode mode)
+{
+    const QString key = QStringLiteral("browsertile:%1:%2x%3:%4")
+                            .arg(themeImage(file))
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(int(mode));
+    QPixmap scaled;
+    if (!QPixmapCache::find(key, &scaled)) {
+        scaled = QPixmap(themeImage(file)).scaled(size, Qt::IgnoreAspectRatio, mode);
+        QPixmapCache::insert(key, scaled);
+    }
+    return scaled;
 }
 
 QString MModuleBrowser::langImage(const QString &pattern) const
@@ -556,19 +572,6 @@ void MModuleBrowser::recDrawPicture(const QString &, const QByteArray &)
 }
 
 // Views that later parts of the browser fill in. Until then they only say so in the log.
-void MModuleBrowser::initLocalUI()
-{
-    screenInfo->pageKind = 0;
-    homeShown = true;
-    MLOG_DEBUG() << profile.logName << "local grid not built in yet";
-}
-void MModuleBrowser::itemClicked() { MLOG_DEBUG() << profile.logName << "item opening not built in yet"; }
-void MModuleBrowser::showDelAppIcon() { appDeleteMode = !appDeleteMode; }
-void MModuleBrowser::addAppItem(const QString &entry, int category)
-{
-    MLOG_DEBUG() << profile.logName << "installed" << entry.section(QStringLiteral("?@?"), 0, 0) << category;
-}
-void MModuleBrowser::delApk(const QString &package) { MLOG_DEBUG() << profile.logName << "removed" << package; }
 void MModuleBrowser::showAddFavIcon() { addFavouriteMode = !addFavouriteMode; }
 void MModuleBrowser::showDelFavIcon() { favouriteDeleteMode = !favouriteDeleteMode; }
 void MModuleBrowser::gotoSearch() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }

@@ -7,10 +7,12 @@
 
 #include "itemdataobj.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -73,6 +75,19 @@ struct BrowserProfile
     // The twin: the class grid is its paged-list tile, a joined class rebuilds the class bar
     // under a spinner, and the page window names its tiles as the lists do.
     bool schoolClassBar;
+    // Module 738 opens its items in the course window (MCityClass only).
+    bool courseWindow738;
+    // Installed-package grid: column pitch, tile size, row step, tile background, icon place and picture
+    // width, title place and font, content height below a tile's top (design units).
+    int localPitch;
+    QSize localTile;
+    int localRowStep;
+    const char *localBackground;
+    QRect localIcon;
+    int localIconPicture;
+    QRect localTitle;
+    int localTitleFont;
+    int localContentBelow;
 };
 
 // Where the tiles of an online grid stand: columns of 238 s, the spare width shared out as
@@ -123,6 +138,23 @@ public:
     QString classInfoValue() const { return classInfo; }
     bool subscribedView() const { return subscribedShown; }
     const QList<ItemDataObj *> &savedSites() const { return localRecords; }
+    // The installed-package grid, for the gallery and tests.
+    const QList<ItemDataObj *> &localItems() const { return localRecords; }
+    const QList<QWidget *> &localTileList() const { return localTiles; }
+    bool deleteMode() const { return appDeleteMode; }
+    bool favouriteMarkMode() const { return addFavouriteMode; }
+    QString pendingApplication() const { return pendingApkEntry; }
+
+    // Openers of the windows an item opens that live above the browsers: "course" (modules
+    // 112 and 654, and 738 in MCityClass) and "practice" (616). src/app registers them; while
+    // none is registered a tap tells the pupil the window is not there yet.
+    using DetailOpener = std::function<void(QWidget *browser, int moduleId, const ItemDataObj &item,
+                                            const QString &detailUrl)>;
+    static void registerDetailOpener(const QString &kind, DetailOpener opener);
+    static DetailOpener detailOpener(const QString &kind);
+    // A local-grid row ("title?@?field1?@?field2") as the record its tile shows: kind "tpa",
+    // "apk" or "rec" in id, the icon file in picture.
+    static ItemDataObj *localRecordOf(const QString &row);
     // The tile showing an item of the online grid; null when it has none.
     QWidget *tileOf(const ItemDataObj *item) const;
 
@@ -222,6 +254,12 @@ protected:
     bool checkSignedIn();
     void exitBrowser();
     void initTopBar();
+    // Opens the detail window of an online item: the series window (4057), the course window
+    // or the practice container through their openers; nothing for other modules.
+    void openItemDetail(ItemDataObj *item);
+    // Takes a tile out of a grid: the tiles behind it slide one place back in 100 ms, a row
+    // left empty is dropped from the content height, and its marks leave the mark lists.
+    void removeItemTile(QList<QWidget *> &tiles, QWidget *tile, MVScrollWidget *scroll);
     // Fills the first- and second-level tags; false when the browser is closing or the load
     // was stopped, so the caller lays nothing out.
     bool loadTags();
@@ -240,6 +278,12 @@ protected:
     // A design length times the scale, truncated.
     int S(double length) const { return int(length * scaleX); }
     static QString themeImage(const QString &file);      // "<theme root>image/<file>"
+    // A theme picture scaled to a tile, shared by every tile of that size: a long list holds
+    // one copy instead of one per tile.
+    static QPixmap tileBackground(const QString &file, const QSize &size,
+                                  Qt::TransformationMode mode = Qt::FastTransformation);
+    // The star row of a score, drawn once per number of lit halves and size.
+    QPixmap starRow(int score, const QSize &size);
     QString langImage(const QString &pattern) const;     // %1 theme root, %2 language code
 
     const BrowserProfile &profile;
@@ -319,12 +363,22 @@ protected:
     QPointer<MVScrollWidget> searchScroll;
     QString searchKeyword;
     QPixmap starPixmap, starSelectedPixmap;
+    QHash<QString, QPixmap> starRows;
+    QPointer<QLabel> gridSpinner;   // the spinner over an empty grid until its first page
     bool stopRequested = false;
     bool closePending = false;
     // What runs once the load under way has ended.
     enum class Restart { None, List, ChosenTag };
     Restart pendingRestart = Restart::None;
     QMap<MScrollItem *, ItemDataObj *> localRecordByTile;
+    QList<QWidget *> localTiles;
+    QList<QLabel *> deleteMarks;
+    // The favourites page (built by its own view): tiles and their records.
+    QList<QWidget *> favouriteTiles;
+    QMap<QWidget *, ItemDataObj *> favouriteRecordByTile;
+    QList<QLabel *> favouriteDeleteMarks;
+    // The search results: tiles and their records.
+    QMap<QWidget *, ItemDataObj *> searchTileItems;
 
 private:
     // Stops the picture thread and forgets the labels waiting for pictures; a picture still on
@@ -370,6 +424,30 @@ private:
     MRegionPage *chooser() const;
     // Closes the school chooser when it lets itself be closed; false when it stays.
     bool dismissChooser(MRegionPage *school, bool fromTag);
+
+    // What a tap does, by view (itemClicked dispatches to them).
+    void tapNavigateItem(MScrollItem *tile);
+    void tapLocalItem(MScrollItem *tile);
+    void tapOnlineItem(MScrollItem *tile);
+    void tapFavouriteItem(QWidget *tile);
+    void tapSearchItem(QWidget *tile);
+    // A link of the saved web sites: "http://" before a link without a scheme, http(s) only.
+    void openInBrowser(const QString &link);
+    // Starts an installed package from its stored-form folder.
+    void startLocalPackage(const QString &storedFolder);
+    // Streams an online package into the online cache under the progress overlay and starts it.
+    void openOnlinePackage(const QString &link);
+    // Marks an online item as a favourite when its tile has the mark of that index: the mark,
+    // its favorite row and its picture's cache flags. False when there is no such mark.
+    bool markOnlineFavourite(QWidget *tile, int index, const ItemDataObj *item);
+    void setLocalFavourite(const QString &storedTitle, bool favourite);
+    void removeOnlineFavourite(const ItemDataObj *item);
+    void recordOnlineHistory(const ItemDataObj *item);
+    QLabel *markOf(QWidget *tile, int index) const;
+    // One tile of the installed-package grid; added: a tile for a package installed while the
+    // grid shows (fixed five columns of 190 x 190).
+    MScrollItem *buildLocalTile(QWidget *content, ItemDataObj *record, const QPoint &at, bool added);
+    void showNotBuilt(const QString &what);
 
     MScrollAnimItem *addButton(QWidget *parent, const QString &name, const QString &picture,
                                const QRect &geometry, bool scaleToPicture);

@@ -96,6 +96,20 @@ void MModuleBrowser::drawStarPixmap(QPixmap *target, int score) const
     }
 }
 
+QPixmap MModuleBrowser::starRow(int score, const QSize &size)
+{
+    // Scores past 100 light all ten halves, negative ones none: the rows differ by that count.
+    const int lit = qBound(-1, score / 10, 10);
+    const QString key = QStringLiteral("%1:%2x%3").arg(lit).arg(size.width()).arg(size.height());
+    auto found = starRows.constFind(key);
+    if (found != starRows.constEnd())
+        return found.value();
+    QPixmap row(size);
+    drawStarPixmap(&row, score);
+    starRows.insert(key, row);
+    return row;
+}
+
 void MModuleBrowser::awaitPicture(const QString &url, QLabel *label, bool byThread)
 {
     QList<QPointer<QLabel>> &labels = pictureTargets[url];
@@ -112,7 +126,8 @@ void MModuleBrowser::awaitPicture(const QString &url, QLabel *label, bool byThre
     auto *runnable = new MPictureGetRunnable(this);
     runnable->setTask(task);
     connect(runnable, &MPictureGetRunnable::getAPicture, this, &MModuleBrowser::itemDrawPicture, Qt::UniqueConnection);
-    connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout, Qt::UniqueConnection);
+    // A new runnable: no need for a unique connection, whose check reads every connection.
+    connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout);
     QThreadPool::globalInstance()->start(runnable);
 }
 
@@ -176,7 +191,7 @@ MScrollItem *MModuleBrowser::buildOnlineTile(QWidget *content, ItemDataObj *item
         tile->setObjectName(folder ? QStringLiteral("folder") : QStringLiteral("file"));
     }
     QPalette palette = this->palette();
-    palette.setBrush(QPalette::Window, QPixmap(themeImage(background)).scaled(tile->size(), Qt::IgnoreAspectRatio));
+    palette.setBrush(QPalette::Window, tileBackground(background, tile->size()));
     tile->setPalette(palette);
     tile->setAutoFillBackground(true);
 
@@ -205,9 +220,7 @@ MScrollItem *MModuleBrowser::buildOnlineTile(QWidget *content, ItemDataObj *item
     auto *stars = new QLabel(tile);
     stars->setGeometry(S(14), S(starY), S(200), S(40));
     stars->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QPixmap starRow(S(200), list ? S(50) : S(40));
-    drawStarPixmap(&starRow, item->star.trimmed().toInt());
-    stars->setPixmap(starRow);
+    stars->setPixmap(starRow(item->star.trimmed().toInt(), QSize(S(200), list ? S(50) : S(40))));
 
     if (folder && !list) {
         auto *badge = new QLabel(tile);

@@ -94,6 +94,7 @@ void MModuleBrowser::newGridUnderSpinner()
     spinner->setObjectName(QStringLiteral("loadinglabel"));
     spinner->setStyleSheet(QStringLiteral("background-color:transparent;"));
     spinner->setGeometry((screenInfo->screenWidth - S(100)) / 2, (content->height() - S(100)) / 2, S(100), S(100));
+    gridSpinner = spinner;
     spinner->show();
     startSpinner(spinner);
 }
@@ -222,7 +223,10 @@ void MModuleBrowser::loadWebItem()
     content->show();
     QPointer<MModuleBrowser> self(this);
 
-    QPointer<QLabel> indicator = findChild<QLabel *>(QStringLiteral("loadinglabel"));
+    // The spinner of the class layer or of the empty grid; never a search through the tiles.
+    QPointer<QLabel> indicator = findChild<QLabel *>(QStringLiteral("loadinglabel"), Qt::FindDirectChildrenOnly);
+    if (!indicator && gridSpinner && !gridSpinner->objectName().isEmpty())
+        indicator = gridSpinner;
     if (indicator) {
         MLOG_WARN() << profile.logName << "first page under the spinner";
     } else {
@@ -273,12 +277,20 @@ void MModuleBrowser::loadWebItem()
 
     int index = builtItemCount;
     if (content) {
+        // The page's tiles share one band of the grid: painting and scrolling look at the
+        // bands, and only inside the bands in view at their tiles, however long the list.
+        const int bandTop = rule.position(tileCount).y();
+        QPointer<QWidget> band = new QWidget(content);
+        band->setObjectName(QStringLiteral("pageband"));
+        band->setGeometry(0, bandTop, content->width(), 0);
+        band->show();
         for (; index < classItems.size(); ++index) {
             if (stopRequested)
                 break;
             isBuildingPage = true;
             const QPoint at = rule.position(tileCount);
-            buildOnlineTile(content, classItems.at(index), index, at, TileKind::WebList);
+            buildOnlineTile(band, classItems.at(index), index, at - QPoint(0, bandTop), TileKind::WebList);
+            band->resize(content->width(), at.y() - bandTop + S(345));
             content->resize(content->width(), at.y() + S(345));
             const BuildStep step = yieldAfterTile(self, content);
             if (step == BuildStep::Gone)

@@ -292,7 +292,7 @@ void MModuleBrowser::initOnlineUI()
         QPalette tilePalette = tile->palette();
         const QString background = profile.smoothScale ? QStringLiteral("web_icon_backgr.png")
                                                        : QStringLiteral("local_icon_backgr.png");
-        tilePalette.setBrush(QPalette::Window, QPixmap(themeImage(background)).scaled(tile->size(), Qt::IgnoreAspectRatio, mode));
+        tilePalette.setBrush(QPalette::Window, tileBackground(background, tile->size(), mode));
         tile->setPalette(tilePalette);
         tile->setAutoFillBackground(true);
 

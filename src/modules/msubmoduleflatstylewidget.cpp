@@ -24,6 +24,9 @@ const BrowserProfile &MSubmoduleFlatStyleWidget::browserProfile()
         40, 225, 65,   // list tiles: picture, caption, caption height
         50, 20,        // saved sites: picture, title font
         true,
+        false,         // module 738 opens nothing
+        // installed packages: pitch, tile, row step, background, icon, icon picture, title, font, below
+        238, QSize(228, 333), 330, "web_icon_backgr.png", QRect(24, 40, 180, 180), 180, QRect(14, 225, 200, 75), 20, 345,
     };
     return profile;
 }

@@ -3,11 +3,18 @@
 // both services (first level: two tags per root or class; second level: two tags and "All"),
 // the classes of root 1881 with pictures, the city reply, item pages of both services (listPages
 // pages, the last one lastPageItems long when set) and the pupil's class with its courses. Each
-// test replaces single routes (a delayed tag reply, a hanging picture) as needed. Header-only.
+// test replaces single routes (a delayed tag reply, a hanging picture) as needed. Header-only:
+// only the module browsers' tests use it.
 
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mmodulebrowser.h"
+#include "platformdouble.h"
 #include "schoolenvironment.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
+#include <QWidget>
 
 class BrowserEnvironment : public SchoolEnvironment
 {
@@ -137,4 +144,38 @@ public:
             return json(QJsonObject{{"status", 404}});
         return json(QJsonObject{{"status", 200}, {"sumpage", 1}, {"data", data}});
     }
+};
+
+// Everything a browser test stands on: the environment with its own working folder and
+// database, the platform with the network up, the browsers laid out at 1200 x 720 and a shown
+// home page to parent them. Delete the browsers before the bed.
+class BrowserTestBed
+{
+public:
+    BrowserTestBed()
+    {
+        MDatabaseManager::releaseConnection();
+        ready = env.started && checkDatabase();
+        platform.setNetworkConnected(true);
+        MModuleBrowser::setScreenOverride(QSize(1200, 720), 1.0);
+        home.resize(1200, 720);
+        home.show();
+    }
+    ~BrowserTestBed() { MModuleBrowser::setScreenOverride(QSize(), 0); }
+    BrowserTestBed(const BrowserTestBed &) = delete;
+    BrowserTestBed &operator=(const BrowserTestBed &) = delete;
+
+    // The first column of the first row a statement gives, "<none>" without a row.
+    static QString cell(const QString &sql, const QVariantList &values = QVariantList())
+    {
+        MDatabaseManager db;
+        db.openDatabase();
+        QSqlQuery query = db.execSql(sql, nullptr, values);
+        return query.next() ? query.value(0).toString() : QStringLiteral("<none>");
+    }
+
+    BrowserEnvironment env;
+    PlatformDouble platform;
+    QWidget home;
+    bool ready = false;
 };

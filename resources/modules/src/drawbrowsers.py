@@ -111,6 +111,12 @@ round_button("add_favourite_button",
              '<path d="M29 42 C14 32 14 20 22 18 C26 17 28 20 29 22 C30 20 32 17 36 18 C44 20 44 32 29 42 Z" '
              'fill="white"/><path d="M40 12 v10 M35 17 h10" stroke="%s" stroke-width="3" stroke-linecap="round"/>' % ACCENT)
 
+round_button("delete_button",
+             '<path d="M19 21 h20 l-2 20 a3 3 0 0 1 -3 3 h-10 a3 3 0 0 1 -3 -3 Z" fill="white"/>'
+             '<path d="M16 18 h26 M25 18 v-4 h8 v4" fill="none" stroke="white" stroke-width="3" '
+             'stroke-linecap="round" stroke-linejoin="round"/>'
+             '<path d="M25 26 v13 M33 26 v13" stroke="#ff7b1c" stroke-width="2.5" stroke-linecap="round"/>')
+
 # The practice pages: trophy and wrong-question book, with labels.
 TROPHY = ('<path d="M14 18 h18 v6 a9 9 0 0 1 -18 0 Z" fill="%s"/><rect x="20" y="32" width="6" height="6" fill="%s"/>'
           '<rect x="15" y="38" width="16" height="4" rx="2" fill="%s"/>')
@@ -136,6 +142,13 @@ for name, top, bottom in (("web_folder_background", "#fff6e4", "#ffe3b0"),
                           ("web_folder_background_v", "#ffe3b0", "#ffcf7a")):
     svg(name, 200, 250, '<path d="M10 40 h60 l14 -16 h104 a8 8 0 0 1 8 8 v206 a8 8 0 0 1 -8 8 h-170 a8 8 0 0 1 '
                         '-8 -8 Z" fill="url(#g)" stroke="#f2b24a" stroke-width="3"/>', grad("g", top, bottom))
+
+# A package installed while the my-course grid shows: the tile in the my-course colours.
+svg("my_courseback", 190, 190, '<rect x="4" y="4" width="182" height="182" rx="22" fill="url(#g)" stroke="#ffb347" '
+                               'stroke-width="3"/>', grad("g", "#fffaf2", "#ffe9cc"))
+# The delete mark in the corner of an installed package's tile.
+svg("flat/delete_mark", 45, 45, '<circle cx="22.5" cy="22.5" r="19" fill="#ec4f4f" stroke="white" stroke-width="3"/>'
+    '<path d="M15.5 15.5 l14 14 M29.5 15.5 l-14 14" stroke="white" stroke-width="4" stroke-linecap="round"/>')
 
 # The picture a tile shows until its own arrives: an open book under a star.
 svg("vudodorerodozu", 95, 95, '<circle cx="47.5" cy="47.5" r="44" fill="#e2eefb"/>'

@@ -1,0 +1,388 @@
+// What a tap on a tile of a module browser does: by the view shown, the marking and delete modes,
+// the module and the item's link it starts an installed package, streams an online package,
+// opens a web page or a detail window, removes the item or marks it as a favourite. Also the
+// step that takes a tile out of a grid.
+
+#include "mmodulebrowser.h"
+
+#include "appsdeswid.h"
+#include "madvertismentgetter.h"
+#include "mappmanager.h"
+#include "mcontentactions.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mopenonlinetpa.h"
+#include "mpackagefolders.h"
+#include "mplatformplugin.h"
+#include "mprogresswidget.h"
+#include "mscrollitem.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "mvscrollwidget.h"
+#include "mymessagebox.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+
+#include <memory>
+
+namespace {
+const QString kSubscribeLink = QStringLiteral("redirect:subscribe");
+const QString kSeparator = QStringLiteral("?@?");
+const int kAdvertTimeoutMs = 6000;
+
+QMap<QString, MModuleBrowser::DetailOpener> &detailOpeners()
+{
+    static QMap<QString, MModuleBrowser::DetailOpener> openers;
+    return openers;
+}
+
+QString nowMs()
+{
+    return QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+} // namespace
+
+void MModuleBrowser::registerDetailOpener(const QString &kind, DetailOpener opener)
+{
+    if (opener)
+        detailOpeners().insert(kind, std::move(opener));
+    else
+        detailOpeners().remove(kind);
+}
+
+MModuleBrowser::DetailOpener MModuleBrowser::detailOpener(const QString &kind)
+{
+    return detailOpeners().value(kind);
+}
+
+void MModuleBrowser::itemClicked()
+{
+    auto *tile = qobject_cast<MScrollItem *>(sender());
+    if (!tile)
+        return;
+    currentItem = tile;
+    if (navigateShown)
+        tapNavigateItem(tile);
+    else if (homeShown && moduleId == profile.localModule)
+        tapLocalItem(tile);
+    else if (homeShown)
+        tapOnlineItem(tile);
+    else if (favouritesShown)
+        tapFavouriteItem(tile);
+    else if (searchShown)
+        tapSearchItem(tile);
+}
+
+void MModuleBrowser::tapNavigateItem(MScrollItem *tile)
+{
+    if (moduleId != 197)
+        return;
+    if (ItemDataObj *item = localRecordByTile.value(tile))
+        openInBrowser(item->link);
+}
+
+void MModuleBrowser::tapLocalItem(MScrollItem *tile)
+{
+    ItemDataObj *item = localRecordByTile.value(tile);
+    if (!item)
+        return;
+    if (appDeleteMode) {
+        if (addFavouriteMode)
+            return;
+        if (item->link.endsWith(QLatin1String("tpa"))) {
+            MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+            platform->showProgressDialog(QString(), nullptr);
+            removeItemTile(localTiles, tile, findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
+            localRecordByTile.remove(tile);
+            pendingTpaEntry = item->title + kSeparator + item->link + kSeparator + item->link;
+            appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
+            localRecords.removeAll(item);
+            delete item;
+            platform->dismissProgressDialog();
+        } else if (item->link.endsWith(QLatin1String("apk"))) {
+            // The tile stays until the platform reports the package as removed (delApk).
+            currentRecord = item;
+            pendingApkEntry = item->link;
+            appManager->uninstallApk(pendingApkEntry, moduleId, QString(g_tarvelUid));
+        }
+        if (deleteMarks.isEmpty())
+            appDeleteMode = false;
+        return;
+    }
+    if (addFavouriteMode) {
+        setLocalFavourite(item->title, true);
+        if (QLabel *mark = markOf(tile, -1))
+            mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
+        return;
+    }
+    if (item->link.endsWith(QLatin1String("tpa")))
+        startLocalPackage(item->link);
+}
+
+void MModuleBrowser::tapOnlineItem(MScrollItem *tile)
+{
+    if (!checkNetwork())
+        return;
+    ItemDataObj *item = recordByTile.value(tile);
+    if (!item)
+        return;
+    if (addFavouriteMode) {
+        markOnlineFavourite(tile, classItems.indexOf(item), item);
+        return;
+    }
+    QPointer<MModuleBrowser> self(this);
+    if (moduleId == 197 && item->link == kSubscribeLink) {
+        // The platform browser cannot open this link: the content facade checks the
+        // subscription and offers the purchase.
+        if (checkSignedIn()) {
+            if (MContentActions *actions = MContentActions::shared(this))
+                actions->playMedia(item->link, moduleId, item->id);
+            else
+                showNotBuilt(tr("Subscriptions"));
+        }
+    } else if (moduleId == 197) {
+        openInBrowser(item->link);
+    } else {
+        openItemDetail(item);
+    }
+    if (self && recordByTile.contains(tile))
+        recordOnlineHistory(item);
+}
+
+void MModuleBrowser::tapFavouriteItem(QWidget *tile)
+{
+    ItemDataObj *item = favouriteRecordByTile.value(tile);
+    if (!item)
+        return;
+    if (favouriteDeleteMode) {
+        removeItemTile(favouriteTiles, tile, favouriteScroll);
+        favouriteRecordByTile.remove(tile);
+        favouriteRecords.removeAll(item);
+        if (moduleId == profile.localModule)
+            setLocalFavourite(item->title, false);
+        else
+            removeOnlineFavourite(item);
+        delete item;
+        if (favouriteRecords.isEmpty())
+            favouriteDeleteMode = false;
+        return;
+    }
+    if (moduleId == profile.localModule) {
+        if (item->link.endsWith(QLatin1String("tpa")))
+            startLocalPackage(item->link);
+    } else if (moduleId == 197) {
+        openInBrowser(item->link);
+    } else if (item->link.endsWith(QLatin1String(".tpa"))) {
+        openOnlinePackage(item->link);
+    } else {
+        openItemDetail(item);
+    }
+}
+
+void MModuleBrowser::tapSearchItem(QWidget *tile)
+{
+    ItemDataObj *item = searchTileItems.value(tile);
+    if (!item)
+        return;
+    const QString picture = picturePath(item->picture);
+    if (addFavouriteMode) {
+        if (!markOnlineFavourite(tile, searchRecords.indexOf(item), item))
+            return;
+        const QString key = favouriteKey(item, picture);
+        if (!favouriteRows.contains(key))
+            favouriteRows.append(key);
+        return;
+    }
+    QPointer<MModuleBrowser> self(this);
+    if (moduleId == 197)
+        openInBrowser(item->link);
+    else
+        openItemDetail(item);
+    if (!self || !searchTileItems.contains(tile))
+        return;
+    database->insertRecoderToHistory(item->id, localizedCategoryId, QString::fromLatin1(item->title.toUtf8()),
+                                     picture, item->detailLink, QString(g_tarvelUid));
+}
+
+QLabel *MModuleBrowser::markOf(QWidget *tile, int index) const
+{
+    if (!tile)
+        return nullptr;
+    if (index >= 0)
+        return tile->findChild<QLabel *>(QStringLiteral("favIcon%1").arg(index));
+    return tile->findChild<QLabel *>(QStringLiteral("localfavIcon"));
+}
+
+void MModuleBrowser::openInBrowser(const QString &link)
+{
+    const QUrl url = MPlatformPlugin::webLinkUrl(link);
+    if (!url.isValid()) {
+        MLOG_WARN() << profile.logName << "link refused:" << link.left(200);
+        return;
+    }
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    platform->destroyAll();
+    const int handle = platform->createBrowser(0, 0, screenInfo->screenWidth, screenInfo->screenHeight, QString());
+    MLOG_WARN() << profile.logName << "opens" << url.toString();
+    platform->openBrowserUrl(handle, url.toString(), 1, nullptr);
+}
+
+void MModuleBrowser::startLocalPackage(const QString &storedFolder)
+{
+    const QString folder = MPackageFolders::fromStoredForm(storedFolder);
+    MLOG_WARN() << profile.logName << "starts" << folder;
+    MAppManager::startPackage(folder);
+}
+
+void MModuleBrowser::openOnlinePackage(const QString &link)
+{
+    QPointer<MModuleBrowser> self(this);
+    QStringList adverts;
+    {
+        // Not a child of the browser: the browser may close while the getter waits.
+        MAdvertismentGetter getter;
+        adverts = getter.getAdvertisments(
+            MServiceConfig::url(MServiceConfig::Market, QStringLiteral("ad/index/5/59/%1.json").arg(languageCode)),
+            MTimeouts::effective(kAdvertTimeoutMs));
+    }
+    if (!self)
+        return;
+    QPointer<MProgressWidget> overlay = new MProgressWidget(this);
+    overlay->resize(size());
+    overlay->show();
+    overlay->raise();
+    MOpenOnlineTPA opener(adverts);
+    opener.donwloadTPA(link, overlay);
+    if (!self)
+        return;
+    if (overlay) {
+        overlay->hide();
+        overlay->deleteLater();
+    }
+    opener.openCachedTPA(5, QString());
+}
+
+bool MModuleBrowser::markOnlineFavourite(QWidget *tile, int index, const ItemDataObj *item)
+{
+    // Marks are found by name: items without one ("redirect:subscribe") shift positions.
+    QLabel *mark = index >= 0 ? markOf(tile, index) : nullptr;
+    if (!mark)
+        return false;
+    mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
+
+    const QString picture = picturePath(item->picture);
+    database->insertRecoderToFavorite(item->id, categoryKey, QString::fromLatin1(item->title.toUtf8()), picture,
+                                      item->link, item->star, item->hasLowerLevel, QString(g_tarvelUid));
+    // The cache flags go on the file the tile shows, so the trim keeps a favourite's picture.
+    database->execSql(QStringLiteral("UPDATE onlinepicturecache SET time = ?, isFavorite = ? WHERE pathname = ?"),
+                      nullptr, {nowMs(), QStringLiteral("true"), picture});
+    return true;
+}
+
+void MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
+{
+    favouriteRows.removeAll(favouriteKey(item, item->picture));
+    database->execSql(QStringLiteral("UPDATE onlinepicturecache SET isFavorite = ? WHERE pathname = ?"), nullptr,
+                      {QStringLiteral("false"), item->picture});
+    database->deleteRecoderFromFavorite(item->id, categoryKey, QString(g_tarvelUid));
+}
+
+void MModuleBrowser::setLocalFavourite(const QString &storedTitle, bool favourite)
+{
+    // Only the signed-in pupil's rows: another pupil's shelf keeps its own marks.
+    database->execSql(QStringLiteral("UPDATE appinfo SET favourite = ? WHERE labtext = ? AND uid = ?"), nullptr,
+                      {favourite ? QStringLiteral("true") : QStringLiteral("false"), storedTitle,
+                       QString(g_tarvelUid)});
+}
+
+void MModuleBrowser::recordOnlineHistory(const ItemDataObj *item)
+{
+    const QString picture = picturePath(item->picture);
+    if (picture.isEmpty())
+        return;
+    database->execSql(QStringLiteral("UPDATE onlinepicturecache SET time = ?, isHistory = ? WHERE pathname = ?"),
+                      nullptr, {nowMs(), QStringLiteral("true"), picture});
+}
+
+void MModuleBrowser::showNotBuilt(const QString &what)
+{
+    MLOG_WARN() << profile.logName << what << "is not available in this version";
+    MyMessageBox::showMessage(tr("%1 cannot be opened in this version yet.").arg(what), 2000, this);
+}
+
+void MModuleBrowser::openItemDetail(ItemDataObj *item)
+{
+    if (!item || moduleId == 197)
+        return;
+    const bool course = moduleId == 112 || moduleId == 654 || (moduleId == 738 && profile.courseWindow738);
+    QString url;
+    if (course || moduleId == 4057)
+        url = item->detailLink;
+    else if (moduleId == 616)
+        url = MServiceConfig::url(MServiceConfig::Exam, QStringLiteral("plan/learnplan/%1/%2.json")
+                                                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(item->id)),
+                                                                 QString::fromLatin1(QUrl::toPercentEncoding(languageCode2))));
+    if (url.isEmpty())
+        return;
+    if (course || moduleId == 616) {
+        const QString kind = course ? QStringLiteral("course") : QStringLiteral("practice");
+        const DetailOpener opener = detailOpener(kind);
+        if (!opener) {
+            showNotBuilt(course ? tr("Courses") : tr("Practice"));
+            return;
+        }
+        opener(this, moduleId, *item, url);
+        return;
+    }
+    auto *series = new AppsDesWid(moduleId, 1, this);
+    series->resize(size());
+    series->show();
+    series->raise();
+    series->openApp(url, item->id);
+}
+
+void MModuleBrowser::removeItemTile(QList<QWidget *> &tiles, QWidget *tile, MVScrollWidget *scroll)
+{
+    if (deleteAnimationGroup) {
+        // A slide still running ends where it was going.
+        if (deleteAnimationGroup->state() == QAbstractAnimation::Running)
+            deleteAnimationGroup->setCurrentTime(deleteAnimationGroup->totalDuration());
+        deleteAnimationGroup->stop();
+        while (deleteAnimationGroup->animationCount() > 0)
+            delete deleteAnimationGroup->takeAnimation(0);
+    }
+    const int index = tiles.indexOf(tile);
+    if (index < 0)
+        return;
+    tile->hide();
+    if (deleteAnimationGroup) {
+        for (int i = index + 1; i < tiles.size(); ++i) {
+            auto *slide = new QPropertyAnimation(tiles.at(i), "pos");
+            slide->setDuration(100);
+            slide->setStartValue(tiles.at(i)->pos());
+            slide->setEndValue(tiles.at(i - 1)->pos());
+            deleteAnimationGroup->addAnimation(slide);
+        }
+        deleteAnimationGroup->start();
+    }
+    tiles.removeAt(index);
+    if (QWidget *content = scroll ? scroll->widget() : nullptr) {
+        const int columns = qMax(1, content->width() / qMax(1, tile->width()));
+        if (tiles.size() % columns == 0)
+            content->resize(screenInfo->screenWidth, content->height() - tile->height());
+    }
+    if (&tiles == &localTiles) {
+        if (index < deleteMarks.size())
+            deleteMarks.removeAt(index);
+        if (moduleId == profile.localModule && index < favouriteMarks.size())
+            favouriteMarks.removeAt(index);
+    } else if (&tiles == &favouriteTiles && index < favouriteDeleteMarks.size()) {
+        favouriteDeleteMarks.removeAt(index);
+    }
+    tile->deleteLater();
+}
