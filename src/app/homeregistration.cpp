@@ -15,6 +15,7 @@
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
 #include "muserinfowidgetwin.h"
+#include "mynoteswidget.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 
@@ -74,6 +75,9 @@ void registerHomeScreen()
         QStringLiteral("gifts"), [](QWidget *home, int, const QString &) { return new MGiftWidget(home); });
     MHomeRegistry::registerPage<MUserInfoWidgetWin>(
         QStringLiteral("login"), [](QWidget *home, int, const QString &) { return new MUserInfoWidgetWin(home); });
+    // My Notes (the dispatch opens it for a signed-in pupil only).
+    MHomeRegistry::registerPage<MyNotesWidget>(
+        QStringLiteral("onlinenote"), [](QWidget *home, int, const QString &) { return new MyNotesWidget(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),
