@@ -35,8 +35,7 @@ protected:
         if (m_page)
             return;
         checkDatabase();
-        if (g_tarvelUid.isEmpty() || g_tarvelUid.value() == QLatin1String("0"))
-            g_tarvelUid = QStringLiteral("1001");
+        g_tarvelUid = QStringLiteral("1001");   // other pages may have signed in someone else
         DemoArt::speakChinese();
         m_page = m_create(this);
         m_page->setGeometry(rect());

@@ -39,9 +39,9 @@ art = {}
 
 # Panel and list backgrounds (nine-patch: corners keep their size, the rest is tiled).
 art["note_bg9.png"] = (60, 60, svg(60, 60,
-    '<rect x="1" y="1" width="58" height="58" rx="18" fill="#fff" fill-opacity="0.94" stroke="%s" stroke-width="2"/>' % LIGHT))
+    '<rect x="1" y="1" width="58" height="58" rx="18" fill="%s" fill-opacity="0.82" stroke="#fff" stroke-width="2"/>' % DEEP))
 art["note_bg92.png"] = (60, 60, svg(60, 60,
-    '<rect x="1" y="1" width="58" height="58" rx="18" fill="none" stroke="#fff" stroke-width="2" stroke-opacity="0.8"/>'))
+    '<rect x="5" y="5" width="50" height="50" rx="14" fill="none" stroke="#fff" stroke-width="2" stroke-opacity="0.35"/>'))
 art["noteitem.png"] = (30, 30, svg(30, 30,
     '<rect width="30" height="30" fill="#fff"/><rect y="28" width="30" height="2" fill="#e3eef3"/>'))
 art["noteitem_pre.png"] = (30, 30, svg(30, 30,
