@@ -1,8 +1,8 @@
 // Merging 2,000 service notes (half new, half changed, 100 for each of 20 items) into a store
 // of 10,000 notes through the notes manager, beside the same look-ups, updates and inserts
 // bound on the same connection in one transaction, measured in the same run. The manager also
-// checks queued deletions and unsent twins and lets the screen handle its events after every
-// row. Files live on a memory file system where there is one. Printed last: the time per
+// checks queued deletions and unsent twins and lets the screen handle its events every few
+// dozen rows. Files live on a memory file system where there is one. Printed last: the time per
 // merged note of each and their ratio (goal: within 3).
 
 #include "../benchratio.h"

@@ -640,6 +640,49 @@
     </message>
 </context>
 <context>
+    <name>MNotesListWid</name>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Yesterday</source>
+        <translation>昨天</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>New Voice Notes</source>
+        <translation>新语音笔记</translation>
+    </message>
+    <message>
+        <source>Please enter a new voice title</source>
+        <translation>请输入语音笔记的标题</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>duration</source>
+        <translation>时长</translation>
+    </message>
+</context>
+<context>
     <name>MQsListWid</name>
     <message>
         <source>Score</source>
@@ -902,6 +945,29 @@
     <message>
         <source>Loading</source>
         <translation>正在加载</translation>
+    </message>
+</context>
+<context>
+    <name>MyNotesWidget</name>
+    <message>
+        <source>My Notes</source>
+        <translation>我的笔记</translation>
+    </message>
+    <message>
+        <source>You do not have notes</source>
+        <translation>你还没有笔记</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>搜索</translation>
+    </message>
+    <message>
+        <source>Search Results</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>No search results</source>
+        <translation>没有找到相关笔记</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
 #include "muserinfowidgetwin.h"
+#include "mynoteswidget.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 
@@ -78,6 +79,9 @@ void registerHomeScreen()
     // The theme chooser: the home screen connects its resetBackground and addThemeItem.
     MHomeRegistry::registerPage<MOnlineWallpaper>(
         QStringLiteral("theme"), [](QWidget *home, int, const QString &) { return new MOnlineWallpaper(home); });
+    // My Notes (the dispatch opens it for a signed-in pupil only).
+    MHomeRegistry::registerPage<MyNotesWidget>(
+        QStringLiteral("onlinenote"), [](QWidget *home, int, const QString &) { return new MyNotesWidget(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

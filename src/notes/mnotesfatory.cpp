@@ -21,6 +21,8 @@ const QString kSeparator = QStringLiteral("@");
 const int kCommitDelayMs = 1000;
 const int kDownloadDelayMs = 200;
 const int kMergeDelayMs = 500;
+// Rows merged between two passes of the screen's events.
+const int kMergeRowsPerEventPass = 50;
 // The rows of a merge are committed in groups instead of one by one (each commit waits for
 // the disk). A group is left open while the screen handles its events between rows, so it
 // holds the file for a few hundred rows at most; it is committed however the merge ends.
@@ -317,7 +319,9 @@ void MNotesFatory::compareSyncData_slots()
     } else {
         bool changed = false;
         QString parent;
+        auto statements = std::make_unique<MNotesStore::StatementCache>(m_store);
         auto group = std::make_unique<MergeGroup>();
+        int rows = 0;
         for (const NotesSyncBatch &batch : batches) {
             QStringList ids;
             for (const MyNotesObj &note : batch.notes) {
@@ -336,9 +340,14 @@ void MNotesFatory::compareSyncData_slots()
                         m_store.deleteTasksOfNote(local.id, QStringLiteral("modified"));
                 }
                 group->rowDone();
+                // The screen stays responsive without paying for an event pass per row.
+                if (++rows % kMergeRowsPerEventPass != 0)
+                    continue;
                 QCoreApplication::processEvents();
-                if (!self)
+                if (!self) {
+                    statements->abandon();   // its store went with the manager
                     return;
+                }
             }
             // Only a complete list tells which of the item's notes the service no longer has.
             if (!batch.complete)
@@ -351,6 +360,7 @@ void MNotesFatory::compareSyncData_slots()
             }
         }
         group.reset();
+        statements.reset();
         MLOG_DEBUG() << "*******sync notes end*********" << changed;
         QCoreApplication::processEvents();
         if (!self)

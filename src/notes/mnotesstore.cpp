@@ -115,6 +115,35 @@ MNotesStore::MNotesStore()
 
 MNotesStore::~MNotesStore() = default;
 
+MNotesStore::StatementCache::StatementCache(MNotesStore &store)
+    : m_store(store)
+    , m_owner(!store.m_statements)
+{
+    if (m_owner)
+        store.m_statements = std::make_unique<std::map<QString, QSqlQuery>>();
+}
+
+MNotesStore::StatementCache::~StatementCache()
+{
+    if (m_owner)
+        m_store.m_statements.reset();
+}
+
+QSqlQuery &MNotesStore::statement(QSqlQuery &local, const QString &sql)
+{
+    if (!m_statements) {
+        local.prepare(sql);
+        return local;
+    }
+    auto it = m_statements->find(sql);
+    if (it == m_statements->end()) {
+        it = m_statements->emplace(sql, QSqlQuery(database())).first;
+        it->second.setForwardOnly(true);
+        it->second.prepare(sql);
+    }
+    return it->second;
+}
+
 QString MNotesStore::createNotesStatement()
 {
     return QStringLiteral("CREATE TABLE '%1' (id INTEGER PRIMARY KEY,userId INTEGER,notesId INTEGER,"
@@ -197,8 +226,8 @@ QString MNotesStore::maxNoteId(bool max)
 QString MNotesStore::titleOfApp(const QString &parentId, const QString &appId)
 {
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT title FROM ") + kNotes
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT title FROM ") + kNotes
               + QStringLiteral(" WHERE parentId=:parentId and appId=:appId and userId=:userId and title!=''"));
     q.bindValue(QStringLiteral(":parentId"), intValue(parentId));
     q.bindValue(QStringLiteral(":appId"), intValue(appId));
@@ -214,8 +243,8 @@ bool MNotesStore::insertNote(const MyNotesObj &note, qint64 *newId)
     if (title.isEmpty())
         title = titleOfApp(note.parentId, note.appId);
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("INSERT INTO ") + kNotes
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("INSERT INTO ") + kNotes
               + QStringLiteral(" (userId ,notesId ,appId ,parentId ,type ,title ,content ,length ,playUrl ,lrcUrl ,"
                                "iconUrl ,path ,addDT ,modifiedDT ,hostType)VALUES(:userId, :notesId, :appId, "
                                ":parentId, :type, :title, :content, :length, :playUrl, :lrcUrl, :iconUrl, :path, "
@@ -291,8 +320,8 @@ bool MNotesStore::deleteNoteRow(qint64 value, bool byLocalId)
 bool MNotesStore::updateNoteContent(const MyNotesObj &note)
 {
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("UPDATE ") + kNotes
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("UPDATE ") + kNotes
               + QStringLiteral(" SET content=:content,modifiedDT=:modifiedDT,length=:length,path=:path "
                                "WHERE id=:id and userId=:userId"));
     q.bindValue(QStringLiteral(":content"), note.content);
@@ -320,8 +349,8 @@ bool MNotesStore::noteById(MyNotesObj &note, const QString &id)
 bool MNotesStore::noteByNotesId(MyNotesObj &note, const QString &notesId)
 {
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT * FROM ") + kNotes + QStringLiteral(" WHERE notesId = :notesId and userId = :userId"));
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT * FROM ") + kNotes + QStringLiteral(" WHERE notesId = :notesId and userId = :userId"));
     q.bindValue(QStringLiteral(":notesId"), intValue(notesId));
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
     if (!execLogged(q) || !q.next())
@@ -396,8 +425,8 @@ bool MNotesStore::saveServerNote(const MyNotesObj &note)
         // A note this client sent whose reply never arrived: the service now knows it under an
         // id that was never stored here. It takes the unsent row instead of arriving as a twin.
         openNotesDatabase();
-        QSqlQuery twin(database());
-        twin.prepare(QStringLiteral("SELECT id FROM ") + kNotes
+        QSqlQuery twinLocal(database());
+        QSqlQuery &twin = statement(twinLocal, QStringLiteral("SELECT id FROM ") + kNotes
                      + QStringLiteral(" WHERE parentId=:parentId and userId=:userId and notesId=0 and addDT=:addDT "
                                       "and type=:type and content=:content ORDER BY id ASC LIMIT 1"));
         twin.bindValue(QStringLiteral(":parentId"), intValue(note.parentId));
@@ -626,8 +655,8 @@ bool MNotesStore::deleteTask(const QString &id)
 bool MNotesStore::deleteTasksOfNote(const QString &dbId, const QString &command)
 {
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId and command=:command"));
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId and command=:command"));
     q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
     q.bindValue(QStringLiteral(":command"), command);
     return execLogged(q);
@@ -674,8 +703,8 @@ bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &command)
 {
     openNotesDatabase();
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("SELECT id FROM ") + kTasks
+    QSqlQuery qLocal(database());
+    QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT id FROM ") + kTasks
               + QStringLiteral(" WHERE notesId=:notesId and command=:command and userId=:userId LIMIT 1"));
     q.bindValue(QStringLiteral(":notesId"), intValue(notesId));
     q.bindValue(QStringLiteral(":command"), command);

@@ -11,9 +11,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <map>
 #include <memory>
 
 class MDatabaseManager;
+class QSqlQuery;
 
 class MNotesStore
 {
@@ -101,8 +103,30 @@ public:
 
     static const QStringList &fieldColumns();   // the columns updateNoteFields may set
 
+    // While held, the look-ups and writes of a merge keep their statements prepared from one
+    // row to the next instead of preparing them again for every row.
+    class StatementCache
+    {
+    public:
+        explicit StatementCache(MNotesStore &store);
+        ~StatementCache();
+        StatementCache(const StatementCache &) = delete;
+        StatementCache &operator=(const StatementCache &) = delete;
+        // The store was destroyed while the cache was held (its statements went with it).
+        void abandon() { m_owner = false; }
+
+    private:
+        MNotesStore &m_store;
+        bool m_owner = false;
+    };
+
 private:
+    // The statement for sql: the cached one while a StatementCache is held, else local
+    // prepared afresh. Callers bind every placeholder before each exec.
+    QSqlQuery &statement(QSqlQuery &local, const QString &sql);
+
     std::unique_ptr<MDatabaseManager> m_manager;
+    std::unique_ptr<std::map<QString, QSqlQuery>> m_statements;
     QString m_userId;
     QString m_notesDir;
 };

@@ -389,13 +389,18 @@ void MPlatformPlugin::playAudio(const QString &path)
 {
     stopAudio();
     m_audioPath = path;
+    audioObject()->setCurrentSource(mediaSource(path));
+}
+
+Phonon::MediaObject *MPlatformPlugin::audioObject()
+{
     if (!m_audio) {
         m_audio = new Phonon::MediaObject(this);
         auto *output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
         Phonon::createPath(m_audio, output);
         connect(m_audio, &Phonon::MediaObject::finished, this, &MPlatformPlugin::audioFinished);
     }
-    m_audio->setCurrentSource(mediaSource(path));
+    return m_audio;
 }
 
 void MPlatformPlugin::startAudio()

@@ -108,6 +108,9 @@ public:
     void startAudio();                      // plays what was loaded
     void stopAudio();
     QString currentAudio() const { return m_audioPath; }
+    // The media object behind the calls above (created on first use); the music player
+    // drives it directly. Its end is reported on the notifier as mediaCompleted().
+    Phonon::MediaObject *audioObject();
     void playVideo(const QString &path, int x, int y, int width, int height, int mode,
                    bool loop, QWidget *parent);
     // A still for a video file: a drawn placeholder frame (no decoder on the desktop).

@@ -44,6 +44,7 @@ class TestMCButton : public QObject
 private slots:
     void ninePatchPlacesTheNineParts();
     void ninePatchEdgeCases();
+    void ninePatchOfAPictureNotCutEvenly();
     void pressedColourDefaultsToNormal();
     void picturesFollowTheSize();
     void rotateButtonLetsClicksThroughWithoutPlayState();
@@ -93,6 +94,27 @@ void TestMCButton::ninePatchEdgeCases()
     tiny.save(dir.filePath("tiny.png"));
     QPixmap big(40, 40);
     drawNinePatch(big, dir.filePath("tiny.png"), true);
+}
+
+// 31 x 31: thirds of 10.33 pixels are cut to 10; the right column is copied 11 wide from
+// x 20 and drawn 10 wide from x 89, over the band's last pixels.
+void TestMCButton::ninePatchOfAPictureNotCutEvenly()
+{
+    TestWorkDir dir;
+    const QString path = writeGrid(dir, 31);
+    QPixmap target(100, 50);
+    drawNinePatch(target, path, true);
+    const QImage out = target.toImage();
+    QCOMPARE(out.pixel(0, 0), cellColour(0, 0));
+    QCOMPARE(out.pixel(9, 9), cellColour(0, 0));
+    QCOMPARE(out.pixel(10, 5), cellColour(1, 0));
+    QCOMPARE(out.pixel(88, 5), cellColour(1, 0));
+    QCOMPARE(out.pixel(89, 5), cellColour(2, 0));
+    QCOMPARE(out.pixel(98, 5), cellColour(2, 0));
+    QCOMPARE(out.pixel(50, 25), cellColour(1, 1));
+    QCOMPARE(out.pixel(94, 25), cellColour(2, 1));
+    QCOMPARE(out.pixel(94, 45), cellColour(2, 2));
+    QCOMPARE(out.pixel(5, 45), cellColour(0, 2));
 }
 
 void TestMCButton::pressedColourDefaultsToNormal()

@@ -1,0 +1,898 @@
+#include "mnoteslistwid.h"
+
+#include "audiorecorder.h"
+#include "loadingwid.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mnotesfatory.h"
+#include "mplayerbar.h"
+#include "mscreensize.h"
+#include "msettingsaccess.h"
+#include "mthememanage.h"
+#include "mylistview_ver.h"
+#include "ninepatch.h"
+#include "tpanotesitem.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const int kStepMs = 45;
+const qint64 kHourMs = 3600000;
+const QString kVoice = QStringLiteral("3");
+const QString kText = QStringLiteral("1");
+
+std::function<QDateTime()> &clockOverride()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
+QDateTime now()
+{
+    return clockOverride() ? clockOverride()() : QDateTime::currentDateTime();
+}
+
+const char kIconSheet[] = "QPushButton{background-color:transparent;border:0px;}"
+                          "QPushButton:hover{background-color:rgb(255,255,255,100);border-radius:3px;}"
+                          "QPushButton:pressed{background-color:rgb(0,0,0,80);border-radius:3px;}";
+
+} // namespace
+
+void MNotesListWid::setClock(std::function<QDateTime()> clock)
+{
+    clockOverride() = std::move(clock);
+}
+
+QString MNotesListWid::nowText()
+{
+    return now().toString(kNotesTimeFormat);
+}
+
+QString MNotesListWid::editAreaColour()
+{
+    const QString ini = g_themePath.value() + QStringLiteral("themeconfig.ini");
+    QString colour = QStringLiteral("#6f7a84");
+    if (QFile::exists(ini))
+        colour = MSettingsAccess(ini).value(QStringLiteral("MyNotes"), QStringLiteral("EditAreaBgColor"), colour).toString();
+    // Only a colour goes into the style sheets.
+    return QColor::isValidColor(colour) ? colour : QStringLiteral("#6f7a84");
+}
+
+QString MNotesListWid::formatDuration(const QString &lengthMs)
+{
+    const qint64 ms = lengthMs.toLongLong();
+    const qint64 hours = ms / kHourMs % 60;
+    const QTime t(int(hours), int(ms / 60000 % 60), int(ms / 1000 % 60), int(ms % 1000));
+    if (!t.isValid())
+        return QString();
+    return t.toString(hours <= 0 ? QStringLiteral("mm:ss") : QStringLiteral("hh:mm:ss"));
+}
+
+QString MNotesListWid::dateText(const QString &time)
+{
+    const QDateTime when = QDateTime::fromString(time, kNotesTimeFormat);
+    const QDate today = now().date();
+    if (when.isValid() && when.date() == today)
+        return tr("Today") + QLatin1Char(' ') + when.time().toString(QStringLiteral("hh:mm:ss"));
+    if (when.isValid() && when.date() == today.addDays(-1))
+        return tr("Yesterday") + QLatin1Char(' ') + when.time().toString(QStringLiteral("hh:mm:ss"));
+    return time;
+}
+
+MNotesListWid::MNotesListWid(QWidget *parent)
+    : QWidget(parent)
+{
+    m_imageDir = MThemeManage::getInstance(qApp)->getMyNotesPath(QString());
+    const QSize desktop = mDesktopSize();
+    m_scaleX = qMin(1.0f, desktop.width() / 1220.0f);
+    m_scaleY = qMin(1.0f, desktop.height() / 720.0f);
+
+    m_reloadTimer = new QTimer(this);
+    m_reloadTimer->setSingleShot(true);
+    m_reloadTimer->setInterval(100);
+    connect(m_reloadTimer, &QTimer::timeout, this, &MNotesListWid::reLoadData_slots);
+
+    m_manager = new MNotesFatory(this);
+    connect(m_manager, &MNotesFatory::syncFinish_signals, this, &MNotesListWid::syncFinish_slots);
+    connect(m_manager, &MNotesFatory::downloadProgress_signals, this, &MNotesListWid::downloadProgress_slots);
+
+    QFont f = font();
+    f.setPixelSize(qMax(1, int(m_scaleY * 20)));
+    setFont(f);
+    buildWidgets();
+    setEditMode(ListMode);
+
+    QStringList frames;
+    for (int i = 0; i < 6; ++i)
+        frames << QStringLiteral(":/platformplugin/image/loading%1.png").arg(i);
+    m_busy = new LoadingWid(frames.join(QLatin1Char('@')), this);
+    m_busy->resize(int(m_scaleY * 60), int(m_scaleY * 60));
+    m_busy->hide();
+    setAutoFillBackground(true);
+}
+
+MNotesListWid::~MNotesListWid()
+{
+    // A recording still open is abandoned, and the worker is never waited for here.
+    if (m_recorder)
+        m_recorder->stop();
+    if (m_manager)
+        waitClose();
+}
+
+QPushButton *MNotesListWid::iconButton(const QString &name, const QString &icon, int width)
+{
+    const int d = int(m_scaleY * 36);
+    auto *b = new QPushButton(m_controlBar);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(width, d);
+    b->setIcon(QIcon(m_imageDir + icon));
+    b->setIconSize(QSize(d, d));
+    b->setStyleSheet(QLatin1String(kIconSheet));
+    connect(b, &QPushButton::clicked, this, &MNotesListWid::controlBtn_slots);
+    return b;
+}
+
+QPushButton *MNotesListWid::textButton(const QString &name)
+{
+    const int n = font().pixelSize() - 2;
+    const QString rest = QStringLiteral("font-size:%1px;font-weight:bold;padding:4px 24px;text-decoration:none;}").arg(n);
+    const QString sheet = QStringLiteral("QPushButton{border-image:url(%1butt-backgr.png);color:#4f4f4f;").arg(m_imageDir) + rest
+                          + QStringLiteral("QPushButton:disabled{border-image:url(%1butt-backgr.png);color:#9496a1;").arg(m_imageDir) + rest
+                          + QStringLiteral("QPushButton:pressed{border-image:url(%1butt-backgr_activ.png);color:white;").arg(m_imageDir) + rest;
+    auto *b = new QPushButton;
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedHeight(int(m_scaleY * 36));
+    b->setStyleSheet(sheet);
+    connect(b, &QPushButton::clicked, this, &MNotesListWid::controlBtn_slots);
+    return b;
+}
+
+void MNotesListWid::buildWidgets()
+{
+    const QString colour = editAreaColour();
+    const int d = int(m_scaleY * 36);
+
+    m_title = new QLabel(this);
+    m_title->setFixedHeight(int(m_scaleY * 50));
+    QFont tf = font();
+    tf.setPixelSize(font().pixelSize() + 2);
+    m_title->setFont(tf);
+    m_title->setAlignment(Qt::AlignBottom);
+    m_title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:rgb(79,79,79); padding-bottom:1px; }"));
+    m_closeButton = new QPushButton(this);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setFixedSize(int(m_scaleY * 48), int(m_scaleY * 48));
+    m_closeButton->setIcon(QIcon(m_imageDir + QStringLiteral("note_close.png")));
+    m_closeButton->setIconSize(QSize(int(m_scaleY * 40), int(m_scaleY * 40)));
+    m_closeButton->setStyleSheet(QStringLiteral(
+        "QPushButton{background-color:transparent;border:0px;}QPushButton:hover{background-color:rgb(80,80,80,80);"
+        "border-radius:3px;}QPushButton:pressed{background-color:rgb(0,0,0,80);border-radius:3px;}"));
+    connect(m_closeButton, &QPushButton::clicked, this, &MNotesListWid::quit_signals);
+    m_line = new QLabel(this);
+    m_line->setObjectName(QStringLiteral("MLineLabel"));
+    m_line->setFixedHeight(qMax(1, int(m_scaleY * 3)));
+    m_line->setStyleSheet(QStringLiteral("QLabel{background-image:url(%1line_title.png);}").arg(m_imageDir));
+
+    m_list = new MyListView_ver(this);
+
+    m_controlBar = new QWidget(this);
+    m_controlBar->setObjectName(QStringLiteral("MControlWid"));
+    m_controlBar->setFixedHeight(int(m_scaleY * 40));
+    m_controlBar->setAttribute(Qt::WA_StyledBackground);
+    m_controlBar->setStyleSheet(QStringLiteral("QWidget#MControlWid{background-color:%1;}").arg(colour));
+    m_tools << iconButton(QStringLiteral("MFontButton"), QStringLiteral("font_icon.png"), d)
+            << iconButton(QStringLiteral("MEmojiButton"), QStringLiteral("emoji_icon.png"), d)
+            << iconButton(QStringLiteral("MPicButton"), QStringLiteral("picture_icon.png"), d);
+    m_recordPicture = new QLabel(m_controlBar);
+    m_recordPicture->setFixedSize(d, d);
+    m_recordPicture->setScaledContents(true);
+    m_recordTime = new QLabel(m_controlBar);
+    m_recordTime->setFixedHeight(d);
+    m_recordTime->setAlignment(Qt::AlignVCenter);
+    m_recordTime->setTextFormat(Qt::PlainText);
+    m_tools << iconButton(QStringLiteral("MDeleteButton"), QStringLiteral("delete_icon.png"), d / 2 * 3)
+            << iconButton(QStringLiteral("MicrophoneButton"), QStringLiteral("microphone_icon.png"), d / 2 * 3)
+            << iconButton(QStringLiteral("KeyboardButton"), QStringLiteral("keyboard_icon.png"), d / 2 * 3);
+    m_leftButton = textButton(QStringLiteral("MLeftButton"));
+    m_rightButton = textButton(QStringLiteral("MRightButton"));
+
+    m_editArea = new QWidget(this);
+    m_editArea->setObjectName(QStringLiteral("MEditArea"));
+    m_editArea->setAttribute(Qt::WA_StyledBackground);
+    m_editArea->setStyleSheet(QStringLiteral("QWidget#MEditArea{background-color:%1;}").arg(colour));
+    m_editor = new QTextEdit(m_editArea);
+    m_editor->setAcceptRichText(false);
+    m_editor->setStyleSheet(QStringLiteral("QTextEdit{background-color: rgb(255,255,255,200);font-size:%1px;border-style: "
+                                           "solid;border-width: 2px;border-color: %2;}")
+                                .arg(font().pixelSize())
+                                .arg(colour));
+    connect(m_editor, &QTextEdit::textChanged, this, &MNotesListWid::textChanged_slots);
+    m_saveButton = textButton(QStringLiteral("MSaveButton"));
+    m_cancelButton = textButton(QStringLiteral("MCancelButton"));
+
+    auto *panel = new QVBoxLayout(this);
+    panel->setContentsMargins(0, 15, 0, 0);
+    panel->setSpacing(0);
+    auto *header = new QVBoxLayout;
+    header->setContentsMargins(34, 0, 26, 0);
+    header->setSpacing(0);
+    header->setSizeConstraint(QLayout::SetFixedSize);
+    auto *headerRow = new QHBoxLayout;
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->setSpacing(0);
+    headerRow->addWidget(m_title, 1);
+    headerRow->addWidget(m_closeButton);
+    header->addLayout(headerRow);
+    header->addWidget(m_line);
+    panel->addLayout(header);
+    auto *listRow = new QHBoxLayout;
+    listRow->setContentsMargins(26, 0, 18, 0);
+    listRow->addWidget(m_list);
+    panel->addLayout(listRow, 1);
+    auto *bottom = new QVBoxLayout;
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    bottom->addWidget(m_controlBar);
+    bottom->addWidget(m_editArea);
+    panel->addLayout(bottom);
+
+    auto *bar = new QHBoxLayout(m_controlBar);
+    bar->setContentsMargins(18, 0, 18, 0);
+    bar->setSpacing(0);
+    bar->addWidget(m_tools[0]);
+    bar->addWidget(m_tools[1]);
+    bar->addWidget(m_tools[2]);
+    bar->addWidget(m_recordPicture);
+    bar->addWidget(m_recordTime);
+    bar->addStretch();
+    bar->addWidget(m_tools[3]);
+    bar->addWidget(m_tools[4]);
+    bar->addWidget(m_tools[5]);
+    bar->addWidget(m_leftButton);
+    bar->addSpacing(20);
+    bar->addWidget(m_rightButton);
+
+    auto *edit = new QVBoxLayout(m_editArea);
+    edit->setContentsMargins(0, 0, 0, 0);
+    edit->setSpacing(0);
+    edit->addWidget(m_editor);
+    auto *editRow = new QHBoxLayout;
+    editRow->addStretch();
+    editRow->addWidget(m_cancelButton);
+    editRow->addSpacing(20);
+    editRow->addWidget(m_saveButton);
+    editRow->addSpacing(20);
+    edit->addLayout(editRow);
+}
+
+void MNotesListWid::setUserInfo(const QString &userId, const QString &language, const QString &notesDir)
+{
+    m_userId = userId;
+    m_language = language;
+    m_notesDir = notesDir;
+    if (!m_notesDir.isEmpty() && !m_notesDir.endsWith(QLatin1Char('/')))
+        m_notesDir += QLatin1Char('/');
+    if (m_manager)
+        m_manager->setUserInfo(userId, language, m_notesDir);
+}
+
+void MNotesListWid::setApp(const QString &parentId, const QString &appId, bool isMarket)
+{
+    m_parentId = parentId;
+    m_appId = appId;
+    m_isMarket = isMarket;
+    m_current.hostType = isMarket ? QStringLiteral("market") : QStringLiteral("app");
+    if (m_manager)
+        m_manager->requestSync(parentId, QString(), isMarket);
+}
+
+void MNotesListWid::hideTitleBar()
+{
+    m_title->hide();
+    m_line->hide();
+    m_closeButton->hide();
+}
+
+void MNotesListWid::waitClose()
+{
+    MLOG_DEBUG() << "*********MNotesListWid::waitClose***********";
+    MNotesFatory *manager = m_manager;
+    m_manager = nullptr;
+    MNotesFatory::release(manager);
+}
+
+void MNotesListWid::setEditMode(int mode)
+{
+    m_mode = mode;
+    const auto showTools = [this](bool all, bool some) {
+        for (int i = 0; i < m_tools.size(); ++i)
+            m_tools[i]->setVisible(i < 3 ? all : some);
+    };
+    switch (mode) {
+    case ListMode:
+        m_editor->clear();
+        m_editArea->hide();
+        m_recordPicture->hide();
+        m_recordTime->hide();
+        showTools(false, true);
+        m_leftButton->hide();
+        m_rightButton->hide();
+        setFocus();
+        break;
+    case TextMode:
+        m_editArea->setFixedHeight(int(m_scaleY * 180));
+        m_editor->clear();
+        m_editArea->show();
+        m_recordPicture->hide();
+        m_recordTime->hide();
+        showTools(true, true);
+        m_leftButton->hide();
+        m_rightButton->hide();
+        m_saveButton->setText(tr("Save"));
+        m_cancelButton->setText(tr("Cancel"));
+        m_saveButton->setEnabled(false);
+        break;
+    case RecordMode:
+        m_editArea->hide();
+        m_editor->clear();
+        m_recordPicture->show();
+        m_recordTime->show();
+        m_recordTime->clear();
+        showTools(false, false);
+        m_leftButton->show();
+        m_rightButton->show();
+        m_leftButton->setText(tr("Cancel"));
+        m_rightButton->setText(tr("Done"));
+        break;
+    case VoiceTitleMode:
+        m_editArea->setFixedHeight(int(m_scaleY * 80));
+        m_editArea->show();
+        m_editor->setPlainText(tr("New Voice Notes"));
+        m_editor->moveCursor(QTextCursor::End);
+        m_recordPicture->hide();
+        m_recordTime->show();
+        m_recordTime->setText(tr("Please enter a new voice title"));
+        showTools(false, false);
+        m_leftButton->hide();
+        m_rightButton->hide();
+        m_saveButton->setText(tr("Save"));
+        m_cancelButton->setText(tr("Delete"));
+        break;
+    case DeleteMode:
+        m_editor->clear();
+        m_editArea->hide();
+        m_recordPicture->hide();
+        m_recordTime->hide();
+        showTools(false, false);
+        m_leftButton->show();
+        m_rightButton->show();
+        m_leftButton->setText(tr("Cancel"));
+        m_rightButton->setText(tr("Delete"));
+        break;
+    default:
+        break;
+    }
+    // A change from the service that arrived while the pupil was busy is shown now.
+    if (mode == ListMode && m_reloadWaiting) {
+        m_reloadWaiting = false;
+        QTimer::singleShot(0, this, &MNotesListWid::reLoadData_slots);
+    }
+}
+
+void MNotesListWid::fillNoteDefaults(bool clear)
+{
+    m_current.addDT = nowText();
+    m_current.modifiedDT = m_current.addDT;
+    m_current.parentId = m_parentId;
+    m_current.appId = m_appId;
+    m_current.userId = m_userId;
+    m_current.hostType = m_isMarket ? QStringLiteral("market") : QStringLiteral("app");
+    if (!clear)
+        return;
+    m_current.notesId.clear();
+    m_current.id.clear();
+    m_current.type.clear();
+    m_current.title.clear();
+    m_current.content.clear();
+    m_current.length.clear();
+    m_current.playUrl.clear();
+    m_current.lrcUrl.clear();
+    m_current.iconUrl.clear();
+    m_current.path.clear();
+}
+
+// --- loading ----------------------------------------------------------------------------
+
+void MNotesListWid::centreBusy()
+{
+    m_busy->move((width() - m_busy->width()) / 2, (height() - m_busy->height()) / 2);
+    m_busy->raise();
+    m_busy->start(false);
+}
+
+void MNotesListWid::stopBusy()
+{
+    m_busy->stop();
+}
+
+void MNotesListWid::startLoading_slots()
+{
+    m_loading = true;
+    centreBusy();
+    QTimer::singleShot(100, this, &MNotesListWid::reLoadData_slots);
+}
+
+void MNotesListWid::reLoadData_slots()
+{
+    QPointer<MNotesListWid> self(this);
+    clearList();
+    QList<MyNotesObj> list;
+    if (m_manager)
+        m_manager->getNotesList(list, m_parentId, QString());
+    if (!list.isEmpty()) {
+        fillRows(list, true, false);
+        layoutRows();
+        if (!self)
+            return;
+    }
+    if (list.isEmpty()) {
+        if (!m_checkedParents.contains(m_parentId)) {
+            m_checkedParents << m_parentId;
+            QTimer::singleShot(0, this, &MNotesListWid::syncCheck_slots);
+        } else if (m_loading) {
+            QTimer::singleShot(0, this, &MNotesListWid::syncCheck_slots);
+        } else {
+            stopBusy();
+        }
+    } else {
+        stopBusy();
+        if (!m_checkedParents.contains(m_parentId)) {
+            m_checkedParents << m_parentId;
+            QTimer::singleShot(1000, this, &MNotesListWid::syncCheck_slots);
+        }
+    }
+    m_loading = false;
+}
+
+void MNotesListWid::startLoadingChilds_slots()
+{
+    QPointer<MNotesListWid> self(this);
+    centreBusy();
+    clearList();
+    QList<MyNotesObj> list;
+    if (m_manager)
+        m_manager->getAppNotesList(list, m_parentId, m_appId);
+    if (!list.isEmpty()) {
+        fillRows(list, false, !m_appId.isEmpty());
+        layoutRows();
+        if (!self)
+            return;
+    }
+    stopBusy();
+}
+
+void MNotesListWid::fillRows(const QList<MyNotesObj> &list, bool titlesForOthers, bool contentForOthers)
+{
+    m_notes = list;
+    for (const MyNotesObj &note : list) {
+        TpaNotesItem *row = takeRow();
+        const bool own = note.type == kText || note.type == kVoice;
+        if (own || contentForOthers)
+            row->setText(note.content);
+        else if (titlesForOthers)
+            row->setText(note.title);
+        QString icon = QStringLiteral("text_icon.png");
+        if (note.type == QLatin1String("0"))
+            icon = QStringLiteral("video_icon.png");
+        else if (note.type == QLatin1String("2"))
+            icon = QStringLiteral("audio_icon.png");
+        else if (note.type == kVoice)
+            icon = QStringLiteral("voice_icon.png");
+        row->setIcon(m_imageDir + icon, row->height() / 4, Qt::AlignVCenter);
+        QString info;
+        if (note.type == QLatin1String("0") || note.type == QLatin1String("2"))
+            info = formatDuration(note.length) + QLatin1Char('@') + tr("time");
+        else if (note.type == kVoice)
+            info = formatDuration(note.length) + QLatin1Char('@') + tr("duration");
+        row->setInfo(info, dateText(note.modifiedDT));
+    }
+}
+
+void MNotesListWid::sizeRow(TpaNotesItem *row)
+{
+    row->setItemSize(QSize(int(m_list->width() - m_scaleX * 16), int(m_scaleY * 80)));
+}
+
+TpaNotesItem *MNotesListWid::takeRow()
+{
+    TpaNotesItem *row = nullptr;
+    for (TpaNotesItem *r : qAsConst(m_rows)) {
+        if (r->isHidden()) {
+            row = r;
+            break;
+        }
+    }
+    if (!row) {
+        row = new TpaNotesItem(m_imageDir, this);
+        row->setFont(font());
+        connect(row, &TpaNotesItem::clicked_signals, this, &MNotesListWid::clickedItem_slots);
+        m_list->addItem(row);
+        m_rows.append(row);
+    }
+    sizeRow(row);
+    row->setTextColor(QColor(85, 85, 85), Qt::white);
+    row->setTiledBackground(m_imageDir + QStringLiteral("noteitem.png"), m_imageDir + QStringLiteral("noteitem_pre.png"));
+    row->show();
+    return row;
+}
+
+void MNotesListWid::layoutRows()
+{
+    QPointer<MNotesListWid> self(this);
+    int y = 0;
+    for (int i = 0; i < m_rows.size() && i < m_notes.size(); ++i) {
+        QPointer<TpaNotesItem> row = m_rows.at(i);
+        if (row->isHidden())
+            continue;
+        sizeRow(row);
+        row->move((m_list->width() - row->width()) / 2, y);
+        QCoreApplication::processEvents();
+        // A click or a reload may have run meanwhile.
+        if (!self || !row)
+            return;
+        y += row->height();
+    }
+    m_list->setContentSize(QSize(m_list->width(), qMax(y, m_list->height())));
+}
+
+void MNotesListWid::clearList()
+{
+    for (TpaNotesItem *row : qAsConst(m_rows)) {
+        row->setText(QString());
+        row->reset();
+        row->hide();
+    }
+    fillNoteDefaults(true);
+    m_notes.clear();
+    setEditMode(ListMode);
+    m_list->setContentSize(m_list->size());
+    if (auto *bar = findChild<MPlayerBar *>(QStringLiteral("MPlayerBar"), Qt::FindDirectChildrenOnly))
+        bar->close();
+}
+
+// --- service -----------------------------------------------------------------------------
+
+void MNotesListWid::syncCheck_slots()
+{
+    if (m_userId.isEmpty() || m_parentId.isEmpty() || m_language.isEmpty())
+        return;
+    if (!m_manager || !m_manager->checkModifiedFromServer_slots())
+        stopBusy();
+}
+
+void MNotesListWid::syncFinish_slots(QString appId, bool isChanged)
+{
+    MLOG_WARN() << m_parentId + QStringLiteral("---------MNotesListWid:syncFinish-------appId=") + appId
+                       + QStringLiteral(" isChanged=") + (isChanged ? QStringLiteral("true") : QStringLiteral("false"));
+    bool reload = false;
+    if (appId == m_parentId)
+        reload = isChanged || m_notes.isEmpty();
+    else if (appId == QLatin1String("0"))
+        reload = true;
+    if (!reload)
+        return;
+    // Text being typed, a recording or a choice of notes to delete is not swept away: the
+    // list is read again when the editor closes.
+    if (m_mode != ListMode) {
+        m_reloadWaiting = true;
+        return;
+    }
+    m_reloadTimer->start();
+}
+
+void MNotesListWid::downloadProgress_slots(QString dbId, qint64 received, qint64 total)
+{
+    if (dbId != m_current.id)
+        return;
+    if (auto *bar = findChild<MPlayerBar *>(QStringLiteral("MPlayerBar"), Qt::FindDirectChildrenOnly))
+        bar->progress_slots(received, total);
+}
+
+// --- buttons -----------------------------------------------------------------------------
+
+void MNotesListWid::leaveCheckMode()
+{
+    for (TpaNotesItem *row : qAsConst(m_rows)) {
+        row->setCheckMode(false);
+        row->update();
+    }
+}
+
+void MNotesListWid::controlBtn_slots()
+{
+    QObject *from = sender();
+    if (!from)
+        return;
+    const QString name = from->objectName();
+    if (name == QLatin1String("MicrophoneButton")) {
+        startRecording();
+    } else if (name == QLatin1String("KeyboardButton")) {
+        if (m_editArea->isHidden()) {
+            setEditMode(TextMode);
+            fillNoteDefaults(true);
+            m_current.type = kText;
+        } else {
+            setEditMode(ListMode);
+        }
+    } else if (name == QLatin1String("MDeleteButton")) {
+        setEditMode(DeleteMode);
+        for (TpaNotesItem *row : qAsConst(m_rows))
+            row->setCheckMode(true);
+    } else if (name == QLatin1String("MLeftButton")) {
+        if (m_mode == DeleteMode) {
+            leaveCheckMode();
+        } else if (m_mode == RecordMode) {
+            m_recordTimer.stop();
+            dropRecorder();
+        }
+        setEditMode(ListMode);
+    } else if (name == QLatin1String("MRightButton")) {
+        if (m_mode == DeleteMode) {
+            for (int p = 0; p < m_rows.size() && p < m_notes.size(); ++p) {
+                if (m_rows.at(p)->isChecked() && m_manager)
+                    m_manager->deleteNote(m_notes.at(p).id);
+            }
+            leaveCheckMode();
+            QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
+            setEditMode(ListMode);
+        } else if (m_mode == RecordMode) {
+            m_recordTimer.stop();
+            m_current.length = QString::number(m_clock.isValid() ? m_clock.elapsed() : 0);
+            // A recorder that never opened its input writes nothing and reports nothing.
+            if (m_recorder && m_recorder->isRecording())
+                m_recorder->done(QString(), false);
+            else
+                dropRecorder();
+            setEditMode(VoiceTitleMode);
+        }
+    } else if (name == QLatin1String("MSaveButton")) {
+        if (m_mode == TextMode)
+            saveText();
+        else if (m_mode == VoiceTitleMode)
+            saveVoice();
+    } else if (name == QLatin1String("MCancelButton")) {
+        if (m_mode == VoiceTitleMode) {
+            if (m_recorder)
+                m_dropWhenRecorded = true;   // the file is removed when it arrives
+            else if (!m_current.path.isEmpty() && QFile::exists(m_current.path))
+                QFile::remove(m_current.path);
+            m_saveWhenRecorded = false;
+        }
+        setEditMode(ListMode);
+    }
+}
+
+void MNotesListWid::startRecording()
+{
+    // A recorder still open is stopped before the next one opens the device.
+    dropRecorder();
+    setEditMode(RecordMode);
+    fillNoteDefaults(true);
+    m_current.type = kVoice;
+    m_angle = 0;
+    m_clock.start();
+    m_saveWhenRecorded = false;
+    m_dropWhenRecorded = false;
+    m_recorder = new AudioRecorder(this);
+    m_recorder->setDefSaveDir(m_notesDir);
+    connect(m_recorder, &AudioRecorder::done_signals, this, &MNotesListWid::recorderDone_slots);
+    m_recorder->start(0);
+    m_recordTimer.start(kStepMs, this);
+}
+
+void MNotesListWid::dropRecorder()
+{
+    if (!m_recorder)
+        return;
+    m_recorder->disconnect(this);
+    m_recorder->stop();
+    m_recorder->deleteLater();
+    m_recorder = nullptr;
+}
+
+void MNotesListWid::recorderDone_slots(QString path)
+{
+    if (sender() && sender() != m_recorder)
+        return;   // a recorder dropped meanwhile
+    if (m_recorder)
+        m_recorder->deleteLater();
+    m_recorder = nullptr;
+    if (m_dropWhenRecorded) {
+        m_dropWhenRecorded = false;
+        if (!path.isEmpty())
+            QFile::remove(path);
+        return;
+    }
+    m_current.path = path;
+    if (m_saveWhenRecorded) {
+        m_saveWhenRecorded = false;
+        saveVoice();
+    }
+}
+
+void MNotesListWid::saveVoice()
+{
+    m_current.content = m_editor->toPlainText();
+    m_current.type = kVoice;
+    // The note is stored once its file is written, with that file.
+    if (m_recorder) {
+        m_saveWhenRecorded = true;
+        return;
+    }
+    // Without a recording there is no voice to keep (and nothing the service would take).
+    if (m_current.path.isEmpty() || !QFile::exists(m_current.path)) {
+        setEditMode(ListMode);
+        return;
+    }
+    if (m_manager && m_manager->addNote(m_current)) {
+        QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
+        setEditMode(ListMode);
+    }
+}
+
+void MNotesListWid::saveText()
+{
+    const QString text = m_editor->toPlainText();
+    m_editor->clear();
+    bool ok = false;
+    if (m_current.content.isEmpty()) {
+        if (!text.trimmed().isEmpty()) {
+            fillNoteDefaults(false);
+            m_current.content = text;
+            m_current.length = QString::number(text.size());
+            ok = m_manager && m_manager->addNote(m_current);
+            if (!ok)
+                QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
+        }
+    } else if (!text.isEmpty()) {
+        m_current.content = text;
+        if (m_current.type == kText)
+            m_current.length = QString::number(text.size());
+        m_current.modifiedDT = nowText();
+        ok = m_manager && m_manager->modifyNote(m_current);
+    } else {
+        ok = m_manager && m_manager->deleteNote(m_current.id);
+    }
+    fillNoteDefaults(true);
+    if (ok) {
+        QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
+        setEditMode(ListMode);
+    }
+}
+
+void MNotesListWid::textChanged_slots()
+{
+    m_saveButton->setEnabled(m_editor->toPlainText() != m_current.content);
+}
+
+// --- rows and the player -----------------------------------------------------------------
+
+void MNotesListWid::clickedItem_slots()
+{
+    auto *row = qobject_cast<TpaNotesItem *>(sender());
+    if (!row || m_mode == RecordMode || m_mode == VoiceTitleMode)
+        return;
+    if (row->isCheckMode()) {
+        row->setChecked(!row->isChecked());
+        return;
+    }
+    const int p = m_rows.indexOf(row);
+    if (p < 0 || p >= m_notes.size())
+        return;
+    m_current = m_notes.at(p);
+    if (m_current.type == kVoice) {
+        setEditMode(ListMode);
+        openPlayer();
+        return;
+    }
+    setEditMode(TextMode);
+    m_editor->setPlainText(m_current.content);
+    m_saveButton->setText(tr("Save"));
+    m_cancelButton->setText(tr("Cancel"));
+}
+
+void MNotesListWid::openPlayer()
+{
+    TpaNotesItem *row = nullptr;
+    for (int i = 0; i < m_notes.size() && i < m_rows.size(); ++i) {
+        if (m_notes.at(i).id == m_current.id) {
+            row = m_rows.at(i);
+            break;
+        }
+    }
+    if (!row)
+        return;
+    const QPoint listPos = m_list->geometry().topLeft();
+    const QRect rect(listPos.x() + row->x(), listPos.y() - m_list->scrollValue() + row->y(), row->width(), row->height());
+    if (auto *old = findChild<MPlayerBar *>(QStringLiteral("MPlayerBar"), Qt::FindDirectChildrenOnly))
+        old->close();
+    auto *bar = new MPlayerBar(m_imageDir, rect, this);
+    bar->setObjectName(QStringLiteral("MPlayerBar"));
+    bar->resize(size());
+    const QPixmap top = grab(QRect(0, 0, width(), m_list->y()));
+    const int below = m_list->y() + m_list->height();
+    const QPixmap bottom = grab(QRect(0, below, width(), height() - below));
+    bar->setCovers(top, bottom);
+    bar->show();
+    bar->raise();
+    const QString path = m_manager ? m_manager->getNoteFile(m_current.id) : QString();
+    bar->setMedia(path, m_current.length);
+    bar->setFileReady(!path.isEmpty() && QFile::exists(path), false);
+}
+
+bool MNotesListWid::isReloadScheduled() const
+{
+    return m_reloadTimer->isActive();
+}
+
+QString MNotesListWid::recordingTimeText() const
+{
+    return m_recordTime->text();
+}
+
+void MNotesListWid::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_recordTimer.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    QPixmap base(m_imageDir + QStringLiteral("voice_bg1.png"));
+    const QPixmap overlay(m_imageDir + QStringLiteral("voice_bg2.png"));
+    if (!base.isNull()) {
+        MPlayerBar::drawTurned(base, overlay, m_angle);
+        m_recordPicture->setPixmap(base);
+    }
+    m_angle = (m_angle + 15) % 360;
+    const qint64 e = m_clock.isValid() ? m_clock.elapsed() : 0;
+    m_recordTime->setText(QTime(0, 0).addMSecs(int(e % (24 * kHourMs))).toString(QStringLiteral("mm:ss")) + QLatin1Char(':')
+                          + QString::number(e % 1000 / 10));
+}
+
+void MNotesListWid::keyPressEvent(QKeyEvent *event)
+{
+    QWidget::keyPressEvent(event);
+    event->ignore();
+}
+
+void MNotesListWid::keyReleaseEvent(QKeyEvent *event)
+{
+    QWidget::keyReleaseEvent(event);
+    event->ignore();
+}
+
+void MNotesListWid::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (width() <= 0 || height() <= 0)
+        return;
+    QPixmap back(size());
+    drawNinePatch(back, m_imageDir + QStringLiteral("note_bg9.png"), true);
+    drawNinePatch(back, m_imageDir + QStringLiteral("note_bg92.png"), false);
+    QPalette p = palette();
+    p.setBrush(QPalette::All, QPalette::Window, QBrush(back));
+    setPalette(p);
+}

@@ -1,0 +1,418 @@
+#include "audiorecorder.h"
+#include "loopbackservice.h"
+#include "mdatabasemanager.h"
+#include "mnotesfatory.h"
+#include "mnoteslistwid.h"
+#include "mnotesthread.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "silentaudio.h"
+#include "testworkdir.h"
+#include "tpanotesitem.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+// The notes panel of one item against a service that knows nothing (every request fails):
+// editor modes, text saves, the recorder's life, row clicks while busy, the time texts, and
+// reloads after a sync that must not sweep away what the pupil is doing.
+class TestMNotesListWid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void editModes_data();
+    void editModes();
+    void textSaves_data();
+    void textSaves();
+    void markupStaysText();
+    void recordingCancelAndClicks();
+    void voiceSavedBeforeFileIsWritten();
+    void deleteModeChecks();
+    void formatDuration_data();
+    void formatDuration();
+    void dateText_data();
+    void dateText();
+    void syncFinishReloads_data();
+    void syncFinishReloads();
+    void reloadWaitsForTheEditor();
+
+private:
+    void press(const char *name);
+    MyNotesObj seed(const QString &type, const QString &content, const QString &title = QString());
+    QList<MyNotesObj> stored();
+    QStringList wavFiles() const;
+
+    QDateTime m_now;
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_loop;
+    MNotesListWid *m_panel = nullptr;
+};
+
+void TestMNotesListWid::initTestCase()
+{
+    useSilentAudioInput();
+    MNotesThread::setPauseFactor(0);
+    MNotesListWid::setClock([this] { return m_now; });
+}
+
+void TestMNotesListWid::init()
+{
+    m_now = QDateTime(QDate(2026, 5, 20), QTime(10, 0));
+    MTimeouts::setCap(3000);
+    m_dir.reset(new TestWorkDir);
+    m_loop.reset(new LoopbackService);
+    QVERIFY(m_loop->start());
+    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    m_panel = new MNotesListWid;
+    m_panel->resize(800, 600);
+    m_panel->setUserInfo("1001", "zh", m_dir->filePath("myNotes"));
+    m_panel->setApp("200", QString(), false);
+    m_panel->clearList();
+}
+
+void TestMNotesListWid::cleanup()
+{
+    QPointer<MNotesFatory> manager = m_panel->manager();
+    delete m_panel;   // hands the manager over; it goes once its worker has ended
+    m_panel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!manager, 10000);
+    MDatabaseManager::releaseConnection();
+    m_loop.reset();
+    m_dir.reset();
+}
+
+void TestMNotesListWid::press(const char *name)
+{
+    auto *b = m_panel->findChild<QPushButton *>(QLatin1String(name));
+    QVERIFY2(b, name);
+    b->click();
+}
+
+MyNotesObj TestMNotesListWid::seed(const QString &type, const QString &content, const QString &title)
+{
+    MyNotesObj n;
+    n.parentId = "200";
+    n.appId = "0";
+    n.userId = "1001";
+    n.type = type;
+    n.content = content;
+    n.title = title;
+    n.length = "0";
+    n.addDT = n.modifiedDT = "2026-05-01 09:00:00";
+    n.hostType = "app";
+    if (type == "0")
+        n.playUrl = "http://127.0.0.1:9/v.mp4";
+    m_panel->manager()->addNote(n);
+    m_panel->startLoadingChilds_slots();
+    return n;
+}
+
+QList<MyNotesObj> TestMNotesListWid::stored()
+{
+    QList<MyNotesObj> list;
+    m_panel->manager()->getAppNotesList(list, "200", QString());
+    return list;
+}
+
+QStringList TestMNotesListWid::wavFiles() const
+{
+    return QDir(m_dir->filePath("myNotes")).entryList({"*.wav", "*.part", "*.tmp"}, QDir::Files);
+}
+
+void TestMNotesListWid::editModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("editArea");
+    QTest::addColumn<bool>("fontTool");
+    QTest::addColumn<bool>("microphone");
+    QTest::addColumn<bool>("leftRight");
+    QTest::addColumn<QString>("leftText");
+    QTest::addColumn<QString>("rightText");
+    QTest::addColumn<QString>("cancelText");
+    QTest::newRow("list") << int(MNotesListWid::ListMode) << false << false << true << false << "" << "" << "";
+    QTest::newRow("text") << int(MNotesListWid::TextMode) << true << true << true << false << "" << "" << "Cancel";
+    QTest::newRow("record") << int(MNotesListWid::RecordMode) << false << false << false << true << "Cancel" << "Done" << "";
+    QTest::newRow("voice title") << int(MNotesListWid::VoiceTitleMode) << true << false << false << false << "" << ""
+                                 << "Delete";
+    QTest::newRow("delete") << int(MNotesListWid::DeleteMode) << false << false << false << true << "Cancel" << "Delete"
+                            << "";
+}
+
+void TestMNotesListWid::editModes()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, leftRight);
+    m_panel->setEditMode(mode);
+    QCOMPARE(m_panel->editMode(), mode);
+    QTEST(!m_panel->findChild<QWidget *>("MEditArea")->isHidden(), "editArea");
+    QTEST(!m_panel->findChild<QWidget *>("MFontButton")->isHidden(), "fontTool");
+    QTEST(!m_panel->findChild<QWidget *>("MicrophoneButton")->isHidden(), "microphone");
+    auto *left = m_panel->findChild<QPushButton *>("MLeftButton");
+    auto *right = m_panel->findChild<QPushButton *>("MRightButton");
+    QCOMPARE(!left->isHidden(), leftRight);
+    QCOMPARE(!right->isHidden(), leftRight);
+    if (leftRight) {
+        QTEST(left->text(), "leftText");
+        QTEST(right->text(), "rightText");
+    }
+    QFETCH(QString, cancelText);
+    if (!cancelText.isEmpty())
+        QCOMPARE(m_panel->findChild<QPushButton *>("MCancelButton")->text(), cancelText);
+    if (mode == MNotesListWid::VoiceTitleMode)
+        QCOMPARE(m_panel->editor()->toPlainText(), QStringLiteral("New Voice Notes"));
+    if (mode == MNotesListWid::TextMode)
+        QVERIFY(!m_panel->findChild<QPushButton *>("MSaveButton")->isEnabled());
+}
+
+void TestMNotesListWid::textSaves_data()
+{
+    QTest::addColumn<QString>("seedType");   // empty: a new note from the keyboard button
+    QTest::addColumn<QString>("seedContent");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("contents");   // the stored notes afterwards
+    QTest::addColumn<QString>("length");         // of the note holding the typed text
+    QTest::addColumn<int>("modeAfter");
+    const int list = MNotesListWid::ListMode;
+    QTest::newRow("five characters") << "" << "" << "12345" << QStringList{"12345"} << "5" << list;
+    QTest::newRow("Chinese counts characters") << "" << "" << "床前明月光" << QStringList{"床前明月光"} << "5" << list;
+    QTest::newRow("spaces only store nothing") << "" << "" << "  \n " << QStringList{} << "" << int(MNotesListWid::TextMode);
+    QTest::newRow("edited") << "1" << "old" << "new text" << QStringList{"new text"} << "8" << list;
+    QTest::newRow("emptied is deleted") << "1" << "old" << "" << QStringList{} << "" << list;
+    QTest::newRow("text on a video note adds one") << "0" << "" << "看完了" << QStringList{"看完了", ""} << "3" << list;
+}
+
+void TestMNotesListWid::textSaves()
+{
+    QFETCH(QString, seedType);
+    QFETCH(QString, seedContent);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, contents);
+    QFETCH(QString, length);
+    if (seedType.isEmpty()) {
+        press("KeyboardButton");
+    } else {
+        seed(seedType, seedContent, "第1课");
+        QCOMPARE(m_panel->notes().size(), 1);
+        m_panel->rows().at(0)->clicked_slots();
+        QCOMPARE(m_panel->editor()->toPlainText(), seedContent);
+    }
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::TextMode));
+    m_now = m_now.addSecs(60);
+    m_panel->editor()->setPlainText(typed);
+    press("MSaveButton");
+    QTEST(m_panel->editMode(), "modeAfter");
+    QVERIFY(m_panel->editor()->toPlainText().isEmpty());
+
+    QStringList got;
+    for (const MyNotesObj &n : stored())
+        got << n.content;
+    got.sort();
+    contents.sort();
+    QCOMPARE(got, contents);
+    for (const MyNotesObj &n : stored()) {
+        if (n.content != typed)
+            continue;
+        QCOMPARE(n.length, length);
+        QCOMPARE(n.modifiedDT, m_now.toString(kNotesTimeFormat));
+        if (seedType == "0") {   // built from the video note's fields
+            QCOMPARE(n.type, QStringLiteral("0"));
+            QCOMPARE(n.title, QStringLiteral("第1课"));
+            QCOMPARE(n.playUrl, QStringLiteral("http://127.0.0.1:9/v.mp4"));
+            QCOMPARE(n.addDT, m_now.toString(kNotesTimeFormat));
+        }
+    }
+    if (!contents.isEmpty())
+        QTRY_COMPARE(m_panel->notes().size(), contents.size());
+}
+
+void TestMNotesListWid::markupStaysText()
+{
+    const QString markup = "<b>粗体</b> & <i>x</i>\n第二行";
+    seed("1", markup);
+    m_panel->rows().at(0)->clicked_slots();
+    QCOMPARE(m_panel->editor()->toPlainText(), markup);
+    QVERIFY(!m_panel->findChild<QPushButton *>("MSaveButton")->isEnabled());   // nothing changed
+    m_panel->editor()->setPlainText(markup + "!");
+    QVERIFY(m_panel->findChild<QPushButton *>("MSaveButton")->isEnabled());
+}
+
+void TestMNotesListWid::recordingCancelAndClicks()
+{
+    seed("1", "a text note");
+    press("MicrophoneButton");
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::RecordMode));
+    QPointer<AudioRecorder> first = m_panel->recorder();
+    QVERIFY(first);
+    m_panel->rows().at(0)->clicked_slots();   // ignored while recording
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::RecordMode));
+    QTRY_VERIFY(!m_panel->recordingTimeText().isEmpty());
+
+    press("MLeftButton");   // Cancel
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QVERIFY(!m_panel->recorder());
+    QTRY_VERIFY(!first);
+    QCOMPARE(wavFiles(), QStringList());
+
+    press("MicrophoneButton");   // starts again from nothing
+    QVERIFY(m_panel->recordingTimeText().isEmpty());
+    QVERIFY(m_panel->recorder());
+    QVERIFY(m_panel->recorder() != first);
+    press("MLeftButton");
+    QTRY_COMPARE(wavFiles(), QStringList());
+    QCOMPARE(stored().size(), 1);
+}
+
+void TestMNotesListWid::voiceSavedBeforeFileIsWritten()
+{
+    press("MicrophoneButton");
+    QPointer<AudioRecorder> recorder = m_panel->recorder();
+    QVERIFY(recorder);
+    if (!recorder->isRecording())
+        QSKIP("no audio input opens here");
+    press("MRightButton");   // Done: the file is reported after this returns
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::VoiceTitleMode));
+    m_panel->rows();   // clicks are ignored now too
+    m_panel->editor()->setPlainText("我的录音");
+    press("MSaveButton");   // before the recorder has reported its file
+    QTRY_COMPARE(stored().size(), 1);
+    const MyNotesObj n = stored().first();
+    QCOMPARE(n.type, QStringLiteral("3"));
+    QCOMPARE(n.content, QStringLiteral("我的录音"));
+    QVERIFY(!n.path.isEmpty());
+    QVERIFY(QFileInfo(n.path).isFile());
+    QVERIFY(QFileInfo(n.path).absolutePath().startsWith(QDir(m_dir->filePath("myNotes")).absolutePath()));
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QTRY_VERIFY(!recorder);
+
+    // Done, then Delete before the file arrived: the file goes when it comes.
+    press("MicrophoneButton");
+    press("MRightButton");
+    press("MCancelButton");
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QTRY_VERIFY(!m_panel->recorder());
+    QTRY_COMPARE(wavFiles().size(), 1);
+    QCOMPARE(stored().size(), 1);
+}
+
+void TestMNotesListWid::deleteModeChecks()
+{
+    seed("1", "one");
+    seed("1", "two");
+    seed("1", "three");
+    QCOMPARE(m_panel->notes().size(), 3);
+    press("MDeleteButton");
+    for (TpaNotesItem *row : m_panel->rows())
+        QVERIFY(row->isCheckMode());
+    press("MRightButton");   // nothing ticked: nothing goes
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QTRY_COMPARE(m_panel->notes().size(), 3);
+    for (TpaNotesItem *row : m_panel->rows())
+        QVERIFY(!row->isCheckMode());
+
+    press("MDeleteButton");
+    m_panel->rows().at(0)->clicked_slots();
+    m_panel->rows().at(2)->clicked_slots();
+    m_panel->rows().at(2)->clicked_slots();   // ticked and unticked
+    m_panel->rows().at(1)->clicked_slots();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::DeleteMode));   // clicks only tick
+    const QString kept = m_panel->notes().at(2).content;
+    press("MRightButton");
+    QTRY_COMPARE(m_panel->notes().size(), 1);
+    QCOMPARE(m_panel->notes().first().content, kept);
+    QCOMPARE(stored().size(), 1);
+}
+
+void TestMNotesListWid::formatDuration_data()
+{
+    QTest::addColumn<QString>("length");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an hour and more") << "3725000" << "01:02:05";
+    QTest::newRow("under a minute") << "59000" << "00:59";
+    QTest::newRow("zero") << "0" << "00:00";
+    QTest::newRow("not a number") << "abc" << "00:00";
+    QTest::newRow("a day has no text") << "86400000" << "";
+    QTest::newRow("past int") << "3000000000" << "";
+}
+
+void TestMNotesListWid::formatDuration()
+{
+    QFETCH(QString, length);
+    QTEST(MNotesListWid::formatDuration(length), "text");
+}
+
+void TestMNotesListWid::dateText_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("today") << "2026-05-20 08:30:00" << "Today 08:30:00";
+    QTest::newRow("yesterday") << "2026-05-19 08:30:00" << "Yesterday 08:30:00";
+    QTest::newRow("earlier") << "2026-05-18 23:59:59" << "2026-05-18 23:59:59";
+    QTest::newRow("tomorrow") << "2026-05-21 08:30:00" << "2026-05-21 08:30:00";
+    QTest::newRow("unreadable") << "gestern" << "gestern";
+}
+
+void TestMNotesListWid::dateText()
+{
+    QFETCH(QString, time);
+    QTEST(MNotesListWid::dateText(time), "text");
+}
+
+void TestMNotesListWid::syncFinishReloads_data()
+{
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("reloads");
+    QTest::newRow("nothing came") << "0" << false << true;
+    QTest::newRow("this item changed") << "200" << true << true;
+    QTest::newRow("this item unchanged") << "200" << false << false;
+    QTest::newRow("another item") << "201" << true << false;
+}
+
+void TestMNotesListWid::syncFinishReloads()
+{
+    QFETCH(QString, appId);
+    QFETCH(bool, changed);
+    QFETCH(bool, reloads);
+    seed("1", "shown");
+    MyNotesObj later;
+    later.parentId = "200";
+    later.appId = "0";
+    later.type = "1";
+    later.content = "arrived";
+    later.addDT = later.modifiedDT = "2026-05-02 09:00:00";
+    m_panel->manager()->addNote(later);   // in the table, not yet on show
+    QVERIFY(QMetaObject::invokeMethod(m_panel, "syncFinish_slots", Q_ARG(QString, appId), Q_ARG(bool, changed)));
+    QCOMPARE(m_panel->isReloadScheduled(), reloads);
+    if (reloads)
+        QTRY_COMPARE(m_panel->notes().size(), 2);
+    else
+        QCOMPARE(m_panel->notes().size(), 1);
+}
+
+void TestMNotesListWid::reloadWaitsForTheEditor()
+{
+    seed("1", "shown");
+    press("KeyboardButton");
+    m_panel->editor()->setPlainText("half a sentence");
+    QVERIFY(QMetaObject::invokeMethod(m_panel, "syncFinish_slots", Q_ARG(QString, "0"), Q_ARG(bool, true)));
+    QVERIFY(m_panel->isReloadWaiting());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::TextMode));
+    QCOMPARE(m_panel->editor()->toPlainText(), QStringLiteral("half a sentence"));
+    press("MSaveButton");
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QVERIFY(!m_panel->isReloadWaiting());
+    QTRY_COMPARE(m_panel->notes().size(), 2);
+}
+
+QTEST_MAIN(TestMNotesListWid)
+#include "tst_mnoteslistwid.moc"

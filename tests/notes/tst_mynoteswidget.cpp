@@ -1,0 +1,271 @@
+#include "loadingwid.h"
+#include "loopbackservice.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mlistitem.h"
+#include "mnotesfatory.h"
+#include "mnoteslistwid.h"
+#include "mnotesthread.h"
+#include "mserviceconfig.h"
+#include "mtimeouts.h"
+#include "mylistview_ver.h"
+#include "mynoteswidget.h"
+#include "testworkdir.h"
+
+#include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+// The My Notes screen against a service that has nothing (every request fails): pages, the
+// empty screen, a class's lessons menu, the sliding notes page, search and keys.
+class TestMyNotesWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void nextPage_data();
+    void nextPage();
+    void noNotesShowsTheTip();
+    void classMenuToggles();
+    void secondLessonDuringSlide();
+    void marketItemOpensNotes();
+    void searchAndKeys();
+    void escapeCloses();
+
+private:
+    void newScreen(bool seedItems);
+    void addApp(const QString &appId, const QString &title, const QString &comeFrom, const QString &last);
+    void addNote(const QString &parentId, const QString &appId, const QString &title, const QString &content);
+    void key(int k);
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<LoopbackService> m_loop;
+    QPointer<MyNotesWidget> m_screen;
+    QPointer<MNotesFatory> m_manager;
+    QPointer<MNotesFatory> m_pageManager;
+};
+
+void TestMyNotesWidget::initTestCase()
+{
+    MNotesThread::setPauseFactor(0);
+}
+
+void TestMyNotesWidget::init()
+{
+    MTimeouts::setCap(3000);
+    m_dir.reset(new TestWorkDir);
+    m_loop.reset(new LoopbackService);
+    QVERIFY(m_loop->start());
+    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
+    MServiceConfig::reload();
+    g_tarvelUid = QStringLiteral("1001");
+}
+
+void TestMyNotesWidget::cleanup()
+{
+    if (m_screen && m_screen->notesPage())
+        m_pageManager = m_screen->notesPage()->manager();
+    delete m_screen.data();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_manager && !m_pageManager, 10000);
+    MDatabaseManager::releaseConnection();
+    m_loop.reset();
+    m_dir.reset();
+}
+
+void TestMyNotesWidget::newScreen(bool seedItems)
+{
+    m_screen = new MyNotesWidget;
+    m_screen->resize(1200, 720);
+    m_manager = m_screen->manager();
+    if (seedItems) {   // before the first listing, 300 ms after construction
+        addApp("777", "小学语文·古诗词启蒙", "app", "2026-11-13 07:40:00");
+        addApp("3101", "拼音乐园", "market", "2026-11-03 18:20:00");
+        addNote("777", "1", "静夜思", "床前明月光");
+        addNote("777", "2", "春晓", "春眠不觉晓");
+        addNote("3101", "0", "", "b p m f");
+    }
+    m_screen->show();
+}
+
+void TestMyNotesWidget::addApp(const QString &appId, const QString &title, const QString &comeFrom, const QString &last)
+{
+    NotesAppObj a;
+    a.appId = appId;
+    a.rowOrOwner = "1001";
+    a.title = title;
+    a.comeFrom = comeFrom;
+    a.lastAddDT = last;
+    QVERIFY(m_manager->store().saveNotesApp(a));
+}
+
+void TestMyNotesWidget::addNote(const QString &parentId, const QString &appId, const QString &title, const QString &content)
+{
+    MyNotesObj n;
+    n.parentId = parentId;
+    n.appId = appId;
+    n.userId = "1001";
+    n.type = "1";
+    n.title = title;
+    n.content = content;
+    n.addDT = n.modifiedDT = "2026-11-01 09:00:00";
+    n.hostType = parentId == "3101" ? "market" : "app";
+    QVERIFY(m_manager->addNote(n));
+}
+
+void TestMyNotesWidget::key(int k)
+{
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_screen.data(), &release);
+}
+
+void TestMyNotesWidget::nextPage_data()
+{
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<int>("perPage");
+    QTest::addColumn<int>("page");
+    QTest::newRow("none") << 0 << 10 << 1;
+    QTest::newRow("one full page") << 10 << 10 << 2;
+    QTest::newRow("a page and a part") << 14 << 10 << 3;
+    QTest::newRow("two full pages") << 20 << 10 << 3;
+    QTest::newRow("one") << 1 << 10 << 2;
+    QTest::newRow("no room") << 5 << 0 << 1;
+}
+
+void TestMyNotesWidget::nextPage()
+{
+    QFETCH(int, shown);
+    QFETCH(int, perPage);
+    QTEST(MyNotesWidget::nextPage(shown, perPage), "page");
+}
+
+void TestMyNotesWidget::noNotesShowsTheTip()
+{
+    newScreen(false);
+    QTRY_COMPARE(m_screen->tipText(), QStringLiteral("You do not have notes"));
+    QCOMPARE(m_screen->spinnerStarts(), 1);
+    QVERIFY(!m_screen->bigSpinner()->isRunning());
+    QVERIFY(m_screen->apps().isEmpty());
+    QVERIFY(m_screen->findChild<QPushButton *>("MSearchButton")->isHidden());
+}
+
+void TestMyNotesWidget::classMenuToggles()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    QVERIFY(!m_screen->findChild<QPushButton *>("MSearchButton")->isHidden());
+    QCOMPARE(m_screen->apps().first().appId, QStringLiteral("777"));   // newest first
+    MListItem *classRow = m_screen->appRows().at(0);
+
+    classRow->clicked_slots();
+    QVERIFY(m_screen->childMenu());
+    QVERIFY(!m_screen->childMenu()->isHidden());
+    QCOMPARE(m_screen->childRecords().size(), 2);
+    QCOMPARE(m_screen->selectedApp(), 0);
+    QCOMPARE(m_screen->syncedApps(), QSet<QString>{"777"});
+    QCOMPARE(m_manager->pendingSyncs().size(), 1);
+    // The menu sits right below its row.
+    QCOMPARE(m_screen->childMenu()->y(), classRow->y() + classRow->height());
+    QTRY_VERIFY(m_manager->pendingSyncs().isEmpty());   // handed to the worker
+
+    classRow->clicked_slots();   // closes
+    QVERIFY(m_screen->childMenu()->isHidden());
+    QVERIFY(!classRow->isSelected());
+    classRow->clicked_slots();   // opens again, without asking the service again
+    QVERIFY(!m_screen->childMenu()->isHidden());
+    QCOMPARE(m_screen->childRecords().size(), 2);
+    QVERIFY(m_manager->pendingSyncs().isEmpty());
+}
+
+void TestMyNotesWidget::secondLessonDuringSlide()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->appRows().at(0)->clicked_slots();
+    QCOMPARE(m_screen->childRows().size(), 2);
+    m_screen->childRows().at(0)->clicked_slots();
+    QVERIFY(m_screen->findChild<QPropertyAnimation *>("MNotesListWidAnimation"));
+    MNotesListWid *page = m_screen->notesPage();
+    QVERIFY(page);
+    m_screen->childRows().at(1)->clicked_slots();   // ignored while the page slides
+    QVERIFY(m_screen->childRows().at(0)->isSelected());
+    QVERIFY(!m_screen->childRows().at(1)->isSelected());
+    QTRY_VERIFY(!m_screen->findChild<QPropertyAnimation *>("MNotesListWidAnimation"));
+    QTRY_COMPARE(page->notes().size(), 1);
+    const QString first = page->notes().first().content;
+    QVERIFY(first == QStringLiteral("床前明月光") || first == QStringLiteral("春眠不觉晓"));
+    QVERIFY(page->x() > 0);   // beside the list
+
+    m_screen->childRows().at(1)->clicked_slots();   // now it is taken
+    QCOMPARE(m_screen->notesPage(), page);   // the page is reused
+    QTRY_VERIFY(!m_screen->findChild<QPropertyAnimation *>("MNotesListWidAnimation"));
+    QTRY_COMPARE(page->notes().size(), 1);
+    QVERIFY(page->notes().first().content != first);
+}
+
+void TestMyNotesWidget::marketItemOpensNotes()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->appRows().at(1)->clicked_slots();
+    QVERIFY(!m_screen->childMenu() || m_screen->childMenu()->isHidden());
+    QVERIFY(m_screen->notesPage());
+    QTRY_COMPARE(m_screen->notesPage()->notes().size(), 1);
+    QCOMPARE(m_screen->notesPage()->notes().first().content, QStringLiteral("b p m f"));
+}
+
+void TestMyNotesWidget::searchAndKeys()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();
+    auto *edit = m_screen->findChild<QLineEdit *>("MSearchEdit");
+    QVERIFY(edit);
+    const int starts = m_screen->spinnerStarts();
+    key(Qt::Key_Return);   // nothing typed: nothing happens
+    QCOMPARE(m_screen->spinnerStarts(), starts);
+
+    key(Qt::Key_Escape);   // closes the search, not the screen
+    QTRY_VERIFY(!m_screen->findChild<QLineEdit *>("MSearchEdit"));
+    QVERIFY(m_screen->isVisible());
+
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();
+    m_screen->findChild<QLineEdit *>("MSearchEdit")->setText("古诗");
+    key(Qt::Key_Enter);
+    QCOMPARE(m_screen->spinnerStarts(), starts + 1);
+    // The service has nothing: the search ends empty.
+    QTRY_VERIFY(m_screen->isSearchMode());
+    QCOMPARE(m_screen->titleText(), QStringLiteral("Search Results"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("No search results"));
+    QVERIFY(m_screen->apps().isEmpty());
+
+    QSignalSpy closed(m_screen.data(), &MyNotesWidget::closeSignal);
+    key(Qt::Key_Escape);   // back to the normal listing
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    QVERIFY(!m_screen->isSearchMode());
+    QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
+    QCOMPARE(closed.size(), 0);
+}
+
+void TestMyNotesWidget::escapeCloses()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->appRows().at(1)->clicked_slots();   // with the notes page open
+    QVERIFY(m_screen->notesPage());
+    m_pageManager = m_screen->notesPage()->manager();
+    QSignalSpy closed(m_screen.data(), &MyNotesWidget::closeSignal);
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(closed.size(), 1);
+    QCOMPARE(closed.first().first().toInt(), 0);
+    QTRY_VERIFY(!m_screen);   // deleted on close, without waiting for the workers
+}
+
+QTEST_MAIN(TestMyNotesWidget)
+#include "tst_mynoteswidget.moc"
