@@ -300,6 +300,21 @@
     </message>
 </context>
 <context>
+    <name>MCloudReader</name>
+    <message>
+        <source>Press and hold a channel to remove channels from the shelf</source>
+        <translation>按住一个频道，就可以把频道从书架上移除</translation>
+    </message>
+    <message>
+        <source>Your shelf is empty. Tap + to add reading channels.</source>
+        <translation>书架还是空的。点 + 添加阅读频道吧。</translation>
+    </message>
+    <message>
+        <source>My reading shelf</source>
+        <translation>我的书架</translation>
+    </message>
+</context>
+<context>
     <name>MCommentEditWid</name>
     <message>
         <source>Click to score</source>
@@ -1233,6 +1248,13 @@
     <message>
         <source>Data download failed, please try again</source>
         <translation>数据下载失败，请重试</translation>
+    </message>
+</context>
+<context>
+    <name>ReadingNetworkDialog</name>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
     </message>
 </context>
 <context>

@@ -17,6 +17,7 @@
 // onlinenote        MyNotesWidget               (notes)
 // theme             MOnlineWallpaper            (home)
 // A key whose page is not registered in registerHomeScreen() does nothing when tapped.
+// No tile opens the reading shelf (MCloudReader, reading); MCloudReader::open() makes it.
 
 namespace HomeRegistration {
 void registerHomeScreen();

@@ -342,7 +342,7 @@ void MSubscriptionRead::onReadItemCliked()
 
 bool MSubscriptionRead::openArticle(int position)
 {
-    if (position < 0)
+    if (position < 0 || m_closing)
         return false;
     m_requestedPosition = position;
     if (position >= m_detailLinks.size()) {
@@ -397,7 +397,9 @@ void MSubscriptionRead::detaileJsonDownFailed(int position)
 
 void MSubscriptionRead::toDownLoadDetailPicture(QStringList urls)
 {
-    if (!urls.isEmpty())
+    // A page on its way out asks for nothing more: a new request would start its worker again
+    // and hold the close until it ended.
+    if (!urls.isEmpty() && !m_closing)
         m_picThread->addTasks(urls);
 }
 

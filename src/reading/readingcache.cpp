@@ -6,6 +6,7 @@
 #include "urltofilename.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace ReadingCache {
 
@@ -60,6 +61,29 @@ QString channelProductPagedUrl(const QString &channelId, int limit, const QStrin
             .arg(MNetworkHelper::encodeValue(channelId), QString::number(limit),
                  MNetworkHelper::encodeValue(since), QString::number(newestId),
                  QString::number(batch)));
+}
+
+QString categoryListUrl()
+{
+    return MServiceConfig::url(MServiceConfig::ReadingShop,
+                               QStringLiteral("shop/v1/channelCategory/index/9313/tpa:1.json"));
+}
+
+QString channelListUrl(const QString &categoryId)
+{
+    return MServiceConfig::url(MServiceConfig::ReadingShop,
+                               QStringLiteral("shop/v1/channelCategory/index/%1/1.json")
+                                   .arg(MNetworkHelper::encodeValue(categoryId)));
+}
+
+bool isCachedPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    const QString pictures = QFileInfo(pictureFolder()).canonicalFilePath();
+    return !folder.isEmpty() && folder == pictures && info.isFile() && !info.isSymLink();
 }
 
 } // namespace ReadingCache

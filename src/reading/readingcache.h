@@ -1,7 +1,7 @@
 #pragma once
 // Where the channel reader keeps what it fetches from the reading shop: the list and article
 // pages under the data root's "cloudReader/json/", their pictures under
-// "cloudReader/picture/", and the addresses of the channel-product lists.
+// "cloudReader/picture/", and the addresses of the channel-product and channel-category lists.
 
 #include <QString>
 
@@ -26,5 +26,12 @@ QString picturePath(const QString &url);
 QString channelProductUrl(const QString &channelId, int limit, const QString &since);
 QString channelProductPagedUrl(const QString &channelId, int limit, const QString &since,
                                int newestId, int batch);
+// The channel picker's root categories, and the channels of one category.
+QString categoryListUrl();
+QString channelListUrl(const QString &categoryId);
+
+// True when path names a file inside the picture folder (links resolved), so that a picture
+// the reading pages give up on may be removed.
+bool isCachedPicture(const QString &path);
 
 } // namespace ReadingCache

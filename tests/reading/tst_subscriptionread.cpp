@@ -4,6 +4,7 @@
 
 #include "contviewmagabs.h"
 #include "downloaddetailjsonthread.h"
+#include "downloaddetailpicthread.h"
 #include "mhscrollwidget.h"
 #include "mmessagedialog.h"
 #include "mreadingrandom.h"
@@ -35,6 +36,7 @@ private slots:
     void escapeDuringABatchKeepsThePage();
     void escapeClosesTheArticleThenThePage();
     void lateNeighbourOpensNoViewer();
+    void closingPageTakesNoNewDownloads();
 
 private:
     // The tiles of one page of the pager, by list position.
@@ -293,6 +295,28 @@ void TestSubscriptionRead::lateNeighbourOpensNoViewer()
     // A tile tapped afterwards opens as before.
     QTest::mouseClick(tilesOf(*page, 0).value(1), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     QTRY_VERIFY(page->articleView());
+}
+
+void TestSubscriptionRead::closingPageTakesNoNewDownloads()
+{
+    m_shop->setBatch(1, 5);
+    m_shop->setBatch(2, 5);
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_shop->service.route("GET", "/readingshop/pictures/slow.*", hang);
+    QScopedPointer<MSubscriptionRead> page(openReader());
+    QSignalSpy closed(page.data(), &MSubscriptionRead::closeSignal);
+    const QString slow = m_shop->service.baseUrl() + "/readingshop/pictures/slow1.png";
+    page->toDownLoadDetailPicture({slow});
+    QTRY_VERIFY(page->pictureThread()->isRunning());
+    release(page.data(), Qt::Key_Close);
+    // The viewer asks for more while the page waits for its workers: nothing is queued, so
+    // the worker in its wait is not started again.
+    page->toDownLoadDetailPicture({m_shop->service.baseUrl() + "/readingshop/pictures/slow2.png"});
+    QVERIFY(!page->openArticle(3));
+    QCOMPARE(page->pictureThread()->queuedCount(), 0);
+    QCOMPARE(page->articleThread()->queuedCount(), 0);
+    QTRY_COMPARE(closed.size(), 1);
 }
 
 QTEST_MAIN(TestSubscriptionRead)

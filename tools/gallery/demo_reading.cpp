@@ -1,5 +1,5 @@
-// Gallery page of the channel reader on a sample channel of the reading shop configured for
-// the installation (services.ini or TARVEL_SERVICES), for example the sample platform:
+// Gallery pages of the reading shelf and of the channel reader on the reading shop configured
+// for the installation (services.ini or TARVEL_SERVICES), for example the sample platform:
 //   sample-platform --services /tmp/sample.ini &
 //   TARVEL_SERVICES=/tmp/sample.ini gallery --workdir /tmp/reading-demo --page "Channel reader"
 // The reader covers the whole desktop as it does in the client; Escape closes it. The channel
@@ -7,6 +7,8 @@
 // articles, 90013 has thirteen, 90500 has a failing, a slow and a pictureless article).
 
 #include "galleryregistry.h"
+#include "mcloudreader.h"
+#include "mdatabaseschema.h"
 #include "mqaprotocol.h"
 #include "mscreensize.h"
 #include "mserviceconfig.h"
@@ -17,7 +19,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-static GalleryPage channelReader("Channel reader", [](QWidget *parent) {
+#include <functional>
+
+namespace {
+// A gallery page whose screen covers the desktop as it does in the client: make() builds it
+// (null when it closed while it loaded) once the page stands; it goes with the page or when
+// it sends closeSignal.
+template<typename Screen>
+QWidget *overDesktop(QWidget *parent, const QString &text, std::function<Screen *()> make)
+{
     auto *page = new QWidget(parent);
     auto *box = new QVBoxLayout(page);
     auto *status = new QLabel(page);
@@ -27,31 +37,57 @@ static GalleryPage channelReader("Channel reader", [](QWidget *parent) {
         status->setText(QStringLiteral("No services configured: start sample-platform and set TARVEL_SERVICES."));
         return page;
     }
-    const QString channel = qEnvironmentVariableIsSet("TARVEL_READER_CHANNEL")
-                                ? qEnvironmentVariable("TARVEL_READER_CHANNEL")
-                                : QStringLiteral("94011");
-    status->setText(QStringLiteral("The reader of channel %1 covers the desktop; Escape closes it.").arg(channel));
-    QTimer::singleShot(0, page, [page, channel] {
-        auto *reader = new MSubscriptionRead(channel, nullptr);
-        QPointer<MSubscriptionRead> guard(reader);
-        QObject::connect(page, &QObject::destroyed, reader, [guard] {
+    status->setText(text);
+    QTimer::singleShot(0, page, [page, make] {
+        Screen *screen = make();
+        if (!screen)
+            return;
+        QPointer<Screen> guard(screen);
+        QObject::connect(page, &QObject::destroyed, screen, [guard] {
             if (guard)
                 guard->deleteLater();
         });
-        QObject::connect(reader, &MSubscriptionRead::closeSignal, reader, &QObject::deleteLater);
-        reader->setWindowFlag(Qt::FramelessWindowHint);
-        reader->setTitle(MQaProtocol::widen(QString::fromUtf8("睡前故事")));
-        reader->move(0, 0);
-        reader->init();
-        if (guard) {
-            reader->show();
-            // Over the gallery's own window, which may be shown after this page is made.
-            QTimer::singleShot(300, reader, [reader] {
-                reader->raise();
-                reader->activateWindow();
-                reader->setFocus(Qt::ActiveWindowFocusReason);
-            });
-        }
+        QObject::connect(screen, &Screen::closeSignal, screen, &QObject::deleteLater);
+        screen->setWindowFlag(Qt::FramelessWindowHint);
+        screen->move(0, 0);
+        screen->show();
+        // Over the gallery's own window, which may be shown after this page is made.
+        QTimer::singleShot(300, screen, [screen] {
+            screen->raise();
+            screen->activateWindow();
+            screen->setFocus(Qt::ActiveWindowFocusReason);
+        });
     });
     return page;
+}
+} // namespace
+
+static GalleryPage channelReader("Channel reader", [](QWidget *parent) {
+    const QString channel = qEnvironmentVariableIsSet("TARVEL_READER_CHANNEL")
+                                ? qEnvironmentVariable("TARVEL_READER_CHANNEL")
+                                : QStringLiteral("94011");
+    return overDesktop<MSubscriptionRead>(
+        parent, QStringLiteral("The reader of channel %1 covers the desktop; Escape closes it.").arg(channel),
+        [channel]() -> MSubscriptionRead * {
+            auto *reader = new MSubscriptionRead(channel, nullptr);
+            QPointer<MSubscriptionRead> guard(reader);
+            reader->setWindowFlag(Qt::FramelessWindowHint);
+            reader->setTitle(MQaProtocol::widen(QString::fromUtf8("睡前故事")));
+            reader->move(0, 0);
+            reader->init();
+            return guard.data();
+        });
+});
+
+// The reading shelf as a pupil meets it: empty at first, "+" opens the channel picker, the
+// chosen channels stay on the shelf (they are saved in the working directory's database), a
+// channel grows into its reader, and a long press switches delete mode. Escape or the back
+// button closes it:
+//   TARVEL_SERVICES=/tmp/sample.ini gallery --workdir /tmp/reading-demo --page "Reading shelf"
+static GalleryPage readingShelf("Reading shelf", [](QWidget *parent) {
+    // The shelf keeps its channels in the installation's database.
+    checkDatabase();
+    return overDesktop<MCloudReader>(
+        parent, QStringLiteral("The reading shelf covers the desktop; Escape or the back button closes it."),
+        [] { return MCloudReader::open(nullptr); });
 });

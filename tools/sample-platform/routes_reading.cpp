@@ -12,7 +12,9 @@ namespace {
 using Reply = LoopbackService::Reply;
 using Request = LoopbackService::Request;
 
-const char *const kCategories[] = {"童话故事", "自然科学", "历史人物", "趣味数学"};
+// The last category has no channels yet: the picker shows an empty list for it.
+const char *const kCategories[] = {"童话故事", "自然科学", "历史人物", "趣味数学", "新书预告"};
+const int kEmptyCategory = 9405;
 const char *const kChannels[] = {"睡前故事", "动物世界", "宇宙探秘", "成语故事", "小小发明家"};
 const char *const kArticles[] = {"小兔子找朋友", "月亮为什么会变", "蚂蚁搬家", "会唱歌的树",
                                  "企鹅的冬天", "彩虹从哪里来", "勇敢的小船", "种子的旅行"};
@@ -71,6 +73,8 @@ static SampleArea reading(QStringLiteral("reading"), [](LoopbackService &service
                       QJsonArray data;
                       int n = 0;
                       for (const char *name : kChannels) {
+                          if (category == kEmptyCategory)
+                              break;
                           const int id = category * 10 + ++n;
                           data.append(QJsonArray{QJsonObject{
                               {"id", id},
