@@ -27,7 +27,7 @@ QToolButton *topButton(const QString &name, const QString &picture, const QStrin
     button->setIconSize(icon.size());
     button->setText(text);
     button->setFont(font);
-    button->setStyleSheet(QStringLiteral("QToolButton{background-color:transparent;color:white;}"));
+    button->setStyleSheet(QStringLiteral("QToolButton{background-color:transparent;color:white;border:0px;}"));
     return button;
 }
 
