@@ -841,6 +841,95 @@
     </message>
 </context>
 <context>
+    <name>MReportComplexWid</name>
+    <message>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Summary of various disciplines to grasp the situation</source>
+        <translation>各学科掌握情况汇总</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>分享</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>学科</translation>
+    </message>
+    <message>
+        <source>Teaching material</source>
+        <translation>教材</translation>
+    </message>
+    <message>
+        <source>Grade</source>
+        <translation>年级</translation>
+    </message>
+    <message>
+        <source>Schedule</source>
+        <translation>掌握程度</translation>
+    </message>
+</context>
+<context>
+    <name>MReportInfoWid</name>
+    <message>
+        <source>Report</source>
+        <translation>报告</translation>
+    </message>
+    <message>
+        <source>Knowledge</source>
+        <translation>知识点</translation>
+    </message>
+    <message>
+        <source>Progress rate</source>
+        <translation>掌握率</translation>
+    </message>
+</context>
+<context>
+    <name>MReportWid</name>
+    <message>
+        <source>Return</source>
+        <translation>返回</translation>
+    </message>
+    <message>
+        <source>Learning situation</source>
+        <translation>学习情况</translation>
+    </message>
+    <message>
+        <source>Stage</source>
+        <translation>学段</translation>
+    </message>
+    <message>
+        <source>Subject</source>
+        <translation>学科</translation>
+    </message>
+    <message>
+        <source>Teaching material</source>
+        <translation>教材</translation>
+    </message>
+    <message>
+        <source>Grade</source>
+        <translation>年级</translation>
+    </message>
+    <message>
+        <source>Start Query</source>
+        <translation>开始查询</translation>
+    </message>
+    <message>
+        <source>Primary School</source>
+        <translation>小学</translation>
+    </message>
+    <message>
+        <source>Middle School</source>
+        <translation>初中</translation>
+    </message>
+    <message>
+        <source>High School</source>
+        <translation>高中</translation>
+    </message>
+</context>
+<context>
     <name>MSubscriptionRead</name>
     <message>
         <source>Information</source>

@@ -12,9 +12,12 @@
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mquestionwidget.h"
+#include "mreportinfowid.h"
+#include "mreportwid.h"
 #include "mraruduzudozihomewidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
+#include "mthememanage.h"
 #include "muserinfowidgetwin.h"
 #include "mynoteswidget.h"
 #include "savequestionmessages.h"
@@ -82,6 +85,13 @@ void registerHomeScreen()
     // My Notes (the dispatch opens it for a signed-in pupil only).
     MHomeRegistry::registerPage<MyNotesWidget>(
         QStringLiteral("onlinenote"), [](QWidget *home, int, const QString &) { return new MyNotesWidget(home); });
+    // The user page's learning report opens over the user page.
+    MUserInfoWidgetWin::setReportOpener([](QWidget *userPage) -> QWidget * { return new MReportWid(userPage); });
+    // A course's report pop-up shows the statistics page on its own; the pop-up sets the
+    // conditions and starts the load.
+    MHomeRegistry::registerPage<MReportInfoWid>(QStringLiteral("coursereport"), [](QWidget *popup, int, const QString &) {
+        return new MReportInfoWid(MThemeManage::getInstance(popup)->getStatisticsPath(QString()), popup);
+    });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

@@ -1,0 +1,44 @@
+#pragma once
+// The learning report's cross-subject summary: one table row per grade queried since the
+// query page opened (subject, teaching material, grade, mastery). Created by the statistics
+// page over its parent; deletes itself when closed with Return.
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+class QLabel;
+class MyListView_ver;
+class MReportComplexItem;
+
+class MReportComplexWid : public QWidget
+{
+    Q_OBJECT
+public:
+    MReportComplexWid(const QString &imagePath, QWidget *parent = nullptr);
+
+    // Stores the rows ("subject@material@grade@NN%") and builds them 20 ms later.
+    void setRows(const QStringList &rows);
+    QStringList rows() const { return m_rows; }
+    QList<MReportComplexItem *> items() const { return m_items; }
+
+public slots:
+    void startLoad_slots();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void btnClicked_slots();
+
+private:
+    QString m_imagePath;
+    float m_sx = 1;
+    float m_sy = 1;
+    QList<QLabel *> m_headers;
+    QStringList m_headerTexts;
+    QStringList m_rows;
+    QWidget *m_body = nullptr;
+    MyListView_ver *m_list = nullptr;
+    QList<MReportComplexItem *> m_items;
+};

@@ -1,0 +1,96 @@
+#include "mreportresultitem.h"
+
+#include "ninepatch.h"
+
+#include <QPainter>
+#include <algorithm>
+
+MReportResultItem::MReportResultItem(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+QString MReportResultItem::percentText(double percentage)
+{
+    return QString::number(percentage, 'g', 3) + QLatin1Char('%');
+}
+
+namespace {
+// A width from a ratio the service sent: not clamped (a bar may run long), but kept to a size
+// a pixmap can have.
+int barWidth(double ratio, double full)
+{
+    const double width = ratio * full;
+    if (!(width > 0))
+        return 0;
+    return int(std::min(width, 8.0 * full + 1));
+}
+} // namespace
+
+void MReportResultItem::updatePixmaps()
+{
+    if (m_paths.size() < 3)
+        return;
+    m_pixmaps.clear();
+    const double b = 0.44 * width();
+    const int h = fontMetrics().height();
+    QPixmap background(m_paths.at(0));
+    if (!background.isNull())
+        background = background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_pixmaps.append(background);
+    QPixmap bar(std::max(1, int(b)), h);
+    drawNinePatch(bar, m_paths.at(1), true);
+    m_pixmaps.append(bar);
+    QPixmap value(std::max(1, barWidth(m_ratio, b)), h);
+    drawNinePatch(value, m_paths.at(2), true);
+    m_pixmaps.append(value);
+    update();
+}
+
+void MReportResultItem::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updatePixmaps();
+}
+
+void MReportResultItem::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int w = width();
+    const int hRow = height();
+    if (m_pixmaps.isEmpty())
+        painter.fillRect(rect(), m_fill);
+    else
+        painter.drawPixmap(0, 0, m_pixmaps.at(0));
+
+    const QFontMetrics metrics(font());
+    const double s = 0.47 * w;
+    const double b = 0.44 * w;
+    const int h = metrics.height();
+    painter.setPen(QColor(61, 71, 80));
+    const int room = int(s - 20);
+    if (metrics.horizontalAdvance(m_name) <= s - 20) {
+        painter.drawText(20, h / 2 + hRow / 2, metrics.elidedText(m_name, Qt::ElideRight, room));
+    } else {
+        painter.drawText(QRect(20, hRow / 2 - h, room, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
+                         metrics.elidedText(m_name, Qt::ElideRight, 2 * room));
+    }
+    if (m_parent)
+        return;
+
+    const int y0 = hRow / 2 - h / 2;
+    const int valueWidth = barWidth(m_ratio, b);
+    if (m_pixmaps.size() >= 3) {
+        painter.drawPixmap(QRect(int(s), y0, int(b), h), m_pixmaps.at(1));
+        if (valueWidth > 0)
+            painter.drawPixmap(QRect(int(s), y0, valueWidth, h), m_pixmaps.at(2));
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(QRect(int(s), y0, int(b), h), m_barColor);
+        painter.fillRect(QRect(int(s), y0, valueWidth, h), QColor("#498af3"));
+    }
+    painter.setPen(QColor(146, 146, 146));
+    const QString text = percentText();
+    painter.drawText(int(((w - s - b) - metrics.horizontalAdvance(text)) * 0.5 + b + s), h / 2 + hRow / 2, text);
+}
