@@ -12,6 +12,7 @@
 #include "mquestionmanager.h"
 #include "mquestionwidget.h"
 #include "mraruduzudozihomewidget.h"
+#include "msettingswidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
 #include "muserinfowidgetwin.h"
@@ -74,6 +75,10 @@ void registerHomeScreen()
         QStringLiteral("gifts"), [](QWidget *home, int, const QString &) { return new MGiftWidget(home); });
     MHomeRegistry::registerPage<MUserInfoWidgetWin>(
         QStringLiteral("login"), [](QWidget *home, int, const QString &) { return new MUserInfoWidgetWin(home); });
+
+    // Settings: the prompt and the relays of the home screen lead here.
+    MHomeRegistry::registerPage<MSettingsWidget>(
+        QStringLiteral("settings"), [](QWidget *home, int, const QString &) { return new MSettingsWidget(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),
