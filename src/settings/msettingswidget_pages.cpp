@@ -447,6 +447,10 @@ void MSettingsWidget::initStatisticsPage()
         label->setStyleSheet(QString::fromLatin1(style).arg(fpx(14)));
     }
 
+    for (QWidget *widget : {static_cast<QWidget *>(separator), static_cast<QWidget *>(date), buttons,
+                            static_cast<QWidget *>(legend)})
+        widget->show();
+
     auto *graph = new MColumnGraphWidget(frame);
     graph->setObjectName(QStringLiteral("columgraph"));
     graph->setGeometry(px(20), px(120), P - 20, Q - 100 - px(130));
