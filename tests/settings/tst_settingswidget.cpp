@@ -154,7 +154,7 @@ void TestSettingsWidget::dispatch_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("content");    // a child that the page's frame must hold
     QTest::newRow("password") << "settings_password" << "Password control" << "okbtn";
-    QTest::newRow("statistics") << "settings_statistics" << "STATISTICS" << "columgraph";
+    QTest::newRow("statistics") << "settings_statistics" << "STATISTICS" << "day";
     QTest::newRow("time") << "settings_time" << "TIME MANAGEMENT" << "limittime";
     QTest::newRow("website") << "settings_website" << "Online Content" << "urledit";
     QTest::newRow("app") << "settings_app" << "APP MANAGER" << "Save";
@@ -170,7 +170,9 @@ void TestSettingsWidget::dispatch()
     QPointer<QWidget> first = m_screen->currentPage();
     tapNamed(name);
     QCOMPARE(m_screen->currentPage()->objectName(), name);
-    QVERIFY(m_screen->currentPage()->findChild<QWidget *>(content));
+    QWidget *inside = m_screen->currentPage()->findChild<QWidget *>(content);
+    QVERIFY(inside);
+    QTRY_VERIFY(inside->isVisible());
     QCOMPARE(m_screen->findChild<QLabel *>("titlelabel")->text(), title);
     if (name != QLatin1String("settings_password")) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
