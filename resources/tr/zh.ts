@@ -230,6 +230,17 @@
     </message>
 </context>
 <context>
+    <name>MApkManager</name>
+    <message>
+        <source>Save success</source>
+        <translation>保存成功</translation>
+    </message>
+    <message>
+        <source>Some changes could not be saved.</source>
+        <translation>部分更改未能保存。</translation>
+    </message>
+</context>
+<context>
     <name>MAppsComment</name>
     <message>
         <source>No comments yet</source>
@@ -403,6 +414,25 @@
     <message>
         <source>Warm tips</source>
         <translation>温馨提示</translation>
+    </message>
+</context>
+<context>
+    <name>MGerneralizeWidget</name>
+    <message>
+        <source>Prize Promotion</source>
+        <translation>有奖推广</translation>
+    </message>
+    <message>
+        <source>It&apos;s Empty, It&apos;s Nothing</source>
+        <translation>这里空空的，什么也没有</translation>
+    </message>
+    <message>
+        <source>Invite friends</source>
+        <translation>邀请好友</translation>
+    </message>
+    <message>
+        <source>Point Reward</source>
+        <translation>积分奖励</translation>
     </message>
 </context>
 <context>
@@ -930,6 +960,101 @@
     </message>
 </context>
 <context>
+    <name>MSettingsWidget</name>
+    <message>
+        <source>Settings</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>Password control</source>
+        <translation>密码保护</translation>
+    </message>
+    <message>
+        <source>STATISTICS</source>
+        <translation>使用统计</translation>
+    </message>
+    <message>
+        <source>TIME MANAGEMENT</source>
+        <translation>时间管理</translation>
+    </message>
+    <message>
+        <source>APP MANAGER</source>
+        <translation>应用管理</translation>
+    </message>
+    <message>
+        <source>Online Content</source>
+        <translation>网站管理</translation>
+    </message>
+    <message>
+        <source>Online Wallpaper</source>
+        <translation>在线壁纸</translation>
+    </message>
+    <message>
+        <source>Wallpapers are not available in this version.</source>
+        <translation>此版本暂不提供壁纸。</translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation>旧密码</translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation>新密码</translation>
+    </message>
+    <message>
+        <source>Confirm Password</source>
+        <translation>确认密码</translation>
+    </message>
+    <message>
+        <source>Tarvel timer allows you to set limits on the time and duration of the use of a PC.</source>
+        <translation>Tarvel 定时器可以限制孩子使用电脑的时段和时长。</translation>
+    </message>
+    <message>
+        <source>Time Management</source>
+        <translation>每日时长</translation>
+    </message>
+    <message>
+        <source>Turn off from</source>
+        <translation>休息时段</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>至</translation>
+    </message>
+    <message>
+        <source>Turn off At</source>
+        <translation>每日关机时间</translation>
+    </message>
+    <message>
+        <source>Today</source>
+        <translation>今天</translation>
+    </message>
+    <message>
+        <source>Last week</source>
+        <translation>本周</translation>
+    </message>
+    <message>
+        <source>All time</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>Online Education</source>
+        <translation>在线教育</translation>
+    </message>
+    <message>
+        <source>Online Course</source>
+        <translation>在线课程</translation>
+    </message>
+    <message>
+        <source>Navigate</source>
+        <translation>导航</translation>
+    </message>
+    <message>
+        <source>Online Test</source>
+        <translation>在线测试</translation>
+    </message>
+</context>
+<context>
     <name>MSubscriptionRead</name>
     <message>
         <source>Information</source>
@@ -1004,6 +1129,29 @@
     <message>
         <source>Are you sure you want to quit?</source>
         <translation>确定要退出登录吗？</translation>
+    </message>
+</context>
+<context>
+    <name>MWebSiteManager</name>
+    <message>
+        <source>Website (URL)</source>
+        <translation>网址 (URL)</translation>
+    </message>
+    <message>
+        <source>Website Name</source>
+        <translation>网站名称</translation>
+    </message>
+    <message>
+        <source>URL Error!</source>
+        <translation>网址有误！</translation>
+    </message>
+    <message>
+        <source>The website could not be saved.</source>
+        <translation>网站未能保存。</translation>
+    </message>
+    <message>
+        <source>Add success!</source>
+        <translation>添加成功！</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@
 #include "mreportinfowid.h"
 #include "mreportwid.h"
 #include "mraruduzudozihomewidget.h"
+#include "msettingswidget.h"
 #include "msigneduser.h"
 #include "msubmoduleflatstylewidget.h"
 #include "mthememanage.h"
@@ -92,6 +93,10 @@ void registerHomeScreen()
     MHomeRegistry::registerPage<MReportInfoWid>(QStringLiteral("coursereport"), [](QWidget *popup, int, const QString &) {
         return new MReportInfoWid(MThemeManage::getInstance(popup)->getStatisticsPath(QString()), popup);
     });
+
+    // Settings: the prompt and the relays of the home screen lead here.
+    MHomeRegistry::registerPage<MSettingsWidget>(
+        QStringLiteral("settings"), [](QWidget *home, int, const QString &) { return new MSettingsWidget(home); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

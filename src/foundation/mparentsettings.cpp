@@ -49,6 +49,27 @@ void MParentSettings::save() const
     s.sync();
 }
 
+bool MParentSettings::saveChanges(const MParentSettings &before) const
+{
+    MSettingsAccess s;
+    auto put = [&s](const QString &group, const char *key, const QVariant &now, const QVariant &was) {
+        if (now != was)
+            s.setValue(group, QLatin1String(key), now);
+    };
+    put(kTime, "limittime", limittime, before.limittime);
+    put(kTime, "reststarttime", reststarttime, before.reststarttime);
+    put(kTime, "restendtime", restendtime, before.restendtime);
+    put(kTime, "sleeptime", sleeptime, before.sleeptime);
+    if (limittime < 5 && (limittime != before.limittime || totaltime != before.totaltime))
+        s.setValue(kTime, QStringLiteral("totaltime"), (limittime + 1) * 60);
+    put(kTime, "turnofffrom", turnofffrom, before.turnofffrom);
+    put(kTime, "turnoffto", turnoffto, before.turnoffto);
+    put(kTime, "turnoffat", turnoffat, before.turnoffat);
+    put(kBaby, "password", password, before.password);
+    put(kBaby, "isneed", isneed, before.isneed);
+    return s.sync();
+}
+
 QString MParentSettings::passwordDigest(const QString &password)
 {
     if (password.isEmpty())

@@ -16,6 +16,10 @@ public:
 
     void load();
     void save() const;
+    // Writes only the keys whose values differ from before (the object as it was loaded), so
+    // values another writer stored meanwhile (the parental-limits thread) survive a screen that
+    // was only looked at. True when every write reached the file.
+    bool saveChanges(const MParentSettings &before) const;
 
     // Stored form of a parent password: the lowercase hexadecimal MD5 digest of its UTF-8
     // bytes; the empty text stays empty (no password).

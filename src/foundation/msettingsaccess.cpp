@@ -142,8 +142,9 @@ void MSettingsAccess::remove(const QString &group, const QString &key)
     m_settings->remove(path);
 }
 
-void MSettingsAccess::sync()
+bool MSettingsAccess::sync()
 {
     m_settings->sync();
     makeOwnerOnly(m_path);
+    return m_settings->status() == QSettings::NoError;
 }

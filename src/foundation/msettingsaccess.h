@@ -41,7 +41,8 @@ public:
     // Top-level groups as they are spelled in the file.
     QStringList childGroups() const;
     // Writes pending values now (the destructor does it too) and restricts the file to its owner.
-    void sync();
+    // False when the file could not be written.
+    bool sync();
     QString filePath() const;
 
     // "<working directory>/revururude.ini"

@@ -1,0 +1,84 @@
+#pragma once
+// The full-screen settings screen behind the home tile "settings": a title bar with the
+// promotion item, a left bar of page items and one page at a time (password, time limits,
+// statistics, websites; app shelves and wallpaper are reached by name only). The home screen
+// owns it and deletes it after closeSignal(0). The parents' settings are reloaded when the
+// screen opens; closing writes back only what was changed here.
+
+#include "mparentsettings.h"
+#include "screenscaledata.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QButtonGroup;
+class QLabel;
+class QLineEdit;
+
+class MSettingsWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds the page the wallpaper item opens inside its frame (the theme chooser). The page
+    // may have the signals resetBackground(QString) and closeSignal(int) and the slot
+    // addThemeItem(QString,int); the screen relays them.
+    using PageFactory = std::function<QWidget *(QWidget *frame)>;
+    static void setWallpaperPageFactory(PageFactory factory);
+    // What "settings_windows" runs after saving (QCoreApplication::quit when unset).
+    static void setQuitHook(std::function<void()> hook);
+
+    explicit MSettingsWidget(QWidget *parent = nullptr);
+    MSettingsWidget(const ScreenScaleData &scale, QWidget *parent);
+
+    // The screen's factor: vertical DPI / 160, damped above 1, pulled toward 1 below 0.6.
+    static ScreenScaleData scaleFor(double dpiY, const QSize &desktop);
+    const ScreenScaleData &scale() const { return m_scale; }
+    // The page frame shown now (null before the first page).
+    QWidget *currentPage() const { return m_currentPage; }
+    // The parents' settings as edited on this screen.
+    const MParentSettings &parentSettings() const { return *MParentSettings::instance(); }
+
+    void initPasswordPage();
+    void initTimePage();
+    void initStatisticsPage();
+    void paintColumnGraphic(int id);
+
+signals:
+    void closeSignal(int code);
+    void setHomepageBackground(const QString &themeRoot);
+    void addThemeItem(const QString &path, int type);
+
+public slots:
+    void initIcon();
+    void onIconClicked();
+    void onPasswordControlChanged(int state);
+    void onPasswordTextChangedSlot(const QString &text);
+    void onPasswordBtnClicked();
+    void onRadioBtnClicked(int id);
+    void onCmboxValueChanged(int index);
+    void onClose();
+    void onPromotionExit();
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void buildTitleBar();
+    void openPage(const QString &name);
+    QWidget *makePageFrame(const QString &name);
+    int px(double design) const { return ScreenScaleData::scaled(design, m_scale.yScale); }
+    int top() const { return int(m_scale.screenHeight / 720.0 * 100); }
+    bool saveSettings();
+    void setEditLocked(QLineEdit *edit, bool locked);
+    void updateOkButton();
+
+    ScreenScaleData m_scale;
+    MParentSettings m_loaded;    // the settings as they stood when the screen opened
+    QPointer<QWidget> m_currentPage;
+    QLabel *m_titleLabel = nullptr;
+    QButtonGroup *m_periodGroup = nullptr;
+    bool m_closed = false;
+};

@@ -1,0 +1,261 @@
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mglobal.h"
+#include "mpackagefolders.h"
+#include "mwebsitemanager.h"
+#include "qmyedit.h"
+#include "testworkdir.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+// Catches what the platform's browser would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// The website manager: the address rule, adding, duplicates, removing, opening in the
+// platform's browser, the fields' hints and the list's heights.
+class TestWebSiteManager : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void addressRule_data();
+    void addressRule();
+    void browserAddress_data();
+    void browserAddress();
+    void addDuplicateRemoveAddAgain();
+    void storedRowsAndHeights();
+    void invalidAddressChangesNothing();
+    void openingCallsBrowser();
+    void hints();
+
+private:
+    MWebSiteManager *makePage();
+    void type(const QString &url, const QString &name = QString());
+    int storedRows();
+
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<QWidget> m_frame;
+    MWebSiteManager *m_page = nullptr;
+    UrlCatcher m_catcher;
+};
+
+void TestWebSiteManager::init()
+{
+    m_dir = std::make_unique<TestWorkDir>();
+    QVERIFY(checkDatabase());
+    g_tarvelUid = QStringLiteral("7");
+    for (const char *scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::setUrlHandler(QLatin1String(scheme), &m_catcher, "open");
+    m_catcher.opened.clear();
+}
+
+void TestWebSiteManager::cleanup()
+{
+    m_frame.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const char *scheme : {"http", "https", "file", "ftp"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    QVERIFY(MDatabaseManager::releaseConnection());
+    g_tarvelUid.clear();
+    m_dir.reset();
+}
+
+MWebSiteManager *TestWebSiteManager::makePage()
+{
+    m_frame = std::make_unique<QWidget>();
+    m_frame->resize(1110, 620);
+    ScreenScaleData scale;
+    scale.xScale = 1.0;
+    scale.yScale = 1.0;
+    scale.screenWidth = 1200;
+    scale.screenHeight = 720;
+    m_page = new MWebSiteManager(scale, m_frame.get());
+    m_frame->show();
+    return m_page;
+}
+
+void TestWebSiteManager::type(const QString &url, const QString &name)
+{
+    m_page->urlEdit()->setText(url);
+    if (!name.isNull())
+        m_page->nameEdit()->setText(name);
+    m_page->addToSql();
+}
+
+int TestWebSiteManager::storedRows()
+{
+    MDatabaseManager db;
+    QStringList rows;
+    db.selectRecoderFromWebsiteFavorite(rows, "5573", g_tarvelUid.value());
+    return rows.size();
+}
+
+void TestWebSiteManager::addressRule_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("host only") << "example.com" << true;
+    QTest::newRow("http with path") << "http://www.example.com/a/b?x=1&y=2" << true;
+    QTest::newRow("https") << "https://kids.example.org" << true;
+    QTest::newRow("host with port") << "example.com:8080" << true;
+    QTest::newRow("ftp") << "ftp://files.example.net/pub" << true;
+    QTest::newRow("file anything") << "file://whatever at all" << true;
+    QTest::newRow("no dot") << "localhost" << false;
+    QTest::newRow("one-letter suffix") << "example.c" << false;
+    QTest::newRow("five-letter suffix") << "example.abcde" << false;
+    QTest::newRow("space") << "exa mple.com" << false;
+    QTest::newRow("unknown scheme") << "javascript://x.com" << false;
+    QTest::newRow("chinese host") << QStringLiteral("例子.中国") << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestWebSiteManager::addressRule()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, valid);
+    QCOMPARE(MWebSiteManager::isValidUrl(url), valid);
+}
+
+void TestWebSiteManager::browserAddress_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("no scheme") << "example.com" << "http://example.com";
+    QTest::newRow("host with port") << "example.com:8080/x" << "http://example.com:8080/x";
+    QTest::newRow("http") << "http://a.com" << "http://a.com";
+    QTest::newRow("https") << "https://a.com" << "https://a.com";
+    QTest::newRow("file not opened") << "file:///etc/passwd" << "";
+    QTest::newRow("ftp not opened") << "ftp://a.com" << "";
+}
+
+void TestWebSiteManager::browserAddress()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, opened);
+    QCOMPARE(MWebSiteManager::browserUrl(stored), opened);
+}
+
+void TestWebSiteManager::addDuplicateRemoveAddAgain()
+{
+    makePage();
+    type("ABC.com", QStringLiteral("字母网"));
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Add success!"));
+    QCOMPARE(m_page->listedUrls(), QStringList{"abc.com"});
+    // A shorter address inside a listed one is another site.
+    type("bc.com", "bc");
+    QCOMPARE(m_page->count(), 2);
+    // The same site again (any case) is refused without a row.
+    type("abc.COM", "again");
+    QCOMPARE(m_page->count(), 2);
+    QCOMPARE(storedRows(), 2);
+    // Removing the first slides the second up, and the site may be added again.
+    QWidget *secondRow = m_page->deleteButtons().at(1)->parentWidget();
+    QMetaObject::invokeMethod(m_page->deleteButtons().at(0), "clicked");
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(storedRows(), 1);
+    QTRY_COMPARE(secondRow->y(), 10);
+    type("abc.com", "back");
+    QCOMPARE(m_page->count(), 2);
+    QCOMPARE(storedRows(), 2);
+    // The stored rows hold what the page showed, the name in Chinese included.
+    MDatabaseManager db;
+    QStringList rows;
+    db.selectRecoderFromWebsiteFavorite(rows, "5573", "7");
+    QStringList names;
+    for (const QString &row : rows)
+        names << MPackageFolders::fromStoredForm(row.section("?@?", 0, 0));
+    QVERIFY(!names.contains(QStringLiteral("字母网")));
+    QVERIFY(names.contains("bc") && names.contains("back"));
+}
+
+void TestWebSiteManager::storedRowsAndHeights()
+{
+    {
+        MDatabaseManager db;
+        db.insertRecoderToWebsiteFavorite("-1", "5573", "", MPackageFolders::toStoredForm(QStringLiteral("百科")),
+                                          "http://baike.example.com", "7");
+        db.insertRecoderToWebsiteFavorite("-1", "5573", "", "news", "news.example.com", "7");
+        db.insertRecoderToWebsiteFavorite("-1", "5573", "", "other user", "other.example.com", "8");
+    }
+    makePage();
+    QCOMPARE(m_page->count(), 2);
+    QCOMPARE(m_page->contentWidget()->height(), 2 * 100 + 15);
+    const auto labels = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QStringList names;
+    for (QLabel *label : labels)
+        names << label->text();
+    QVERIFY(names.contains(QStringLiteral("百科")));
+    // The stored address with a scheme keeps out the same host without it.
+    type("baike.example.com", "x");
+    QCOMPARE(m_page->count(), 3);
+    type("http://baike.example.com", "x");
+    QCOMPARE(m_page->count(), 3);
+    QCOMPARE(m_page->contentWidget()->height(), 2 * 100 + 15 + 80);
+    QMetaObject::invokeMethod(m_page->deleteButtons().last(), "clicked");
+    QCOMPARE(m_page->contentWidget()->height(), 2 * 100 + 15);
+}
+
+void TestWebSiteManager::invalidAddressChangesNothing()
+{
+    makePage();
+    type("not an address", "name");
+    QCOMPARE(m_page->count(), 0);
+    QCOMPARE(storedRows(), 0);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("URL Error!"));
+    QCOMPARE(m_page->urlEdit()->text(), QStringLiteral("not an address"));
+    // The hint text itself is no address either.
+    m_page->urlEdit()->setText("Website (URL)");
+    m_page->addToSql();
+    QCOMPARE(m_page->count(), 0);
+}
+
+void TestWebSiteManager::openingCallsBrowser()
+{
+    makePage();
+    type("Example.com:8080", "port");
+    type("https://secure.example.org/kids", "secure");
+    type("file:///etc/passwd", "local");
+    QCOMPARE(m_page->count(), 3);
+    const QList<QWidget *> areas = m_page->urlAreas();
+    QCOMPARE(areas.size(), 3);
+    for (QWidget *area : areas)
+        QMetaObject::invokeMethod(area, "clicked");
+    QCOMPARE(m_catcher.opened, (QList<QUrl>{QUrl("http://example.com:8080"), QUrl("https://secure.example.org/kids")}));
+}
+
+void TestWebSiteManager::hints()
+{
+    makePage();
+    QMyEdit *url = m_page->urlEdit();
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+    emit url->focusIn();
+    QVERIFY(url->text().isEmpty());
+    emit url->focusOut();
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+    url->setText("kids.example.com");
+    emit url->focusOut();
+    QCOMPARE(url->text(), QStringLiteral("kids.example.com"));
+    // An untouched name field gives its hint as the name.
+    m_page->addToSql();
+    const auto labels = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first()->text(), QStringLiteral("Website Name"));
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+}
+
+QTEST_MAIN(TestWebSiteManager)
+#include "tst_websitemanager.moc"
