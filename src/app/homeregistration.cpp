@@ -97,6 +97,8 @@ void registerHomeScreen()
     // Settings: the prompt and the relays of the home screen lead here.
     MHomeRegistry::registerPage<MSettingsWidget>(
         QStringLiteral("settings"), [](QWidget *home, int, const QString &) { return new MSettingsWidget(home); });
+    // Its wallpaper page is the theme chooser, inside the page frame it is given.
+    MSettingsWidget::setWallpaperPageFactory([](QWidget *frame) -> QWidget * { return new MOnlineWallpaper(frame); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),
