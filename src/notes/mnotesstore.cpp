@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QSqlRecord>
 
 namespace {
@@ -286,16 +287,30 @@ bool MNotesStore::endGroup(const QString &name, bool keep)
     return q.exec(QStringLiteral("RELEASE ") + name) && keep;
 }
 
+bool MNotesStore::runGroup(const QString &name, const std::function<bool()> &body)
+{
+    // Two connections that would wait for each other (one reading inside its group, the other
+    // committing) get "locked" at once instead of waiting: the group is rolled back, which
+    // lets the other one finish, and runs again a moment later.
+    for (int attempt = 1; attempt <= kGroupAttempts; ++attempt) {
+        if (attempt > 1)
+            QThread::msleep(ulong(15 * attempt));
+        if (beginGroup(name) && endGroup(name, body()))
+            return true;
+    }
+    return false;
+}
+
 bool MNotesStore::insertNoteWithTask(const MyNotesObj &note, QString *newId)
 {
-    const QString group = QStringLiteral("notes_add");
-    if (!beginGroup(group))
-        return false;
     qint64 id = 0;
     // The task names the row just inserted, never the highest id of the table, which another
     // connection may have written meanwhile.
-    const bool ok = insertNote(note, &id) && id > 0 && addTaskRow(QStringLiteral("add"), QString::number(id));
-    if (!endGroup(group, ok))
+    const bool stored = runGroup(QStringLiteral("notes_add"), [&] {
+        id = 0;
+        return insertNote(note, &id) && id > 0 && addTaskRow(QStringLiteral("add"), QString::number(id));
+    });
+    if (!stored)
         return false;
     if (newId)
         *newId = QString::number(id);
@@ -675,19 +690,18 @@ bool MNotesStore::addTimes(const QString &id, int exeTimes)
 
 bool MNotesStore::completeAdd(const QString &taskId, const QString &dbId, const QVariantMap &fields)
 {
-    const QString group = QStringLiteral("notes_added");
-    if (!beginGroup(group))
-        return false;
-    QSqlQuery q(database());
-    q.prepare(QStringLiteral("UPDATE ") + kTasks + QStringLiteral(" SET notesId=:notesId WHERE dbId=:dbId and id!=:id"));
-    q.bindValue(QStringLiteral(":notesId"), fields.value(QStringLiteral("notesId"), 0));
-    q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
-    q.bindValue(QStringLiteral(":id"), intValue(taskId));
-    // The note may be gone (deleted meanwhile): its "delete" task then takes the id above.
-    MyNotesObj note;
-    const bool noteThere = noteById(note, dbId);
-    const bool ok = execLogged(q) && (!noteThere || updateNoteFields(dbId, fields)) && deleteTask(taskId);
-    return endGroup(group, ok);
+    return runGroup(QStringLiteral("notes_added"), [&] {
+        QSqlQuery q(database());
+        q.prepare(QStringLiteral("UPDATE ") + kTasks
+                  + QStringLiteral(" SET notesId=:notesId WHERE dbId=:dbId and id!=:id"));
+        q.bindValue(QStringLiteral(":notesId"), fields.value(QStringLiteral("notesId"), 0));
+        q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
+        q.bindValue(QStringLiteral(":id"), intValue(taskId));
+        // The note may be gone (deleted meanwhile): its "delete" task then takes the id above.
+        MyNotesObj note;
+        const bool noteThere = noteById(note, dbId);
+        return execLogged(q) && (!noteThere || updateNoteFields(dbId, fields)) && deleteTask(taskId);
+    });
 }
 
 bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -52,6 +53,9 @@ public:
     // merge from syncing the file once per row.
     bool beginGroup(const QString &name);
     bool endGroup(const QString &name, bool keep = true);
+    // Runs body inside a group, again when it fails (at most kGroupAttempts times).
+    bool runGroup(const QString &name, const std::function<bool()> &body);
+    static constexpr int kGroupAttempts = 4;
 
     // Notes.
     QString maxNoteId(bool max);

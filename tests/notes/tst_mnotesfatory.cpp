@@ -525,8 +525,14 @@ void TestNotesFatory::killedWhileWaiting()
         QCOMPARE(list.first().notesId, QString::number(m_fake->notes.first().value("id").toInt()));
     } else {
         QCOMPARE(list.first().notesId, QString("700"));
+        // The download runs on after the pass: the note names its file once the file is whole.
+        lock.unlock();
+        QTRY_COMPARE([&] {
+            QList<MyNotesObj> now;
+            m_notes->getAppNotesList(now, "12", "0");
+            return now.value(0).path;
+        }(), file);
         QCOMPARE(m_dir->readFile(file.mid(m_dir->path().size() + 1)), media);
-        QCOMPARE(list.first().path, file);
     }
 }
 
