@@ -1053,6 +1053,14 @@
         <source>Online Test</source>
         <translation>在线测试</translation>
     </message>
+    <message>
+        <source>off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>%1 hour/day</source>
+        <translation>每天 %1 小时</translation>
+    </message>
 </context>
 <context>
     <name>MSubscriptionRead</name>

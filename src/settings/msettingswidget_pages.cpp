@@ -11,6 +11,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -76,7 +77,7 @@ QStringList hourItems(std::initializer_list<int> hours)
     QStringList items;
     for (int hour : hours)
         items << QStringLiteral("%1:00").arg(hour);
-    items << QStringLiteral("off");
+    items << QCoreApplication::translate("MSettingsWidget", "off");
     return items;
 }
 } // namespace
@@ -266,8 +267,8 @@ void MSettingsWidget::initTimePage()
     tmLabel->setMinimumSize(px(360), px(50));
     QStringList limits;
     for (int hours = 1; hours <= 5; ++hours)
-        limits << QStringLiteral("%1 hour/day").arg(hours);
-    limits << QStringLiteral("off");
+        limits << tr("%1 hour/day").arg(hours);
+    limits << tr("off");
     const int comboFont = fpx(18);
     auto *limit = pageCombo(frame, "limittime", limits, settings.limittime, px(300), px(50), comboFont);
 
