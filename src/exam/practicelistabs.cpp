@@ -196,12 +196,7 @@ void PracticeListAbs::messageDalog_slots(int value)
     // the success dialog refreshes the plans, so the bought plan opens with a fresh key.
     if (!name.contains(QLatin1String("MMessageBox_subscribe_ok")))
         return;
-    QList<PlanObj> refreshed;
-    refreshed.reserve(m_plans.size());
-    for (PlanObj plan : qAsConst(m_plans)) {
+    for (PlanObj &plan : m_plans)
         plan.exam_key.clear();
-        refreshed.append(plan);
-    }
-    m_plans = refreshed;
     QMetaObject::invokeMethod(this, "itemClicked_slots", Qt::QueuedConnection);
 }

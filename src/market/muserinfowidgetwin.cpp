@@ -519,9 +519,7 @@ void MUserInfoWidgetWin::closeExitConfirm()
 
 void MUserInfoWidgetWin::logout()
 {
-    QString folder;
-    getKidsDataPath(folder);
-    MSavedSignIn::remove(folder + QStringLiteral("tarvel.xml"));
+    MSavedSignIn::remove();
     // Signed out whether or not a saved sign-in was there: the session ends with the page.
     g_tarvelUid.clear();
     g_tarvelSessionId.clear();

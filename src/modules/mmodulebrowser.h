@@ -260,6 +260,9 @@ protected:
     // Takes a tile out of a grid: the tiles behind it slide one place back in 100 ms, a row
     // left empty is dropped from the content height, and its marks leave the mark lists.
     void removeItemTile(QList<QWidget *> &tiles, QWidget *tile, MVScrollWidget *scroll);
+    // Takes an installed item's tile out of the my-course grid and forgets it everywhere it is
+    // named (the tapped tile too).
+    void removeLocalTile(MScrollItem *tile);
     // Fills the first- and second-level tags; false when the browser is closing or the load
     // was stopped, so the caller lays nothing out.
     bool loadTags();

@@ -642,7 +642,7 @@ void MModuleBrowser::loadNavigate()
     scroll->setWidget(content);
 
     const GridRule rule(content->width(), scaleX);
-    const QPixmap background = QPixmap(themeImage(QStringLiteral("web_icon_backgr.png"))).scaled(S(228), S(333), Qt::IgnoreAspectRatio);
+    const QPixmap background = tileBackground(QStringLiteral("web_icon_backgr.png"), QSize(S(228), S(333)));
     const QString fallback = themeImage(QStringLiteral("vudodorerodozu.png"));
     for (int i = 0; i < localRecords.size(); ++i) {
         ItemDataObj *record = localRecords.at(i);

@@ -241,16 +241,21 @@ void MModuleBrowser::delApk(const QString &package)
     currentRecord = nullptr;
     if (!record || !tile)
         return;
-    removeItemTile(localTiles, tile, findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
-    localRecordByTile.remove(tile);
-    if (currentItem == tile)
-        currentItem = nullptr;
+    removeLocalTile(tile);
     appManager->removeShelfItem(entry, moduleId, QString(g_tarvelUid));
     localRecords.removeAll(record);
     delete record;
     if (deleteMarks.isEmpty())
         appDeleteMode = false;
     QCoreApplication::processEvents();
+}
+
+void MModuleBrowser::removeLocalTile(MScrollItem *tile)
+{
+    removeItemTile(localTiles, tile, findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
+    localRecordByTile.remove(tile);
+    if (currentItem == tile)
+        currentItem = nullptr;
 }
 
 void MModuleBrowser::addAppItem(const QString &entry, int)
@@ -262,12 +267,8 @@ void MModuleBrowser::addAppItem(const QString &entry, int)
     for (ItemDataObj *old : qAsConst(localRecords)) {
         if (old->link != appId || appId.isEmpty())
             continue;
-        if (MScrollItem *tile = localRecordByTile.key(old, nullptr)) {
-            removeItemTile(localTiles, tile, scroll);
-            localRecordByTile.remove(tile);
-            if (currentItem == tile)
-                currentItem = nullptr;
-        }
+        if (MScrollItem *tile = localRecordByTile.key(old, nullptr))
+            removeLocalTile(tile);
         if (currentRecord == old)
             currentRecord = nullptr;
         localRecords.removeAll(old);

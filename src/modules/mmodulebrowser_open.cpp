@@ -97,8 +97,7 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         if (item->link.endsWith(QLatin1String("tpa"))) {
             MPlatformPlugin *platform = MPlatformPlugin::getInstance();
             platform->showProgressDialog(QString(), nullptr);
-            removeItemTile(localTiles, tile, findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
-            localRecordByTile.remove(tile);
+            removeLocalTile(tile);
             pendingTpaEntry = item->title + kSeparator + item->link + kSeparator + item->link;
             appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
             localRecords.removeAll(item);

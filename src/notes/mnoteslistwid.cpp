@@ -860,8 +860,9 @@ void MNotesListWid::timerEvent(QTimerEvent *event)
         QWidget::timerEvent(event);
         return;
     }
-    QPixmap base(m_imageDir + QStringLiteral("voice_bg1.png"));
-    const QPixmap overlay(m_imageDir + QStringLiteral("voice_bg2.png"));
+    // Read from disk once, not at every step of the animation.
+    QPixmap base = m_recordBase.picture(m_imageDir + QStringLiteral("voice_bg1.png"));
+    const QPixmap &overlay = m_recordOverlay.picture(m_imageDir + QStringLiteral("voice_bg2.png"));
     if (!base.isNull()) {
         MPlayerBar::drawTurned(base, overlay, m_angle);
         m_recordPicture->setPixmap(base);

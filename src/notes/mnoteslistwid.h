@@ -4,6 +4,7 @@
 // its notes manager, which stores every change and keeps it in step with the account
 // service. The My Notes screen keeps one panel and slides it in for every item chosen.
 
+#include "cachedpicture.h"
 #include "audiorecorder.h"
 #include "mnotesfatory.h"
 #include "notesrecords.h"
@@ -153,4 +154,6 @@ private:
     QTextEdit *m_editor = nullptr;
     QPushButton *m_saveButton = nullptr;
     QPushButton *m_cancelButton = nullptr;
+    CachedPicture m_recordBase;
+    CachedPicture m_recordOverlay;
 };

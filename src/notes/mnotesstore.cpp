@@ -8,8 +8,8 @@
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QThread>
 #include <QSqlRecord>
+#include <QThread>
 
 namespace {
 
@@ -233,9 +233,9 @@ QString MNotesStore::titleOfApp(const QString &parentId, const QString &appId)
     q.bindValue(QStringLiteral(":parentId"), intValue(parentId));
     q.bindValue(QStringLiteral(":appId"), intValue(appId));
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
-    if (!execLogged(q) || !q.next())
-        return QString();
-    return q.value(0).toString();
+    const QString title = execLogged(q) && q.next() ? q.value(0).toString() : QString();
+    q.finish();   // a kept statement left active holds its read lock until its next run
+    return title;
 }
 
 bool MNotesStore::insertNote(const MyNotesObj &note, qint64 *newId)
@@ -368,10 +368,11 @@ bool MNotesStore::noteByNotesId(MyNotesObj &note, const QString &notesId)
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT * FROM ") + kNotes + QStringLiteral(" WHERE notesId = :notesId and userId = :userId"));
     q.bindValue(QStringLiteral(":notesId"), intValue(notesId));
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
-    if (!execLogged(q) || !q.next())
-        return false;
-    readNote(q.record(), note, true);
-    return true;
+    const bool found = execLogged(q) && q.next();
+    if (found)
+        readNote(q.record(), note, true);
+    q.finish();
+    return found;
 }
 
 static bool appendNotes(QSqlQuery &q, QList<MyNotesObj> &list)
@@ -723,7 +724,9 @@ bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &com
     q.bindValue(QStringLiteral(":notesId"), intValue(notesId));
     q.bindValue(QStringLiteral(":command"), command);
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
-    return execLogged(q) && q.next();
+    const bool found = execLogged(q) && q.next();
+    q.finish();
+    return found;
 }
 
 bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parentId)

@@ -302,5 +302,5 @@ void MGerneralizeWidget::keyReleaseEvent(QKeyEvent *event)
 void MGerneralizeWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(backgroundPath()));
+    painter.drawPixmap(rect(), m_background.picture(backgroundPath()));
 }

@@ -3,6 +3,7 @@
 // pages of the account service ("Invite friends" at once, "Point Reward" on request over it),
 // shown read-only. The settings screen opens it and deletes it after closeSignal(0).
 
+#include "cachedpicture.h"
 #include "screenscaledata.h"
 
 #include <QTextDocument>
@@ -46,6 +47,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    CachedPicture m_background;
     void initTitleBar();
     QPixmap tabPicture(const QString &text) const;
     // Fetches one page into content (busy indicator while waiting); false when the page went.

@@ -382,5 +382,5 @@ void MSettingsWidget::keyReleaseEvent(QKeyEvent *event)
 void MSettingsWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), QPixmap(themePicture(QStringLiteral("settings_backgr.jpg"))));
+    painter.drawPixmap(rect(), m_background.picture(themePicture(QStringLiteral("settings_backgr.jpg"))));
 }

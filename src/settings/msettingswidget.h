@@ -5,6 +5,7 @@
 // owns it and deletes it after closeSignal(0). The parents' settings are reloaded when the
 // screen opens; closing writes back only what was changed here.
 
+#include "cachedpicture.h"
 #include "mparentsettings.h"
 #include "screenscaledata.h"
 
@@ -66,6 +67,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    CachedPicture m_background;
     void buildTitleBar();
     void openPage(const QString &name);
     QWidget *makePageFrame(const QString &name);
