@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,13 +60,22 @@ QComboBox *pageCombo(QWidget *parent, const char *name, const QStringList &items
     box->setFocusPolicy(Qt::NoFocus);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     box->setFixedSize(width, height);
+    // A styled delegate, so the list's item rules apply (the default one paints menu style).
+    box->setItemDelegate(new QStyledItemDelegate(box));
     box->addItems(items);
     // An index outside the list (stored by the service) shows no selection.
     box->setCurrentIndex(index >= 0 && index < items.size() ? index : -1);
     box->setStyleSheet(QStringLiteral("QComboBox{background:white; border:2px solid gray; border-radius:6px; "
                                       "font:%1px;}QComboBox::drop-down{border-image:url(%3image/downarrow.png); "
-                                      "width:41px; height:%2; border-top-right-radius:6px; "
-                                      "border-bottom-right-radius:6px;}")
+                                      "width:41px; height:%2px; border-top-right-radius:6px; "
+                                      "border-bottom-right-radius:6px;}"
+                                      // The open list marks the current choice in the page's blue
+                                      // (white on white hid it).
+                                      "QComboBox QAbstractItemView{background:white; color:#2b2b2b; "
+                                      "outline:0;}"
+                                      "QComboBox QAbstractItemView::item{min-height:%2px; padding-left:6px;}"
+                                      "QComboBox QAbstractItemView::item:selected{background:#4fb3ea; "
+                                      "color:white;}")
                            .arg(fontPx)
                            .arg(height - 4)
                            .arg(g_themePath.value()));
