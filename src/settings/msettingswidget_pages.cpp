@@ -424,7 +424,14 @@ void MSettingsWidget::initStatisticsPage()
         radio->setObjectName(QLatin1String(period.name));
         radio->setFocusPolicy(Qt::NoFocus);
         radio->setStyleSheet(
-            QStringLiteral("QRadioButton{background-color:transparent; color:white; font:%1px}").arg(fpx(16)));
+            QStringLiteral("QRadioButton{background-color:transparent; color:white; font:%1px}"
+                           // A white ring for every period, filled blue for the one shown.
+                           "QRadioButton::indicator{width:%2px; height:%2px; border-radius:%3px; "
+                           "border:2px solid white; background:transparent;}"
+                           "QRadioButton::indicator:checked{background:#4fb3ea;}")
+                .arg(fpx(16))
+                .arg(fpx(14))
+                .arg(fpx(14) / 2 + 2));
         buttonRow->addWidget(radio);
         m_periodGroup->addButton(radio, period.id);
         if (period.id == 3)
