@@ -38,6 +38,24 @@ bool equalsNoCase(const char *a, const char *b)
     return toUpper(*a) == toUpper(*b);
 }
 
+struct TagEntry {
+    const char *name;   // upper case
+    int id;
+};
+
+// The entry whose name equals name without regard to case, or null. Most tags differ from
+// every entry in their first letter.
+template <std::size_t N>
+const TagEntry *findTag(const char *name, const TagEntry (&entries)[N])
+{
+    const char first = toUpper(*name);
+    for (const TagEntry &entry : entries) {
+        if (entry.name[0] == first && equalsNoCase(name, entry.name))
+            return &entry;
+    }
+    return nullptr;
+}
+
 // True when text begins with prefix (ASCII, without regard to case). Stops at text's end.
 bool startsWithNoCase(const char *text, const char *prefix)
 {
@@ -68,11 +86,6 @@ char *duplicate(const char *begin, std::size_t n)
     return copy;
 }
 
-struct TagEntry {
-    const char *name;
-    int id;
-};
-
 const TagEntry kRawTextTags[] = {
     {"SCRIPT", TAG_SCRIPT}, {"STYLE", TAG_STYLE}, {"TEXTAREA", TAG_TEXTAREA}};
 const char *const kRawTextEnds[] = {"</script>", "</style>", "</textarea>"};
@@ -81,25 +94,21 @@ const TagEntry kKnownTags[] = {
     {"A", TAG_A},         {"IMG", TAG_IMG},     {"META", TAG_META},     {"BODY", TAG_BODY},
     {"TITLE", TAG_TITLE}, {"FRAME", TAG_FRAME}, {"IFRAME", TAG_IFRAME}};
 
-// One entry of the attribute splitter's token list.
-struct AttributeToken {
-    enum Kind { Text, Equals, End } kind;
-    char *text;
-};
-
-// Which bytes end a run of plain bytes: outside a tag, inside a tag and inside a quote. The
-// zero byte ends every run.
-enum ByteClass : unsigned char { EndsText = 1, EndsTag = 2, EndsQuote = 4 };
+// Which bytes end a run of plain bytes: outside a tag, inside a tag, inside a quote and inside
+// an unquoted attribute token. The zero byte ends every run.
+enum ByteClass : unsigned char { EndsText = 1, EndsTag = 2, EndsQuote = 4, EndsAttributeToken = 8 };
 
 struct ByteClasses {
     unsigned char of[256] = {};
     ByteClasses()
     {
-        of[0] = EndsText | EndsTag | EndsQuote;
+        of[0] = EndsText | EndsTag | EndsQuote | EndsAttributeToken;
         of[static_cast<unsigned char>('<')] = EndsText | EndsTag;
         of[static_cast<unsigned char>('>')] = EndsText | EndsTag;
-        of[static_cast<unsigned char>('\'')] = EndsTag | EndsQuote;
-        of[static_cast<unsigned char>('"')] = EndsTag | EndsQuote;
+        of[static_cast<unsigned char>('\'')] = EndsTag | EndsQuote | EndsAttributeToken;
+        of[static_cast<unsigned char>('"')] = EndsTag | EndsQuote | EndsAttributeToken;
+        for (const char c : {'=', ' ', '\t', '\n', '\r', '\f', '\v'})
+            of[static_cast<unsigned char>(c)] |= EndsAttributeToken;
     }
 };
 const ByteClasses kByteClasses;
@@ -273,11 +282,8 @@ int HtmlParser::onIdentifyHtmlTag(const char *tagName, int nodeType)
 {
     if (nodeType != NODE_START_TAG)
         return TAG_UNKNOWN;
-    for (const TagEntry &entry : kKnownTags) {
-        if (equalsNoCase(tagName, entry.name))
-            return entry.id;
-    }
-    return TAG_UNKNOWN;
+    const TagEntry *entry = findTag(tagName, kKnownTags);
+    return entry ? entry->id : TAG_UNKNOWN;
 }
 
 void HtmlParser::onParseAttributes(HtmlNode *node)
@@ -431,15 +437,12 @@ bool HtmlParser::emitTag(const char *begin, const char *close, bool splitAttribu
         break;
     }
 
-    node->tagId = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (equalsNoCase(node->tagName, kRawTextTags[i].name)) {
-            node->tagId = kRawTextTags[i].id;
-            rawText[i] = node->type == NODE_START_TAG;
-        }
-    }
-    if (node->tagId == -1)
+    if (const TagEntry *entry = findTag(node->tagName, kRawTextTags)) {
+        node->tagId = entry->id;
+        rawText[entry - kRawTextTags] = node->type == NODE_START_TAG;
+    } else {
         node->tagId = onIdentifyHtmlTag(node->tagName, node->type);
+    }
 
     if (node->type == NODE_START_TAG && node->text && splitAttributes)
         onParseAttributes(node);
@@ -583,87 +586,107 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
 
 void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextArena *arena)
 {
-    // Token and record lists are kept per thread: a page splits thousands of tags.
-    thread_local std::vector<AttributeToken> tokens;
+    // The text is cut into tokens (names and values, quotes kept together, "=" on its own) and
+    // the tokens are paired as they come: name = value, a name alone, or "= value" without a
+    // name. A second "=" after "name =" or "=" is passed over.
     thread_local std::vector<HtmlAttribute> records;
-    tokens.clear();
     records.clear();
-
-    auto copy = [arena](const char *begin, std::size_t n) {
-        return arena ? arena->copy(begin, n) : duplicate(begin, n);
+    const int owned = arena ? 0 : FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE;
+    enum { Idle, HaveName, HaveNameEquals, HaveEquals } state = Idle;
+    char *name = nullptr;
+    auto addRecord = [&](char *attributeName, char *value) {
+        records.push_back(HtmlAttribute{attributeName, value, owned});
     };
-    const char *start = nullptr;
-    auto finishToken = [&](const char *end) {
-        if (start) {
-            std::size_t n = std::size_t(end - start);
-            const char *from = start;
-            if (n > 1 && isQuote(from[0]) && from[n - 1] == from[0]) {
-                ++from;
-                n -= 2;
-            }
-            tokens.push_back({AttributeToken::Text, copy(from, n)});
-            start = nullptr;
+    auto onText = [&](const char *from, std::size_t n) {
+        if (n > 1 && isQuote(from[0]) && from[n - 1] == from[0]) {
+            ++from;
+            n -= 2;
+        }
+        char *copy = arena ? arena->copy(from, n) : duplicate(from, n);
+        switch (state) {
+        case Idle:
+            name = copy;
+            state = HaveName;
+            break;
+        case HaveName:
+            addRecord(name, nullptr);
+            name = copy;
+            break;
+        case HaveNameEquals:
+            addRecord(name, copy);
+            state = Idle;
+            break;
+        case HaveEquals:
+            addRecord(nullptr, copy);
+            state = Idle;
+            break;
+        }
+    };
+    auto onEquals = [&] {
+        switch (state) {
+        case Idle:
+            state = HaveEquals;
+            break;
+        case HaveName:
+            state = HaveNameEquals;
+            break;
+        case HaveNameEquals:
+            addRecord(name, nullptr);
+            state = Idle;
+            break;
+        case HaveEquals:
+            addRecord(nullptr, nullptr);
+            state = Idle;
+            break;
         }
     };
 
+    // The two quote kinds are followed independently, as they always were: a quote of the
+    // other kind inside a quoted value opens or closes its own kind too.
+    const char *start = nullptr;
     bool single = false;
     bool dbl = false;
     const char *c = text;
-    for (; *c; ++c) {
-        if (*c == '\'')
+    for (;;) {
+        // Inside a token the bytes that change nothing are passed over in one run.
+        if (single || dbl)
+            c = skipPlain(c, EndsQuote);
+        else if (start)
+            c = skipPlain(c, EndsAttributeToken);
+        const char ch = *c;
+        if (!ch)
+            break;
+        if (ch == '\'')
             single = !single;
-        else if (*c == '"')
+        else if (ch == '"')
             dbl = !dbl;
         if (single || dbl) {
             if (!start)
                 start = c;
-        } else if (isQuote(*c)) {
+        } else if (ch == '\'' || ch == '"') {
+            // A closing quote ends its token just after itself.
             if (!start)
                 start = c;
-            if (!isSpace(c[1]))
-                finishToken(c + 1);
-        } else if (*c == '=' || isSpace(*c)) {
-            finishToken(c);
-            if (*c == '=')
-                tokens.push_back({AttributeToken::Equals, nullptr});
+            onText(start, std::size_t(c + 1 - start));
+            start = nullptr;
+        } else if (ch == '=' || isSpace(ch)) {
+            if (start) {
+                onText(start, std::size_t(c - start));
+                start = nullptr;
+            }
+            if (ch == '=')
+                onEquals();
         } else if (!start) {
             start = c;
         }
+        ++c;
     }
-    finishToken(c);
-    tokens.push_back({AttributeToken::End, nullptr});
-    tokens.push_back({AttributeToken::End, nullptr});
-
-    auto take = [](AttributeToken &token) {
-        char *t = token.text;
-        token.text = nullptr;
-        return t;
-    };
-    const int owned = arena ? 0 : FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE;
-    std::size_t i = 0;
-    while (i < tokens.size() && tokens[i].kind != AttributeToken::End) {
-        HtmlAttribute attribute = {nullptr, nullptr, owned};
-        if (tokens[i].kind == AttributeToken::Text) {
-            attribute.name = take(tokens[i]);
-            if (tokens[i + 1].kind == AttributeToken::Equals) {
-                if (tokens[i + 2].kind == AttributeToken::Text)
-                    attribute.value = take(tokens[i + 2]);
-                i += 3;
-            } else {
-                i += 1;
-            }
-        } else {
-            // The text starts with "=": an attribute without a name.
-            if (tokens[i + 1].kind == AttributeToken::Text)
-                attribute.value = take(tokens[i + 1]);
-            i += 2;
-        }
-        records.push_back(attribute);
-    }
-    if (!arena) {
-        for (AttributeToken &token : tokens)
-            std::free(token.text);
-    }
+    if (start)
+        onText(start, std::size_t(c - start));
+    if (state == HaveName || state == HaveNameEquals)
+        addRecord(name, nullptr);
+    else if (state == HaveEquals)
+        addRecord(nullptr, nullptr);
 
     const std::size_t bytes = records.size() * sizeof(HtmlAttribute);
     if (node->attributes) {

@@ -26,6 +26,13 @@ namespace {
 constexpr qint64 kEventStepMs = 15;
 } // namespace
 
+bool ContView_hor::s_guessFill = true;
+
+void ContView_hor::setGuessFill(bool on)
+{
+    s_guessFill = on;
+}
+
 ContView_hor::ContView_hor(QWidget *window)
     : ContViewParent(window)
 {
@@ -267,16 +274,15 @@ void ContView_hor::placeText(int width)
         return atTop;
     }();
     MyTextWid *view = getFreeTextView();
-    const QString shown = m_restText.left(maxViewCharacters);
+    const int room = H - m_y - m_footerHeight - 10;
     // Width and style first: the text is then laid out once, at the width it is shown at.
     view->resize(width, 0);
     view->ensurePolished();
     view->document()->setTextWidth(view->viewport()->width() > 0 ? view->viewport()->width() : width);
-    view->setText(shown);
+    const int shownSize = fillView(view, room);
     view->show();
     moveIntoColumn(view, width);
     const int range = qCeil(view->document()->size().height());
-    const int room = H - m_y - m_footerHeight - 10;
     bool full = false;
     if (range < room) {
         view->resize(width, range);
@@ -288,7 +294,7 @@ void ContView_hor::placeText(int width)
     if (full || H - m_y <= m_footerHeight + 10)
         nextColumn();
 
-    int placed = shown.size();
+    int placed = shownSize;
     if (full) {
         placed = getSeparatorLen(view);
         if (placed == 0 && !columnEmpty) {
@@ -296,17 +302,72 @@ void ContView_hor::placeText(int width)
             view->hide();
             return;
         }
-        if (placed == 0)
-            placed = shown.size(); // a column lower than one line: shown cut, never stuck
+        if (placed == 0) {
+            // A column lower than one line: all the view may hold is shown cut, never stuck.
+            const int limit = qMin(maxViewCharacters, m_restText.size());
+            if (shownSize < limit)
+                appendText(view, m_restText.mid(shownSize, limit - shownSize));
+            placed = limit;
+        }
         // The lines that do not fit are cut off the end: only the paragraph cut is laid out again.
+        // Inside one edit block the cursor does not measure where it stands on its line (that
+        // would shape the line once more).
         QTextCursor tail(view->document());
+        tail.beginEditBlock();
         tail.setPosition(placed);
         tail.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
         tail.removeSelectedText();
+        tail.endEditBlock();
         view->verticalScrollBar()->setValue(0);
+        if (view->height() > 0)
+            m_charactersPerPixel = double(placed) / view->height();
     }
     // The rest flows on, also past the first 2000 characters of a text that fitted.
     m_restText = m_restText.mid(placed);
+}
+
+void ContView_hor::appendText(MyTextWid *view, const QString &text)
+{
+    QTextCursor end(view->document());
+    end.beginEditBlock();
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    end.endEditBlock();
+}
+
+int ContView_hor::fillView(MyTextWid *view, int room)
+{
+    // A view shows at most the first maxViewCharacters of the text. Shaping them all when a
+    // column takes a few hundred is most of the work of a long item, so the view is filled
+    // from a guess and topped up until its text reaches well past the room (lines above the
+    // last ones do not depend on what follows) or it holds all it may show. The cut and the
+    // views are the same as with the whole text laid out.
+    const int limit = qMin(maxViewCharacters, m_restText.size());
+    if (!s_guessFill) {
+        view->setText(m_restText.left(limit));
+        return limit;
+    }
+    const int lineHeight = QFontMetrics(view->font()).height() + 4;
+    const double enough = room + 3.0 * lineHeight;
+    double perPixel = m_charactersPerPixel;
+    if (perPixel <= 0) {
+        // Before the first full view: every character as wide as half the font's height.
+        const double perLine = view->document()->textWidth() / qMax(1.0, 0.5 * QFontMetrics(view->font()).height());
+        perPixel = perLine / lineHeight;
+    }
+    int taken = qMin(limit, int(enough * perPixel * 1.1) + 32);
+    view->setText(m_restText.left(taken));
+    QTextDocument *document = view->document();
+    while (taken < limit) {
+        const double height = document->size().height();
+        if (height >= enough)
+            break;
+        // Top up by what the missing height should take, at least a few lines' worth.
+        const int more = qMin(limit - taken, qMax(int((enough - height) * perPixel * 1.5), 128));
+        appendText(view, m_restText.mid(taken, more));
+        taken += more;
+    }
+    return taken;
 }
 
 int ContView_hor::getSeparatorLen(ReaderTextPane *view)

@@ -11,6 +11,7 @@
 
 class QLabel;
 class MyListView_hor;
+class MyTextWid;
 class ReaderTextPane;
 
 class ContView_hor : public ContViewParent
@@ -37,6 +38,9 @@ public:
     ContItemInfo item() const { return m_item; }
 
     static constexpr int maxViewCharacters = 2000;
+    // On (the default): a text view is filled from a guess of what its column takes instead
+    // of with all it may show; the views come out the same either way.
+    static void setGuessFill(bool on);
 
 public slots:
     void nextPage_signasl(int kind, int page);
@@ -51,6 +55,10 @@ private:
     bool placeItem(const LayoutItem &item);
     void placePicture(const LayoutItem &item, int width);
     void placeText(int width);
+    // Puts the start of the rest of the text into view, enough to fill room; returns how many
+    // characters it holds.
+    int fillView(MyTextWid *view, int room);
+    static void appendText(MyTextWid *view, const QString &text);
     void nextColumn();
     void resetColumnTop();
     bool besideTitlePanel() const;
@@ -68,6 +76,9 @@ private:
     int m_footerHeight = 0;
     int m_pageStyle = 0;
     QString m_restText;
+    // Characters per pixel of height of the last view that the text filled.
+    double m_charactersPerPixel = 0;
+    static bool s_guessFill;
     QLabel *m_pageLabel;
     // Counts the items shown: a pass that lets the event loop run notices a newer one.
     quint64 m_generation = 0;

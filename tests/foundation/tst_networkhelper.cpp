@@ -63,6 +63,7 @@ private slots:
     void onlyWholeRepliesAreReturned();
     void largeBodiesArriveWhole_data();
     void largeBodiesArriveWhole();
+    void bodyInLargePagesArrivesWhole();
     void secondCallDuringAWaitIsRefused_data();
     void secondCallDuringAWaitIsRefused();
     void redirectsOnlyToWebAddresses_data();
@@ -719,6 +720,24 @@ void TestNetworkHelper::largeBodiesArriveWhole()
         QCOMPARE(body.size(), payload.size());
         QVERIFY(body == payload);
         QCOMPARE(helper.lastStatus(), 200);
+    }
+}
+
+// A body big enough to be kept in large pages arrives byte for byte, announced or streamed
+// (a streamed one grows its buffer as it goes).
+void TestNetworkHelper::bodyInLargePagesArrivesWhole()
+{
+    QByteArray payload(9 * 1024 * 1024 + 5, Qt::Uninitialized);
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char('a' + (i * 13 + i / 4099) % 26);
+    for (bool announced : {true, false}) {
+        Reply r = Reply::text(payload);
+        r.omitLength = !announced;
+        m_service->route("*", "/huge.bin", r);
+        MNetworkHelper helper;
+        const QByteArray body = helper.getDataByBlock(m_service->baseUrl() + "/huge.bin", 5000);
+        QCOMPARE(body.size(), payload.size());
+        QVERIFY(body == payload);
     }
 }
 

@@ -203,6 +203,76 @@ private slots:
             QCOMPARE(shownTexts(layout).first()->toPlainText().size(), ContView_hor::maxViewCharacters);
     }
 
+    // Filling a view from a guess of what its column takes must give the very views that the
+    // whole text would: the same cuts, places, sizes and pages.
+    void guessedFillGivesTheSameViews_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("layoutType");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<int>("fontSize");
+        QString paragraphs;
+        for (int i = 0; i < 40; ++i) {
+            paragraphs += "<p>" + longText(60 + (i * 37) % 400) + "</p>";
+            if (i % 9 == 4)
+                paragraphs += QStringLiteral("<img src=\"http://h/p%1.png\" width=\"640\" height=\"%2\">")
+                                  .arg(i)
+                                  .arg(150 + i * 10);
+        }
+        QString english;
+        for (int i = 0; i < 300; ++i)
+            english += QStringLiteral("Pupils read longer words like extraordinary and unbelievable %1. ").arg(i);
+        QTest::newRow("paragraphs and pictures") << 1200 << 1 << paragraphs << 0;
+        QTest::newRow("random styles, 999 px") << 999 << 0 << paragraphs << 0;
+        QTest::newRow("one long paragraph") << 1200 << 1 << "<p>" + longText(9000) + "</p>" << 0;
+        QTest::newRow("English words") << 1200 << 2 << "<p>" + english + "</p>" << 0;
+        QTest::newRow("large print") << 1200 << 1 << paragraphs << 40;
+        QTest::newRow("small print") << 1200 << 1 << "<p>" + longText(9000) + "</p>" << 7;
+    }
+
+    void guessedFillGivesTheSameViews()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, layoutType);
+        QFETCH(QString, html);
+        QFETCH(int, fontSize);
+        Stage stage(windowWidth, layoutType);
+        if (fontSize > 0)
+            g_contFontSize = fontSize;
+        ContItemInfo i = item(html);
+        auto views = [&](bool guess) {
+            ContView_hor layout(&stage.window);
+            layout.setPicDir(m_dir->path());
+            layout.show();
+            ContView_hor::setGuessFill(guess);
+            QStringList out;
+            for (quint32 seed = 1; seed < 6; ++seed) {
+                contSeedRandom(seed);
+                layout.showItem(&i);
+                out << QStringLiteral("style %1 columns %2 pages %3")
+                           .arg(layout.pageStyle())
+                           .arg(layout.columns())
+                           .arg(layout.pageCount());
+                for (MyTextWid *view : shownTexts(layout)) {
+                    const QRect r = view->geometry();
+                    out << QStringLiteral("text %1,%2 %3x%4 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                               + view->toPlainText();
+                }
+                for (CvImgView *view : shownPictures(layout)) {
+                    const QRect r = view->geometry();
+                    out << QStringLiteral("picture %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+                }
+            }
+            ContView_hor::setGuessFill(true);
+            return out;
+        };
+        const QStringList whole = views(false);
+        const QStringList guessed = views(true);
+        QCOMPARE(guessed.size(), whole.size());
+        for (int k = 0; k < whole.size(); ++k)
+            QCOMPARE(guessed.at(k), whole.at(k));
+    }
+
     void laterPagesStartAtTen()
     {
         Stage stage(1200, 1);
