@@ -65,18 +65,10 @@ void MModuleBrowser::newItemArea()
         setTransparentWindow(area);
         area->setGeometry(0, 1 + S(190), W, H - S(162));
     }
-    if (!itemScroll) {
-        itemScroll = new MVScrollWidget(false, area);
-        itemScroll->setObjectName(QStringLiteral("webscroll"));
-        setTransparentWindow(itemScroll);
-        itemScroll->setGeometry(0, 0, W, H - S(162));
-        if (moduleId != 654)
-            connect(itemScroll.data(), &MVScrollWidget::scrollEnd, this, &MModuleBrowser::loadWebItem);
-    } else if (QWidget *old = itemScroll->scrollArea()->takeWidget()) {
-        // Taken out first: a tile of the old grid may be the sender of the call that got here.
-        old->hide();
-        old->deleteLater();
-    }
+    if (!itemScroll)
+        itemScroll = newGridScroll(area);
+    else if (itemScroll->widget())
+        retireGridScroll();
     auto *content = new QWidget;
     setTransparentWindow(content);
     content->resize(itemScroll->size());
@@ -84,6 +76,33 @@ void MModuleBrowser::newItemArea()
     content->show();
     area->show();
     itemScroll->show();
+}
+
+MVScrollWidget *MModuleBrowser::newGridScroll(QWidget *area)
+{
+    auto *scroll = new MVScrollWidget(false, area);
+    scroll->setObjectName(QStringLiteral("webscroll"));
+    setTransparentWindow(scroll);
+    scroll->setGeometry(0, 0, screenInfo->screenWidth, screenInfo->screenHeight - S(162));
+    if (moduleId != 654)
+        connect(scroll, &MVScrollWidget::scrollEnd, this, &MModuleBrowser::loadWebItem);
+    return scroll;
+}
+
+void MModuleBrowser::retireGridScroll()
+{
+    // The old grid is not taken out of its scroll area: the area would give it a new parent,
+    // which restyles every tile of it (seconds for a list of thousands). Its whole scroll
+    // widget goes instead, hidden at once and deleted later, as a tile of the old grid may be
+    // the sender of the call that got here.
+    MVScrollWidget *old = itemScroll;
+    const QRect geometry = old->geometry();
+    old->hide();
+    old->setObjectName(QString());
+    disconnect(old, nullptr, this, nullptr);
+    old->deleteLater();
+    itemScroll = newGridScroll(old->parentWidget());
+    itemScroll->setGeometry(geometry);
 }
 
 void MModuleBrowser::newGridUnderSpinner()
@@ -165,6 +184,11 @@ void MModuleBrowser::dropIndicator(QLabel *indicator)
 {
     if (!indicator)
         return;
+    // Its spinner stops at once: a hidden one would tick until the deferred deletion, and a
+    // long list drops one loading bar per page.
+    stopSpinner(indicator);
+    for (QLabel *spinner : indicator->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        stopSpinner(spinner);
     indicator->setObjectName(QString());
     indicator->hide();
     indicator->deleteLater();
