@@ -182,16 +182,10 @@ QLabel *MModuleBrowser::addLoadingBar(QWidget *content)
 
 void MModuleBrowser::dropIndicator(QLabel *indicator)
 {
-    if (!indicator)
-        return;
-    // Its spinner stops at once: a hidden one would tick until the deferred deletion, and a
-    // long list drops one loading bar per page.
-    stopSpinner(indicator);
-    for (QLabel *spinner : indicator->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        stopSpinner(spinner);
-    indicator->setObjectName(QString());
-    indicator->hide();
-    indicator->deleteLater();
+    // Deleted at once (nothing in it calls back into the browser; callers hold it guarded): a
+    // long list drops one loading bar per page, and each one left for later would keep its
+    // spinner ticking and stay among the grid's children until the event loop runs again.
+    delete indicator;
 }
 
 QString MModuleBrowser::pageRequestUrl(int page, int limit) const
