@@ -232,10 +232,12 @@ void MReportInfoWid::startLoading()
     m_loading->stop();
 }
 
-MReportResultItem *MReportInfoWid::takeResultItem()
+MReportResultItem *MReportInfoWid::takeResultItem(int index)
 {
-    if (MReportResultItem *item = MReportStyle::firstHidden(m_pool))
-        return item;
+    // Rows are taken in order, so row i of the pool is free for point i: no search through
+    // the pool per point.
+    if (index < m_pool.size())
+        return m_pool.at(index);
     auto *item = new MReportResultItem(this);
     item->resize(m_list->width(), std::max(1, int(m_sy * 85)));
     m_list->addItem(item);
@@ -256,7 +258,7 @@ void MReportInfoWid::showResult()
     double sum = 0;
     for (int i = 0; i < m_results.size(); ++i) {
         const ReportStatObj &record = m_results.at(i);
-        MReportResultItem *item = takeResultItem();
+        MReportResultItem *item = takeResultItem(i);
         item->show();
         const bool even = i % 2 == 0;
         item->setFillColor(even ? QColor(Qt::white) : QColor(242, 243, 245));
@@ -275,6 +277,8 @@ void MReportInfoWid::showResult()
         if (record.tstatis.toDouble() != 0)
             sum += double(record.tstatis.toFloat());
     }
+    for (int i = m_results.size(); i < m_pool.size(); ++i)
+        m_pool.at(i)->hide();   // rows of a longer earlier result
     if (total != m_list->contentHeight())
         m_list->setContentSize(QSize(listWidth, std::max(total, m_list->height())));
 

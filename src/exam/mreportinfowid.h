@@ -64,7 +64,8 @@ private:
     bool clearResult();
     void updateTitle();
     void showResult();
-    MReportResultItem *takeResultItem();
+    // Row index of the pool, made when the pool is shorter.
+    MReportResultItem *takeResultItem(int index);
 
     MReportHelper *m_data = nullptr;
     bool m_standalone = false;

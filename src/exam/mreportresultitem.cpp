@@ -3,6 +3,7 @@
 #include "ninepatch.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <algorithm>
 
 MReportResultItem::MReportResultItem(QWidget *parent)
@@ -27,6 +28,30 @@ int barWidth(double ratio, double full)
 }
 } // namespace
 
+namespace {
+// The rows of a page share their pictures: two backgrounds, two bar frames and a value bar per
+// width. Each is made once per picture and size and kept in the pixmap cache.
+QPixmap sharedPixmap(const QString &path, const QSize &size, bool ninePatch)
+{
+    const QString key = (ninePatch ? QLatin1String("reportrow:9:") : QLatin1String("reportrow:s:")) + path
+                        + QLatin1Char(':') + QString::number(size.width()) + QLatin1Char('x')
+                        + QString::number(size.height());
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    if (ninePatch) {
+        pixmap = QPixmap(size);
+        drawNinePatch(pixmap, path, true);
+    } else {
+        pixmap = QPixmap(path);
+        if (!pixmap.isNull())
+            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+} // namespace
+
 void MReportResultItem::updatePixmaps()
 {
     if (m_paths.size() < 3)
@@ -34,16 +59,9 @@ void MReportResultItem::updatePixmaps()
     m_pixmaps.clear();
     const double b = 0.44 * width();
     const int h = fontMetrics().height();
-    QPixmap background(m_paths.at(0));
-    if (!background.isNull())
-        background = background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_pixmaps.append(background);
-    QPixmap bar(std::max(1, int(b)), h);
-    drawNinePatch(bar, m_paths.at(1), true);
-    m_pixmaps.append(bar);
-    QPixmap value(std::max(1, barWidth(m_ratio, b)), h);
-    drawNinePatch(value, m_paths.at(2), true);
-    m_pixmaps.append(value);
+    m_pixmaps.append(sharedPixmap(m_paths.at(0), size(), false));
+    m_pixmaps.append(sharedPixmap(m_paths.at(1), QSize(std::max(1, int(b)), h), true));
+    m_pixmaps.append(sharedPixmap(m_paths.at(2), QSize(std::max(1, barWidth(m_ratio, b)), h), true));
     update();
 }
 

@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <vector>
 
 namespace {
 const int kPictureTimeoutMs = 60000;
@@ -54,6 +56,51 @@ void deleteInBlocks(MDatabaseManager &db, const QString &table, const QString &c
                    nullptr, bound);
     }
 }
+// The rows of the pictures that arrive together are written together: each writer queues its
+// statement and waits until a commit holds it. The writer that finds nothing committing takes
+// every statement queued so far and runs them in one transaction on its thread's connection,
+// so a burst of pictures costs a few commits instead of one synced commit (and one lock
+// contention) per picture, and each row still exists when its writer returns.
+struct RowWrite {
+    QString sql;
+    QVariantList values;
+};
+
+QMutex g_rowQueueMutex;          // guards the three below
+std::vector<RowWrite> g_rowQueue;
+quint64 g_lastQueued = 0;        // number of the newest queued statement
+quint64 g_lastCommitted = 0;     // every statement up to this number is written
+QMutex g_rowWriterMutex;         // one batch at a time
+
+void writeRow(const QString &sql, const QVariantList &values)
+{
+    quint64 mine;
+    {
+        QMutexLocker lock(&g_rowQueueMutex);
+        g_rowQueue.push_back({sql, values});
+        mine = ++g_lastQueued;
+    }
+    QMutexLocker writer(&g_rowWriterMutex);
+    std::vector<RowWrite> batch;
+    quint64 last;
+    {
+        QMutexLocker lock(&g_rowQueueMutex);
+        if (g_lastCommitted >= mine)
+            return;   // another writer's batch held it
+        batch.swap(g_rowQueue);
+        last = g_lastQueued;
+    }
+    MDatabaseManager db;
+    db.openDatabase();
+    QSqlDatabase connection = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    const bool inTransaction = batch.size() > 1 && connection.isOpen() && connection.transaction();
+    for (const RowWrite &row : batch)
+        db.execSql(row.sql, nullptr, row.values);
+    if (inTransaction && !connection.commit())
+        connection.rollback();
+    QMutexLocker lock(&g_rowQueueMutex);
+    g_lastCommitted = last;
+}
 } // namespace
 
 void MPictureCache::splitTask(const QString &task, QString *folder, QString *url)
@@ -76,19 +123,15 @@ QString MPictureCache::localPath(const QString &task)
 
 void MPictureCache::recordPictureUse(const QString &path)
 {
-    MDatabaseManager db;
-    db.openDatabase();
-    db.execSql(QStringLiteral("UPDATE onlinepicturecache SET time = ?, size = ? WHERE pathname = ?"),
-               nullptr, {nowMs(), fileSizeKb(path), path});
+    writeRow(QStringLiteral("UPDATE onlinepicturecache SET time = ?, size = ? WHERE pathname = ?"),
+             {nowMs(), fileSizeKb(path), path});
 }
 
 void MPictureCache::recordNewPicture(const QString &path)
 {
-    MDatabaseManager db;
-    db.openDatabase();
-    db.execSql(QStringLiteral("INSERT INTO onlinepicturecache (pathname, isFavorite, isHistory, size, time) "
-                              "VALUES (?, ?, ?, ?, ?)"),
-               nullptr, {path, QStringLiteral("false"), QStringLiteral("false"), fileSizeKb(path), nowMs()});
+    writeRow(QStringLiteral("INSERT INTO onlinepicturecache (pathname, isFavorite, isHistory, size, time) "
+                            "VALUES (?, ?, ?, ?, ?)"),
+             {path, QStringLiteral("false"), QStringLiteral("false"), fileSizeKb(path), nowMs()});
 }
 
 void MPictureCache::serveTask(const QString &task, QNetworkAccessManager *manager,

@@ -413,6 +413,11 @@ private:
     void discardPage(int page);
     void hideListSideViews();
     void newGridUnderSpinner();
+    // The grid's scroll widget, empty, in area.
+    MVScrollWidget *newGridScroll(QWidget *area);
+    // Puts a new scroll widget in place of the grid's: the old one goes, with its grid, hidden
+    // and deleted later where it stands (never moved to another parent).
+    void retireGridScroll();
     // Lets waiting events run after a tile: Gone when the browser went meanwhile, Stop when
     // its grid did.
     enum class BuildStep { Go, Stop, Gone };

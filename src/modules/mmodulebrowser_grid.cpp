@@ -286,10 +286,8 @@ void MModuleBrowser::buildWebItemGrid()
 {
     if (!itemScroll)
         return;
-    if (QWidget *old = itemScroll->scrollArea()->takeWidget()) {
-        old->hide();
-        old->deleteLater();
-    }
+    if (itemScroll->widget())
+        retireGridScroll();
     recordByTile.clear();
     favouriteMarks.clear();
     pictureTargets.clear();

@@ -65,18 +65,10 @@ void MModuleBrowser::newItemArea()
         setTransparentWindow(area);
         area->setGeometry(0, 1 + S(190), W, H - S(162));
     }
-    if (!itemScroll) {
-        itemScroll = new MVScrollWidget(false, area);
-        itemScroll->setObjectName(QStringLiteral("webscroll"));
-        setTransparentWindow(itemScroll);
-        itemScroll->setGeometry(0, 0, W, H - S(162));
-        if (moduleId != 654)
-            connect(itemScroll.data(), &MVScrollWidget::scrollEnd, this, &MModuleBrowser::loadWebItem);
-    } else if (QWidget *old = itemScroll->scrollArea()->takeWidget()) {
-        // Taken out first: a tile of the old grid may be the sender of the call that got here.
-        old->hide();
-        old->deleteLater();
-    }
+    if (!itemScroll)
+        itemScroll = newGridScroll(area);
+    else if (itemScroll->widget())
+        retireGridScroll();
     auto *content = new QWidget;
     setTransparentWindow(content);
     content->resize(itemScroll->size());
@@ -84,6 +76,33 @@ void MModuleBrowser::newItemArea()
     content->show();
     area->show();
     itemScroll->show();
+}
+
+MVScrollWidget *MModuleBrowser::newGridScroll(QWidget *area)
+{
+    auto *scroll = new MVScrollWidget(false, area);
+    scroll->setObjectName(QStringLiteral("webscroll"));
+    setTransparentWindow(scroll);
+    scroll->setGeometry(0, 0, screenInfo->screenWidth, screenInfo->screenHeight - S(162));
+    if (moduleId != 654)
+        connect(scroll, &MVScrollWidget::scrollEnd, this, &MModuleBrowser::loadWebItem);
+    return scroll;
+}
+
+void MModuleBrowser::retireGridScroll()
+{
+    // The old grid is not taken out of its scroll area: the area would give it a new parent,
+    // which restyles every tile of it (seconds for a list of thousands). Its whole scroll
+    // widget goes instead, hidden at once and deleted later, as a tile of the old grid may be
+    // the sender of the call that got here.
+    MVScrollWidget *old = itemScroll;
+    const QRect geometry = old->geometry();
+    old->hide();
+    old->setObjectName(QString());
+    disconnect(old, nullptr, this, nullptr);
+    old->deleteLater();
+    itemScroll = newGridScroll(old->parentWidget());
+    itemScroll->setGeometry(geometry);
 }
 
 void MModuleBrowser::newGridUnderSpinner()
@@ -163,11 +182,10 @@ QLabel *MModuleBrowser::addLoadingBar(QWidget *content)
 
 void MModuleBrowser::dropIndicator(QLabel *indicator)
 {
-    if (!indicator)
-        return;
-    indicator->setObjectName(QString());
-    indicator->hide();
-    indicator->deleteLater();
+    // Deleted at once (nothing in it calls back into the browser; callers hold it guarded): a
+    // long list drops one loading bar per page, and each one left for later would keep its
+    // spinner ticking and stay among the grid's children until the event loop runs again.
+    delete indicator;
 }
 
 QString MModuleBrowser::pageRequestUrl(int page, int limit) const

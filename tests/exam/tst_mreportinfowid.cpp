@@ -57,6 +57,7 @@ private slots:
     void headingsAreBoldWithoutBar_data();
     void headingsAreBoldWithoutBar();
     void smallerResultHidesSurplusRows();
+    void loadingAgainReusesRowsInPlace();
     void failedQueryShowsNothing_data();
     void failedQueryShowsNothing();
     void keys();
@@ -208,6 +209,32 @@ void TestMReportInfoWid::smallerResultHidesSurplusRows()
     QVERIFY(page->resultItems().at(1)->isParentPoint());
     QVERIFY(!page->resultItems().at(0)->isParentPoint());
     QCOMPARE(page->listView()->contentHeight() >= std::max(2 * rowHeight, page->listView()->height()), true);
+}
+
+// The same query loaded again without new conditions (the pop-up's form starts it itself):
+// the rows are reused in place, none is stacked on another, a shorter answer hides the rest.
+void TestMReportInfoWid::loadingAgainReusesRowsInPlace()
+{
+    serve(points({"0.1", "0.2:true", "0.3", "0.4"}));
+    MReportInfoWid *page = embedded();
+    page->setConditions(kConditions);
+    page->startLoading();
+    page->startLoading();
+    QCOMPARE(page->resultItems().size(), 4);
+    QCOMPARE(visibleRows(page), 4);
+    const int rowHeight = page->resultItems().first()->height();
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(page->resultItems().at(i)->y(), i * rowHeight);
+    // Rows of the same shade share one background picture.
+    QCOMPARE(page->resultItems().at(0)->pixmaps().first().cacheKey(),
+             page->resultItems().at(2)->pixmaps().first().cacheKey());
+
+    serve(points({"1"}));
+    page->startLoading();
+    QCOMPARE(page->resultItems().size(), 4);
+    QCOMPARE(visibleRows(page), 1);
+    QCOMPARE(page->resultItems().first()->percentText(), QStringLiteral("100%"));
+    QCOMPARE(page->averageText(), QStringLiteral("100%"));
 }
 
 void TestMReportInfoWid::failedQueryShowsNothing_data()

@@ -9,6 +9,7 @@
 #include "mtransferfetch.h"
 #include "testworkdir.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
 #include <QThreadPool>
@@ -66,6 +67,7 @@ private slots:
     void emptyCachedFileIsFetchedAgain();
     void stopEndsTheDownloadAndEmptiesTheQueue();
     void runnableOnThePool();
+    void burstOfPicturesKeepsEveryRow();
     void runnableStoppedBeforeItRuns();
     // Last: the stop it makes holds for the rest of the program.
     void closingEndsAStalledPicture();
@@ -224,6 +226,41 @@ void TestPictureFetchers::runnableOnThePool()
     QTRY_COMPARE(page.urls.size(), 6);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files).size(), 6);
     QVERIFY(pictureRow(m_folder + "tile3.png").exists);
+}
+
+// Pictures arriving together share their row writes: every picture of the burst, fetched or
+// served from disk, still has exactly one row once its runnable has ended.
+void TestPictureFetchers::burstOfPicturesKeepsEveryRow()
+{
+    const int count = 24;
+    for (bool cached : {false, true}) {
+        Page page;
+        QThreadPool pool;
+        pool.setMaxThreadCount(8);
+        const double before = QDateTime::currentMSecsSinceEpoch();
+        for (int i = 0; i < count; ++i) {
+            auto *runnable = new MPictureGetRunnable(&page);
+            page.listen(runnable);
+            runnable->setTask(task(QString("/img/burst%1.png").arg(i)));
+            pool.start(runnable);
+        }
+        QVERIFY(pool.waitForDone(10000));
+        for (int i = 0; i < count; ++i) {
+            const QString path = m_folder + QString("burst%1.png").arg(i);
+            const Row row = pictureRow(path);
+            QVERIFY2(row.exists, qPrintable(path));
+            QCOMPARE(row.size, QFileInfo(path).size() / 1024.0);
+            if (cached)
+                QVERIFY(row.time >= before);   // the use is recorded
+        }
+        MDatabaseManager db;
+        db.openDatabase();
+        QSqlQuery rows = db.execSql("SELECT COUNT(*) FROM onlinepicturecache");
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), count);
+        QTRY_COMPARE(page.urls.size(), count);
+    }
+    QCOMPARE(m_service->requestsTo("/img/burst.*").size(), count);
 }
 
 void TestPictureFetchers::runnableStoppedBeforeItRuns()
