@@ -230,6 +230,29 @@
     </message>
 </context>
 <context>
+    <name>ExamHistoryWid</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>试题</translation>
+    </message>
+    <message>
+        <source>DateTime</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>得分</translation>
+    </message>
+</context>
+<context>
     <name>MApkManager</name>
     <message>
         <source>Save success</source>
@@ -1496,6 +1519,25 @@
     </message>
 </context>
 <context>
+    <name>RankingWidget</name>
+    <message>
+        <source>This month ranking</source>
+        <translation>本月排行榜</translation>
+    </message>
+    <message>
+        <source>My score</source>
+        <translation>我的成绩</translation>
+    </message>
+    <message>
+        <source>All subject</source>
+        <translation>全部科目</translation>
+    </message>
+    <message>
+        <source>Click to view my history</source>
+        <translation>点击查看我的历史成绩</translation>
+    </message>
+</context>
+<context>
     <name>ReadingNetworkDialog</name>
     <message>
         <source>Please check your network!</source>
@@ -1525,6 +1567,37 @@
     <message>
         <source>Translating</source>
         <translation>正在翻译</translation>
+    </message>
+</context>
+<context>
+    <name>WrongQuestion</name>
+    <message>
+        <source>No.</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>来源</translation>
+    </message>
+    <message>
+        <source>Question</source>
+        <translation>试题</translation>
+    </message>
+    <message>
+        <source>WrongCount</source>
+        <translation>错误次数</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>ReExam</source>
+        <translation>重新测试</translation>
+    </message>
+    <message>
+        <source>All subject</source>
+        <translation>全部科目</translation>
     </message>
 </context>
 </TS>

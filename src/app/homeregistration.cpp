@@ -8,6 +8,7 @@
 #include "mhomeregistry.h"
 #include "mloginwindow.h"
 #include "mmarketview.h"
+#include "mmodulebrowser.h"
 #include "monlinewallpaper.h"
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
@@ -21,8 +22,10 @@
 #include "mthememanage.h"
 #include "muserinfowidgetwin.h"
 #include "mynoteswidget.h"
+#include "rankingwidget.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
+#include "wrongquestion.h"
 
 namespace HomeRegistration {
 
@@ -99,6 +102,12 @@ void registerHomeScreen()
         QStringLiteral("settings"), [](QWidget *home, int, const QString &) { return new MSettingsWidget(home); });
     // Its wallpaper page is the theme chooser, inside the page frame it is given.
     MSettingsWidget::setWallpaperPageFactory([](QWidget *frame) -> QWidget * { return new MOnlineWallpaper(frame); });
+
+    // The online-test browser's ranking and wrong-question pages (found again by object name).
+    MModuleBrowser::registerTopPage(QStringLiteral("toprankWid"),
+                                    [](QWidget *browser) -> QWidget * { return new RankingWidget(browser); });
+    MModuleBrowser::registerTopPage(QStringLiteral("wrongQsWid"),
+                                    [](QWidget *browser) -> QWidget * { return new WrongQuestion(false, browser); });
 
     // Pages: each subsystem adds its registration here when its page is built, for example
     //   MHomeRegistry::registerPage<MGiftWidget>(QStringLiteral("gifts"),

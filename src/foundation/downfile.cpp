@@ -64,9 +64,14 @@ QString DownFile::getSavePath(const QString &url) const
 
 void DownFile::addDownloadTask(const QString &url, bool redirect, const QObject *owner)
 {
+    addDownloadTask(url, redirect, defaultDir(), owner);
+}
+
+void DownFile::addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner)
+{
     if (m_stop.load() || url.isEmpty())
         return;
-    const QString savePath = getSavePath(url);
+    const QString savePath = savePathIn(dir, url);
     if (savePath.isEmpty())
         return;
     {
@@ -83,7 +88,7 @@ void DownFile::addDownloadTask(const QString &url, bool redirect, const QObject 
         q.task.url = url;
         q.task.downUrl = redirect ? QString() : url;
         q.task.redirect = redirect;
-        q.task.dir = m_defaultDir;
+        q.task.dir = dir;
         q.task.savePath = savePath;
         q.task.serial = nextSerial();
         q.owners.add(owner);

@@ -39,6 +39,9 @@ public:
     // the URL is already queued (the owner is then added), or, without redirect, its file is
     // already in the default folder.
     void addDownloadTask(const QString &url, bool redirect, const QObject *owner = nullptr);
+    // The same into the given folder: a screen with a cache folder of its own queues there
+    // instead of changing the default folder that every user of the shared worker has.
+    void addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner);
 
     // The file under which the URL is (or will be) stored in the default folder; empty for a
     // URL that gives no file name.

@@ -1,0 +1,350 @@
+#include "rankingwidget.h"
+
+#include "downfile.h"
+#include "downjson.h"
+#include "examhistorywid.h"
+#include "examserviceurl.h"
+#include "loadingwid.h"
+#include "mdatabasemanager.h"
+#include "mglobal.h"
+#include "mlog.h"
+#include "mscreensize.h"
+#include "mservicereply.h"
+#include "mthememanage.h"
+#include "mylistview_ver.h"
+#include "rankingitem.h"
+#include "rankingtopbar.h"
+#include "verdirlistwid.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+
+namespace {
+const QString kPictureTag = QStringLiteral("0@2");
+}
+
+bool insertHeadPortrait(const QString &url, const QString &path, const QString &reurl)
+{
+    MDatabaseManager db;
+    if (!db.openDatabase())
+        return false;
+    // The first record of a URL stays while its file is there; a record whose file has gone
+    // (the portrait was fetched again because of it) is replaced.
+    const QString recorded = RankingWidget::lookupHeadPortrait(url);
+    const bool keep = !recorded.isEmpty() && !QPixmap(recorded).isNull();
+    bool ok = false;
+    db.execSql(keep ? QStringLiteral("insert or ignore into headportriat (url, reurl, path) values (?, ?, ?)")
+                    : QStringLiteral("insert or replace into headportriat (url, reurl, path) values (?, ?, ?)"),
+               &ok, {url, reurl, path});
+    return ok;
+}
+
+QString RankingWidget::lookupHeadPortrait(const QString &url)
+{
+    if (url.isEmpty())
+        return QString();
+    QStringList rows;
+    MDatabaseManager db;
+    db.openDatabase();
+    db.selectRecoderFromHeadportriat(rows, url);
+    return rows.isEmpty() ? QString() : rows.first().split(QStringLiteral("::")).last();
+}
+
+RankingWidget::RankingWidget(QWidget *parent)
+    : QWidget(parent)
+{
+    const QSize desktop = mDesktopSize();
+    m_scaleX = qMin(1.0f, desktop.width() / 1200.0f);
+    m_scaleY = qMin(1.0f, desktop.height() / 720.0f);
+
+    m_topBar = new RankingTopBar(this);
+    QFont titleFont = font();
+    titleFont.setWeight(QFont::Bold);
+    titleFont.setPixelSize(qMax(1, int(22 * m_scaleY)));
+    m_topBar->setFont(titleFont);
+    m_topBar->setTitle(tr("This month ranking"));
+
+    m_subjects = new VerDirListWid(this);
+    m_subjects->setBackground(g_themePath + QStringLiteral("image/exam/dirlist_bg.png"));
+    connect(m_subjects, &VerDirListWid::currentChanged_signals, this, &RankingWidget::subjectChanged_slots);
+
+    m_listView = new MyListView_ver(this);
+    m_myScoreLabel = new QLabel(tr("My score"));
+    m_myScoreLabel->setTextFormat(Qt::PlainText);
+    const int labelSize = (font().pixelSize() > 0 ? font().pixelSize() : QFontInfo(font()).pixelSize()) - 2;
+    m_myScoreLabel->setStyleSheet(QStringLiteral("QLabel{background-color:rgba(150,150,150,150);font-size:%1px; "
+                                                 "font:bold;padding-left:%2px;}")
+                                      .arg(labelSize)
+                                      .arg(QString::number(5 * m_scaleX, 'g', 6)));
+    m_listView->addItem(m_myScoreLabel);
+    m_myScoreLabel->hide();
+
+    m_json = DownJson::sharedInstance();
+    connect(m_json, &DownJson::finish_signals, this, &RankingWidget::downJsonFinish_slots);
+    m_files = DownFile::sharedInstance();
+    connect(m_files,
+            QOverload<const QString &, const QString &, const QString &, QNetworkReply::NetworkError>::of(
+                &DownFile::downFileFinish_signals),
+            this, &RankingWidget::downFileFinish_slots);
+
+    m_loading = new LoadingWid(MThemeManage::getInstance(this)->getPublicPath(QStringLiteral("loading.png")), this);
+    m_loading->stop();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+RankingWidget::~RankingWidget()
+{
+    stopDownload();
+}
+
+void RankingWidget::setCacheDir(const QString &folder)
+{
+    m_cacheDir = folder;
+}
+
+void RankingWidget::stopDownload()
+{
+    m_json->stop(this);
+    m_files->stop(this);
+}
+
+ExamHistoryWid *RankingWidget::historyPage() const
+{
+    return m_history.data();
+}
+
+QList<RankingItem *> RankingWidget::shownItems() const
+{
+    QList<RankingItem *> list;
+    for (RankingItem *item : m_pool)
+        if (!item->isHidden())
+            list.append(item);
+    return list;
+}
+
+void RankingWidget::resizeEvent(QResizeEvent *)
+{
+    m_subjects->resize(0, 0);
+    const int left = m_subjects->x() + m_subjects->width();
+    const int w = width() - m_subjects->width();
+    m_topBar->setGeometry(left, 0, w, 3 * QFontMetrics(m_topBar->font()).height());
+    m_myScoreLabel->resize(m_topBar->width(), 2 * m_myScoreLabel->fontMetrics().height());
+    m_listView->setGeometry(left, m_topBar->height(), w, height() - m_topBar->height());
+    m_loading->move(m_listView->x() + (m_listView->width() - m_loading->width()) / 2,
+                    m_listView->y() + (m_listView->height() - m_loading->height()) / 2);
+}
+
+void RankingWidget::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(150, 150, 150, 150));
+    painter.drawRoundedRect(QRect(m_listView->pos(), m_listView->size() - QSize(3, 3)), 6, 6);
+}
+
+void RankingWidget::loadData()
+{
+    if (m_subjects->count() > 0)
+        m_subjects->setCurrentIndex(0);
+    else
+        m_subjects->appendItems({DirItemObj{QStringLiteral("0"), tr("All subject"), QString(), QString()}});
+}
+
+void RankingWidget::subjectChanged_slots(int, const QString &subjectId)
+{
+    m_currentSubject = subjectId;
+    requestJson(examServiceUrl({QStringLiteral("examrank"), g_tarvelUid, examLanguageCode(), subjectId}), subjectId,
+                1);
+}
+
+void RankingWidget::requestJson(const QString &url, const QString &subjectId, int kind)
+{
+    hideRankItems();
+    m_loading->start(false);
+    m_registry.insert(url, QString::number(kind) + QLatin1Char('@') + subjectId);
+    m_json->addDownloadTask(url, 1, this);
+}
+
+void RankingWidget::hideRankItems()
+{
+    for (RankingItem *item : qAsConst(m_pool)) {
+        item->resetItem();
+        item->hide();
+    }
+    m_ownItem = nullptr;
+    m_myScoreLabel->hide();
+    m_listView->resetList();
+}
+
+void RankingWidget::downJsonFinish_slots(const QString &url, QNetworkReply::NetworkError)
+{
+    const auto it = m_registry.find(url);
+    if (it == m_registry.end() || it.value() == kPictureTag)
+        return;
+    m_loading->stop();
+    const QStringList tag = it.value().split(QLatin1Char('@'));
+    m_registry.erase(it);
+    const int kind = tag.value(0).toInt();
+    const QString subject = tag.value(1);
+    if (kind != 1)
+        return;
+    const QJsonObject reply = MServiceReply::parseObject(m_json->getResult().toUtf8());
+    auto rowOf = [](const QJsonObject &o, const QString &rank) {
+        QString name = MServiceReply::text(o, QLatin1String("zhName"));
+        if (name.isEmpty())
+            name = MServiceReply::text(o, QLatin1String("email"));
+        return RankRow::make(MServiceReply::text(o, QLatin1String("userId")), name,
+                             MServiceReply::text(o, QLatin1String("sums")), rank,
+                             MServiceReply::text(o, QLatin1String("user_face")));
+    };
+    QList<ItemDataObj> rows;
+    const QJsonArray data = reply.value(QLatin1String("data")).toArray();
+    for (int n = 0; n < data.size(); ++n)
+        rows.append(rowOf(data.at(n).toObject(), QString::number(n + 1)));
+    const QJsonObject myRank = reply.value(QLatin1String("myrank")).toObject();
+    const QJsonObject myScore = myRank.value(QLatin1String("myscore")).toObject();
+    if (!myScore.isEmpty()) {
+        m_ownRow = rowOf(myScore, MServiceReply::text(myRank, QLatin1String("my_rank")));
+        rows.append(m_ownRow);
+    } else {
+        m_ownRow = ItemDataObj();
+    }
+    if (subject == m_currentSubject)
+        showRanking(rows);
+}
+
+RankingItem *RankingWidget::takeRankItem()
+{
+    for (RankingItem *item : qAsConst(m_pool))
+        if (item->isHidden())
+            return item;
+    auto *item = new RankingItem(this);
+    item->resize(m_listView->width(), qMax(1, int(100 * m_scaleY)));
+    connect(item, &RankingItem::clicked_signals, this, &RankingWidget::rankItemClicked_slots);
+    m_pool.append(item);
+    m_listView->addItem(item);
+    item->show();
+    return item;
+}
+
+void RankingWidget::showRanking(const QList<ItemDataObj> &rows)
+{
+    m_listView->show();
+    int y = 0;
+    int x = 0;
+    RankingItem *last = nullptr;
+    for (int i = 0; i < rows.size(); ++i) {
+        const ItemDataObj &row = rows.at(i);
+        RankingItem *item = takeRankItem();
+        item->setData(row);
+        item->show();
+        const QString face = RankRow::face(row);
+        const QString path = lookupHeadPortrait(face);
+        if (!path.isEmpty() && !QPixmap(path).isNull()) {
+            item->setHeadPortrait(path);
+        } else if (!face.isEmpty() && !m_registry.contains(face)) {
+            m_registry.insert(face, kPictureTag);
+            m_files->addDownloadTask(face, true, m_cacheDir, this);
+        }
+        if (RankRow::userId(row) == g_tarvelUid.value() && !g_tarvelUid.isEmpty())
+            item->setClickable(true);
+        if (i == 0)
+            x = (m_listView->width() - item->width()) / 2;
+        item->move(x, y);
+        y += item->height();
+        last = item;
+    }
+    const QString uid = g_tarvelUid.value();
+    if (last && !RankRow::userId(m_ownRow).isEmpty() && RankRow::userId(m_ownRow) == uid) {
+        m_ownItem = last;
+        const int hI = last->height();
+        const int hL = m_myScoreLabel->height();
+        const int hV = m_listView->height();
+        const int top = y - hI;
+        const int free = hV - top;
+        int labelTop;
+        if (free > hL + hI)
+            labelTop = hV - hI - hL;
+        else if (free > hL)
+            labelTop = hV - hL;
+        else
+            labelTop = y;
+        m_myScoreLabel->move((m_listView->width() - m_myScoreLabel->width()) / 2, labelTop);
+        m_myScoreLabel->show();
+        m_myScoreLabel->raise();
+        last->move((m_listView->width() - last->width()) / 2, labelTop + hL);
+        last->setHint(tr("Click to view my history"));
+        y = labelTop + hL + 3 * (hI / 2);
+    }
+    if (m_listView->height() < y)
+        m_listView->setContentSize(QSize(m_listView->width(), y));
+}
+
+void RankingWidget::downFileFinish_slots(const QString &url, const QString &savePath, const QString &downUrl,
+                                         QNetworkReply::NetworkError error)
+{
+    const auto it = m_registry.find(url);
+    if (it == m_registry.end() || it.value() != kPictureTag)
+        return;
+    m_registry.erase(it);
+    if (error != QNetworkReply::NoError)
+        return;
+    // Every row that shows this portrait gets it: the pupil's own row may appear twice.
+    bool recorded = false;
+    for (RankingItem *item : qAsConst(m_pool)) {
+        if (item->isHidden() || RankRow::face(item->itemData()) != url)
+            continue;
+        item->setHeadPortrait(savePath);
+        if (!recorded) {
+            insertHeadPortrait(url, savePath, downUrl);
+            recorded = true;
+        }
+    }
+}
+
+void RankingWidget::rankItemClicked_slots()
+{
+    auto *item = qobject_cast<RankingItem *>(sender());
+    if (!item || g_tarvelUid.isEmpty() || RankRow::userId(item->itemData()) != g_tarvelUid.value())
+        return;
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (!m_history) {
+        m_history = new ExamHistoryWid(host);
+        m_history->resize(host->size());
+    }
+    m_history->show();
+    m_history->raise();
+    m_history->showHistory(m_currentSubject);
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool RankingWidget::isClosingKey(const QKeyEvent *event) const
+{
+    return (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) && m_history && m_history->isVisible();
+}
+
+void RankingWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (isClosingKey(event))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void RankingWidget::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isClosingKey(event)) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_history->hide();
+    m_history->deleteLater();
+    m_history = nullptr;
+    if (parentWidget())
+        parentWidget()->setFocus();
+}

@@ -1,0 +1,349 @@
+// The monthly ranking against a loopback exam service: an empty month, the pupil listed twice
+// with one portrait download and the own row under "My score" wherever the list ends, the
+// badges of the own rank, a second load before the reply, taps that open the history and the
+// Escape keys that close it, and a recorded portrait whose file has gone.
+
+#include "examhistorywid.h"
+#include "keyinput.h"
+#include "loadingwid.h"
+#include "mdatabasemanager.h"
+#include "mdatabaseschema.h"
+#include "mscreensize.h"
+#include "mylistview_ver.h"
+#include "rankingitem.h"
+#include "rankingwidget.h"
+#include "serviceenvironment.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLabel>
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+// The browser under the page: it records the keys that reach it.
+class KeyHost : public QWidget
+{
+public:
+    int escapes = 0;
+
+protected:
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+    }
+};
+
+QByteArray pngBytes(QColor colour)
+{
+    QImage image(40, 40, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QJsonObject pupil(const QString &uid, const QString &name, const QString &face)
+{
+    return {{"userId", uid}, {"zhName", name}, {"email", uid + "@example.org"}, {"sums", "99"}, {"user_face", face}};
+}
+} // namespace
+
+class TestRankingWidget : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void emptyMonth();
+    void ownRowTwice_data();
+    void ownRowTwice();
+    void ownBadge_data();
+    void ownBadge();
+    void numberPixmapHalves();
+    void secondLoadBeforeReply();
+    void tapsAndEscape();
+    void goneFileFetchedAgain();
+
+private:
+    RankingWidget *openPage();
+    void serveRanking(const QJsonArray &data, const QJsonObject &myRank, int delayMs = 0);
+    QString face(int n) const { return m_env->service.baseUrl() + QStringLiteral("/exam/faces/%1.png").arg(n); }
+    // n rows are shown, each with its portrait.
+    bool allPortraits(int n) const
+    {
+        const QList<RankingItem *> items = m_page->shownItems();
+        if (items.size() != n)
+            return false;
+        for (RankingItem *item : items)
+            if (item->headPortrait().isNull())
+                return false;
+        return true;
+    }
+    // Downloads of portraits (the worker may look for a redirect with HEAD first).
+    int faceRequests(const QString &pattern = QStringLiteral("/exam/faces/.*")) const
+    {
+        int n = 0;
+        for (const LoopbackService::Request &r : m_env->service.requestsTo(pattern))
+            n += r.method == "GET";
+        return n;
+    }
+
+    ServiceEnvironment *m_env = nullptr;
+    KeyHost *m_host = nullptr;
+    RankingWidget *m_page = nullptr;
+};
+
+void TestRankingWidget::init()
+{
+    m_env = new ServiceEnvironment(QStringLiteral("7"), QStringLiteral("open-1"));
+    QVERIFY(m_env->started);
+    QVERIFY(checkDatabase());
+    m_env->service.route("GET", QStringLiteral("/exam/faces/\\d+\\.png"), [](const LoopbackService::Request &) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text(pngBytes(Qt::darkCyan));
+        reply.contentType = "image/png";
+        return reply;
+    });
+}
+
+void TestRankingWidget::cleanup()
+{
+    delete m_host;   // the page and its history before the service
+    m_host = nullptr;
+    m_page = nullptr;
+    delete m_env;
+    m_env = nullptr;
+    MDatabaseManager::releaseConnection();
+}
+
+RankingWidget *TestRankingWidget::openPage()
+{
+    m_host = new KeyHost;
+    m_host->resize(900, 640);
+    m_page = new RankingWidget(m_host);
+    m_page->resize(m_host->size());
+    const QString dir = m_env->dir.filePath(QStringLiteral("Exam"));
+    QDir().mkpath(dir);
+    m_page->setCacheDir(dir);
+    m_host->show();
+    return QTest::qWaitForWindowExposed(m_host) ? m_page : nullptr;
+}
+
+void TestRankingWidget::serveRanking(const QJsonArray &data, const QJsonObject &myRank, int delayMs)
+{
+    LoopbackService::Reply reply = LoopbackService::Reply::json(
+        QJsonDocument(QJsonObject{{"status", 200}, {"data", data}, {"myrank", myRank}}).toJson());
+    reply.delayMs = delayMs;
+    m_env->service.route("GET", QStringLiteral("/exam/examrank/.*"), reply);
+}
+
+void TestRankingWidget::emptyMonth()
+{
+    serveRanking({}, QJsonObject{{"my_rank", ""}, {"myscore", QJsonObject()}});
+    QVERIFY(openPage());
+    m_page->loadData();
+    QTRY_VERIFY(m_env->service.requestsTo(QStringLiteral("/exam/examrank/7/zh/0.json")).size() == 1);
+    QTRY_VERIFY(!m_page->loading()->isRunning());
+    QCOMPARE(m_page->shownItems().size(), 0);
+    QVERIFY(m_page->myScoreLabel()->isHidden());
+    QVERIFY(m_page->ownRow().picture.isEmpty());
+}
+
+void TestRankingWidget::ownRowTwice_data()
+{
+    QTest::addColumn<QString>("room");   // where the listed rows end, against the view's height
+    QTest::newRow("room for label and row") << "wide";
+    QTest::newRow("room for the label") << "label";
+    QTest::newRow("no room") << "none";
+}
+
+void TestRankingWidget::ownRowTwice()
+{
+    QFETCH(QString, room);
+    QVERIFY(openPage());
+    const int hI = qMax(1, int(100 * qMin(1.0f, mDesktopSize().height() / 720.0f)));   // a row, as the page makes it
+    const int hL = m_page->myScoreLabel()->height();
+    const int hV = m_page->listView()->height();
+    int listed = 1;
+    if (room == "label")
+        listed = (hV - hL - 1) / hI;
+    else if (room == "none")
+        listed = hV / hI + 1;
+    QVERIFY(listed >= 1);
+
+    QJsonArray data;
+    for (int i = 0; i < listed; ++i)
+        data.append(i == 0 ? pupil("7", QStringLiteral("小明"), face(7)) : pupil(QString::number(100 + i), "x", face(i)));
+    serveRanking(data, QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), listed + 1);
+
+    const QList<RankingItem *> items = m_page->shownItems();
+    RankingItem *own = items.last();
+    QVERIFY(items.first()->isClickable());
+    QVERIFY(own->isClickable());
+    for (int i = 1; i < listed; ++i)
+        QVERIFY(!items.at(i)->isClickable());
+    QCOMPARE(own->hint(), QStringLiteral("Click to view my history"));
+    QVERIFY(items.first()->hint().isEmpty());
+
+    const int top = listed * hI;
+    const int free = hV - top;
+    int labelTop = top + hI;
+    if (free > hL + hI)
+        labelTop = hV - hI - hL;
+    else if (free > hL)
+        labelTop = hV - hL;
+    QVERIFY(m_page->myScoreLabel()->isVisible());
+    QCOMPARE(m_page->myScoreLabel()->y(), labelTop);
+    QCOMPARE(own->y(), labelTop + hL);
+    QVERIFY(m_page->listView()->contentHeight() >= qMin(labelTop + hL + 3 * (hI / 2), labelTop + hL + hI));
+
+    // One download serves both of the pupil's rows.
+    QTRY_VERIFY(!own->headPortrait().isNull());
+    QTRY_VERIFY(!items.first()->headPortrait().isNull());
+    QCOMPARE(faceRequests(QStringLiteral("/exam/faces/7\\.png")), 1);
+    QVERIFY(!RankingWidget::lookupHeadPortrait(face(7)).isEmpty());
+
+    // Shown again: every portrait comes from the folder, nothing is fetched.
+    QTRY_VERIFY(allPortraits(listed + 1));
+    const int before = faceRequests();
+    m_page->loadData();
+    QTRY_VERIFY(allPortraits(listed + 1));
+    QCOMPARE(faceRequests(), before);
+}
+
+void TestRankingWidget::ownBadge_data()
+{
+    QTest::addColumn<QString>("rank");
+    QTest::addColumn<QString>("badge");   // "", "hat" or "digits"
+    QTest::newRow("0") << "0" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("not a number") << "12a" << "";
+    QTest::newRow("2") << "2" << "hat";
+    QTest::newRow("12") << "12" << "digits";
+    QTest::newRow("int max") << "2147483647" << "digits";
+}
+
+void TestRankingWidget::ownBadge()
+{
+    QFETCH(QString, rank);
+    QFETCH(QString, badge);
+    QVERIFY(openPage());
+    serveRanking({pupil("30", "a", QString())}, QJsonObject{{"my_rank", rank}, {"myscore", pupil("7", "me", "")}});
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 2);
+    RankingItem *own = m_page->shownItems().last();
+    const int c = own->height() / 2;
+    QVERIFY(!m_page->shownItems().first()->badge().isNull());   // place 1: the first hat
+    if (badge.isEmpty()) {
+        QVERIFY(own->badge().isNull());
+    } else if (badge == "hat") {
+        const QImage hat = QPixmap(QStringLiteral(":/image/exam/hat_2.png"))
+                               .scaled(c, c, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                               .toImage();
+        QCOMPARE(own->badge().toImage(), hat);
+    } else {
+        QCOMPARE(own->badge().toImage(),
+                 RankingItem::numberPixmap(rank, QStringLiteral("b+"), QSize(c, c)).toImage());
+    }
+}
+
+void TestRankingWidget::numberPixmapHalves()
+{
+    // Two digits are each half the badge wide: both halves are drawn on.
+    const QImage two = RankingItem::numberPixmap(QStringLiteral("12"), QStringLiteral("b+"), QSize(60, 60)).toImage();
+    auto inked = [&two](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < two.height(); ++y)
+                if (qAlpha(two.pixel(x, y)) > 0)
+                    return true;
+        return false;
+    };
+    QCOMPARE(two.size(), QSize(60, 60));
+    QVERIFY(inked(0, 30));
+    QVERIFY(inked(30, 60));
+    // Missing digit pictures give a transparent badge of the same size.
+    const QImage none = RankingItem::numberPixmap(QStringLiteral("12"), QStringLiteral("zz"), QSize(60, 60)).toImage();
+    QCOMPARE(none.size(), QSize(60, 60));
+    QCOMPARE(qAlpha(none.pixel(30, 30)), 0);
+}
+
+void TestRankingWidget::secondLoadBeforeReply()
+{
+    serveRanking({pupil("30", "a", ""), pupil("31", "b", "")}, QJsonObject{{"my_rank", "0"}}, 150);
+    QVERIFY(openPage());
+    m_page->loadData();
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 2);
+    QTRY_VERIFY(!m_page->loading()->isRunning());
+    QVERIFY(m_env->service.requestsTo(QStringLiteral("/exam/examrank/.*")).size() <= 2);
+    QCOMPARE(m_page->shownItems().size(), 2);
+}
+
+void TestRankingWidget::tapsAndEscape()
+{
+    serveRanking({pupil("30", QStringLiteral("别人"), ""), pupil("7", QStringLiteral("小明"), "")},
+                 QJsonObject{{"my_rank", "2"}, {"myscore", pupil("7", QStringLiteral("小明"), "")}});
+    m_env->service.route("GET", QStringLiteral("/exam/questionhistory/.*"),
+                         LoopbackService::Reply::json(R"({"data":{"totalPage":1,"nowPage":1,"data":[]}})"));
+    QVERIFY(openPage());
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 3);
+    const QList<RankingItem *> items = m_page->shownItems();
+
+    QTest::mouseClick(items.first(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!m_page->historyPage());
+
+    // A press that travels is no tap.
+    QTest::mousePress(items.last(), Qt::LeftButton, {}, QPoint(20, 20));
+    QMouseEvent move(QEvent::MouseMove, QPoint(20, 26), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(items.last(), &move);
+    QTest::mouseRelease(items.last(), Qt::LeftButton, {}, QPoint(20, 26));
+    QVERIFY(!m_page->historyPage());
+
+    QTest::mouseClick(items.last(), Qt::LeftButton, {}, QPoint(20, 20));
+    QPointer<ExamHistoryWid> history = m_page->historyPage();
+    QVERIFY(history);
+    QVERIFY(history->isVisible());
+    QCOMPARE(history->parentWidget(), m_host);
+    QCOMPARE(history->size(), m_host->size());
+    QCOMPARE(history->subjectId(), QStringLiteral("0"));
+    QTRY_COMPARE(m_env->service.requestsTo(QStringLiteral("/exam/questionhistory/7/zh/0/.*")).size(), 1);
+
+    KeyInput::click(m_page, Qt::Key_Escape);
+    QCOMPARE(m_host->escapes, 0);
+    QVERIFY(!m_page->historyPage());
+    QTRY_VERIFY(!history);
+    KeyInput::click(m_page, Qt::Key_Escape);
+    QCOMPARE(m_host->escapes, 1);
+}
+
+void TestRankingWidget::goneFileFetchedAgain()
+{
+    MDatabaseManager db;
+    QVERIFY(db.openDatabase());
+    bool ok = false;
+    db.execSql(QStringLiteral("insert into headportriat (url, reurl, path) values (?, ?, ?)"), &ok,
+               {face(5), face(5), m_env->dir.filePath(QStringLiteral("gone.png"))});
+    QVERIFY(ok);
+    serveRanking({pupil("30", "a", face(5))}, QJsonObject{{"my_rank", "0"}});
+    QVERIFY(openPage());
+    m_page->loadData();
+    QTRY_VERIFY(allPortraits(1));
+    QCOMPARE(faceRequests(), 1);
+    // Stored in the page's own folder and recorded there in place of the lost file.
+    const QString recorded = RankingWidget::lookupHeadPortrait(face(5));
+    QCOMPARE(QFileInfo(recorded).absolutePath(), QFileInfo(m_env->dir.filePath(QStringLiteral("Exam"))).absoluteFilePath());
+    QVERIFY(!QPixmap(recorded).isNull());
+    m_page->loadData();
+    QTRY_VERIFY(allPortraits(1));
+    QCOMPARE(faceRequests(), 1);
+}
+
+QTEST_MAIN(TestRankingWidget)
+#include "tst_rankingwidget.moc"
