@@ -11,6 +11,7 @@
 #include "mserviceconfig.h"
 #include "mytvifterface.h"
 
+#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,16 +44,16 @@ public:
         column->addStretch(1);
 
         const QString media = address(QStringLiteral("media/3_"));
-        add(grid, QStringLiteral("📖 小兔子上学（阅读）"), [this, media] { open("book", media + "4.json"); });
-        add(grid, QStringLiteral("📚 小兔子的一天（12集）"), [this] { open("verview", address("facade/f1.json")); });
-        add(grid, QStringLiteral("📃 小兔子上学（长页）"), [this, media] { open("purever", media + "4.json"); });
-        add(grid, QStringLiteral("🎵 小星星（再点暂停）"), [this, media] { play(media + "1.mp3", QString()); });
-        add(grid, QStringLiteral("🎤 小星星（歌词）"),
+        add(grid, QStringLiteral("小兔子上学（阅读）"), [this, media] { open("book", media + "4.json"); });
+        add(grid, QStringLiteral("小兔子的一天（12集）"), [this] { open("verview", address("facade/f1.json")); });
+        add(grid, QStringLiteral("小兔子上学（长页）"), [this, media] { open("purever", media + "4.json"); });
+        add(grid, QStringLiteral("小星星（再点暂停）"), [this, media] { play(media + "1.mp3", QString()); });
+        add(grid, QStringLiteral("小星星（歌词）"),
             [this, media] { play(media + "1.mp3", QStringLiteral("301@") + media + "1.lrc"); });
-        add(grid, QStringLiteral("🎬 小球滚滚（视频）"), [this, media] { play(media + "2.mp4", QString()); });
-        add(grid, QStringLiteral("⭐ 开通会员（订阅）"),
+        add(grid, QStringLiteral("小球滚滚（视频）"), [this, media] { play(media + "2.mp4", QString()); });
+        add(grid, QStringLiteral("开通会员（订阅）"),
             [this] { play(address("redirect:subscribe/3"), QStringLiteral("305")); });
-        add(grid, QStringLiteral("🌐 小兔子的网页"), [this, media] { play(media + "3.html", QString()); });
+        add(grid, QStringLiteral("小兔子的网页"), [this, media] { play(media + "3.html", QString()); });
     }
 
 private:
@@ -65,7 +66,8 @@ private:
     void add(QGridLayout *grid, const QString &text, std::function<void()> action)
     {
         auto *button = new QPushButton(text, this);
-        button->setMinimumSize(260, 64);
+        button->setMinimumSize(200, 64);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setStyleSheet(QStringLiteral(
             "QPushButton{font-size:18px;color:#3d405b;background:#fff;border:3px solid #4cc9f0;border-radius:18px;}"
             "QPushButton:pressed{background:#ffd166;}"));
@@ -79,7 +81,9 @@ private:
     void open(const char *viewType, const QString &url)
     {
         m_status->setText(QStringLiteral("打开：") + url);
-        facade()->openContView(QString::fromLatin1(viewType), url, 4057, getDataRootPath() + "picture", 1, window());
+        const QString pictures = getDataRootPath() + QStringLiteral("picture");
+        QDir().mkpath(pictures);
+        facade()->openContView(QString::fromLatin1(viewType), url, 4057, pictures, 1, window());
     }
 
     void play(const QString &url, const QString &id)
