@@ -3,6 +3,7 @@
 #include "contglobals.h"
 #include "contview_purever.h"
 #include "contview_ver.h"
+#include "contviewmanment.h"
 #include "cvimgview.h"
 #include "lsitemwid.h"
 #include "menulistwid.h"
@@ -41,6 +42,8 @@ private slots:
     void leverOpensTheMenu();
     void plainListFlowsTextAndPictures();
     void plainListReplacesTheItemBefore();
+    void readerWindowMakesTheListLayouts_data();
+    void readerWindowMakesTheListLayouts();
 
 private:
     struct Stage {
@@ -293,6 +296,27 @@ void TestListLayouts::plainListReplacesTheItemBefore()
     QCOMPARE(shown(layout.textViews()).size(), 1);
     QVERIFY(shown(layout.imageViews()).isEmpty());
     QCOMPARE(shown(layout.textViews()).first()->pos(), QPoint(0, 0));
+}
+
+void TestListLayouts::readerWindowMakesTheListLayouts_data()
+{
+    QTest::addColumn<QString>("viewType");
+    QTest::addColumn<QString>("layoutClass");
+    QTest::newRow("verview") << "verview" << "ContView_ver";
+    QTest::newRow("purever") << "purever" << "contview_purever";
+    QTest::newRow("book") << "book" << "ContView_hor";
+}
+
+void TestListLayouts::readerWindowMakesTheListLayouts()
+{
+    QFETCH(QString, viewType);
+    QFETCH(QString, layoutClass);
+    QWidget parent;
+    parent.resize(1200, 720);
+    std::unique_ptr<ContViewAbs> view(createContViewAbs(QString(), contLayoutTypeOf(viewType), &parent));
+    auto *window = dynamic_cast<ContViewManment *>(view.get());
+    QVERIFY(window);
+    QCOMPARE(QString::fromLatin1(window->layout()->metaObject()->className()), layoutClass);
 }
 
 QTEST_MAIN(TestListLayouts)
