@@ -23,6 +23,7 @@
 #include "muserinfowidgetwin.h"
 #include "mynoteswidget.h"
 #include "rankingwidget.h"
+#include "mytvifterface.h"
 #include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 #include "wrongquestion.h"
@@ -35,6 +36,8 @@ void registerHomeScreen()
     services.askForUser = [] { MLoginWindow::getInstance()->exec(); };
     services.savedUserId = [] { return getTarvelUid(); };
     services.createPackageManager = [](QObject *parent) -> QObject * { return new MAppManager(parent); };
+    // The content-action facade that series, course and practice screens play content through.
+    MyTvIfterface::registerFactory();
     // Questions and answers: the manager lives as the home screen's child; the history that
     // the home screen fetches after start-up is stored here.
     services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };

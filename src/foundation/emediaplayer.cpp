@@ -1,5 +1,6 @@
 #include "emediaplayer.h"
 
+#include "mediaoutput.h"
 #include "mlog.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
@@ -71,12 +72,18 @@ EMediaPlayer::EMediaPlayer(QObject *parent)
     if (isTrustedFolder(pluginFolder()))
         QCoreApplication::addLibraryPath(pluginFolder());
     m_mediaObject = new Phonon::MediaObject;
-    connect(m_mediaObject, &Phonon::MediaObject::finished, this, &EMediaPlayer::mediaCompleted);
     connect(m_mediaObject, &Phonon::MediaObject::stateChanged, this, &EMediaPlayer::stateChanged);
-    m_audioOutput = new Phonon::AudioOutput(Phonon::MusicCategory, this);
+    m_audioOutput = createMediaAudioOutput(Phonon::MusicCategory, this);
     m_path = Phonon::createPath(m_mediaObject, m_audioOutput);
     m_audioOutput->setVolume(0.8);
-    connect(m_mediaObject, &Phonon::MediaObject::finished, this, &EMediaPlayer::finish_slots);
+    // One end per play: a source already reported as unplayable does not end a second time
+    // when the back end gives up on it too.
+    connect(m_mediaObject, &Phonon::MediaObject::finished, this, [this] {
+        if (m_completionReported)
+            return;
+        emit mediaCompleted();
+        finish_slots();
+    });
 }
 
 EMediaPlayer::~EMediaPlayer()

@@ -39,6 +39,8 @@ public:
 
     // What the last accepted play gave the media object (Empty before the first).
     Phonon::MediaSource source() const { return m_source; }
+    // The media object that plays it, for screens that show its state.
+    Phonon::MediaObject *mediaObject() const { return m_mediaObject; }
 
     // Milliseconds of a steady clock used by the repeat guard; null restores the default.
     static void setClock(std::function<qint64()> nowMs);

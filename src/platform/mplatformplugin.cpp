@@ -1,7 +1,9 @@
 #include "mplatformplugin.h"
 
+#include "mediaoutput.h"
 #include "mloadinglabel.h"
 #include "mnotifier.h"
+#include "pcvideoplayer.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -28,7 +30,6 @@
 
 #include <phonon/AudioOutput>
 #include <phonon/MediaObject>
-#include <phonon/VideoPlayer>
 
 MPlatformPlugin *MPlatformPlugin::getInstance()
 {
@@ -373,30 +374,18 @@ bool MPlatformPlugin::openWebLink(const QString &link)
 
 // --- audio and video -----------------------------------------------------------------------
 
-namespace {
-// A web address plays as it is, anything else as a local file.
-Phonon::MediaSource mediaSource(const QString &path)
-{
-    const QUrl url(path);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return Phonon::MediaSource(url);
-    return Phonon::MediaSource(QUrl::fromLocalFile(path));
-}
-} // namespace
-
 void MPlatformPlugin::playAudio(const QString &path)
 {
     stopAudio();
     m_audioPath = path;
-    audioObject()->setCurrentSource(mediaSource(path));
+    audioObject()->setCurrentSource(mediaSourceOf(path));
 }
 
 Phonon::MediaObject *MPlatformPlugin::audioObject()
 {
     if (!m_audio) {
         m_audio = new Phonon::MediaObject(this);
-        auto *output = new Phonon::AudioOutput(Phonon::MusicCategory, this);
+        auto *output = createMediaAudioOutput(Phonon::MusicCategory, this);
         Phonon::createPath(m_audio, output);
         connect(m_audio, &Phonon::MediaObject::finished, this, &MPlatformPlugin::audioFinished);
     }
@@ -428,21 +417,21 @@ void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, in
 {
     if (m_videoWindow)
         m_videoWindow->close();
-    auto *player = new Phonon::VideoPlayer(Phonon::VideoCategory, parent);
+    auto *player = new PcVideoPlayer(true, parent);
     player->setWindowFlags(Qt::Window);
     player->setAttribute(Qt::WA_DeleteOnClose);
     player->setObjectName(QStringLiteral("platformVideoPlayer"));
     player->setGeometry(x, y, width > 0 ? width : 800, height > 0 ? height : 600);
-    connect(player, &Phonon::VideoPlayer::finished, player, [this, player, path, loop] {
+    connect(player, &PcVideoPlayer::finished_signals, player, [this, player, path, loop] {
         emit m_notifier->eMediaPlayerCompleted(0);
         if (loop)
-            player->play(mediaSource(path));
+            player->play(path);
         else
             player->close();
     });
     m_videoWindow = player;
     player->show();
-    player->play(mediaSource(path));
+    player->play(path);
 }
 
 void MPlatformPlugin::setMediaOverride(const QString &path, qint64 durationMs, const QImage &still)

@@ -32,8 +32,8 @@ public:
     virtual void setCloseListener(ContCloseListener *listener) = 0;
 };
 
-// A new hidden reader window over parent, or null when it cannot be made. Every layout type
-// opens the book layout for now (the list layouts come later).
+// A new hidden reader window over parent, or null when it cannot be made. Layout type 3 is the
+// framed list with sub-items, 4 the plain list; every other type opens the book layout.
 ContViewAbs *createContViewAbs(const QString &picDir, int layoutType, QWidget *parent);
 // The layout type of a view-type name: its place in "more", "title", "book", "verview",
 // "purever", "spare"; 0 for any other name.

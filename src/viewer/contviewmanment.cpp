@@ -3,6 +3,8 @@
 #include "contarticledata.h"
 #include "contglobals.h"
 #include "contview_hor.h"
+#include "contview_purever.h"
+#include "contview_ver.h"
 #include "downfile.h"
 #include "downjson.h"
 #include "mcbutton.h"
@@ -65,6 +67,10 @@ ContViewManment::ContViewManment(const QString &picDir, int layoutType, QWidget 
         connect(facade, &MContentActions::loadingExit_signals, this, &ContViewManment::loadExit_slots);
 
     m_layout = layoutFactory() ? layoutFactory()(layoutType, this) : nullptr;
+    if (!m_layout && layoutType == 3)
+        m_layout = new ContView_ver(this);
+    else if (!m_layout && layoutType == 4)
+        m_layout = new contview_purever(this);
     if (!m_layout)
         m_layout = new ContView_hor(this);
     m_layout->setPicDir(m_picDir);

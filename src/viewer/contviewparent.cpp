@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSet>
 #include <QUrl>
 
 ContViewParent::ContViewParent(QWidget *parent)
@@ -113,6 +114,25 @@ CvImgView *ContViewParent::getFreeImageView()
     view->hide();
     m_imageViews.append(view);
     return view;
+}
+
+void ContViewParent::requestShownPictures()
+{
+    QStringList missing;
+    QSet<QString> asked;
+    for (CvImgView *view : qAsConst(m_imageViews)) {
+        if (view->isHidden() || view->url().isEmpty())
+            continue;
+        const QString path = localPicturePath(view->url());
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            view->setPicture(path);
+        else if (!asked.contains(view->url())) {
+            asked.insert(view->url());
+            missing.append(view->url());
+        }
+    }
+    if (!missing.isEmpty())
+        emit downImgs_signals(missing);
 }
 
 void ContViewParent::setViewPicture(const QString &url, const QString &path)

@@ -57,6 +57,9 @@ public:
     // Hides every view (the pools keep at most 14 of each) and empties the list data.
     void clearViews();
     void setBackground(const QString &path, const QPoint &anchor);
+    // Every shown picture view takes its file when it is on disk; the addresses still missing
+    // are asked for once with downImgs_signals().
+    void requestShownPictures();
     // Opens the full-screen pictures at the picture view index (among the shown ones).
     void showPictures(int index);
 

@@ -1,6 +1,7 @@
 #include "emediaplayer.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
+#include "samplemedia.h"
 #include "testworkdir.h"
 
 #include <QDir>
@@ -8,12 +9,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// No sound back end is installed where the tests run, so every accepted play of a source
-// ends as "cannot play" and is reported finished once: the completions count the plays.
+// The sources do not exist, so every accepted play of a source ends as "cannot play" and is
+// reported finished once, with or without a sound back end: the completions count the plays.
 class TestEMediaPlayer : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase() { useSilentMediaOutput(); }
     void cleanup();
     void repeatGuard_data();
     void repeatGuard();
@@ -68,6 +70,10 @@ void TestEMediaPlayer::repeatGuard()
         player.play(sources.at(i).isEmpty() ? QString() : row + "/" + sources.at(i));
         QCoreApplication::processEvents();
     }
+    // Each accepted play ends once, at once when nothing can play it, else when the back end
+    // gives up on the missing source.
+    QTRY_COMPARE(completed.count(), plays);
+    QCoreApplication::processEvents();
     QCOMPARE(completed.count(), plays);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+// Where every player of the client sends its sound: short sounds, the platform's audio and the
+// video window all take their output from here. The device is the Phonon output device whose
+// description (or name) the environment variable TARVEL_AUDIO_DEVICE gives, else Phonon's own
+// choice; tests name a silent device so real decoding runs without a sound card.
+
+#include <QString>
+
+#include <phonon/MediaSource>
+#include <phonon/phononnamespace.h>
+
+class QObject;
+
+namespace Phonon {
+class AudioOutput;
+}
+
+// A new audio output of the category on the chosen device.
+Phonon::AudioOutput *createMediaAudioOutput(Phonon::Category category, QObject *parent);
+// The description of the device createMediaAudioOutput() picks; empty for Phonon's own.
+QString chosenAudioDevice();
+// A web address (http, https) plays as it is, anything else as a local file.
+Phonon::MediaSource mediaSourceOf(const QString &path);

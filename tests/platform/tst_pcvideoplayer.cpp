@@ -1,0 +1,142 @@
+#include "mnotifier.h"
+#include "mplatformplugin.h"
+#include "pcvideoplayer.h"
+#include "samplemedia.h"
+#include "testworkdir.h"
+
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <phonon/MediaObject>
+
+// The video window: lyrics read from LRC text, play and pause, closing, and the platform's
+// video call, with clips decoded for real on ALSA's null device.
+class TestPcVideoPlayer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void parseLrc_data();
+    void parseLrc();
+    void lyricFollowsThePosition();
+    void localClipPlaysPausesAndCloses();
+    void notesInfoIsKept();
+    void platformVideoClosesAtTheEnd();
+
+private:
+    TestWorkDir m_dir;
+    QString m_clip;
+};
+
+void TestPcVideoPlayer::initTestCase()
+{
+    useSilentMediaOutput();
+    m_clip = m_dir.filePath(QStringLiteral("clip.avi"));
+    QVERIFY(writeMjpegAvi(m_clip, 8, 10));
+}
+
+void TestPcVideoPlayer::parseLrc_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<qint64>>("times");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("plain") << QByteArray("[00:01.50]one\n[00:03.00]two\n") << QList<qint64>{1500, 3000}
+                           << QStringList{"one", "two"};
+    QTest::newRow("tags and blank lines") << QByteArray("[ar:someone]\n[ti:title]\n\n[01:02]x\r\n")
+                                          << QList<qint64>{62000} << QStringList{"x"};
+    QTest::newRow("several times, out of order")
+        << QByteArray("[00:10.00][00:02.00]chorus\n[00:05.5]verse") << QList<qint64>{2000, 5500, 10000}
+        << QStringList{"chorus", "verse", "chorus"};
+    QTest::newRow("milliseconds") << QByteArray("[00:00.123]a") << QList<qint64>{123} << QStringList{"a"};
+    QTest::newRow("chinese") << QStringLiteral("[00:00.00]春天来了").toUtf8() << QList<qint64>{0}
+                             << QStringList{QStringLiteral("春天来了")};
+    QTest::newRow("not lyrics") << QByteArray("<html>[x]</html>") << QList<qint64>() << QStringList();
+    QTest::newRow("empty line keeps its time") << QByteArray("[00:01]\n") << QList<qint64>{1000} << QStringList{""};
+}
+
+void TestPcVideoPlayer::parseLrc()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QList<qint64>, times);
+    QFETCH(QStringList, lines);
+    const QList<PcVideoPlayer::LyricLine> parsed = PcVideoPlayer::parseLrc(text);
+    QList<qint64> gotTimes;
+    QStringList gotLines;
+    for (const PcVideoPlayer::LyricLine &line : parsed) {
+        gotTimes << line.first;
+        gotLines << line.second;
+    }
+    QCOMPARE(gotTimes, times);
+    QCOMPARE(gotLines, lines);
+}
+
+void TestPcVideoPlayer::lyricFollowsThePosition()
+{
+    const QString lrc = m_dir.filePath(QStringLiteral("a.lrc"));
+    QVERIFY(m_dir.writeFile(QStringLiteral("a.lrc"), "[00:00.00]first\n[00:02.00]second\n"));
+    PcVideoPlayer player(true, nullptr);
+    player.play(m_clip, lrc);
+    QCOMPARE(player.lyrics().size(), 2);
+    QCOMPARE(player.lyricAt(0), QStringLiteral("first"));
+    QCOMPARE(player.lyricAt(1999), QStringLiteral("first"));
+    QCOMPARE(player.lyricAt(2000), QStringLiteral("second"));
+    QCOMPARE(player.lyricAt(-1), QString());
+    QCOMPARE(player.shownLyric(), QStringLiteral("first"));
+    player.stop();
+}
+
+void TestPcVideoPlayer::localClipPlaysPausesAndCloses()
+{
+    QPointer<PcVideoPlayer> player = new PcVideoPlayer(true, nullptr);
+    QSignalSpy closed(player.data(), &PcVideoPlayer::close_signals);
+    player->show();
+    player->play(m_clip);
+    QTRY_COMPARE(player->state(), Phonon::PlayingState);
+    auto *button = player->findChild<QPushButton *>(QStringLiteral("playPauseButton"));
+    QVERIFY(button);
+    button->click();
+    QTRY_COMPARE(player->state(), Phonon::PausedState);
+    QCOMPARE(button->text(), PcVideoPlayer::tr("Play"));
+    button->click();
+    QTRY_VERIFY(player->state() == Phonon::PlayingState || player->state() == Phonon::StoppedState);
+    QTest::keyRelease(player.data(), Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!player->isVisible());
+    player->close();   // a second close reports nothing more
+    QCOMPARE(closed.count(), 1);
+    delete player;
+}
+
+void TestPcVideoPlayer::notesInfoIsKept()
+{
+    PcVideoPlayer player(false, nullptr);
+    QVERIFY(!player.findChild<QPushButton *>());
+    player.setDefDir(QStringLiteral("/d/videoPic/"));
+    player.setVideoNotesInfo(QStringLiteral("123"), QStringLiteral("1001"), QString(), QStringLiteral("/d/n/"),
+                             QStringLiteral("zh"));
+    QCOMPARE(player.defDir(), QStringLiteral("/d/videoPic/"));
+    QCOMPARE(player.videoId(), QStringLiteral("123"));
+    QCOMPARE(player.notesUserId(), QStringLiteral("1001"));
+    QCOMPARE(player.notesDir(), QStringLiteral("/d/n/"));
+    QCOMPARE(player.notesLanguage(), QStringLiteral("zh"));
+}
+
+void TestPcVideoPlayer::platformVideoClosesAtTheEnd()
+{
+    QWidget parent;
+    MNotifier *notifier = MPlatformPlugin::getInstance()->getNotifier();
+    QSignalSpy completed(notifier, &MNotifier::eMediaPlayerCompleted);
+    MPlatformPlugin::getInstance()->playVideo(m_clip, 10, 20, 320, 240, 0, false, &parent);
+    QPointer<PcVideoPlayer> player = parent.findChild<PcVideoPlayer *>(QStringLiteral("platformVideoPlayer"));
+    QVERIFY(player);
+    QCOMPARE(player->geometry(), QRect(10, 20, 320, 240));
+    QCOMPARE(player->currentUrl(), m_clip);
+    QTRY_COMPARE(completed.count(), 1);
+    QTRY_VERIFY(!player);
+}
+
+QTEST_MAIN(TestPcVideoPlayer)
+#include "tst_pcvideoplayer.moc"

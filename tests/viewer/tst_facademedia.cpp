@@ -1,0 +1,205 @@
+#include "emediaplayer.h"
+#include "mytvifterface.h"
+#include "pcvideoplayer.h"
+#include "platformdouble.h"
+#include "samplemedia.h"
+#include "serviceenvironment.h"
+
+#include <QPointer>
+#include <QtTest>
+
+#include <phonon/MediaObject>
+
+#include <memory>
+
+// The facade with the real media back end: sounds and clips are decoded for real and played on
+// ALSA's null device. Long tones stay playing for the whole test; short ones end at once.
+class TestFacadeMedia : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void localAudioPausesResumesAndSwitches();
+    void localAudioEndIsReported();
+    void audioWithAnIdOpensTheVideoWindow_data();
+    void audioWithAnIdOpensTheVideoWindow();
+    void videoStopsLocalAudio();
+    void closingTheVideoWindowForgetsIt();
+    void clipPlaysToItsEnd();
+
+private:
+    static LoopbackService::Reply typed(const QByteArray &body, const QByteArray &type)
+    {
+        LoopbackService::Reply reply;
+        reply.body = body;
+        reply.contentType = type;
+        return reply;
+    }
+    QString address(const QString &path) const
+    {
+        return MServiceConfig::url(MServiceConfig::Market, path);
+    }
+    static Phonon::State audioState(MyTvIfterface *facade)
+    {
+        return facade->audioPlayer() ? facade->audioPlayer()->mediaObject()->state() : Phonon::StoppedState;
+    }
+
+    std::unique_ptr<ServiceEnvironment> m_env;
+    std::unique_ptr<PlatformDouble> m_platform;
+    std::unique_ptr<QWidget> m_owner;
+    QByteArray m_longTone;
+    QByteArray m_shortTone;
+    QByteArray m_clip;
+};
+
+void TestFacadeMedia::initTestCase()
+{
+    useSilentMediaOutput();
+    TestWorkDir dir;
+    QVERIFY(writeToneWav(dir.filePath("long.wav"), 30000));
+    QVERIFY(writeToneWav(dir.filePath("short.wav"), 300));
+    m_longTone = dir.readFile("long.wav");
+    m_shortTone = dir.readFile("short.wav");
+    m_clip = makeMjpegAvi(8, 10);
+}
+
+void TestFacadeMedia::init()
+{
+    m_env.reset(new ServiceEnvironment(QStringLiteral("1001"), QStringLiteral("open-1")));
+    QVERIFY(m_env->started);
+    m_platform.reset(new PlatformDouble);
+    m_platform->setNetworkConnected(true);
+    m_owner.reset(new QWidget);
+    // Over HTTP the content type decides what the file is, whatever its name says.
+    m_env->service.route("GET", "/market/media/long.*\\.mp3", typed(m_longTone, "audio/x-wav"));
+    m_env->service.route("GET", "/market/media/short\\.mp3", typed(m_shortTone, "audio/x-wav"));
+    m_env->service.route("GET", "/market/media/clip\\.mp4", typed(m_clip, "video/x-msvideo"));
+    m_env->service.route("GET", "/market/media/a\\.lrc",
+                         LoopbackService::Reply::text(QStringLiteral("[ti:春天]\n[00:00.00]春天来了\n[00:20.50]小草绿了\n").toUtf8()));
+}
+
+void TestFacadeMedia::cleanup()
+{
+    m_owner.reset();
+    QVERIFY(!g_facade);
+    m_platform.reset();
+    m_env.reset();
+}
+
+void TestFacadeMedia::localAudioPausesResumesAndSwitches()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    const QString first = address("media/long.mp3");
+    facade->playMedia(first, 53, QString());
+    QVERIFY(facade->audioPlayer());
+    QVERIFY(facade->isAudioPlaying());
+    QTRY_COMPARE(audioState(facade), Phonon::PlayingState);
+
+    facade->playMedia(first, 53, QString());
+    QVERIFY(!facade->isAudioPlaying());
+    QTRY_COMPARE(audioState(facade), Phonon::PausedState);
+
+    facade->playMedia(first, 53, QString());
+    QVERIFY(facade->isAudioPlaying());
+    QTRY_COMPARE(audioState(facade), Phonon::PlayingState);
+
+    const QString second = address("media/long2.mp3");
+    facade->playMedia(second, 53, QString());
+    QCOMPARE(facade->audioPath(), second);
+    QCOMPARE(facade->audioPlayer()->source().url(), QUrl(second));
+    QTRY_COMPARE(audioState(facade), Phonon::PlayingState);
+    QVERIFY(!m_platform->progressDialogShown());
+
+    QVERIFY(facade->stopMedia(true, true));
+    QVERIFY(!facade->audioPlayer());
+    QVERIFY(facade->audioPath().isEmpty());
+}
+
+void TestFacadeMedia::localAudioEndIsReported()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    QSignalSpy completed(facade, &MContentActions::mediaCompleted_signals);
+    facade->playMedia(address("media/short.mp3"), 53, QString());
+    QTRY_COMPARE(completed.count(), 1);
+    QVERIFY(!facade->isAudioPlaying());
+    QVERIFY(facade->audioPath().isEmpty());
+}
+
+void TestFacadeMedia::audioWithAnIdOpensTheVideoWindow_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("videoId");
+    QTest::addColumn<bool>("lyrics");
+    QTest::newRow("id and lyrics") << "123@%1" << "123" << true;
+    QTest::newRow("no notes for 0") << "0@%1" << "" << true;
+    QTest::newRow("id alone") << "77" << "77" << false;
+    QTest::newRow("not a number") << "abc@" << "" << false;
+}
+
+void TestFacadeMedia::audioWithAnIdOpensTheVideoWindow()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, videoId);
+    QFETCH(bool, lyrics);
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    const QString lyricsUrl = address("media/a.lrc");
+    facade->playMedia(address("media/long.mp3"), 53, id.contains("%1") ? id.arg(lyricsUrl) : id);
+    QVERIFY(!facade->audioPlayer());
+    PcVideoPlayer *player = facade->videoPlayer();
+    QVERIFY(player);
+    QVERIFY(player->isVisible());
+    QCOMPARE(player->videoId(), videoId);
+    QCOMPARE(player->notesUserId(), videoId.isEmpty() ? QString() : QStringLiteral("1001"));
+    QVERIFY(player->defDir().endsWith(QStringLiteral("/videoPic/")));
+    QVERIFY(QFileInfo(player->defDir()).isDir());
+    QCOMPARE(player->lyricsUrl(), lyrics ? lyricsUrl : QString());
+    QTRY_COMPARE(player->state(), Phonon::PlayingState);
+    if (lyrics) {
+        QTRY_COMPARE(player->lyrics().size(), 2);
+        QCOMPARE(player->lyricAt(21000), QStringLiteral("小草绿了"));
+        QTRY_COMPARE(player->shownLyric(), QStringLiteral("春天来了"));
+    }
+}
+
+void TestFacadeMedia::videoStopsLocalAudio()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    facade->playMedia(address("media/long.mp3"), 53, QString());
+    QVERIFY(facade->audioPlayer());
+    facade->playMedia(address("media/clip.mp4"), 53, QString());
+    QVERIFY(!facade->audioPlayer());
+    QVERIFY(!facade->isAudioPlaying());
+    QVERIFY(facade->videoPlayer());
+    QTRY_COMPARE(facade->videoPlayer()->state(), Phonon::PlayingState);
+}
+
+void TestFacadeMedia::closingTheVideoWindowForgetsIt()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    facade->playMedia(address("media/clip.mp4"), 53, QString());
+    QPointer<PcVideoPlayer> player = facade->videoPlayer();
+    QVERIFY(player);
+    player->close();
+    QVERIFY(!facade->videoPlayer());
+    QTRY_VERIFY(!player);
+    // A new link makes a new window.
+    facade->playMedia(address("media/clip.mp4"), 53, QString());
+    QVERIFY(facade->videoPlayer());
+}
+
+void TestFacadeMedia::clipPlaysToItsEnd()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    facade->playMedia(address("media/clip.mp4"), 53, QString());
+    PcVideoPlayer *player = facade->videoPlayer();
+    QVERIFY(player);
+    QSignalSpy finished(player, &PcVideoPlayer::finished_signals);
+    QTRY_COMPARE(player->state(), Phonon::PlayingState);
+    QTRY_COMPARE(finished.count(), 1);
+}
+
+QTEST_MAIN(TestFacadeMedia)
+#include "tst_facademedia.moc"

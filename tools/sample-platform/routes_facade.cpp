@@ -1,0 +1,158 @@
+// What the content-action facade plays and opens from the sample series: a tone at every
+// ".mp3" address and a clip at every ".mp4" one under "/market/media/" (sent as audio/x-wav and
+// video/x-msvideo: over HTTP the type decides, whatever the name says), lyrics at ".lrc", a
+// story at ".json"; the subscribing information of a module (two prices, pictures; item "404"
+// answers status 404); and story series "/market/facade/f<N>.json" whose twelve sub-items come
+// from the sub-item list (ids start with "f", so the series lists of other areas never match).
+
+#include "samplemedia.h"
+#include "samplepictures.h"
+#include "sampleregistry.h"
+
+#include <QTemporaryFile>
+
+namespace {
+using Reply = LoopbackService::Reply;
+using Request = LoopbackService::Request;
+
+const int kSubItems = 12;
+
+Reply typed(const QByteArray &body, const QByteArray &type)
+{
+    Reply reply;
+    reply.body = body;
+    reply.contentType = type;
+    return reply;
+}
+
+const QByteArray &tone()
+{
+    static const QByteArray bytes = [] {
+        QTemporaryFile file;
+        file.open();
+        writeToneWav(file.fileName(), 8000);
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+const QByteArray &clip()
+{
+    static const QByteArray bytes = makeMjpegAvi(60, 10, 320, 240);
+    return bytes;
+}
+
+QString story(const QString &host, const QString &title, int n)
+{
+    const QString picture = SamplePictures::url(host, QStringLiteral("market"), QStringLiteral("facade%1").arg(n));
+    QString html = QStringLiteral("<p>%1：小兔子背着书包去上学，路上遇到了好朋友小松鼠。</p>").arg(title);
+    html += QStringLiteral("<img src=\"%1\" width=\"480\" height=\"300\"/>").arg(picture);
+    html += QStringLiteral("<p>它们一起数树上的松果：一个、两个、三个……一共有%1个！</p>").arg(n + 3);
+    html += QStringLiteral("<p>Little Rabbit and Squirrel count the pine cones together. "
+                           "小朋友，你也来数一数吧。</p>");
+    for (int i = 0; i < 4; ++i)
+        html += QStringLiteral("<p>第%1段：太阳公公笑眯眯，草地上的小花开了，蜜蜂嗡嗡地飞来飞去。</p>").arg(i + 1);
+    return html;
+}
+
+QJsonObject storyItem(const QString &host, const QString &id, const QString &title, int n, bool subItems)
+{
+    return QJsonObject{{"id", id},
+                       {"title", title},
+                       {"icat_idd", "4057"},
+                       {"cat_name", QStringLiteral("故事")},
+                       {"come_from", QStringLiteral("小兔子绘本馆")},
+                       {"is_has_lower_level", subItems ? "true" : "1"},
+                       {"text_content", story(host, title, n)}};
+}
+
+QJsonObject subItem(const QString &host, const QString &series, int n)
+{
+    const QString base = QStringLiteral("http://%1/market/facade/sub/%2_%3.json").arg(host, series).arg(n);
+    QString url = base;
+    QString detail;
+    if (n == 10)
+        url = QStringLiteral("http://%1/market/media/%2_%3.html").arg(host, series).arg(n);
+    else if (n == 11)
+        url = QStringLiteral("http://%1/market/redirect:subscribe/%2").arg(host, series);
+    else if (n == 12) {
+        url.clear();   // plays its detail link
+        detail = base;
+    }
+    return QJsonObject{{"id", QStringLiteral("%1_%2").arg(series).arg(n)},
+                       {"title", QStringLiteral("第%1集 小兔子的一天").arg(n)},
+                       {"icat_idd", "4057"},
+                       {"broadcast_url", url},
+                       {"detail_link", detail}};
+}
+
+QJsonObject subscribing(const QString &host)
+{
+    const auto picture = [&host](const char *name) {
+        return SamplePictures::url(host, QStringLiteral("market"), QString::fromLatin1(name));
+    };
+    const QJsonArray prices{
+        QJsonObject{{"time_quantum_name", QStringLiteral("包月")}, {"time_quantum", 1}, {"subscribe_price", "30"},
+                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("一个月内随意听、随意看")}},
+        QJsonObject{{"time_quantum_name", QStringLiteral("包年")}, {"time_quantum", 12}, {"subscribe_price", 298},
+                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("一整年，比包月省下62元")}}};
+    return QJsonObject{{"status", 200},
+                       {"data", QJsonObject{{"cat_explain", QStringLiteral("开通会员，全部儿歌故事和动画随时看。")},
+                                            {"img_path", picture("subscribe_banner")},
+                                            {"icon_path", picture("subscribe_icon")},
+                                            {"prices", prices}}}};
+}
+
+QString lastName(const Request &req)
+{
+    return req.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+}
+
+} // namespace
+
+static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) {
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.mp3"), [](const Request &) {
+        return typed(tone(), "audio/x-wav");
+    });
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.mp4"), [](const Request &) {
+        return typed(clip(), "video/x-msvideo");
+    });
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.lrc"), [](const Request &) {
+        return typed(QStringLiteral("[ti:小星星]\n[00:00.00]一闪一闪亮晶晶\n[00:02.00]满天都是小星星\n"
+                                    "[00:04.00]挂在天上放光明\n[00:06.00]好像许多小眼睛\n")
+                         .toUtf8(),
+                     "text/plain; charset=utf-8");
+    });
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.json"), [](const Request &req) {
+        return Sample::ok(storyItem(Sample::host(req), lastName(req), QStringLiteral("小兔子上学"), 1, false));
+    });
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.html"), [](const Request &) {
+        return typed(QStringLiteral("<html><body><h1>小兔子的网页</h1></body></html>").toUtf8(),
+                     "text/html; charset=utf-8");
+    });
+    service.route("GET", QStringLiteral("/market/facade/f(\\d+)\\.json"), [](const Request &req) {
+        const QString id = lastName(req);
+        return Sample::ok(storyItem(Sample::host(req), id, QStringLiteral("小兔子的一天（共%1集）").arg(kSubItems), 2,
+                                    true));
+    });
+    service.route("GET", QStringLiteral("/market/facade/sub/[^/]+\\.json"), [](const Request &req) {
+        const QString id = lastName(req);
+        const int n = id.section(QLatin1Char('_'), -1).toInt();
+        return Sample::ok(QJsonArray{storyItem(Sample::host(req), id, QStringLiteral("第%1集 小兔子的一天").arg(n), n,
+                                               false)});
+    });
+    service.route("GET", QStringLiteral("/market/cloud/video/index/f\\d+/[^/]*/page:\\d+/limit:\\d+/lan:[^/]+\\.json"),
+                  [](const Request &req) {
+                      const QString series = req.path.section(QLatin1Char('/'), 5, 5);
+                      QJsonArray data;
+                      for (int n = 1; n <= kSubItems; ++n)
+                          data.append(QJsonArray{subItem(Sample::host(req), series, n)});
+                      return Sample::ok(data);
+                  });
+    service.route("GET", QStringLiteral("/market/api/category/subscribing/\\d+/[^/]+/[^/]+\\.json"),
+                  [](const Request &req) {
+                      if (lastName(req) == QLatin1String("404"))
+                          return Reply::json("{\"status\":404}");
+                      return Reply::json(QJsonDocument(subscribing(Sample::host(req))).toJson(QJsonDocument::Compact));
+                  });
+});
