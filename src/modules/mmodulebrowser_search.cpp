@@ -222,7 +222,7 @@ void MModuleBrowser::loadSearchItem()
     const GridRule rule(content->width(), scaleX);
     const int limit = rule.columns * 4;
     const QString url = searchRequestUrl(searchPage, limit);
-    MLOG_WARN() << profile.logName << "search" << url;
+    MLOG_WARN() << profile.logName << "search" << MNetworkHelper::logSafeUrl(url);
     getModuleJsonPath(QString::number(moduleId), moduleJsonDir);
 
     QPointer<MModuleBrowser> self(this);
