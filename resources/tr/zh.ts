@@ -699,6 +699,14 @@
         <source>Practice</source>
         <translation>练习</translation>
     </message>
+    <message>
+        <source>Type a word to search</source>
+        <translation>输入要找的词</translation>
+    </message>
+    <message>
+        <source>It&apos;s Empty, It&apos;s Nothing</source>
+        <translation>这里空空的，什么也没有</translation>
+    </message>
 </context>
 <context>
     <name>MNoteItem</name>

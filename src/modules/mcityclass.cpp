@@ -25,6 +25,7 @@ const BrowserProfile &MCityClass::browserProfile()
         true,          // module 738 opens the course window
         // installed packages: pitch, tile, row step, background, icon, icon picture, title, font, below
         200, QSize(190, 190), 190, "local_icon_backgr.png", QRect(50, 25, 95, 95), 95, QRect(15, 135, 160, 54), 24, 240,
+        false,         // the search bar shows the add-favourite button once there are results
     };
     return profile;
 }

@@ -570,12 +570,3 @@ void MModuleBrowser::subscribeRefresh_slots()
 void MModuleBrowser::recDrawPicture(const QString &, const QByteArray &)
 {
 }
-
-// Views that later parts of the browser fill in. Until then they only say so in the log.
-void MModuleBrowser::showAddFavIcon() { addFavouriteMode = !addFavouriteMode; }
-void MModuleBrowser::showDelFavIcon() { favouriteDeleteMode = !favouriteDeleteMode; }
-void MModuleBrowser::gotoSearch() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }
-void MModuleBrowser::loadSearchItem() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }
-void MModuleBrowser::initFavoriteUi() { MLOG_DEBUG() << profile.logName << "favourites not built in yet"; }
-void MModuleBrowser::showSearchUi() { MLOG_DEBUG() << profile.logName << "search not built in yet"; }
-

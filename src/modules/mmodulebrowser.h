@@ -88,6 +88,9 @@ struct BrowserProfile
     QRect localTitle;
     int localTitleFont;
     int localContentBelow;
+    // The search bar shows the add-favourite button before any result (the twin) or only
+    // once the last search found something.
+    bool searchShowsFavouriteButton = false;
 };
 
 // Where the tiles of an online grid stand: columns of 238 s, the spare width shared out as
@@ -144,6 +147,17 @@ public:
     bool deleteMode() const { return appDeleteMode; }
     bool favouriteMarkMode() const { return addFavouriteMode; }
     QString pendingApplication() const { return pendingApkEntry; }
+    // The favourites page and the search results, for the gallery and tests.
+    const QList<ItemDataObj *> &favouriteItems() const { return favouriteRecords; }
+    const QList<QWidget *> &favouriteTileList() const { return favouriteTiles; }
+    bool favouriteDeleteOn() const { return favouriteDeleteMode; }
+    const QStringList &favouriteKeys() const { return favouriteRows; }
+    const QList<ItemDataObj *> &searchItems() const { return searchRecords; }
+    QWidget *searchContent() const;
+    int searchPageNumber() const { return searchPage; }
+    int searchPageTotal() const { return searchPageCount; }
+    QLineEdit *searchLine() const;
+    QWidget *addFavouriteSwitch() const;
 
     // Openers of the windows an item opens that live above the browsers: "course" (modules
     // 112 and 654, and 738 in MCityClass) and "practice" (616). src/app registers them; while
@@ -365,6 +379,9 @@ protected:
     QList<ItemDataObj *> searchRecords;
     QPointer<MVScrollWidget> searchScroll;
     QString searchKeyword;
+    int searchPage = 0;        // the last result page asked for
+    int searchPageCount = 1;   // pages of the running search as the service counts them
+    int searchTileCount = 0;   // result tiles placed; the next record to place
     QPixmap starPixmap, starSelectedPixmap;
     QHash<QString, QPixmap> starRows;
     QPointer<QLabel> gridSpinner;   // the spinner over an empty grid until its first page
@@ -456,6 +473,20 @@ private:
     // grid shows (fixed five columns of 190 x 190).
     MScrollItem *buildLocalTile(QWidget *content, ItemDataObj *record, const QPoint &at, bool added);
     void showNotBuilt(const QString &what);
+
+    // Auto-filled with a transparent window brush: the page background shows through.
+    static void fillTransparent(QWidget *widget);
+    // Favourites: the rows kept for this browser (the installed items marked in four modules,
+    // or the online favourites of its category) and the record a row stands for.
+    QStringList readFavouriteRows();
+    ItemDataObj *favouriteRecordOf(const QString &row) const;
+    bool isLocalFavourite(const ItemDataObj *item) const;
+    void buildFavouriteLocalTile(QWidget *content, ItemDataObj *record, const QPoint &at);
+    void buildFavouriteWebTile(QWidget *content, ItemDataObj *record, const QPoint &at);
+    void addFavouriteTile(MScrollItem *tile, ItemDataObj *record, QLabel *deleteMark);
+    // Search: the address of a result page, and a result tile taken over from the list builder.
+    QString searchRequestUrl(int page, int limit) const;
+    void placeSearchTile(QWidget *content, ItemDataObj *item, int index, const QPoint &at);
 
     MScrollAnimItem *addButton(QWidget *parent, const QString &name, const QString &picture,
                                const QRect &geometry, bool scaleToPicture);

@@ -392,6 +392,8 @@ void MModuleBrowser::hideListSideViews()
         searchButton->hide();
         disconnect(searchButton.data(), &MScrollAnimItem::clicked, this, &MModuleBrowser::gotoSearch);
     }
+    if (auto *bar = findChild<QLabel *>(QStringLiteral("searchlab")))
+        bar->hide();   // an empty bar would cover the tag bar
 }
 
 void MModuleBrowser::clickedWebItem()

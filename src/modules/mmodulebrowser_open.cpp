@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QSqlQuery>
 
 #include <memory>
 
@@ -272,11 +273,19 @@ bool MModuleBrowser::markOnlineFavourite(QWidget *tile, int index, const ItemDat
     QLabel *mark = index >= 0 ? markOf(tile, index) : nullptr;
     if (!mark)
         return false;
-    mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
 
     const QString picture = picturePath(item->picture);
     database->insertRecoderToFavorite(item->id, categoryKey, QString::fromLatin1(item->title.toUtf8()), picture,
                                       item->link, item->star, item->hasLowerLevel, QString(g_tarvelUid));
+    // One row per item and pupil: an item kept under another module is not kept here too,
+    // and its mark must not say so.
+    QSqlQuery kept = database->execSql(QStringLiteral("SELECT 1 FROM favorite WHERE mid = ? AND uid = ? AND categoryid = ?"),
+                                       nullptr, {item->id, QString(g_tarvelUid), categoryKey});
+    if (!kept.next()) {
+        MLOG_WARN() << profile.logName << "item" << item->id << "is kept under another module";
+        return false;
+    }
+    mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
     // The cache flags go on the file the tile shows, so the trim keeps a favourite's picture.
     database->execSql(QStringLiteral("UPDATE onlinepicturecache SET time = ?, isFavorite = ? WHERE pathname = ?"),
                       nullptr, {nowMs(), QStringLiteral("true"), picture});

@@ -27,6 +27,7 @@ const BrowserProfile &MSubmoduleFlatStyleWidget::browserProfile()
         false,         // module 738 opens nothing
         // installed packages: pitch, tile, row step, background, icon, icon picture, title, font, below
         238, QSize(228, 333), 330, "web_icon_backgr.png", QRect(24, 40, 180, 180), 180, QRect(14, 225, 200, 75), 20, 345,
+        true,          // the search bar shows the add-favourite button at once
     };
     return profile;
 }

@@ -6,9 +6,11 @@
 // test replaces single routes (a delayed tag reply, a hanging picture) as needed. Header-only:
 // only the module browsers' tests use it.
 
+#include "mcityclass.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mmodulebrowser.h"
+#include "msubmoduleflatstylewidget.h"
 #include "platformdouble.h"
 #include "schoolenvironment.h"
 
@@ -172,6 +174,21 @@ public:
         db.openDatabase();
         QSqlQuery query = db.execSql(sql, nullptr, values);
         return query.next() ? query.value(0).toString() : QStringLiteral("<none>");
+    }
+
+    // A shown browser of the twin class or MCityClass on the home page; the caller deletes it.
+    MModuleBrowser *browser(bool twin, int module)
+    {
+        const QString name = QStringLiteral("b%1").arg(module);
+        MModuleBrowser *page = twin ? static_cast<MModuleBrowser *>(new MSubmoduleFlatStyleWidget(module, name, &home))
+                                    : new MCityClass(module, name, &home);
+        page->show();
+        return page;
+    }
+    // A theme picture as a label showing it gives it back.
+    static QImage themePicture(const QString &file)
+    {
+        return QPixmap(QStringLiteral(":/image/") + file).toImage();
     }
 
     BrowserEnvironment env;

@@ -97,6 +97,7 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     req.method = QByteArray::fromStdString(in.method);
     const QUrl url(QString::fromStdString(in.target));
     req.path = QUrl::fromPercentEncoding(QByteArray::fromStdString(in.path));
+    req.rawPath = QString::fromStdString(in.target).section(QLatin1Char('?'), 0, 0);
     req.query = QUrlQuery(url.query(QUrl::FullyEncoded));
     for (const auto &h : in.headers)
         req.headers.insert(QByteArray::fromStdString(h.first).toLower(), QByteArray::fromStdString(h.second));

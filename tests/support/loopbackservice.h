@@ -22,6 +22,7 @@ public:
     struct Request {
         QByteArray method;
         QString path;                  // decoded path, without the query
+        QString rawPath;               // the path as sent, still percent-encoded
         QUrlQuery query;
         QMap<QByteArray, QByteArray> headers;   // names in lower case
         QByteArray body;

@@ -44,21 +44,9 @@ ModuleKind kindOf(int module)
     }
 }
 
-QString host(const Request &req)
-{
-    return QString::fromLatin1(req.header("host"));
-}
-
-Reply json(const QJsonObject &object)
-{
-    return Reply::json(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-int pathNumber(const QString &path, const QString &name, int fallback)
-{
-    const auto m = QRegularExpression(QStringLiteral("/%1:(\\d+)").arg(name)).match(path);
-    return m.hasMatch() ? m.captured(1).toInt() : fallback;
-}
+using Sample::host;
+using Sample::json;
+using Sample::pathNumber;
 
 QString pathText(const QString &path, const QString &name)
 {
@@ -162,8 +150,8 @@ Reply examPage(const Request &req, int page, int limit, const QString &key, cons
 } // namespace
 
 static SampleArea modules(QStringLiteral("modules"), [](LoopbackService &service) {
-    // Items of a tag path ("803" or "124/77"), and the search form with "/key:<text>".
-    service.route("GET", QStringLiteral("/market/cloud/video/tagapp/[\\d/]+/lan:[^/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
+    // Items of a tag path ("803" or "124/77"); the search form ("/key:<text>") has its own routes.
+    service.route("GET", QStringLiteral("/market/cloud/video/tagapp/[\\d/]+/lan:[^/]+/page:\\d+/limit:\\d+\\.json"),
                   [](const Request &req) {
                       const QString tag = req.path.section(QStringLiteral("/tagapp/"), 1).section(QStringLiteral("/lan:"), 0, 0);
                       return marketPage(req, req.param("module").toInt(), pathNumber(req.path, "page", 1),
@@ -174,7 +162,7 @@ static SampleArea modules(QStringLiteral("modules"), [](LoopbackService &service
         return marketPage(req, 738, req.param("page").toInt(), req.param("limit").toInt(), QString(), QString(),
                           QString(), true);
     });
-    service.route("GET", QStringLiteral("/exam/plan/tagapp/0/[^/]+/[\\d/]+/page:\\d+/limit:\\d+(/key:[^/]*)?\\.json"),
+    service.route("GET", QStringLiteral("/exam/plan/tagapp/0/[^/]+/[\\d/]+/page:\\d+/limit:\\d+\\.json"),
                   [](const Request &req) {
                       const QString tag = req.path.section(QStringLiteral("/page:"), 0, 0).section(QLatin1Char('/'), 5);
                       return examPage(req, pathNumber(req.path, "page", 1), pathNumber(req.path, "limit", 12),

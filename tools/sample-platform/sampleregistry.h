@@ -75,4 +75,11 @@ inline QStringList pathNumbers(const QString &path)
     return numbers;
 }
 
+// The number after "/<name>:" in a path ("/page:2/limit:20" gives 2 for "page"), else fallback.
+inline int pathNumber(const QString &path, const QString &name, int fallback)
+{
+    const auto m = QRegularExpression(QStringLiteral("/%1:(\\d+)").arg(name)).match(path);
+    return m.hasMatch() ? m.captured(1).toInt() : fallback;
+}
+
 } // namespace Sample
