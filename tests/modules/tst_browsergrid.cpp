@@ -228,8 +228,12 @@ void TestBrowserGrid::favouriteKeys()
                         + QStringLiteral("?@?b?@?70?@?false");
     QCOMPARE(tile->property("favouriteKey").toString(), key);
     QCOMPARE(browser->picturePath(url), picture.isEmpty() ? QString() : file);
-    QTest::qWait(50);
-    QCOMPARE(!m_env->service.requestsTo(QStringLiteral("/pictures/.*")).isEmpty(), requested);
+    if (requested) {
+        QTRY_VERIFY(!m_env->service.requestsTo(QStringLiteral("/pictures/.*")).isEmpty());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(m_env->service.requestsTo(QStringLiteral("/pictures/.*")).isEmpty());
+    }
     if (cached == QLatin1String("broken"))
         QVERIFY(!QFile::exists(file));   // dropped, fetched again another time
 }
