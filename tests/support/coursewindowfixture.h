@@ -9,6 +9,7 @@
 #include "coursedeswid.h"
 #include "coursedetailwid.h"
 #include "loopbackservice.h"
+#include "mslidepage.h"
 #include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mserviceconfig.h"
@@ -38,6 +39,7 @@ struct CourseWindowFixture {
     std::unique_ptr<QWidget> host;
     QVariantMap changes;   // fields of every description served
     bool failPosts = false;   // comment posts answered 502
+    int tagCount = 3;         // lesson types served
 
     static QByteArray okList(const QJsonArray &data)
     {
@@ -95,12 +97,15 @@ struct CourseWindowFixture {
         actions = std::make_unique<ContentActionsDouble>();
         changes.clear();
         failPosts = false;
+        tagCount = 3;
         loop->route("GET", kDescription, [this](const LoopbackService::Request &req) {
             const QString id = QRegularExpression(QStringLiteral("/(\\d+)\\.json")).match(req.path).captured(1);
             return LoopbackService::Reply::json(description(id));
         });
         loop->route("GET", kLessons, LoopbackService::Reply::json(lessons(15)));
-        loop->route("GET", kTags, LoopbackService::Reply::json(tags(3)));
+        loop->route("GET", kTags, [this](const LoopbackService::Request &) {
+            return LoopbackService::Reply::json(tags(tagCount));
+        });
         loop->route("GET", kWorkTags, LoopbackService::Reply::json(tags(2)));
         loop->route("GET", kWork, LoopbackService::Reply::json(okList({})));
         loop->route("GET", kComments, LoopbackService::Reply::json(okList({})));
@@ -132,8 +137,10 @@ struct CourseWindowFixture {
         window->resize(host->size());
         window->openCourse(QStringLiteral("cloud/video/view/%1.json").arg(id), id);
         QPointer<CourseDesWid> guard(window);
-        // Loaded once the title is in and the tab area is built.
-        for (int i = 0; i < 300 && guard && !guard->detailPage()->tabStrip(); ++i)
+        // Loaded once the tab area is built and its strip has come to rest on the first tab.
+        for (int i = 0; i < 300 && guard
+                        && (!guard->detailPage()->tabStrip() || guard->detailPage()->tabStrip()->currentIndex() != 0);
+             ++i)
             QTest::qWait(10);
         return guard;
     }
