@@ -5,6 +5,7 @@
 // the failure dialog and closes only once no request of the data service is still waiting.
 // The school chooser and the module browsers create it over themselves and call openCourse().
 
+#include "coursedatamagager.h"
 #include "mcontentactions.h"
 #include "mmessagedialog.h"
 
@@ -13,7 +14,6 @@
 
 #include <functional>
 
-class CourseDataMagager;
 class CourseDetailWid;
 class MCButton;
 
