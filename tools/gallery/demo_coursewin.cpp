@@ -98,6 +98,10 @@ private:
         if (!m_window)
             return;
         CourseDetailWid *page = m_window->detailPage();
+        if (!page->tabStrip()) {   // still loading
+            QTimer::singleShot(300, this, [this] { next(); });
+            return;
+        }
         switch (m_step) {
         case Step::Types:
             page->tabStrip()->setCurrentIndex(2);
