@@ -106,6 +106,25 @@
     </message>
 </context>
 <context>
+    <name>CourseDesWid</name>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
     <name>CourseDetailAbs</name>
     <message>
         <source>Warm tips</source>
@@ -213,6 +232,18 @@
     <message>
         <source>Questions and answers with the teachers will be here soon.</source>
         <translation>和老师的问答很快就会在这里开放。</translation>
+    </message>
+    <message>
+        <source>No discussion yet</source>
+        <translation>还没有讨论</translation>
+    </message>
+    <message>
+        <source>Discuss now</source>
+        <translation>马上讨论</translation>
+    </message>
+    <message>
+        <source>New Text Notes</source>
+        <translation>新建文字笔记</translation>
     </message>
 </context>
 <context>
@@ -945,6 +976,13 @@
     <message>
         <source>Progress rate</source>
         <translation>掌握率</translation>
+    </message>
+</context>
+<context>
+    <name>MReportPopBox</name>
+    <message>
+        <source>The learning report will be here soon.</source>
+        <translation>学习报告即将上线，敬请期待。</translation>
     </message>
 </context>
 <context>

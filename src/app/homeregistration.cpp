@@ -1,6 +1,7 @@
 #include "homeregistration.h"
 
 #include "coursedetailwid.h"
+#include "coursewiring.h"
 #include "mappmanager.h"
 #include "mcityclass.h"
 #include "mgiftwidget.h"
@@ -99,6 +100,9 @@ void registerHomeScreen()
     MHomeRegistry::registerPage<MReportInfoWid>(QStringLiteral("coursereport"), [](QWidget *popup, int, const QString &) {
         return new MReportInfoWid(MThemeManage::getInstance(popup)->getStatisticsPath(QString()), popup);
     });
+
+    // The course window, from the school chooser and the module browsers.
+    CourseWiring::registerOpeners();
 
     // Settings: the prompt and the relays of the home screen lead here.
     MHomeRegistry::registerPage<MSettingsWidget>(

@@ -155,6 +155,7 @@ QByteArray CourseDataMagager::exchange(Verb verb, const QString &url, const QByt
         return QByteArray();
     }
     m_waiting.removeAll(helper);
+    m_lastStatus = helper->lastStatus();
     delete helper;
     return reply;
 }
@@ -426,6 +427,12 @@ bool CourseDataMagager::getAppsComment(QList<CommentObj> &out, const QString &co
     return finishGuarded(true);
 }
 
+bool CourseDataMagager::posted(const QByteArray &body) const
+{
+    // An error page from the platform is no confirmation: the comment did not arrive.
+    return !body.isEmpty() && m_lastStatus < 400;
+}
+
 bool CourseDataMagager::submitComment(const QString &content, const QString &star)
 {
     if (!beginGuarded())
@@ -437,7 +444,7 @@ bool CourseDataMagager::submitComment(const QString &content, const QString &sta
     const QByteArray body = exchange(Post, url, form, 15000, true, alive);
     if (!alive)
         return false;
-    return finishGuarded(!body.isEmpty());
+    return finishGuarded(posted(body));
 }
 
 bool CourseDataMagager::submitItemComment(const QString &itemId, const QString &content, const QString &star)
@@ -447,7 +454,7 @@ bool CourseDataMagager::submitItemComment(const QString &itemId, const QString &
     const QByteArray form = AppsDataMagager::submitBody(uid(), content, star, QDateTime::currentSecsSinceEpoch());
     bool alive = true;
     const QByteArray body = exchange(Post, url, form, 14000, true, alive);
-    return alive && !body.isEmpty();
+    return alive && posted(body);
 }
 
 bool CourseDataMagager::getBalance(BalanceObj &out)

@@ -97,6 +97,8 @@ private:
     void endWaiting();
     bool beginGuarded();
     bool finishGuarded(bool result);
+    // A comment post went through: a reply, and no error status.
+    bool posted(const QByteArray &body) const;
 
     QList<QPointer<MNetworkHelper>> m_waiting;
     AppsDataMagager *m_pictures;   // the picture side, shared with the series pages
@@ -107,5 +109,6 @@ private:
     bool m_exam;
     bool m_quitRequested = false;
     int m_busy = 0;
+    int m_lastStatus = 0;   // of the last exchange
     bool m_subscribed = false;
 };

@@ -6,7 +6,9 @@
 #include "courselistwid.h"
 #include "loadingwid.h"
 #include "mcbutton.h"
+#include "mcommenteditwid.h"
 #include "mlog.h"
+#include "mreportpopbox.h"
 #include "mrelatedcoursewid.h"
 #include "mslidepage.h"
 #include "mthememanage.h"
@@ -542,14 +544,33 @@ void CourseDetailWid::downUserIcon_slots(const QString &url)
     }
 }
 
+QWidget *CourseDetailWid::hostWindow() const
+{
+    return parentWidget() ? parentWidget() : const_cast<CourseDetailWid *>(this);
+}
+
 QWidget *CourseDetailWid::windowChild(const QString &name) const
 {
-    QWidget *window = parentWidget() ? parentWidget() : const_cast<CourseDetailWid *>(this);
-    return window->findChild<QWidget *>(name);
+    return hostWindow()->findChild<QWidget *>(name);
 }
 
 bool CourseDetailWid::checkClose()
 {
+    // One layer at a time, the topmost first.
+    QWidget *window = hostWindow();
+    // Closed ones may still wait for their deferred deletion.
+    for (MCommentEditWid *editor : window->findChildren<MCommentEditWid *>()) {
+        if (!editor->isHidden()) {
+            editor->mClose_slots();
+            return false;
+        }
+    }
+    for (MReportPopBox *report : window->findChildren<MReportPopBox *>()) {
+        if (!report->isHidden()) {
+            report->quit_slots();
+            return false;
+        }
+    }
     if (windowChild(QStringLiteral("WrongQuestionWid"))) {
         closeWrongWid_sltos();
         return false;
@@ -574,38 +595,10 @@ void CourseDetailWid::closeWrongWid_sltos()
     }
 }
 
-bool CourseDetailWid::closeOption_slots()
-{
-    QWidget *tags = findChild<QWidget *>(QStringLiteral("TagsWidget"));
-    if (!tags)
-        return false;
-    tags->close();
-    tags->setObjectName(QString());
-    tags->deleteLater();
-    return true;
-}
-
 void CourseDetailWid::mouseReleaseEvent(QMouseEvent *event)
 {
     if (QWidget *tags = findChild<QWidget *>(QStringLiteral("TagsWidget")))
         if (!tags->geometry().contains(event->pos()))
             closeOption_slots();
     window()->setFocus(Qt::OtherFocusReason);
-}
-
-// The actions behind the buttons, the tapped rows and the type choice come with the course's
-// pop-ups; until then a tap is only logged.
-void CourseDetailWid::btnClicked_slots()
-{
-    MLOG_WARN() << "course page button" << (sender() ? sender()->objectName() : QString());
-}
-
-void CourseDetailWid::itemClicked_slots()
-{
-    MLOG_WARN() << "course page item" << (sender() ? sender()->objectName() : QString());
-}
-
-void CourseDetailWid::optionsClicked_slots()
-{
-    MLOG_WARN() << "course page types" << currentTabPage();
 }

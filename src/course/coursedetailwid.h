@@ -66,7 +66,10 @@ public slots:
     void stopLoading_slots();
     void optionsClicked_slots();
     bool closeOption_slots();
+    void tagsClicked_slots();
     void closeWrongWid_sltos();
+    void submitComment_slots(const QString &text, int star);
+    void delaySubmit_slots();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -88,6 +91,12 @@ private:
     void setButtonVisible(MCButton *button, bool visible);
     QString tagId() const;
     QWidget *windowChild(const QString &name) const;
+    QWidget *hostWindow() const;
+    void openForum(const CourseItemObj &lesson);
+    void openWrongQuestions();
+    void openCommentEditor();
+    void showPostFailure();
+    void layoutTypeButtons(QWidget *panel, QWidget *background, const QList<CourseTagObj> &list);
     QFont factFont() const;
     int pixelSize() const;
     QPixmap pictureOr(const QString &name, const QSize &fallback) const;
@@ -127,7 +136,9 @@ private:
     CourseListWid *lessonList = nullptr;
     CourseComment *commentList = nullptr;
     MRelatedCourseWid *relatedList = nullptr;
-    CourseItemObj currentItem;
+    CourseItemObj currentItem;   // id: the lesson whose forum was opened last
+    QString pendingText;         // the comment being posted and its stars
+    QString pendingStar;
     int m_viewIndex = 0;
     QMap<QString, QList<CourseTagObj>> tagLists;
     QMap<QString, CourseTagObj> chosenTags;

@@ -407,8 +407,9 @@ void TestCourseDetailWid::closeTakesOneLayerAtATime()
     wrong->setObjectName("WrongQuestionWid");
     QPointer<QWidget> forum = new QWidget(m_window.get());
     forum->setObjectName("MForumWidget");
-    QPointer<QWidget> tags = new QWidget(m_page);
-    tags->setObjectName("TagsWidget");
+    QPointer<QWidget> tags = new QWidget(m_page);   // the type pop-up's dimming layer
+    tags->setObjectName("OptionWid");
+    (new QWidget(tags))->setObjectName("TagsWidget");
     QVERIFY(!m_page->checkClose());
     QTRY_VERIFY(!wrong);
     QVERIFY(forum && tags);

@@ -82,6 +82,24 @@ art["myCourse/del_mark.png"] = (36, 36, svg(36, 36, "\n".join([
     '<circle cx="18" cy="18" r="15" fill="url(#d)" stroke="#fff" stroke-width="3"/>',
     '<path d="M10 18 H26" stroke="#fff" stroke-width="4" stroke-linecap="round"/>']), grad("d", "#ff9e7a", "#f0643c")))
 
+# The forum view of a lesson: a light title bar (the lesson's title is written on it in dark
+# ink), a round sky-blue return button and a round green "new post" button (a speech bubble
+# with a plus), in the new-comment button's size and rim.
+art["myCourse/titleBar_bg.png"] = (1200, 60, svg(1200, 60, "\n".join([
+    '<rect width="1200" height="60" fill="url(#t)"/>',
+    '<rect x="0" y="0" width="1200" height="3" fill="#fff" opacity="0.8"/>',
+    '<rect x="0" y="55" width="1200" height="5" fill="%s"/>' % APRICOT]), grad("t", "#fff6df", "#ffe2a8")))
+art["myCourse/return_bg.png"] = (99, 99, svg(99, 99, "\n".join([
+    '<circle cx="49.5" cy="49.5" r="44" fill="url(#r)" stroke="#fff" stroke-width="6"/>',
+    '<path d="M56 28 L34 49.5 L56 71" fill="none" stroke="#fff" stroke-width="10" stroke-linecap="round" '
+    'stroke-linejoin="round"/>']), grad("r", "#8fdcf5", SKY)))
+art["myCourse/newForum_bg.png"] = (99, 99, svg(99, 99, "\n".join([
+    '<circle cx="49.5" cy="49.5" r="44" fill="url(#n)" stroke="#fff" stroke-width="6"/>',
+    '<path d="M26 32 Q26 26 32 26 H67 Q73 26 73 32 V58 Q73 64 67 64 H45 L33 74 L35 64 H32 Q26 64 26 58 Z" '
+    'fill="#fff"/>',
+    '<path d="M49.5 35 V55 M39.5 45 H59.5" stroke="%s" stroke-width="6" stroke-linecap="round"/>' % MINT]),
+    grad("n", "#9be3a6", "#4fbf63")))
+
 renderer = sys.argv[1] if len(sys.argv) > 1 else os.environ.get("SVG2PNG")
 for path, (w, h, text) in art.items():
     source = os.path.join(here, path.replace("/", "_").replace(".png", ".svg"))
