@@ -52,6 +52,7 @@ void ExamQuestionWindow::delayInit_slots()
 {
     buildWidgets();
     m_board->setQuestionCount(m_plan.count.toInt(), m_plan.sumscore, m_plan.sumtime);
+    m_boardMarked = 0;
     showQuestion(1);
 }
 
@@ -69,6 +70,7 @@ void ExamQuestionWindow::showQuestion(int n)
     // The clock waits while the question loads, so no time-out commits an unseen question.
     holdClock();
     m_shownNumber = 0;
+    m_pendingPicture.clear();   // a question left while it waited for its picture waits no more
     m_manager->showStatus(QuestionViewMge::Loading);
     QString picture;
     QPointer<ExamQuestionWindow> self(this);
@@ -104,14 +106,26 @@ void ExamQuestionWindow::showQuestion(int n)
     }
 }
 
+int ExamQuestionWindow::boardStatus(int number) const
+{
+    const auto it = m_questions.constFind(number);
+    if (it != m_questions.constEnd() && it->isAnswered())
+        return it->answered_right ? 1 : 2;
+    return number == m_currentNumber ? 0 : 3;
+}
+
 void ExamQuestionWindow::markBoard()
 {
-    for (auto it = m_questions.constBegin(); it != m_questions.constEnd(); ++it) {
-        int status = it.key() == m_currentNumber ? 0 : 3;
-        if (it->isAnswered())
-            status = it->answered_right ? 1 : 2;
-        m_board->setStatus(it.key() - 1, status);
+    // Every button once after a (re)start; later only the question left and the one shown
+    // change, so a long re-exam costs the same per question.
+    if (m_boardMarked == 0) {
+        for (auto it = m_questions.constBegin(); it != m_questions.constEnd(); ++it)
+            m_board->setStatus(it.key() - 1, boardStatus(it.key()));
+    } else if (m_boardMarked != m_currentNumber && m_questions.contains(m_boardMarked)) {
+        m_board->setStatus(m_boardMarked - 1, boardStatus(m_boardMarked));
     }
+    m_board->setStatus(m_currentNumber - 1, boardStatus(m_currentNumber));
+    m_boardMarked = m_currentNumber;
 }
 
 void ExamQuestionWindow::downPictureDone_slots(const QString &url, const QString &path)
@@ -277,7 +291,7 @@ void ExamQuestionWindow::runButton(const QString &name)
 
 void ExamQuestionWindow::openAnalysis()
 {
-    auto *box = new MAnalyzeBox(dataDir(), QFontInfo(font()).pixelSize() + 1, this);
+    auto *box = new MAnalyzeBox(dataDir(), QFontInfo(font()).pixelSize() + 1, this, size());
     box->setPictureDir(dataDir());
     connect(box, &MAnalyzeBox::downImg_signals, this, &ExamQuestionAbs::addDownPictrure_slots);
     if (!m_look.children)
@@ -356,6 +370,7 @@ void ExamQuestionWindow::quitOper_slots(int code)
 
 void ExamQuestionWindow::restartExam()
 {
+    m_boardMarked = 0;
     for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
         it->answered = QStringLiteral("false");
         it->user_answer.clear();

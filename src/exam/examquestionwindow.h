@@ -78,6 +78,7 @@ private:
     void showPrompt(const QString &name);
     void restartExam();
     void markBoard();
+    int boardStatus(int number) const;
     void holdClock();
     QWidget *openAnalysisBox() const;
 
@@ -95,4 +96,5 @@ private:
     int m_shownNumber = 0;
     int m_showTurn = 0;          // each showQuestion's own turn: a later one overtakes it
     bool m_clockPaused = false;
+    int m_boardMarked = 0;       // the question marked as on show; 0: mark every button
 };

@@ -157,8 +157,10 @@ void TestExamQuestionWindow::moves()
 
     ProbeWindow *w = startedWindow(5);
     QVERIFY(w);
-    for (int n : answered)
+    for (int n : answered) {
         w->map()[n] = record(n, true);
+        w->board()->setStatus(n - 1, 1);   // as their commits marked them
+    }
     w->showQuestion(from);
     QCOMPARE(w->shownNumber(), from);
     if (action == "commit") {
@@ -364,6 +366,11 @@ void TestExamQuestionWindow::pauseContinueAndRestart()
     }
     QCOMPARE(w->clock()->secondsLeft(), 30);
     QVERIFY(w->clock()->isRunning());
+    // The board forgets the verdicts: 1 on show, the rest plain.
+    QList<int> statuses;
+    for (MQsMoreStatuBtn *b : w->board()->buttons())
+        statuses << b->status();
+    QCOMPARE(statuses, (QList<int>{0, 3, 3}));
     QVERIFY(!w->button("analyze")->isVisible());
 }
 
@@ -452,7 +459,7 @@ void TestExamQuestionWindow::questionWaitsForItsPicture()
 void TestExamQuestionWindow::slowFetchCommitsNothingAndIsOvertaken()
 {
     LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
-    slow.delayMs = 400;
+    slow.delayMs = 1500;
     m_env->service.route("GET", "/exam/question/2/.*", slow);
     ProbeWindow *w = startedWindow(3);
     QVERIFY(w);
@@ -460,7 +467,7 @@ void TestExamQuestionWindow::slowFetchCommitsNothingAndIsOvertaken()
     w->clock()->start(3);
     QPointer<ProbeWindow> window(w);
     bool stepped = false;
-    QTimer::singleShot(100, w, [&] {
+    QTimer::singleShot(50, w, [&] {
         // The old question's time runs out and the pupil presses Submit during the fetch ...
         window->timeout_slots();
         window->commitAnswer_slots("B");
