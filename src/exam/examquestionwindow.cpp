@@ -1,0 +1,381 @@
+#include "examquestionwindow.h"
+
+#include "manalyzebox.h"
+#include "mcbutton.h"
+#include "mcontentactions.h"
+#include "mhandwritingboard.h"
+#include "mqslistwid.h"
+#include "mqspauseclew.h"
+#include "mqsquitclew.h"
+#include "mtimerclock.h"
+#include "practicedatamag.h"
+#include "questionviewmge.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+ExamQuestionWindow::ExamQuestionWindow(const Look &look, QWidget *parent, const QSize &screen)
+    : ExamQuestionAbs(parent, screen)
+    , m_look(look)
+{
+    setBackground(m_imageFolder + look.backgroundFile);
+    const bool large = width() > 1200 || height() > 720;
+    m_sideMargin = large ? look.sideMargin : look.sideMargin * m_sx;
+    m_topMargin = large ? look.topMargin : look.topMargin * m_sy;
+    m_currentNumber = 1;
+}
+
+MCButton *ExamQuestionWindow::button(const QString &name) const
+{
+    return findChild<MCButton *>(name, Qt::FindDirectChildrenOnly);
+}
+
+void ExamQuestionWindow::startExam(const PlanObj &plan)
+{
+    QPointer<ExamQuestionWindow> self(this);
+    ExamQuestionAbs::startExam(plan);
+    if (self)
+        QTimer::singleShot(0, this, &ExamQuestionWindow::delayInit_slots);
+}
+
+void ExamQuestionWindow::startWrongExam(const QString &id, int n)
+{
+    QPointer<ExamQuestionWindow> self(this);
+    ExamQuestionAbs::startWrongExam(id, n);
+    if (self && !m_plan.count.isEmpty() && m_plan.count.toInt() > 0)
+        QTimer::singleShot(0, this, &ExamQuestionWindow::delayInit_slots);
+}
+
+void ExamQuestionWindow::delayInit_slots()
+{
+    buildWidgets();
+    m_board->setQuestionCount(m_plan.count.toInt(), m_plan.sumscore, m_plan.sumtime);
+    m_boardMarked = 0;
+    showQuestion(1);
+}
+
+void ExamQuestionWindow::holdClock()
+{
+    if (m_clock && m_clock->isRunning())
+        m_clock->toggle();
+}
+
+void ExamQuestionWindow::showQuestion(int n)
+{
+    if (!m_manager)
+        return;
+    const int turn = ++m_showTurn;
+    // The clock waits while the question loads, so no time-out commits an unseen question.
+    holdClock();
+    m_shownNumber = 0;
+    m_pendingPicture.clear();   // a question left while it waited for its picture waits no more
+    m_manager->showStatus(QuestionViewMge::Loading);
+    QString picture;
+    QPointer<ExamQuestionWindow> self(this);
+    const bool loaded = loadQuestion(n, &picture);
+    if (!self || turn != m_showTurn)
+        return;   // closed, or overtaken by a later move during the wait
+    if (loaded && picture.isEmpty()) {
+        setFocus(Qt::OtherFocusReason);
+        QuestionObj question = m_questions.value(n);
+        const MCButton *analyze = button(QStringLiteral("analyze"));
+        const int room = (analyze ? analyze->x() : width()) - m_titleIndent - m_title->x();
+        m_title->setText(QFontMetrics(m_title->font()).elidedText(question.cat_name, Qt::ElideRight, std::max(0, room)));
+        question.number = QString::number(n);
+        if (facade())
+            facade()->stopMedia(true, false);
+        m_manager->setQuestion(question);
+        m_currentNumber = n;
+        m_shownNumber = n;
+        markBoard();
+        if (MCButton *analyzeButton = button(QStringLiteral("analyze")))
+            analyzeButton->setVisible(question.isAnswered());
+        if (question.isAnswered())
+            m_clock->start(-1);
+        else
+            m_clock->start(question.question_description.isEmpty() ? -1 : question.time_left.toInt());
+        m_clockPaused = false;
+    } else if (loaded) {
+        m_currentNumber = n;
+        m_pendingPicture = picture;
+        addDownPictrure_slots(picture);
+    } else {
+        m_manager->showStatus(QuestionViewMge::LoadFailed);
+    }
+}
+
+int ExamQuestionWindow::boardStatus(int number) const
+{
+    const auto it = m_questions.constFind(number);
+    if (it != m_questions.constEnd() && it->isAnswered())
+        return it->answered_right ? 1 : 2;
+    return number == m_currentNumber ? 0 : 3;
+}
+
+void ExamQuestionWindow::markBoard()
+{
+    // Every button once after a (re)start; later only the question left and the one shown
+    // change, so a long re-exam costs the same per question.
+    if (m_boardMarked == 0) {
+        for (auto it = m_questions.constBegin(); it != m_questions.constEnd(); ++it)
+            m_board->setStatus(it.key() - 1, boardStatus(it.key()));
+    } else if (m_boardMarked != m_currentNumber && m_questions.contains(m_boardMarked)) {
+        m_board->setStatus(m_boardMarked - 1, boardStatus(m_boardMarked));
+    }
+    m_board->setStatus(m_currentNumber - 1, boardStatus(m_currentNumber));
+    m_boardMarked = m_currentNumber;
+}
+
+void ExamQuestionWindow::downPictureDone_slots(const QString &url, const QString &path)
+{
+    if (!m_pendingPicture.isEmpty() && url == m_pendingPicture) {
+        // Shown whether the picture came or failed: a missing one offers its own retry.
+        settlePicture(url);
+        m_pendingPicture.clear();
+        showQuestion(m_currentNumber);
+        return;
+    }
+    if (m_manager)
+        m_manager->pictureDownloaded(url, path);
+    if (auto *box = qobject_cast<MAnalyzeBox *>(openAnalysisBox()))
+        box->pictureDone(url, path);
+}
+
+void ExamQuestionWindow::storeTimeLeft()
+{
+    if (m_shownNumber != m_currentNumber || !m_questions.contains(m_currentNumber))
+        return;
+    QuestionObj &question = m_questions[m_currentNumber];
+    if (question.isAnswered())
+        return;
+    question.time_left = QString::number(m_clock->secondsLeft());
+    holdClock();
+}
+
+void ExamQuestionWindow::timeOutRaady_slots()
+{
+    playSound(CountDown);
+}
+
+void ExamQuestionWindow::timeout_slots()
+{
+    // Only the question on show can run out of time.
+    if (m_manager && m_shownNumber != 0 && m_shownNumber == m_currentNumber)
+        m_manager->commitAnswer_slots();
+}
+
+void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
+{
+    // An answer that arrives while a question loads belongs to no question on show.
+    if (m_shownNumber == 0 || m_shownNumber != m_currentNumber || !m_questions.contains(m_currentNumber))
+        return;
+    const int number = m_currentNumber;
+    QuestionObj question = m_questions.value(number);
+    if (!question.isAnswered()) {
+        question.user_answer = answer.isEmpty() ? QStringLiteral("timeout") : answer;
+        question.answered = QStringLiteral("true");
+        question.answered_right = QuestionViewMge::checkAnswer(question.question_right_answer, question.user_answer);
+        playSound(question.answered_right ? AnswerCorrect : AnswerWrong);
+        if (number > 0 && m_board)
+            m_board->setStatus(number - 1, question.answered_right ? 1 : 2);
+        m_questions.insert(number, question);
+        m_clock->start(-1);
+        QPointer<ExamQuestionWindow> self(this);
+        if (m_examMode != WrongExam) {
+            if (m_dataService)
+                m_dataService->commitAnswer(answer, QString::number(number), m_plan.exam_key);
+        } else if (question.answered_right) {
+            if (m_dataService)
+                m_dataService->changedWrongRecord(question.id);
+            if (self)
+                emit correctQs_signals(m_plan.id, 1);
+        }
+        if (!self)
+            return;
+    }
+    QTimer::singleShot(100, this, &ExamQuestionWindow::delayQs_slots);
+}
+
+void ExamQuestionWindow::delayQs_slots()
+{
+    nextQuestion_slots(true);
+}
+
+void ExamQuestionWindow::nextQuestion_slots(bool forward)
+{
+    storeTimeLeft();
+    const int count = m_plan.count.toInt();
+    if (!forward) {
+        if (m_currentNumber >= 2)
+            showQuestion(m_currentNumber - 1);
+        return;
+    }
+    int i = m_currentNumber + 1 > count ? 1 : m_currentNumber + 1;
+    // The search leaves the last question out; the fallback below reaches it.
+    while (i < count) {
+        const auto it = m_questions.constFind(i);
+        if (it == m_questions.constEnd() || !it->isAnswered()) {
+            showQuestion(i);
+            return;
+        }
+        ++i;
+    }
+    showQuestion(m_currentNumber == count ? 1 : m_currentNumber + 1);
+}
+
+void ExamQuestionWindow::selQs_slots(int index)
+{
+    storeTimeLeft();
+    showQuestion(index + 1);
+}
+
+void ExamQuestionWindow::operatorBtn_slots()
+{
+    if (sender())
+        runButton(sender()->objectName());
+}
+
+// The pause and quit prompts: a named child in the look of this window, answering quitOper_slots.
+template<typename Prompt>
+void ExamQuestionWindow::showPrompt(const QString &name)
+{
+    auto *prompt = new Prompt(this, size());
+    prompt->setObjectName(name);
+    prompt->setFont(font());
+    if (m_look.children)
+        prompt->buildBabyLayout();
+    else
+        prompt->buildLayout();
+    connect(prompt, &MExamClew::operation_signals, this, &ExamQuestionWindow::quitOper_slots);
+    prompt->show();
+    prompt->raise();
+}
+
+void ExamQuestionWindow::runButton(const QString &name)
+{
+    const int count = m_plan.count.toInt();
+    if (name == QLatin1String("next")) {
+        playSound(ButtonClick);
+        showQuestion(m_currentNumber + 1 > count ? 1 : m_currentNumber + 1);
+    } else if (name == QLatin1String("previous")) {
+        playSound(ButtonClick);
+        showQuestion(m_currentNumber - 1 > 0 ? m_currentNumber - 1 : count);
+    } else if (name == QLatin1String("pause")) {
+        playSound(ButtonClick);
+        m_clockPaused = m_clock && m_clock->isRunning();
+        holdClock();
+        showPrompt<MQsPauseClew>(QStringLiteral("pause"));
+    } else if (name == QLatin1String("sound")) {
+        MCButton *soundButton = button(QStringLiteral("sound"));
+        if (isSoundOn()) {
+            disableSound();
+            if (soundButton)
+                soundButton->setImage(m_imageFolder + m_look.soundOffPicture);
+        } else {
+            enableSound();
+            if (soundButton)
+                soundButton->setImage(m_imageFolder + QStringLiteral("sound.png"));
+        }
+    } else if (name == QLatin1String("analyze")) {
+        playSound(ButtonClick);
+        openAnalysis();
+    } else if (name == QLatin1String("exit")) {
+        playSound(ButtonClick);
+        quitExam();
+    } else if (name == QLatin1String("handWriteButton")) {
+        toggleHandwritingBoard();
+    }
+}
+
+void ExamQuestionWindow::openAnalysis()
+{
+    auto *box = new MAnalyzeBox(dataDir(), QFontInfo(font()).pixelSize() + 1, this, size());
+    box->setPictureDir(dataDir());
+    connect(box, &MAnalyzeBox::downImg_signals, this, &ExamQuestionAbs::addDownPictrure_slots);
+    if (!m_look.children)
+        connect(box, &MAnalyzeBox::playUrl_signals, this, &ExamQuestionAbs::playFalsh_slots);
+    box->setObjectName(QStringLiteral("MAnalyzeBox"));
+    box->show();
+    box->raise();
+    box->setContent(m_questions.value(m_currentNumber).question_explanation);
+}
+
+QWidget *ExamQuestionWindow::openAnalysisBox() const
+{
+    const QList<MAnalyzeBox *> boxes = findChildren<MAnalyzeBox *>(QStringLiteral("MAnalyzeBox"), Qt::FindDirectChildrenOnly);
+    for (MAnalyzeBox *box : boxes)
+        if (!box->isHidden())
+            return box;
+    return nullptr;
+}
+
+void ExamQuestionWindow::toggleHandwritingBoard()
+{
+    MHandwritingBoard *board = MHandwritingBoard::getInstance(QRect(0, 0, width() / 2, height()), this);
+    auto *move = new QPropertyAnimation(board, "pos", board);
+    move->setDuration(300);
+    if (board->isHidden()) {
+        board->move(-board->width(), 0);
+        board->show();
+        board->raise();
+        move->setStartValue(QPoint(-board->width(), 0));
+        move->setEndValue(QPoint(0, 0));
+    } else {
+        move->setStartValue(board->pos());
+        move->setEndValue(QPoint(-board->width(), 0));
+        connect(move, &QPropertyAnimation::finished, board, &QWidget::hide);
+    }
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void ExamQuestionWindow::quitExam()
+{
+    if (QWidget *box = openAnalysisBox()) {
+        box->hide();
+        box->deleteLater();
+        return;
+    }
+    if (m_questions.isEmpty()) {
+        ExamQuestionAbs::quitExam();
+        return;
+    }
+    bool open = m_questions.size() < m_plan.count.toInt();
+    for (auto it = m_questions.constBegin(); !open && it != m_questions.constEnd(); ++it)
+        open = !it->isAnswered();
+    if (!open) {
+        ExamQuestionAbs::quitExam();
+        return;
+    }
+    showPrompt<MQsQuitClew>(QStringLiteral("quit"));
+}
+
+void ExamQuestionWindow::quitOper_slots(int code)
+{
+    const QString from = sender() ? sender()->objectName() : QString();
+    if (from == QLatin1String("quit")) {
+        if (code == 0)
+            ExamQuestionAbs::quitExam();
+    } else if (from == QLatin1String("pause")) {
+        if (code == 0) {
+            if (m_clockPaused && m_clock && !m_clock->isRunning())
+                m_clock->toggle();
+            m_clockPaused = false;
+        } else if (code == 1) {
+            restartExam();
+        }
+    }
+}
+
+void ExamQuestionWindow::restartExam()
+{
+    m_boardMarked = 0;
+    for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
+        it->answered = QStringLiteral("false");
+        it->user_answer.clear();
+        it->answered_right = false;
+        it->time_left = it->question_timer;
+    }
+    showQuestion(1);
+}

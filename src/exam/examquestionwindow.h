@@ -1,0 +1,100 @@
+#pragma once
+// The one implementation behind both timed exam windows: a title bar with the question's
+// category and six picture buttons, a count-down clock, the question board, the question area
+// and the handwriting board's button; one question at a time with its own count-down, each
+// answer committed once, judged, marked, sent, and 100 ms later the move to the next open
+// question. MExamQuestionWid and MExamQuestionBabyWid differ only in their Look.
+#include "examquestionabs.h"
+
+#include <QSize>
+
+class MCButton;
+class MQsListWid;
+class MTimerClock;
+class QLabel;
+class QuestionViewMge;
+
+class ExamQuestionWindow : public ExamQuestionAbs
+{
+    Q_OBJECT
+public:
+    // What tells the children's window from the adult one.
+    struct Look {
+        bool children = false;
+        QString backgroundFile;      // in the exam picture folder
+        float sideMargin = 15;       // design pixels; scaled on screens up to 1200 x 720
+        float topMargin = 15;
+        QString soundOffPicture;     // the sound button while sound is off
+    };
+
+    ExamQuestionWindow(const Look &look, QWidget *parent, const QSize &screen);
+
+    void startExam(const PlanObj &plan) override;
+    void startWrongExam(const QString &id, int n) override;
+    // A first press closes an open analysis box; an unfinished exam asks first.
+    void quitExam() override;
+    void showQuestion(int number) override;
+    // Saves the clock into the question on show when it is still open, and stops the clock.
+    void storeTimeLeft();
+
+    float sideMargin() const { return m_sideMargin; }
+    float topMargin() const { return m_topMargin; }
+    int titleIndent() const { return m_titleIndent; }
+    bool isChildren() const { return m_look.children; }
+    // The number of the question whose content is on show; 0 while a question loads.
+    int shownNumber() const { return m_shownNumber; }
+    MTimerClock *clock() const { return m_clock; }
+    QuestionViewMge *viewManager() const { return m_manager; }
+    MQsListWid *board() const { return m_board; }
+    QLabel *titleLabel() const { return m_title; }
+    MCButton *button(const QString &name) const;
+
+public slots:
+    void delayInit_slots();
+    void operatorBtn_slots();
+    void timeout_slots();
+    void timeOutRaady_slots();
+    void downPictureDone_slots(const QString &url, const QString &path) override;
+    void selQs_slots(int index);
+    void commitAnswer_slots(const QString &answer);
+    void nextQuestion_slots(bool forward);
+    void delayQs_slots();
+    void quitOper_slots(int code);
+
+protected:
+    MCButton *createOperatorBtn(const QString &picture, const QSize &size);
+
+private:
+    void buildWidgets();
+    void buildTitle();
+    void buildButtons();
+    void buildColumn();
+    void buildQuestionArea(int top);
+    void placeHandwriteButton(int top);
+    void runButton(const QString &name);
+    void toggleHandwritingBoard();
+    void openAnalysis();
+    template<typename Prompt>
+    void showPrompt(const QString &name);
+    void restartExam();
+    void markBoard();
+    int boardStatus(int number) const;
+    void holdClock();
+    QWidget *openAnalysisBox() const;
+
+    Look m_look;
+    float m_topMargin = 0;
+    float m_sideMargin = 0;
+    int m_titleIndent = 0;
+    MTimerClock *m_clock = nullptr;
+    QuestionViewMge *m_manager = nullptr;
+    MQsListWid *m_board = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_leftPanel = nullptr;
+    QLabel *m_separator = nullptr;
+    MCButton *m_handWrite = nullptr;
+    int m_shownNumber = 0;
+    int m_showTurn = 0;          // each showQuestion's own turn: a later one overtakes it
+    bool m_clockPaused = false;
+    int m_boardMarked = 0;       // the question marked as on show; 0: mark every button
+};

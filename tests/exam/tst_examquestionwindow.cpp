@@ -1,0 +1,511 @@
+// The exam flow of the timed windows on a loopback exam service: where the window moves after
+// a commit and on its buttons, committing once, the re-exam's corrections, quitting, pausing,
+// sounds, the clock while a question loads, and questions that wait for their picture.
+
+#include "contentactionsdouble.h"
+#include "examwindowfixture.h"
+#include "manalyzebox.h"
+#include "mcbutton.h"
+#include "mexamquestionbabywid.h"
+#include "mexamquestionwid.h"
+#include "mqslistwid.h"
+#include "mqspauseclew.h"
+#include "mqsquitclew.h"
+#include "mqsmorestatubtn.h"
+#include "mtimerclock.h"
+#include "practicedatamag.h"
+#include "questionviewmge.h"
+#include "serviceenvironment.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Opens the window's question map to the tests, to set up answered and open questions.
+class ProbeWindow : public MExamQuestionWid
+{
+public:
+    explicit ProbeWindow(QWidget *parent)
+        : MExamQuestionWid(parent, QSize(1200, 720))
+    {
+    }
+    QMap<int, QuestionObj> &map() { return m_questions; }
+};
+
+QuestionObj record(int n, bool answered = false, bool right = true)
+{
+    QuestionObj q;
+    q.id = QStringLiteral("q%1").arg(n);
+    q.question_type = "0";
+    q.question_description = QStringLiteral("<p>%1</p>").arg(n);
+    q.question_timer = "30";
+    q.time_left = "30";
+    q.question_right_answer = "A";
+    q.question_score = "5";
+    q.cat_name = QStringLiteral("口算");
+    q.answered = answered ? "true" : "false";
+    q.user_answer = answered ? (right ? "A" : "B") : QString();
+    q.answered_right = answered && right;
+    q.answer_explanations << "x";
+    return q;
+}
+
+} // namespace
+
+class TestExamQuestionWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void moves_data();
+    void moves();
+    void backwardFromFirstStoresTimeOnly();
+    void secondCommitIsNotJudgedButMovesAgain();
+    void reExamRightAnswerCorrectsIt_data();
+    void reExamRightAnswerCorrectsIt();
+    void quitClosesAtOnceWhenNothingIsOpen_data();
+    void quitClosesAtOnceWhenNothingIsOpen();
+    void quitAsksWhileQuestionsAreOpen();
+    void quitFirstClosesTheAnalysisBox();
+    void pauseContinueAndRestart();
+    void soundsFollowTheSwitch();
+    void emptyDescriptionKeepsClockStopped();
+    void questionWaitsForItsPicture_data();
+    void questionWaitsForItsPicture();
+    void slowFetchCommitsNothingAndIsOvertaken();
+    void childrensWindowRunsTheSameFlow();
+
+private:
+    // A started exam of count questions, all loaded and open, question 1 on show.
+    ProbeWindow *startedWindow(int count);
+    int requestsTo(const QString &pattern) const { return m_env->service.requestsTo(pattern).size(); }
+
+    ExamWindowEnvironment *m_fixture = nullptr;
+    ServiceEnvironment *m_env = nullptr;
+    PracticeDataMag *m_data = nullptr;
+    ContentActionsDouble *m_facade = nullptr;
+    QWidget *m_parent = nullptr;
+};
+
+void TestExamQuestionWindow::init()
+{
+    m_fixture = new ExamWindowEnvironment;
+    QVERIFY(m_fixture->env.started);
+    m_env = &m_fixture->env;
+    m_facade = &m_fixture->facade;
+    m_data = m_fixture->data;
+    m_parent = m_fixture->parent;
+}
+
+void TestExamQuestionWindow::cleanup()
+{
+    delete m_fixture;
+    m_fixture = nullptr;
+}
+
+ProbeWindow *TestExamQuestionWindow::startedWindow(int count)
+{
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::PlanExam);
+    PlanObj plan;
+    plan.id = "p1";
+    plan.cid = "9";
+    plan.exam_key = "K1";
+    plan.count = QString::number(count);
+    plan.sumscore = "25";
+    plan.sumtime = "150";
+    w->startExam(plan);
+    for (int n = 1; n <= count; ++n)
+        w->map().insert(n, record(n));
+    w->show();
+    if (!QTest::qWaitFor([w] { return w->shownNumber() == 1; }))
+        return nullptr;
+    m_env->service.clearRequests();
+    m_facade->calls.clear();
+    return w;
+}
+
+void TestExamQuestionWindow::moves_data()
+{
+    QTest::addColumn<QList<int>>("answered");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("shown");
+
+    // The forward search leaves the last question out: 3 of 5 with 4 answered goes to 4.
+    QTest::newRow("commit 3, 4 answered, 5 open") << QList<int>{4} << 3 << "commit" << 4;
+    QTest::newRow("commit 3, all open") << QList<int>{} << 3 << "commit" << 4;
+    QTest::newRow("commit last, 2 open") << QList<int>{1, 3, 4} << 5 << "commit" << 2;
+    QTest::newRow("commit last, all others answered") << QList<int>{1, 2, 3, 4} << 5 << "commit" << 1;
+    QTest::newRow("previous on 1") << QList<int>{} << 1 << "previous" << 5;
+    QTest::newRow("next on last") << QList<int>{} << 5 << "next" << 1;
+    QTest::newRow("next on 2 skips nothing") << QList<int>{3} << 2 << "next" << 3;
+    QTest::newRow("board button 4") << QList<int>{} << 1 << "board" << 4;
+}
+
+void TestExamQuestionWindow::moves()
+{
+    QFETCH(QList<int>, answered);
+    QFETCH(int, from);
+    QFETCH(QString, action);
+    QFETCH(int, shown);
+
+    ProbeWindow *w = startedWindow(5);
+    QVERIFY(w);
+    for (int n : answered) {
+        w->map()[n] = record(n, true);
+        w->board()->setStatus(n - 1, 1);   // as their commits marked them
+    }
+    w->showQuestion(from);
+    QCOMPARE(w->shownNumber(), from);
+    if (action == "commit") {
+        w->commitAnswer_slots("A");
+        QCOMPARE(w->questions().value(from).user_answer, QString("A"));
+        QVERIFY(w->questions().value(from).answered_right);
+        QCOMPARE(w->clock()->text(), QString("00:00"));
+        QCOMPARE(requestsTo(QStringLiteral("/exam/answer/%1/K1\\.json").arg(from)), 1);
+        QCOMPARE(m_env->service.requestsTo("/exam/answer/.*").first().body, QByteArray("useranswer=A"));
+    } else if (action == "board") {
+        w->board()->buttons().at(shown - 1)->click();
+    } else {
+        w->button(action)->click();
+        QCOMPARE(m_facade->callNames().count("playAvdio"), 1);
+    }
+    QTRY_COMPARE(w->shownNumber(), shown);
+    QCOMPARE(w->currentNumber(), shown);
+    // The board marks the question on show and every verdict.
+    const QList<MQsMoreStatuBtn *> buttons = w->board()->buttons();
+    QCOMPARE(buttons.size(), 5);
+    for (int n = 1; n <= 5; ++n) {
+        const QuestionObj q = w->questions().value(n);
+        const int expected = q.isAnswered() ? (q.answered_right ? 1 : 2) : (n == shown ? 0 : 3);
+        QCOMPARE(buttons.at(n - 1)->status(), expected);
+    }
+}
+
+void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QVERIFY(w->clock()->isRunning());
+    w->clock()->timeOut_slots();
+    w->clock()->timeOut_slots();   // two seconds gone
+    emit w->viewManager()->nextQuestion_signals(false);
+    QCOMPARE(w->questions().value(1).time_left, QString("28"));
+    QVERIFY(!w->clock()->isRunning());
+    QCOMPARE(w->shownNumber(), 1);
+
+    // Leaving by the board keeps the seconds too; coming back starts from them.
+    w->showQuestion(1);
+    w->clock()->timeOut_slots();
+    w->selQs_slots(1);
+    QCOMPARE(w->questions().value(1).time_left, QString("27"));
+    w->selQs_slots(0);
+    QCOMPARE(w->clock()->secondsLeft(), 27);
+    // "next" does not store: the seconds stored before stand.
+    w->clock()->timeOut_slots();
+    w->button("next")->click();
+    QCOMPARE(w->questions().value(1).time_left, QString("27"));
+}
+
+void TestExamQuestionWindow::secondCommitIsNotJudgedButMovesAgain()
+{
+    ProbeWindow *w = startedWindow(5);
+    QVERIFY(w);
+    w->showQuestion(2);
+    w->commitAnswer_slots("A");
+    w->commitAnswer_slots("B");
+    QCOMPARE(w->questions().value(2).user_answer, QString("A"));
+    QVERIFY(w->questions().value(2).answered_right);
+    QCOMPARE(requestsTo("/exam/answer/.*"), 1);
+    QCOMPARE(m_facade->callNames().count("playAvdio"), 1);
+    // Two moves: to 3, then on to 4.
+    QTRY_COMPARE(w->shownNumber(), 4);
+}
+
+void TestExamQuestionWindow::reExamRightAnswerCorrectsIt_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("corrections");
+    QTest::newRow("right") << "a" << 1;
+    QTest::newRow("wrong") << "B" << 0;
+    QTest::newRow("time-out") << "" << 0;
+}
+
+void TestExamQuestionWindow::reExamRightAnswerCorrectsIt()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, corrections);
+    m_env->service.route("GET", "/exam/wrongquestions/.*",
+                         LoopbackService::Reply::json(ExamReplies::wrongList({"5", "5", "5"})));
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::WrongExam);
+    QSignalSpy corrected(w, &ExamQuestionAbs::correctQs_signals);
+    w->startWrongExam("77", 0);
+    w->show();
+    QTRY_COMPARE(w->shownNumber(), 1);
+    w->commitAnswer_slots(answer);
+    QCOMPARE(corrected.size(), corrections);
+    if (corrections)
+        QCOMPARE(corrected.first(), (QList<QVariant>{"77", 1}));
+    QCOMPARE(requestsTo("/exam/amend/u7/q1\\.json"), corrections);
+    QCOMPARE(requestsTo("/exam/answer/.*"), 0);
+    QCOMPARE(w->questions().value(1).user_answer, answer.isEmpty() ? QString("timeout") : answer);
+}
+
+void TestExamQuestionWindow::quitClosesAtOnceWhenNothingIsOpen_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("nothing loaded") << false;
+    QTest::newRow("all answered") << true;
+}
+
+void TestExamQuestionWindow::quitClosesAtOnceWhenNothingIsOpen()
+{
+    QFETCH(bool, loaded);
+    m_env->service.route("GET", "/exam/question/.*", LoopbackService::Reply::json(R"({"statusText":"ERROR"})"));
+    auto *w = new ProbeWindow(m_parent);
+    QPointer<ProbeWindow> alive(w);
+    w->setDataManager(m_data);
+    PlanObj plan;
+    plan.count = "2";
+    plan.exam_key = "K1";
+    w->startExam(plan);
+    w->show();
+    QTRY_VERIFY(w->viewManager());
+    QTRY_COMPARE(w->viewManager()->statusText(), QuestionViewMge::tr("Data download failed, please try again"));
+    QVERIFY(!w->clock()->isRunning());
+    if (loaded) {
+        w->map().insert(1, record(1, true));
+        w->map().insert(2, record(2, true, false));
+    }
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    w->button("exit")->click();
+    QCOMPARE(quit.size(), 1);
+    QVERIFY(!w->findChild<MQsQuitClew *>("quit"));
+    QVERIFY(m_facade->callNames().contains("stopMedia"));
+    QTRY_VERIFY(!alive);
+}
+
+void TestExamQuestionWindow::quitAsksWhileQuestionsAreOpen()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QPointer<ProbeWindow> alive(w);
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    for (int round = 0; round < 2; ++round) {
+        w->button("exit")->click();
+        QWidget *prompt = w->findChild<MQsQuitClew *>("quit");
+        QVERIFY(prompt);
+        QVERIFY(prompt->isVisible());
+        if (round == 0) {
+            prompt->findChild<QPushButton *>("CANCEL")->click();   // "No": the exam goes on
+            QCOMPARE(quit.size(), 0);
+            QTRY_VERIFY(!w->findChild<MQsQuitClew *>("quit"));
+            QVERIFY(alive);
+        } else {
+            prompt->findChild<QPushButton *>("OK")->click();
+            QCOMPARE(quit.size(), 1);
+        }
+    }
+    QTRY_VERIFY(!alive);
+}
+
+void TestExamQuestionWindow::quitFirstClosesTheAnalysisBox()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->commitAnswer_slots("A");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->showQuestion(1);
+    MCButton *analyze = w->button("analyze");
+    QVERIFY(analyze->isVisible());
+    analyze->click();
+    auto *box = w->findChild<MAnalyzeBox *>("MAnalyzeBox");
+    QVERIFY(box && box->isVisible());
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    w->button("exit")->click();
+    QVERIFY(!box->isVisible());
+    QVERIFY(!w->findChild<MQsQuitClew *>("quit"));
+    QCOMPARE(quit.size(), 0);
+    // The next press asks, as the exam is not finished.
+    w->button("exit")->click();
+    QVERIFY(w->findChild<MQsQuitClew *>("quit"));
+}
+
+void TestExamQuestionWindow::pauseContinueAndRestart()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->button("pause")->click();
+    QVERIFY(!w->clock()->isRunning());
+    QWidget *prompt = w->findChild<MQsPauseClew *>("pause");
+    QVERIFY(prompt);
+    prompt->findChild<QPushButton *>("OK")->click();   // Continue
+    QVERIFY(w->clock()->isRunning());
+
+    w->clock()->timeOut_slots();
+    w->commitAnswer_slots("B");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->clock()->timeOut_slots();
+    w->storeTimeLeft();
+    w->button("pause")->click();
+    QTRY_VERIFY(w->findChild<MQsPauseClew *>("pause"));
+    w->findChild<MQsPauseClew *>("pause")->findChild<QPushButton *>("CANCEL")->click();   // Restart
+    QCOMPARE(w->shownNumber(), 1);
+    for (const QuestionObj &q : w->questions()) {
+        QVERIFY(!q.isAnswered());
+        QVERIFY(q.user_answer.isEmpty());
+        QCOMPARE(q.time_left, q.question_timer);
+    }
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+    QVERIFY(w->clock()->isRunning());
+    // The board forgets the verdicts: 1 on show, the rest plain.
+    QList<int> statuses;
+    for (MQsMoreStatuBtn *b : w->board()->buttons())
+        statuses << b->status();
+    QCOMPARE(statuses, (QList<int>{0, 3, 3}));
+    QVERIFY(!w->button("analyze")->isVisible());
+}
+
+void TestExamQuestionWindow::soundsFollowTheSwitch()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->timeOutRaady_slots();
+    w->commitAnswer_slots("A");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->commitAnswer_slots("B");
+    QTRY_COMPARE(w->shownNumber(), 3);
+    w->button("previous")->click();
+    QStringList files;
+    for (const ContentActionsDouble::Call &call : m_facade->calls)
+        if (call.name == "playAvdio") {
+            QCOMPARE(call.arguments.value(1), QString("false"));
+            QVERIFY(call.arguments.first().startsWith(QDir::cleanPath(w->dataDir() + "/audio")));
+            files << QFileInfo(call.arguments.first()).fileName();
+        }
+    QCOMPARE(files, (QStringList{"CountDown.mp3", "AnswerCorrect.mp3", "AnswerWrong.mp3", "ButtonClick.mp3"}));
+
+    // Sound off: nothing plays, the count-down included; the sound button never clicks.
+    m_facade->calls.clear();
+    w->button("sound")->click();
+    QVERIFY(!w->isSoundOn());
+    w->timeOutRaady_slots();
+    w->button("next")->click();
+    w->commitAnswer_slots("A");
+    w->button("sound")->click();
+    QVERIFY(w->isSoundOn());
+    QVERIFY(!m_facade->callNames().contains("playAvdio"));
+}
+
+void TestExamQuestionWindow::emptyDescriptionKeepsClockStopped()
+{
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.question_description.clear();
+    w->map()[2] = q;
+    w->showQuestion(2);
+    QCOMPARE(w->shownNumber(), 2);
+    QCOMPARE(w->clock()->text(), QString("00:00"));
+    QVERIFY(!w->clock()->isRunning());
+}
+
+void TestExamQuestionWindow::questionWaitsForItsPicture_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("status");
+    QTest::newRow("slow picture") << "slow.png" << 200;
+    QTest::newRow("missing picture") << "gone.png" << 404;
+}
+
+void TestExamQuestionWindow::questionWaitsForItsPicture()
+{
+    QFETCH(QString, picture);
+    QFETCH(int, status);
+    LoopbackService::Reply reply = LoopbackService::Reply::text(QByteArray("PNG"), status);
+    reply.delayMs = 300;
+    m_env->service.route("GET", "/pics/.*", reply);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.answer_explanations.clear();
+    q.question_answer_img = m_env->service.baseUrl() + "/pics/" + picture;
+    w->map()[2] = q;
+    w->showQuestion(2);
+    QCOMPARE(w->shownNumber(), 0);
+    QCOMPARE(w->pendingPicture(), q.question_answer_img);
+    QVERIFY(!w->clock()->isRunning());
+    // A commit while it waits belongs to no question.
+    w->commitAnswer_slots("A");
+    QVERIFY(!w->questions().value(2).isAnswered());
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QVERIFY(w->pendingPicture().isEmpty());
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(requestsTo("/pics/.*"), 1);
+    // Shown again later, it does not wait a second time.
+    w->showQuestion(1);
+    w->showQuestion(2);
+    QCOMPARE(w->shownNumber(), 2);
+}
+
+void TestExamQuestionWindow::slowFetchCommitsNothingAndIsOvertaken()
+{
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 1500;
+    m_env->service.route("GET", "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->map().remove(2);
+    w->clock()->start(3);
+    QPointer<ProbeWindow> window(w);
+    bool stepped = false;
+    QTimer::singleShot(50, w, [&] {
+        // The old question's time runs out and the pupil presses Submit during the fetch ...
+        window->timeout_slots();
+        window->commitAnswer_slots("B");
+        QVERIFY(!window->clock()->isRunning());
+        // ... and then moves on before question 2 arrived.
+        window->showQuestion(3);
+        stepped = true;
+    });
+    w->button("next")->click();
+    QVERIFY(stepped);
+    QCOMPARE(requestsTo("/exam/answer/.*"), 0);
+    QVERIFY(!w->questions().value(1).isAnswered());
+    QCOMPARE(w->shownNumber(), 3);
+    QCOMPARE(w->currentNumber(), 3);
+    QVERIFY(w->questions().contains(2));
+}
+
+void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
+{
+    auto *w = new MExamQuestionBabyWid(m_parent, QSize(1200, 720));
+    w->setDataManager(m_data);
+    PlanObj plan;
+    plan.count = "3";
+    plan.exam_key = "K1";
+    w->startExam(plan);
+    w->show();
+    QTRY_COMPARE(w->shownNumber(), 1);
+    QCOMPARE(w->clock()->style(), 0);
+    QCOMPARE(w->board()->buttons().size(), 3);
+    QCOMPARE(w->titleLabel()->text(), QString("口算练习"));
+    w->commitAnswer_slots("A");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QCOMPARE(requestsTo("/exam/question/\\d+/K1\\.json"), 2);
+    w->button("sound")->click();
+    QVERIFY(!w->isSoundOn());
+    w->button("pause")->click();
+    QVERIFY(w->findChild<MQsPauseClew *>("pause"));
+}
+
+QTEST_MAIN(TestExamQuestionWindow)
+#include "tst_examquestionwindow.moc"

@@ -1,0 +1,93 @@
+#pragma once
+// Exam replies for tests of the timed exam windows: questions of a plan and wrong-question
+// lists as the exam service writes them, routes on the loopback service that serve them, and
+// the environment a window runs in. Header-only; only tests that link tarvel_exam use it.
+
+#include "contentactionsdouble.h"
+#include "loopbackservice.h"
+#include "practicedatamag.h"
+#include "serviceenvironment.h"
+
+#include <QWidget>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+namespace ExamReplies {
+
+// One question: right answer "A" among four choices, 30 seconds, score 5, an explanation.
+inline QJsonObject question(int n, const QString &score = QStringLiteral("5"))
+{
+    QJsonArray answers;
+    for (const char *text : {"12", "15", "28", "33"})
+        answers.append(QJsonObject{{"answer_description", QString::fromLatin1(text)},
+                                   {"answer_explanation", QStringLiteral("因为")}});
+    return QJsonObject{{"id", QStringLiteral("q%1").arg(n)},
+                       {"question_type", "0"},
+                       {"question_description", QStringLiteral("<p>第 %1 题：12 + %1 = ?</p>").arg(n)},
+                       {"question_explanation", QStringLiteral("<p>想一想 %1</p>").arg(n)},
+                       {"question_score", score},
+                       {"question_timer", "30"},
+                       {"question_right_answer", "A"},
+                       {"cat_name", QStringLiteral("口算练习")},
+                       {"answers", answers}};
+}
+
+inline QByteArray ok(const QJsonValue &data)
+{
+    return QJsonDocument(QJsonObject{{"status", 200}, {"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+// A wrong-question list of the given scores (one question each).
+inline QByteArray wrongList(const QStringList &scores)
+{
+    QJsonArray list;
+    for (int i = 0; i < scores.size(); ++i)
+        list.append(question(i + 1, scores.at(i)));
+    return ok(list);
+}
+
+// Generation, answers and amendments answer "OK"; question n of any key is question(n).
+inline void routeExam(LoopbackService &service)
+{
+    const QByteArray okEmpty = ok(QJsonObject());
+    service.route("POST", QStringLiteral("/exam/plan/planquestiongen/.*"), LoopbackService::Reply::json(okEmpty));
+    service.route("POST", QStringLiteral("/exam/answer/.*"), LoopbackService::Reply::json(okEmpty));
+    service.route("GET", QStringLiteral("/exam/amend/.*"), LoopbackService::Reply::json(okEmpty));
+    service.route("GET", QStringLiteral("/exam/question/\\d+/[^/]+\\.json"), [](const LoopbackService::Request &req) {
+        const int n = req.path.section('/', 3, 3).toInt();
+        return LoopbackService::Reply::json(ok(question(n)));
+    });
+}
+
+} // namespace ExamReplies
+
+// A fresh installation with the exam routes, a recording content-action facade, a practice
+// data service and a shown parent for the windows; the parent goes (with its windows) before
+// the service.
+struct ExamWindowEnvironment {
+    ExamWindowEnvironment()
+        : env(QStringLiteral("u7"), QStringLiteral("op7"))
+    {
+        ExamReplies::routeExam(env.service);
+        data = new PracticeDataMag(616);
+        parent = new QWidget;
+        parent->resize(1200, 720);
+        parent->show();
+    }
+    ~ExamWindowEnvironment()
+    {
+        delete parent;
+        data->stop();
+        delete data;
+    }
+    ExamWindowEnvironment(const ExamWindowEnvironment &) = delete;
+    ExamWindowEnvironment &operator=(const ExamWindowEnvironment &) = delete;
+
+    ServiceEnvironment env;
+    ContentActionsDouble facade;
+    PracticeDataMag *data = nullptr;
+    QWidget *parent = nullptr;
+};
