@@ -369,8 +369,15 @@ void PracticeListCommon::desReLayout()
     m_scoreLabel->move(d, bottom(m_timeLabel) + d);
     m_desCaption->move(d, bottom(m_scoreLabel) + 3 * d);
     m_foldLabel->move(d, bottom(m_desCaption) + d);
-    m_goButton->move((m_desPage->width() - m_goButton->width()) / 2,
-                     (height() - m_goButton->height() - m_foldLabel->height() - m_foldLabel->y()) / 2 + bottom(m_foldLabel));
+    placeGoButton();
+}
+
+void PracticeListCommon::placeGoButton()
+{
+    // Centred below the explanation; a title long enough to push it down keeps it on the page.
+    const int centred = (height() - m_goButton->height() - m_foldLabel->height() - m_foldLabel->y()) / 2 + bottom(m_foldLabel);
+    const int lowest = height() - m_goButton->height() - int(10 * m_scaleY);
+    m_goButton->move((m_desPage->width() - m_goButton->width()) / 2, qMin(centred, lowest));
 }
 
 void PracticeListCommon::initDesUi()
@@ -444,20 +451,23 @@ void PracticeListCommon::initDesUi()
         m_desCaption->setStyleSheet(labelStyle);
         m_desCaption->show();
 
+        // The explanation leaves room below it for the Go button, which would otherwise sit
+        // half below the page.
+        const QPixmap go(image(QStringLiteral("go_uk.png")));
+        const QSize goSize = go.isNull() ? QSize(int(200 * m_scaleY), int(72 * m_scaleY))
+                                         : go.scaledToHeight(qMax(1, int(go.height() * m_scaleY)), Qt::SmoothTransformation).size();
         m_foldLabel = new MFoldLabel(m_desPage);
         m_foldLabel->setFontPixelSize(px);
-        m_foldLabel->resize(pw - 2 * hm, qMax(1, int(H - m_desCaption->height() - vm - m_desCaption->y() - 5 * m_scaleY)));
+        const int foldHeight = int(H - m_desCaption->height() - vm - m_desCaption->y() - 5 * m_scaleY) - goSize.height() - 2 * vm;
+        m_foldLabel->resize(pw - 2 * hm, qMax(fontHeight(m_foldLabel), foldHeight));
         m_foldLabel->move(hm, bottom(m_desCaption) + vm);
         connect(m_foldLabel, &MFoldLabel::changedFold_signals, this, &PracticeListCommon::foldChanged_slots);
         m_foldLabel->show();
 
         m_goButton = new MCButton(m_desPage);
         m_goButton->setObjectName(QStringLiteral("GoButton"));
-        const QPixmap go(image(QStringLiteral("go_uk.png")));
-        m_goButton->resize(go.isNull() ? QSize(120, 50)
-                                       : go.scaledToHeight(qMax(1, int(go.height() * m_scaleY)), Qt::SmoothTransformation).size());
-        m_goButton->move((pw - m_goButton->width()) / 2,
-                         (H - m_goButton->height() - m_foldLabel->height() - m_foldLabel->y()) / 2 + bottom(m_foldLabel));
+        m_goButton->resize(goSize);
+        placeGoButton();
         m_goImage = QStringLiteral("go_uk.png");
         m_goButton->setImage(image(m_goImage));
         m_goButton->hide();

@@ -6,6 +6,7 @@
 // The two lists fill in only their looks through the virtual style functions below. The
 // practice container owns the list.
 
+#include "practicedatamag.h"
 #include "practicelistabs.h"
 
 #include <QList>
@@ -136,6 +137,7 @@ private:
     void updateNoDataHint();
     void openCommentEditor();
     void setGoImage(const QString &stem);
+    void placeGoButton();
 
     QString m_goImage;
     QSet<QString> m_facesAsked;      // authors' pictures queued once each

@@ -295,6 +295,9 @@ void TestPracticeList::longTitleMovesFiguresDown()
     QTest::qWait(0);
     const int shortTotalY = list->totalLabel()->y();
     const int shortGoY = list->goButton()->y();
+    // Below the explanation and inside the page.
+    QVERIFY(shortGoY >= list->foldLabel()->y() + list->foldLabel()->height());
+    QVERIFY(shortGoY + list->goButton()->height() <= list->height());
     const int twoLines = list->planTitleBrowser()->height();
 
     emit list->planRows().at(1)->clicked_signals();
@@ -308,8 +311,9 @@ void TestPracticeList::longTitleMovesFiguresDown()
     QCOMPARE(list->totalLabel()->y(), title->y() + title->height() + d);
     QCOMPARE(list->scoreLabel()->y(), list->timeLabel()->y() + list->timeLabel()->height() + d);
     QCOMPARE(list->foldLabel()->y(), list->descriptionCaption()->y() + list->descriptionCaption()->height() + d);
-    // Go stays centred in the space below the explanation, moved down with it.
-    QVERIFY(list->goButton()->y() > shortGoY);
+    // Go moved down with the explanation, but never below the page.
+    QVERIFY(list->goButton()->y() >= shortGoY);
+    QVERIFY(list->goButton()->y() + list->goButton()->height() <= list->height());
 }
 
 void TestPracticeList::packageWithoutPlans()

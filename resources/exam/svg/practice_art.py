@@ -31,13 +31,14 @@ def grad(name, top, bottom, x2=0, y2=1, top_opacity=1, bottom_opacity=1):
 
 art = {}
 
-# Header strip tile: warm cream with a row of soft dots, tiled across the strip.
+# Header strip tile: a warm orange band with soft dots, tiled across the strip; the current
+# tab's white text and the others' black both read on it.
 art["onlineTest/edu_bg_block.png"] = (64, 100, svg(64, 100,
     '<rect width="64" height="100" fill="url(#g)"/>'
-    '<circle cx="16" cy="22" r="5" fill="%s" opacity="0.35"/>'
-    '<circle cx="48" cy="40" r="3" fill="%s" opacity="0.45"/>'
-    '<rect y="96" width="64" height="4" fill="%s" opacity="0.55"/>' % (SUN, SKY, APRICOT),
-    grad("g", "#fff3dc", "#ffe2b8")))
+    '<circle cx="16" cy="22" r="5" fill="%s" opacity="0.45"/>'
+    '<circle cx="48" cy="40" r="3" fill="#ffffff" opacity="0.45"/>'
+    '<rect y="96" width="64" height="4" fill="%s" opacity="0.8"/>' % (SUN, ORANGE),
+    grad("g", "#ffc37a", "#ff9f52")))
 
 # Shadows below the header and beside the description page.
 art["onlineTest/shadow_line_hor.png"] = (840, 8, svg(840, 8,
