@@ -29,7 +29,7 @@ void MultiFunThread::run()
 
 int MultiFunThread::copyFiles(const QStringList &sources, const QString &baseFolder)
 {
-    const QString target = baseFolder + QStringLiteral("/audio/");
+    const QString target = QDir::cleanPath(baseFolder + QStringLiteral("/audio")) + QLatin1Char('/');
     if (!QDir().mkpath(target)) {
         MLOG_WARN() << "copy folder not made" << target;
         return 0;

@@ -166,9 +166,10 @@ PracticeList *TestPracticeList::loadList(const QList<Plan> &plans, bool subscrib
 
 void TestPracticeList::firstPlanShownThenTapsStart()
 {
-    PracticeList *list = loadList({{QStringLiteral("第一关"), false}, {QStringLiteral("第二关"), false}});
+    const QString markup = QStringLiteral("<b>第三关</b><img src=\"file:///etc/passwd\">");
+    PracticeList *list = loadList({{QStringLiteral("第一关"), false}, {QStringLiteral("第二关"), false}, {markup, false}});
     QSignalSpy started(list, &PracticeListAbs::startPractice_signals);
-    QCOMPARE(list->planRows().size(), 2);
+    QCOMPARE(list->planRows().size(), 3);
     QTRY_COMPARE(list->planTitleBrowser()->toPlainText(), QStringLiteral("第一关"));
     // Displayed, selected, with its Go button, but not started.
     QVERIFY(list->planRows().at(0)->isSelected());
@@ -191,6 +192,11 @@ void TestPracticeList::firstPlanShownThenTapsStart()
     QVERIFY(list->planRows().at(1)->isSelected());
     // Each plan's key was fetched once.
     QCOMPARE(m_loop->requestsTo("/exam/plan/planexam/.*").size(), 2);
+    // A title is shown as it was written, markup and all.
+    emit list->planRows().at(2)->clicked_signals();
+    QCOMPARE(list->planTitleBrowser()->toPlainText(), markup);
+    QCOMPARE(list->planRows().at(2)->text(), markup);
+    QCOMPARE(started.count(), 3);
     QVERIFY(m_facade->callNames().contains("checkLogin"));
 }
 
