@@ -1400,6 +1400,60 @@
     </message>
 </context>
 <context>
+    <name>PracticeListCommon</name>
+    <message>
+        <source>List</source>
+        <translation>练习列表</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>评论</translation>
+    </message>
+    <message>
+        <source>Package price</source>
+        <translation>套餐价格</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>练习说明</translation>
+    </message>
+    <message>
+        <source>Have purchased</source>
+        <translation>已购买</translation>
+    </message>
+    <message>
+        <source>No comments yet</source>
+        <translation>还没有评论</translation>
+    </message>
+    <message>
+        <source>Add comment</source>
+        <translation>发表评论</translation>
+    </message>
+    <message>
+        <source>Your comment could not be sent, please try again later</source>
+        <translation>评论发送失败，请稍后再试</translation>
+    </message>
+</context>
+<context>
+    <name>PracticeWid</name>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
     <name>QAEditorBox</name>
     <message>
         <source>Message history</source>

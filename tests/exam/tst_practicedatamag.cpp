@@ -416,7 +416,8 @@ void TestPracticeDataMag::stopLeavesOtherOwnersPictures()
     closing->stop();
     QString path;
     QTRY_VERIFY(other->pictureFile(theirs, path));
-    QVERIFY(!arrived.isEmpty());
+    // The file is in place a moment before the worker's queued report arrives.
+    QTRY_VERIFY(!arrived.isEmpty());
     QVERIFY(!closing->pictureFile(slow, path));
     // A stopped service queues nothing more; the other one still does.
     closing->addDownPicture(m_loop->baseUrl() + "/exam/pics/other2.png", false);

@@ -5,6 +5,7 @@
 
 #include "samplecourses.h"
 #include "samplepictures.h"
+#include "samplepractice.h"
 #include "sampleregistry.h"
 
 #include <QDateTime>
@@ -153,6 +154,8 @@ Reply comments(const Request &req)
     const int size = qBound(1, numbers.value(2).toInt(), 50);
     if (auto course = SampleCourses::comments(req, series, page, size))
         return *course;
+    if (auto practice = SamplePractice::comments(req, series, size))
+        return *practice;
     QJsonArray data;
     if (req.query.hasQueryItem("s")) {
         // Newer than the anchor: the comments posted meanwhile, newest first.
