@@ -2,6 +2,7 @@
 
 #include "coursedetailwid.h"
 #include "coursewiring.h"
+#include "examwiring.h"
 #include "mappmanager.h"
 #include "mcityclass.h"
 #include "mgiftwidget.h"
@@ -103,6 +104,7 @@ void registerHomeScreen()
 
     // The course window, from the school chooser and the module browsers.
     CourseWiring::registerOpeners();
+    ExamWiring::registerOpeners();
 
     // Settings: the prompt and the relays of the home screen lead here.
     MHomeRegistry::registerPage<MSettingsWidget>(

@@ -31,6 +31,11 @@ void PracticeWid::setExamWindowFactory(PracticeExamWindow::Factory factory)
     examFactory() = std::move(factory);
 }
 
+PracticeExamWindow::Factory PracticeWid::examWindowFactory()
+{
+    return examFactory();
+}
+
 QStringList PracticeWid::soundSources()
 {
     QStringList sources;

@@ -32,6 +32,7 @@ public:
     ~PracticeWid() override;
 
     static void setExamWindowFactory(PracticeExamWindow::Factory factory);
+    static PracticeExamWindow::Factory examWindowFactory();
     // The six practice sounds in the resources.
     static QStringList soundSources();
 

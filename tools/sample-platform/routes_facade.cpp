@@ -149,7 +149,8 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
                           data.append(QJsonArray{subItem(Sample::host(req), series, n)});
                       return Sample::ok(data);
                   });
-    service.route("GET", QStringLiteral("/market/api/category/subscribing/\\d+/[^/]+/[^/]+\\.json"),
+    // Series names and "404" only: numeric packages are the practice packages' prices.
+    service.route("GET", QStringLiteral("/market/api/category/subscribing/\\d+/[^/]+/(404|[^/]*[^/0-9][^/]*)\\.json"),
                   [](const Request &req) {
                       if (lastName(req) == QLatin1String("404"))
                           return Reply::json("{\"status\":404}");
