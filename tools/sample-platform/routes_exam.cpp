@@ -49,6 +49,9 @@ const Package *findPackage(int id)
     for (const Package &p : packages())
         if (p.id == id)
             return &p;
+    // The online-test browser's items (six-digit ids) stand for the sample packages in turn.
+    if (id >= 100000)
+        return &packages().at(id % packages().size());
     return nullptr;
 }
 
@@ -318,6 +321,8 @@ Reply okEmpty(const Request &)
 
 static SampleArea exam(QStringLiteral("exam"), [](LoopbackService &service) {
     service.route("GET", QStringLiteral("/exam/plan/planlist/\\d+\\.json"), planList);
+    // The browser's address of a package's plan list: /exam/plan/learnplan/<package>/<lang>.json
+    service.route("GET", QStringLiteral("/exam/plan/learnplan/\\d+/[^/]+\\.json"), planList);
     service.route("GET", QStringLiteral("/exam/plan/planexam/\\d+/[^/]+/20/[^/]+\\.json"), planKey);
     service.route("POST", QStringLiteral("/exam/plan/planquestiongen(/[^/]+){4,5}\\.json"), okEmpty);
     service.route("GET", QStringLiteral("/exam/question/\\d+/[^/]+\\.json"), questionReply);

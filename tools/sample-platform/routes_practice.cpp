@@ -51,6 +51,9 @@ namespace SamplePractice {
 
 std::optional<Reply> comments(const Request &req, int id, int size)
 {
+    // The online-test browser's items (six-digit ids) stand for the sample packages in turn.
+    if (id >= 100000)
+        id = kFirstPackage + id % (kLastPackage - kFirstPackage + 1);
     if (id < kFirstPackage || id > kLastPackage || !req.query.hasQueryItem(QStringLiteral("e")))
         return std::nullopt;
     const int before = req.param(QStringLiteral("e")).toInt();
