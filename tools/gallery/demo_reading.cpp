@@ -17,13 +17,39 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
+#include <QEvent>
 #include <QVBoxLayout>
 
 #include <functional>
 
 namespace {
+// Runs a function once, on the next turn after the watched page is first shown (a page that is
+// never chosen in the gallery never runs it).
+class OnFirstShow : public QObject
+{
+public:
+    OnFirstShow(QWidget *page, std::function<void()> run)
+        : QObject(page)
+        , m_run(std::move(run))
+    {
+        page->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_run) {
+            QTimer::singleShot(0, parent(), std::move(m_run));
+            m_run = nullptr;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
 // A gallery page whose screen covers the desktop as it does in the client: make() builds it
-// (null when it closed while it loaded) once the page stands; it goes with the page or when
+// (null when it closed while it loaded) once the page is first shown; it goes with the page or when
 // it sends closeSignal.
 template<typename Screen>
 QWidget *overDesktop(QWidget *parent, const QString &text, std::function<Screen *()> make)
@@ -38,7 +64,7 @@ QWidget *overDesktop(QWidget *parent, const QString &text, std::function<Screen 
         return page;
     }
     status->setText(text);
-    QTimer::singleShot(0, page, [page, make] {
+    new OnFirstShow(page, [page, make] {
         Screen *screen = make();
         if (!screen)
             return;
