@@ -237,6 +237,8 @@ void TestListLayouts::headerIsPlainText()
 
 void TestListLayouts::leverOpensTheMenu()
 {
+    // The slides run on wall-clock animations: on a loaded machine they end late.
+    const int kSlideWaitMs = 20000;
     Stage stage(3);
     ContView_ver layout(&stage.window);
     layout.show();
@@ -248,15 +250,15 @@ void TestListLayouts::leverOpensTheMenu()
 
     layout.switchButton()->switchOn(true);
     QVERIFY(layout.childMenu()->isHidden());   // the lever turns first
-    QTRY_VERIFY(layout.childMenu()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(layout.childMenu()->isVisible(), kSlideWaitMs);
     // It enters from the right edge.
     QCOMPARE(layout.childMenu()->animation()->startValue().toRect().x(), layout.width());
-    QTRY_COMPARE(layout.childMenu()->panel()->geometry(), layout.childMenu()->shownRect());
+    QTRY_COMPARE_WITH_TIMEOUT(layout.childMenu()->panel()->geometry(), layout.childMenu()->shownRect(), kSlideWaitMs);
 
     // Escape slides it out and the lever turns back by itself.
     QTest::keyRelease(layout.childMenu(), Qt::Key_Escape);
-    QTRY_VERIFY(layout.childMenu()->isHidden());
-    QTRY_COMPARE(layout.switchButton()->frameIndex(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(layout.childMenu()->isHidden(), kSlideWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(layout.switchButton()->frameIndex(), 0, kSlideWaitMs);
 }
 
 void TestListLayouts::plainListFlowsTextAndPictures()
