@@ -8,6 +8,7 @@
 #include "mglobal.h"
 #include "mjsondownandanalysis.h"
 #include "mlog.h"
+#include "mnetworkhelper.h"
 #include "mplatformplugin.h"
 #include "mregionpage.h"
 #include "mscrollanimitem.h"
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QUrl>
 
 #include <memory>
 
@@ -30,11 +30,6 @@ namespace {
 const int kListTimeoutMs = 30000;
 const int kExamListTimeoutMs = 3000;
 const int kClassTimeoutMs = 30000;
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 void setTransparentWindow(QWidget *widget)
 {
@@ -202,9 +197,9 @@ QString MModuleBrowser::pageRequestUrl(int page, int limit) const
             ids << id;
     }
     tag = ids.join(QLatin1Char('/'));
-    const QString uid = encoded(g_tarvelUid);
-    const QString openid = encoded(g_tarvelOpenid);
-    const QString language = encoded(languageName);
+    const QString uid = MNetworkHelper::encodeValue(g_tarvelUid);
+    const QString openid = MNetworkHelper::encodeValue(g_tarvelOpenid);
+    const QString language = MNetworkHelper::encodeValue(languageName);
     const QString pageText = QString::number(page);
     const QString limitText = QString::number(limit);
     const QString module = QString::number(moduleId);
@@ -222,13 +217,13 @@ QString MModuleBrowser::pageRequestUrl(int page, int limit) const
         QString path = QStringLiteral("cloud/video/subscription.json?uid=%1&lan=%2&openid=%3&page=%4&limit=%5")
                            .arg(uid, language, openid, pageText, limitText);
         if (cityTails)
-            path += QStringLiteral("&city_id=") + encoded(cityId) + QStringLiteral("&cid=11703");
+            path += QStringLiteral("&city_id=") + MNetworkHelper::encodeValue(cityId) + QStringLiteral("&cid=11703");
         return MServiceConfig::url(MServiceConfig::Market, path);
     }
     QString path = QStringLiteral("cloud/video/tagapp/%1/lan:%2/page:%3/limit:%4.json?&uid=%5&module=%6&openid=%7&order=%8")
-                       .arg(tag, language, pageText, limitText, uid, module, openid, encoded(screenInfo->order));
+                       .arg(tag, language, pageText, limitText, uid, module, openid, MNetworkHelper::encodeValue(screenInfo->order));
     if (cityTails)
-        path += QStringLiteral("&city_id=") + encoded(cityId);
+        path += QStringLiteral("&city_id=") + MNetworkHelper::encodeValue(cityId);
     return MServiceConfig::url(MServiceConfig::Market, path);
 }
 
@@ -465,12 +460,12 @@ void MModuleBrowser::fetchClassItems()
     if (!subscribedShown) {
         loader->analysisClassInfo(MServiceConfig::url(MServiceConfig::Market,
                                                       QStringLiteral("cloud/video/szclass.json?uid=%1&p=1&size=20")
-                                                          .arg(encoded(g_tarvelUid))),
+                                                          .arg(MNetworkHelper::encodeValue(g_tarvelUid))),
                                   info, QString(), records, timeout);
     } else {
         loader->analysisClassItemList(MServiceConfig::url(MServiceConfig::Market,
                                                           QStringLiteral("cloud/video/szsubclass.json?uid=%1&openid=%2")
-                                                              .arg(encoded(g_tarvelUid), encoded(g_tarvelOpenid))),
+                                                              .arg(MNetworkHelper::encodeValue(g_tarvelUid), MNetworkHelper::encodeValue(g_tarvelOpenid))),
                                       QString(), records, timeout);
     }
     if (!self) {

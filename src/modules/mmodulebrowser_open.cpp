@@ -12,6 +12,7 @@
 #include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
+#include "mnetworkhelper.h"
 #include "mopenonlinetpa.h"
 #include "mpackagefolders.h"
 #include "mplatformplugin.h"
@@ -333,8 +334,8 @@ void MModuleBrowser::openItemDetail(ItemDataObj *item)
         url = item->detailLink;
     else if (moduleId == 616)
         url = MServiceConfig::url(MServiceConfig::Exam, QStringLiteral("plan/learnplan/%1/%2.json")
-                                                            .arg(QString::fromLatin1(QUrl::toPercentEncoding(item->id)),
-                                                                 QString::fromLatin1(QUrl::toPercentEncoding(languageCode2))));
+                                                            .arg(MNetworkHelper::encodeValue(item->id),
+                                                                 MNetworkHelper::encodeValue(languageCode2)));
     if (url.isEmpty())
         return;
     if (course || moduleId == 616) {

@@ -22,10 +22,6 @@
 namespace {
 const int kSearchTimeoutMs = 60000;
 
-QString encoded(const QString &text)
-{
-    return MNetworkHelper::encodeValue(text);
-}
 } // namespace
 
 QWidget *MModuleBrowser::searchContent() const
@@ -174,10 +170,10 @@ void MModuleBrowser::gotoSearch()
 QString MModuleBrowser::searchRequestUrl(int page, int limit) const
 {
     // The keyword is one path segment whatever it holds ("/", "?", "&", Chinese).
-    const QString key = encoded(searchKeyword);
-    const QString uid = encoded(g_tarvelUid);
-    const QString openid = encoded(g_tarvelOpenid);
-    const QString language = encoded(languageName);
+    const QString key = MNetworkHelper::encodeValue(searchKeyword);
+    const QString uid = MNetworkHelper::encodeValue(g_tarvelUid);
+    const QString openid = MNetworkHelper::encodeValue(g_tarvelOpenid);
+    const QString language = MNetworkHelper::encodeValue(languageName);
     const QString tag = QString::number(tagId);
     const QString module = QString::number(moduleId);
     if (moduleId == 616)

@@ -9,6 +9,7 @@
 #include "mjsondownandanalysis.h"
 #include "mlog.h"
 #include "mloadinglabel.h"
+#include "mnetworkhelper.h"
 #include "msubmoduleflatstylewidget.h"
 #include "mpicturegetthread.h"
 #include "mserviceconfig.h"
@@ -23,18 +24,12 @@
 #include <QPropertyAnimation>
 #include <QTimeLine>
 #include <QTimer>
-#include <QUrl>
 
 #include <memory>
 
 namespace {
 const int kTagTimeoutMs = 30000;
 const int kCityTimeoutMs = 6000;
-
-QString encoded(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text));
-}
 
 void clearRecords(QList<ItemDataObj *> &list)
 {
@@ -54,9 +49,9 @@ QString MModuleBrowser::tagRequest(const QString &id) const
 {
     if (moduleId == 616)
         return MServiceConfig::url(MServiceConfig::Exam,
-                                   QStringLiteral("plan/tag/%1/%2/1/100.json").arg(id, encoded(languageName)));
+                                   QStringLiteral("plan/tag/%1/%2/1/100.json").arg(id, MNetworkHelper::encodeValue(languageName)));
     return MServiceConfig::url(MServiceConfig::Market, QStringLiteral("cloud/video/tag/%1/lan:%2/page:1/limit:100.json")
-                                                           .arg(id, encoded(languageName)));
+                                                           .arg(id, MNetworkHelper::encodeValue(languageName)));
 }
 
 bool MModuleBrowser::loadTags()
@@ -76,7 +71,7 @@ bool MModuleBrowser::loadTags()
     if (profile.cityButton) {
         const QString region = loader->analysisRegion(
             MServiceConfig::url(MServiceConfig::Account, QStringLiteral("users/userscity/%1.json?openid=%2")
-                                                             .arg(encoded(g_tarvelUid), encoded(g_tarvelOpenid))),
+                                                             .arg(MNetworkHelper::encodeValue(g_tarvelUid), MNetworkHelper::encodeValue(g_tarvelOpenid))),
             MTimeouts::effective(kCityTimeoutMs));
         if (!self)
             return false;
