@@ -60,12 +60,16 @@ void ChildMenuVer::slideIn(const QRect &from)
     setFocus();
     show();
     raise();
-    if (m_animation->state() == QAbstractAnimation::Running)
+    const bool running = m_animation->state() == QAbstractAnimation::Running;
+    if (running && !m_closing)
         return;
+    // Called back while sliding out: turn round from where the panel is now.
+    const QRect start = running ? m_panel->geometry() : from;
+    m_animation->stop();
     m_closing = false;
     m_fromRect = from;
     m_animation->setEasingCurve(QEasingCurve::OutBack);
-    m_animation->setStartValue(m_fromRect);
+    m_animation->setStartValue(start);
     m_animation->setEndValue(m_shownRect);
     m_animation->start();
 }
@@ -73,11 +77,15 @@ void ChildMenuVer::slideIn(const QRect &from)
 void ChildMenuVer::slideOut()
 {
     // A hidden menu has nothing to slide; an animation would only keep the next slideIn out.
-    if (isHidden() || m_animation->state() == QAbstractAnimation::Running)
+    const bool running = m_animation->state() == QAbstractAnimation::Running;
+    if (isHidden() || (running && m_closing))
         return;
+    // Escape or a tap while still sliding in sends it back from where the panel is now.
+    const QRect start = running ? m_panel->geometry() : m_shownRect;
+    m_animation->stop();
     m_closing = true;
     m_animation->setEasingCurve(QEasingCurve::InBack);
-    m_animation->setStartValue(m_shownRect);
+    m_animation->setStartValue(start);
     m_animation->setEndValue(m_fromRect.isValid() ? m_fromRect : m_shownRect);
     m_animation->start();
 }

@@ -40,6 +40,7 @@ private slots:
     void webAndSubscriptionEntriesGoToTheFacade();
     void headerIsPlainText();
     void leverOpensTheMenu();
+    void escapeWhileSlidingInSendsTheMenuBack();
     void plainListFlowsTextAndPictures();
     void plainListReplacesTheItemBefore();
     void readerWindowMakesTheListLayouts_data();
@@ -253,12 +254,43 @@ void TestListLayouts::leverOpensTheMenu()
     QTRY_VERIFY_WITH_TIMEOUT(layout.childMenu()->isVisible(), kSlideWaitMs);
     // It enters from the right edge.
     QCOMPARE(layout.childMenu()->animation()->startValue().toRect().x(), layout.width());
-    QTRY_COMPARE_WITH_TIMEOUT(layout.childMenu()->panel()->geometry(), layout.childMenu()->shownRect(), kSlideWaitMs);
+    // The overshoot passes the resting place on its way: wait for the slide's end too.
+    QTRY_COMPARE_WITH_TIMEOUT(layout.childMenu()->animation()->state(), QAbstractAnimation::Stopped, kSlideWaitMs);
+    QCOMPARE(layout.childMenu()->panel()->geometry(), layout.childMenu()->shownRect());
 
     // Escape slides it out and the lever turns back by itself.
     QTest::keyRelease(layout.childMenu(), Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(layout.childMenu()->isHidden(), kSlideWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(layout.switchButton()->frameIndex(), 0, kSlideWaitMs);
+}
+
+void TestListLayouts::escapeWhileSlidingInSendsTheMenuBack()
+{
+    const int kSlideWaitMs = 20000;
+    Stage stage(3);
+    ContView_ver layout(&stage.window);
+    layout.show();
+    ContItemInfo i = item(QStringLiteral("<p>x</p>"), QStringLiteral("true"));
+    layout.showItem(&i);
+    layout.parseList(QStringLiteral("u"), subItemReply(3));
+    QTRY_VERIFY(layout.childMenu()->isHidden());
+
+    ChildMenuVer *menu = layout.childMenu();
+    menu->slideIn(QRect(QPoint(layout.width(), menu->shownRect().y()), menu->panelSize()));
+    QCOMPARE(menu->animation()->state(), QAbstractAnimation::Running);
+    // An impatient pupil presses Escape before the panel has arrived: it must not stay open.
+    QTest::keyRelease(menu, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(menu->isHidden(), kSlideWaitMs);
+
+    // Called back while sliding out, it turns round and stays open.
+    menu->slideIn(QRect(QPoint(layout.width(), menu->shownRect().y()), menu->panelSize()));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->animation()->state(), QAbstractAnimation::Stopped, kSlideWaitMs);
+    menu->slideOut();
+    QCOMPARE(menu->animation()->state(), QAbstractAnimation::Running);
+    menu->slideIn(QRect(QPoint(layout.width(), menu->shownRect().y()), menu->panelSize()));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->animation()->state(), QAbstractAnimation::Stopped, kSlideWaitMs);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->panel()->geometry(), menu->shownRect());
 }
 
 void TestListLayouts::plainListFlowsTextAndPictures()
