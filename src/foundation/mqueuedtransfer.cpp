@@ -1,9 +1,47 @@
 #include "mqueuedtransfer.h"
 
+#include <QCoreApplication>
+
+#include <mutex>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+// Every worker alive, so that the application can end them all while it still delivers
+// events: a worker parented to the application would otherwise be waited for in the
+// application's own destructor, where its thread's timers no longer fire and the request in
+// work is never given up (the program hangs on quit).
+std::mutex g_liveMutex;
+std::unordered_set<MQueuedTransfer *> g_live;
+
+void endWorkersBeforeClosing()
+{
+    std::vector<MQueuedTransfer *> live;
+    {
+        std::lock_guard<std::mutex> lock(g_liveMutex);
+        live.assign(g_live.begin(), g_live.end());
+    }
+    for (MQueuedTransfer *worker : live)
+        worker->stop();
+    for (MQueuedTransfer *worker : live)
+        worker->wait();
+}
+} // namespace
+
 MQueuedTransfer::MQueuedTransfer(QObject *parent)
     : QThread(parent)
 {
     connect(this, &QThread::finished, this, &MQueuedTransfer::finish_slots);
+    static std::once_flag once;
+    std::call_once(once, [] { qAddPostRoutine(endWorkersBeforeClosing); });
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.insert(this);
+}
+
+MQueuedTransfer::~MQueuedTransfer()
+{
+    std::lock_guard<std::mutex> lock(g_liveMutex);
+    g_live.erase(this);
 }
 
 void MQueuedTransfer::stop()

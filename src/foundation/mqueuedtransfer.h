@@ -16,6 +16,7 @@ class MQueuedTransfer : public QThread
     Q_OBJECT
 public:
     explicit MQueuedTransfer(QObject *parent = nullptr);
+    ~MQueuedTransfer() override;
 
     // Gives up the request in work at the next polling cycle, empties the queue and ends the
     // run; requests are refused until resetStop(). Meant for a worker one screen owns alone.
