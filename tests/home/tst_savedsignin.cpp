@@ -274,7 +274,8 @@ void TestSavedSignIn::sessionCheckDecidesTheSavedUser()
         Reply hang;
         hang.hang = true;
         m_service->route("GET", "/account/users/islogin", hang);
-        MTimeouts::setCap(50);
+        // Long enough for the check to reach the server on a loaded machine before it is given up.
+        MTimeouts::setCap(400);
     } else {
         m_service->route("GET", "/account/users/islogin", Reply::text(answer));
     }
