@@ -14,13 +14,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 #include <QThreadStorage>
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
 #include <vector>
 
 #include <sys/stat.h>
@@ -61,6 +62,28 @@ void deleteInBlocks(MDatabaseManager &db, const QString &table, const QString &c
                    nullptr, bound);
     }
 }
+// Writes a picture under a temporary name in its folder and renames it when whole, so no
+// reader meets half a picture. Unlike a saved document it is not synced to the disk first (a
+// wait that cost more than the download): after a power loss a picture may be empty or cut,
+// and an empty file is fetched again, one that does not decode is removed when its tile is
+// built.
+bool writeWhole(const QString &path, const QByteArray &bytes)
+{
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return false;
+    const QString written = file.fileName();
+    bool ok = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError
+         && QFile::setPermissions(written, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther)
+         && ::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        QFile::remove(written);
+    return ok;
+}
+
 // The connection a thread writes picture rows on, kept while the thread lives: the pool's
 // threads serve many pictures, and opening the file for each batch cost more than the batch.
 // The file is in write-ahead-log mode and this connection commits with synchronous=NORMAL: a
@@ -275,9 +298,8 @@ void MPictureCache::serveTask(const QString &task, QNetworkAccessManager *manage
     if (!reply.ok() || reply.body.isEmpty())
         return;
     deliver(url, reply.body);
-    // Written under a temporary name and renamed when whole; the row only for a file that is there.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(reply.body) == reply.body.size() && file.commit())
+    // The row only for a file that is there.
+    if (writeWhole(path, reply.body))
         recordNewPicture(path);
 }
 
