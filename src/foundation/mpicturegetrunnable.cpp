@@ -3,6 +3,35 @@
 #include "mpicturecache.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QThreadStorage>
+
+namespace {
+// The access manager of a pool thread, kept while the thread lives, so a picture does not
+// make a manager and its transfer thread again. Its requests close their connection when
+// answered: an idle pool thread would otherwise hold a connection to the server open until
+// the thread ends. Deleted on its thread when the thread ends (the GUI thread's with the
+// application object).
+class PictureAccessManager : public QNetworkAccessManager
+{
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        QNetworkRequest closing(request);
+        closing.setRawHeader("Connection", "close");
+        return QNetworkAccessManager::createRequest(op, closing, data);
+    }
+};
+
+QThreadStorage<QNetworkAccessManager *> g_managers;
+
+QNetworkAccessManager *threadManager()
+{
+    if (!g_managers.hasLocalData())
+        g_managers.setLocalData(new PictureAccessManager);
+    return g_managers.localData();
+}
+} // namespace
 
 MPictureGetRunnable::MPictureGetRunnable(QObject *page)
     : m_page(page)
@@ -34,8 +63,7 @@ void MPictureGetRunnable::run()
     if (isStopped()) {
         m_task.clear();
     } else if (!m_task.isEmpty()) {
-        QNetworkAccessManager manager;
-        MPictureCache::serveTask(m_task, &manager, [this] { return isStopped(); },
+        MPictureCache::serveTask(m_task, threadManager(), [this] { return isStopped(); },
                                  [this](const QString &url, const QByteArray &bytes) { emit getAPicture(url, bytes); });
         if (isStopped())
             m_task.clear();

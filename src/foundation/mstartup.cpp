@@ -140,7 +140,9 @@ bool MStartup::resetIncompatibleData(const QString &dir)
     const QString base = QDir(dir).absolutePath() + QDir::separator();
     QFile::remove(base + QLatin1String(kVersionFile));
     QFile::remove(base + QStringLiteral("revururude.ini"));
-    QFile::remove(base + QStringLiteral("databases/divederere.db"));
+    // With the log and index SQLite keeps beside a write-ahead-logged file.
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(base + QStringLiteral("databases/divederere.db") + QLatin1String(suffix));
     return true;
 }
 

@@ -68,6 +68,8 @@ private slots:
     void stopEndsTheDownloadAndEmptiesTheQueue();
     void runnableOnThePool();
     void burstOfPicturesKeepsEveryRow();
+    void rowsFollowTheDatabaseFile_data();
+    void rowsFollowTheDatabaseFile();
     void runnableStoppedBeforeItRuns();
     // Last: the stop it makes holds for the rest of the program.
     void closingEndsAStalledPicture();
@@ -261,6 +263,54 @@ void TestPictureFetchers::burstOfPicturesKeepsEveryRow()
         QTRY_COMPARE(page.urls.size(), count);
     }
     QCOMPARE(m_service->requestsTo("/img/burst.*").size(), count);
+}
+
+// A pool thread keeps its database connection from picture to picture; the next picture's
+// row still lands in the file the program uses now: after the file was removed and made
+// again, and after the working folder changed.
+void TestPictureFetchers::rowsFollowTheDatabaseFile_data()
+{
+    QTest::addColumn<bool>("newFolder");
+    QTest::newRow("file made again") << false;
+    QTest::newRow("new working folder") << true;
+}
+
+void TestPictureFetchers::rowsFollowTheDatabaseFile()
+{
+    QFETCH(bool, newFolder);
+    Page page;
+    // One thread that never expires serves both pictures (waiting for the pool to be done
+    // would end it).
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
+    auto fetch = [&](const QString &name) {
+        auto *runnable = new MPictureGetRunnable(&page);
+        page.listen(runnable);
+        runnable->setTask(task("/img/" + name));
+        pool.start(runnable);
+        QTRY_COMPARE(page.urls.size(), 1);
+        QTRY_COMPARE(pool.activeThreadCount(), 0);
+        page.urls.clear();
+    };
+    fetch("first.png");
+    QVERIFY(pictureRow(m_folder + "first.png").exists);
+
+    QVERIFY(MDatabaseManager::releaseConnection());
+    std::unique_ptr<TestWorkDir> other;
+    if (newFolder) {
+        other.reset(new TestWorkDir);
+        m_folder = other->filePath("data/tarvel/doruv3/m/picture/");
+    } else {
+        QVERIFY(QFile::remove(MDatabaseManager::databaseFilePath()));
+    }
+    QVERIFY(checkDatabase());
+    QDir().mkpath(m_folder);
+    fetch("second.png");
+    QVERIFY(QFileInfo::exists(m_folder + "second.png"));
+    QVERIFY(pictureRow(m_folder + "second.png").exists);
+    QVERIFY(!pictureRow(m_folder + "first.png").exists);
+    QVERIFY(MDatabaseManager::releaseConnection());
 }
 
 void TestPictureFetchers::runnableStoppedBeforeItRuns()

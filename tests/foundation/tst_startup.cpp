@@ -87,11 +87,16 @@ void tst_Startup::versionReset()
     QVERIFY(dir.writeFile("revururude.ini", "[babydata]\ntheme=:/\n"));
     QVERIFY(QDir(dir.path()).mkdir("databases"));
     QVERIFY(dir.writeFile("databases/divederere.db", "db"));
+    // The log and index of a write-ahead-logged file go with it.
+    QVERIFY(dir.writeFile("databases/divederere.db-wal", "log"));
+    QVERIFY(dir.writeFile("databases/divederere.db-shm", "index"));
     QVERIFY(dir.writeFile("databases/other.db", "kept"));
     QCOMPARE(MStartup::resetIncompatibleData(dir.path()), reset);
     QCOMPARE(QFile::exists(dir.filePath("versioninfo")), !reset);
     QCOMPARE(QFile::exists(dir.filePath("revururude.ini")), !reset);
     QCOMPARE(QFile::exists(dir.filePath("databases/divederere.db")), !reset);
+    QCOMPARE(QFile::exists(dir.filePath("databases/divederere.db-wal")), !reset);
+    QCOMPARE(QFile::exists(dir.filePath("databases/divederere.db-shm")), !reset);
     QVERIFY(QFile::exists(dir.filePath("databases/other.db")));
 }
 
