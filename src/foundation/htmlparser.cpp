@@ -1,5 +1,6 @@
 #include "htmlparser.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -296,6 +297,8 @@ namespace {
 // The arena of the parse running on this thread, for attributes split from its callbacks.
 thread_local HtmlTextArena *t_parseArena = nullptr;
 thread_local const std::vector<HtmlNode> *t_parseNodes = nullptr;
+// How many attribute texts were split into heap blocks, in any thread.
+std::atomic<unsigned long> g_heapSplits{0};
 } // namespace
 
 // ---- MemBuffer -------------------------------------------------------------------------
@@ -452,10 +455,12 @@ void HtmlParser::parseAttributes(HtmlNode *node)
 void HtmlParser::cleanHtmlNodes()
 {
     // Attribute records split during the parse, and their texts, are the arena's; only those
-    // split later own heap blocks.
-    for (HtmlNode &node : m_nodes) {
-        if (node.attributes && !node.attributes->m_view)
-            freeHtmlNode(&node);
+    // split later own heap blocks, and the nodes are walked only when some were split since.
+    if (g_heapSplits.load(std::memory_order_relaxed) != m_heapSplitsAtParse) {
+        for (HtmlNode &node : m_nodes) {
+            if (node.attributes && !node.attributes->m_view)
+                freeHtmlNode(&node);
+        }
     }
     m_nodes.clear();
     m_arena->reset();
@@ -614,6 +619,7 @@ constexpr std::size_t kBytesPerNodeGuess = 16;
 void HtmlParser::parseHtml(const char *html, bool splitAttributes)
 {
     cleanHtmlNodes();
+    m_heapSplitsAtParse = g_heapSplits.load(std::memory_order_relaxed);
     ParseScope scope(m_arena.get(), &m_nodes);
     if (html && *html) {
         // The input is read where it is; the node texts are pieces of one copy of it, each
@@ -758,6 +764,8 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextAr
         copy = static_cast<char *>(arena->allocate(length + 1));
         std::memcpy(copy, text, length + 1);
     }
+    if (!arena)
+        g_heapSplits.fetch_add(1, std::memory_order_relaxed);
     const int owned = arena ? 0 : FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE;
     enum { Idle, HaveName, HaveNameEquals, HaveEquals } state = Idle;
     char *name = nullptr;

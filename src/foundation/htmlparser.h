@@ -148,6 +148,7 @@ private:
     std::unique_ptr<HtmlTextArena> m_arena;
     const char *m_input = nullptr;   // the text being parsed
     char *m_copy = nullptr;          // its copy in the arena, where the node texts are
+    unsigned long m_heapSplitsAtParse = 0;
 };
 
 } // namespace xcc
