@@ -15,6 +15,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryDir>
+#include <QVector>
 
 #include <cstdio>
 #include <functional>
@@ -22,11 +23,12 @@
 namespace {
 
 const int kBytes = 50 * 1000 * 1000;
-const int kRounds = 3;
+const int kRounds = 5;
 
 struct Figures {
     double gapMs = 0;       // worst of the rounds
     double timeMs = 1e9;    // best of the rounds
+    QVector<double> gaps;   // each round's longest gap
 };
 
 // Runs work once to warm up (the first network access of a process sets up Qt's network
@@ -38,6 +40,7 @@ Figures measure(const std::function<void()> &work)
     for (int round = 0; round < kRounds; ++round) {
         const GuiGap gap = measureGuiGap(work);
         f.gapMs = qMax(f.gapMs, gap.longestMs);
+        f.gaps << gap.longestMs;
         f.timeMs = qMin(f.timeMs, gap.totalMs);
     }
     return f;
@@ -45,7 +48,11 @@ Figures measure(const std::function<void()> &work)
 
 void print(const char *name, const Figures &f)
 {
-    std::printf("  %-28s %8.1f ms longest GUI gap  %8.1f ms transfer\n", name, f.gapMs, f.timeMs);
+    std::printf("  %-28s %8.1f ms longest GUI gap  %8.1f ms transfer   rounds:", name, f.gapMs,
+                f.timeMs);
+    for (double gap : f.gaps)
+        std::printf(" %.1f", gap);
+    std::printf(" ms\n");
 }
 
 } // namespace

@@ -1,9 +1,21 @@
 #include "htmlparser.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define XCC_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define XCC_ALWAYS_INLINE
+#endif
 
 namespace xcc {
 
@@ -13,11 +25,6 @@ namespace {
 char g_lineFeed[] = "\n";
 char g_carriageReturn[] = "\r";
 char g_carriageReturnLineFeed[] = "\r\n";
-
-inline bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 inline char toUpper(char c)
 {
@@ -66,12 +73,12 @@ bool startsWithNoCase(const char *text, const char *prefix)
     return true;
 }
 
+// The first place in text where needle (which starts with "<") begins, without regard to case.
 const char *findNoCase(const char *text, const char *needle)
 {
-    const char first = toUpper(*needle);
-    for (; *text; ++text) {
-        if (toUpper(*text) == first && startsWithNoCase(text, needle))
-            return text;
+    for (const char *at = std::strchr(text, *needle); at; at = std::strchr(at + 1, *needle)) {
+        if (startsWithNoCase(at, needle))
+            return at;
     }
     return nullptr;
 }
@@ -94,9 +101,41 @@ const TagEntry kKnownTags[] = {
     {"A", TAG_A},         {"IMG", TAG_IMG},     {"META", TAG_META},     {"BODY", TAG_BODY},
     {"TITLE", TAG_TITLE}, {"FRAME", TAG_FRAME}, {"IFRAME", TAG_IFRAME}};
 
+// For every byte, whether a raw-text tag or a known tag begins with it (either case): names
+// that begin otherwise, most of a page's, are not looked up at all.
+enum TagFirstLetter : unsigned char { MayBeRawText = 1, MayBeKnown = 2 };
+
+struct TagFirstLetters {
+    unsigned char of[256] = {};
+    TagFirstLetters()
+    {
+        auto mark = [this](const char *name, unsigned char kind) {
+            of[static_cast<unsigned char>(name[0])] |= kind;
+            of[static_cast<unsigned char>(name[0] - 'A' + 'a')] |= kind;
+        };
+        for (const TagEntry &entry : kRawTextTags)
+            mark(entry.name, MayBeRawText);
+        for (const TagEntry &entry : kKnownTags)
+            mark(entry.name, MayBeKnown);
+    }
+};
+const TagFirstLetters kTagFirstLetters;
+
+inline bool mayBe(const char *name, TagFirstLetter kind)
+{
+    return kTagFirstLetters.of[static_cast<unsigned char>(name[0])] & kind;
+}
+
 // Which bytes end a run of plain bytes: outside a tag, inside a tag, inside a quote and inside
 // an unquoted attribute token. The zero byte ends every run.
-enum ByteClass : unsigned char { EndsText = 1, EndsTag = 2, EndsQuote = 4, EndsAttributeToken = 8 };
+enum ByteClass : unsigned char {
+    EndsText = 1,
+    EndsTag = 2,
+    EndsQuote = 4,
+    EndsAttributeToken = 8,
+    SpaceOrEquals = 16,   // ends a tag name
+    Space = 32
+};
 
 struct ByteClasses {
     unsigned char of[256] = {};
@@ -108,16 +147,92 @@ struct ByteClasses {
         of[static_cast<unsigned char>('\'')] = EndsTag | EndsQuote | EndsAttributeToken;
         of[static_cast<unsigned char>('"')] = EndsTag | EndsQuote | EndsAttributeToken;
         for (const char c : {'=', ' ', '\t', '\n', '\r', '\f', '\v'})
-            of[static_cast<unsigned char>(c)] |= EndsAttributeToken;
+            of[static_cast<unsigned char>(c)] |= EndsAttributeToken | SpaceOrEquals | (c == '=' ? 0 : Space);
     }
 };
 const ByteClasses kByteClasses;
 
-inline const char *skipPlain(const char *p, unsigned char stop)
+inline bool isSpace(char c)
 {
-    while (!(kByteClasses.of[static_cast<unsigned char>(*p)] & stop))
+    return kByteClasses.of[static_cast<unsigned char>(c)] & Space;
+}
+
+#if defined(__SSE2__)
+// One bit per byte of the 16 at block that ends a run of the given kind.
+template <unsigned char Stop>
+inline unsigned stopMask(__m128i block)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i hits = _mm_cmpeq_epi8(block, zero);
+    if (Stop & (EndsText | EndsTag)) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('<')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('>')));
+    }
+    if (Stop & (EndsTag | EndsQuote | EndsAttributeToken)) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('\'')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    }
+    if (Stop & EndsAttributeToken) {
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8('=')));
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
+        // '\t' '\n' '\v' '\f' '\r' are 9 to 13: one unsigned range test.
+        const __m128i shifted = _mm_sub_epi8(block, _mm_set1_epi8(9));
+        hits = _mm_or_si128(hits,
+                            _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted));
+    }
+    return unsigned(_mm_movemask_epi8(hits));
+}
+
+// The first byte from p on that ends a run of the given kind. Reads whole aligned blocks of
+// 16 bytes: such a block never reaches into the next page, and the zero byte that ends the
+// text stops the search within its own block. Bytes of the first block before p and of the
+// last block past the zero byte are read but never looked at, so the address sanitizer is
+// told not to check these reads.
+template <unsigned char Stop>
+#if defined(__clang__) || defined(__GNUC__)
+__attribute__((no_sanitize_address))
+#endif
+inline const char *skipPlain(const char *p)
+{
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(p) & 15u;
+    const char *block = p - offset;
+    unsigned mask = stopMask<Stop>(_mm_load_si128(reinterpret_cast<const __m128i *>(block))) >> offset;
+    if (mask)
+        return p + __builtin_ctz(mask);
+    for (;;) {
+        block += 16;
+        mask = stopMask<Stop>(_mm_load_si128(reinterpret_cast<const __m128i *>(block)));
+        if (mask)
+            return block + __builtin_ctz(mask);
+    }
+}
+#else
+template <unsigned char Stop>
+inline const char *skipPlain(const char *p)
+{
+    while (!(kByteClasses.of[static_cast<unsigned char>(*p)] & Stop))
         ++p;
     return p;
+}
+#endif
+
+// The index of the first space or "=" among the n (at most 16) bytes at s, or n.
+inline std::size_t firstSpaceOrEquals(const char *s, std::size_t n)
+{
+#if defined(__SSE2__)
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+    const __m128i shifted = _mm_sub_epi8(block, _mm_set1_epi8(9));
+    const __m128i hits = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(block, _mm_set1_epi8('='))),
+        _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(4)), shifted));
+    const unsigned mask = unsigned(_mm_movemask_epi8(hits)) & ((1u << n) - 1u);
+    return mask ? std::size_t(__builtin_ctz(mask)) : n;
+#else
+    std::size_t i = 0;
+    while (i < n && !(kByteClasses.of[static_cast<unsigned char>(s[i])] & SpaceOrEquals))
+        ++i;
+    return i;
+#endif
 }
 
 } // namespace
@@ -165,6 +280,9 @@ public:
         m_used = 0;
     }
 
+    // The records of the attribute text being split, before they move to their own block.
+    std::vector<HtmlAttribute> records;
+
 private:
     struct Block {
         std::unique_ptr<char[]> data;
@@ -179,6 +297,8 @@ namespace {
 // The arena of the parse running on this thread, for attributes split from its callbacks.
 thread_local HtmlTextArena *t_parseArena = nullptr;
 thread_local const std::vector<HtmlNode> *t_parseNodes = nullptr;
+// How many attribute texts were split into heap blocks, in any thread.
+std::atomic<unsigned long> g_heapSplits{0};
 } // namespace
 
 // ---- MemBuffer -------------------------------------------------------------------------
@@ -280,7 +400,7 @@ HtmlParser::~HtmlParser()
 
 int HtmlParser::onIdentifyHtmlTag(const char *tagName, int nodeType)
 {
-    if (nodeType != NODE_START_TAG)
+    if (nodeType != NODE_START_TAG || !mayBe(tagName, MayBeKnown))
         return TAG_UNKNOWN;
     const TagEntry *entry = findTag(tagName, kKnownTags);
     return entry ? entry->id : TAG_UNKNOWN;
@@ -334,10 +454,18 @@ void HtmlParser::parseAttributes(HtmlNode *node)
 
 void HtmlParser::cleanHtmlNodes()
 {
-    for (HtmlNode &node : m_nodes)
-        freeHtmlNode(&node);
+    // Attribute records split during the parse, and their texts, are the arena's; only those
+    // split later own heap blocks, and the nodes are walked only when some were split since.
+    if (g_heapSplits.load(std::memory_order_relaxed) != m_heapSplitsAtParse) {
+        for (HtmlNode &node : m_nodes) {
+            if (node.attributes && !node.attributes->m_view)
+                freeHtmlNode(&node);
+        }
+    }
     m_nodes.clear();
     m_arena->reset();
+    m_input = nullptr;
+    m_copy = nullptr;
 }
 
 void HtmlParser::freeHtmlNode(HtmlNode *node)
@@ -364,8 +492,17 @@ void HtmlParser::freeHtmlNode(HtmlNode *node)
 
 HtmlNode *HtmlParser::newHtmlNode()
 {
-    m_nodes.push_back(HtmlNode{});
+    m_nodes.emplace_back();
     return &m_nodes.back();
+}
+
+// The text [begin, end) of the input as a zero-terminated text of the parse's copy: the byte
+// at end is a mark the parse has passed (or the input's end) and no node text holds it, so it
+// becomes the terminator in place.
+char *HtmlParser::textAt(const char *begin, const char *end)
+{
+    m_copy[end - m_input] = '\0';
+    return m_copy + (begin - m_input);
 }
 
 bool HtmlParser::emitText(const char *begin, const char *end, int type, int flags)
@@ -380,7 +517,7 @@ bool HtmlParser::emitText(const char *begin, const char *end, int type, int flag
     } else if (n == 2 && begin[0] == '\r' && begin[1] == '\n') {
         node->text = g_carriageReturnLineFeed;
     } else {
-        node->text = m_arena->copy(begin, n);
+        node->text = textAt(begin, end);
         flags |= FLAG_NEED_FREE_TEXT;
     }
     node->flags = flags;
@@ -406,38 +543,37 @@ bool HtmlParser::emitTag(const char *begin, const char *close, bool splitAttribu
     std::size_t nameLength = name < close ? std::size_t(close - name) : 0;
     if (nameLength > MAX_HTML_TAG_LENGTH)
         nameLength = MAX_HTML_TAG_LENGTH;
-    std::memcpy(node->tagName, name, nameLength);
+    // The copy has room past its end, and nothing in it from name on has been ended in place
+    // yet: all of the name's room is filled in one move and then cut.
+    std::memcpy(node->tagName, m_copy + (name - m_input), sizeof node->tagName);
     node->tagName[nameLength] = '\0';
     if (nameLength > 0 && nameLength < MAX_HTML_TAG_LENGTH && node->tagName[nameLength - 1] == '/') {
         node->tagName[--nameLength] = '\0';
         node->flags |= FLAG_SELF_CLOSING_TAG;
     }
 
-    for (std::size_t i = 0; i < nameLength; ++i) {
-        const char c = node->tagName[i];
-        if (!isSpace(c) && c != '=')
-            continue;
-        const char *attributes = c == '=' ? name : name + i + 1;
+    // The name ends at a space or "="; what follows is the attribute text.
+    const std::size_t i = firstSpaceOrEquals(node->tagName, nameLength);
+    if (i < nameLength) {
+        const char *attributes = node->tagName[i] == '=' ? name : name + i + 1;
         node->tagName[i] = '\0';
         while (attributes < close && isSpace(*attributes))
             ++attributes;
-        if (attributes >= close)
-            break;
         if (attributes[0] == '/' && attributes + 1 == close) {
             node->flags |= FLAG_SELF_CLOSING_TAG;
-            break;
+        } else if (attributes < close) {
+            const char *end = close;
+            if (end[-1] == '/') {
+                --end;
+                node->flags |= FLAG_SELF_CLOSING_TAG;
+            }
+            node->text = textAt(attributes, end);
+            node->flags |= FLAG_NEED_FREE_TEXT;
         }
-        std::size_t n = std::size_t(close - attributes);
-        if (n > 0 && attributes[n - 1] == '/') {
-            --n;
-            node->flags |= FLAG_SELF_CLOSING_TAG;
-        }
-        node->text = m_arena->copy(attributes, n);
-        node->flags |= FLAG_NEED_FREE_TEXT;
-        break;
     }
 
-    if (const TagEntry *entry = findTag(node->tagName, kRawTextTags)) {
+    const TagEntry *entry = mayBe(node->tagName, MayBeRawText) ? findTag(node->tagName, kRawTextTags) : nullptr;
+    if (entry) {
         node->tagId = entry->id;
         rawText[entry - kRawTextTags] = node->type == NODE_START_TAG;
     } else {
@@ -471,13 +607,30 @@ private:
     HtmlTextArena *m_arena;
     const std::vector<HtmlNode> *m_nodes;
 };
+
+// Bytes past the end of the input's copy, so that a tag name near the end is read in one move.
+constexpr std::size_t kCopyRoom = MAX_HTML_TAG_LENGTH + 1;
+
+// A page holds about one node per this many bytes; the node list is given that much room
+// up front and grows as usual past it.
+constexpr std::size_t kBytesPerNodeGuess = 16;
 } // namespace
 
 void HtmlParser::parseHtml(const char *html, bool splitAttributes)
 {
     cleanHtmlNodes();
+    m_heapSplitsAtParse = g_heapSplits.load(std::memory_order_relaxed);
     ParseScope scope(m_arena.get(), &m_nodes);
     if (html && *html) {
+        // The input is read where it is; the node texts are pieces of one copy of it, each
+        // ended in place by a zero over the mark that closed it.
+        const std::size_t length = std::strlen(html);
+        m_input = html;
+        m_copy = static_cast<char *>(m_arena->allocate(length + 1 + kCopyRoom));
+        std::memcpy(m_copy, html, length + 1);
+        std::memset(m_copy + length + 1, 0, kCopyRoom);
+        m_nodes.reserve(length / kBytesPerNodeGuess + 2);
+
         const char *pending = html;
         const char *p = html;
         bool inTag = false;
@@ -495,7 +648,7 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
             if (raw >= 0) {
                 const char *end = findNoCase(p, kRawTextEnds[raw]);
                 if (!end) {
-                    emitText(pending, pending + std::strlen(pending), NODE_CONTENT, 0);
+                    emitText(pending, html + length, NODE_CONTENT, 0);
                     finished = true;
                     break;
                 }
@@ -505,23 +658,33 @@ void HtmlParser::parseHtml(const char *html, bool splitAttributes)
             }
             // Plain bytes are passed over in one run up to the next byte that matters here.
             if (!inTag) {
-                p = skipPlain(p, EndsText);
+                p = skipPlain<EndsText>(p);
             } else if (single || dbl) {
-                p = skipPlain(p, EndsQuote);
+                p = skipPlain<EndsQuote>(p);
             } else {
-                p = skipPlain(p, EndsTag);
+                p = skipPlain<EndsTag>(p);
             }
             const char c = *p;
             if (!c)
                 break;
-            if (c == '\'') {
-                single = !single;
+            if (c == '\'' || c == '"') {
+                // Inside a tag a quote opens its kind; the two kinds are followed on their
+                // own until neither is open or the text ends.
+                if (c == '\'')
+                    single = !single;
+                else
+                    dbl = !dbl;
                 ++p;
-                continue;
-            }
-            if (c == '"') {
-                dbl = !dbl;
-                ++p;
+                while (single || dbl) {
+                    p = skipPlain<EndsQuote>(p);
+                    if (!*p)
+                        break;
+                    if (*p == '\'')
+                        single = !single;
+                    else
+                        dbl = !dbl;
+                    ++p;
+                }
                 continue;
             }
 
@@ -589,35 +752,57 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextAr
     // The text is cut into tokens (names and values, quotes kept together, "=" on its own) and
     // the tokens are paired as they come: name = value, a name alone, or "= value" without a
     // name. A second "=" after "name =" or "=" is passed over.
-    thread_local std::vector<HtmlAttribute> records;
+    //
+    // In the parse's arena the whole text is copied once and the tokens are ended in place by
+    // a zero over the byte that ended them, where no other token holds that byte.
+    thread_local std::vector<HtmlAttribute> heapRecords;
+    std::vector<HtmlAttribute> &records = arena ? arena->records : heapRecords;
     records.clear();
+    const std::size_t length = std::strlen(text);
+    char *copy = nullptr;
+    if (arena) {
+        copy = static_cast<char *>(arena->allocate(length + 1));
+        std::memcpy(copy, text, length + 1);
+    }
+    if (!arena)
+        g_heapSplits.fetch_add(1, std::memory_order_relaxed);
     const int owned = arena ? 0 : FLAG_NEED_FREE_NAME | FLAG_NEED_FREE_VALUE;
     enum { Idle, HaveName, HaveNameEquals, HaveEquals } state = Idle;
     char *name = nullptr;
     auto addRecord = [&](char *attributeName, char *value) {
         records.push_back(HtmlAttribute{attributeName, value, owned});
     };
-    auto onText = [&](const char *from, std::size_t n) {
+    // The token [from, from + n); its end byte is free when no token holds it.
+    auto onText = [&](const char *from, std::size_t n, bool endIsFree) XCC_ALWAYS_INLINE {
         if (n > 1 && isQuote(from[0]) && from[n - 1] == from[0]) {
             ++from;
             n -= 2;
+            endIsFree = true;   // the closing quote
         }
-        char *copy = arena ? arena->copy(from, n) : duplicate(from, n);
+        char *token;
+        if (!arena) {
+            token = duplicate(from, n);
+        } else if (endIsFree) {
+            token = copy + (from - text);
+            token[n] = '\0';
+        } else {
+            token = arena->copy(from, n);
+        }
         switch (state) {
         case Idle:
-            name = copy;
+            name = token;
             state = HaveName;
             break;
         case HaveName:
             addRecord(name, nullptr);
-            name = copy;
+            name = token;
             break;
         case HaveNameEquals:
-            addRecord(name, copy);
+            addRecord(name, token);
             state = Idle;
             break;
         case HaveEquals:
-            addRecord(nullptr, copy);
+            addRecord(nullptr, token);
             state = Idle;
             break;
         }
@@ -642,47 +827,53 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextAr
     };
 
     // The two quote kinds are followed independently, as they always were: a quote of the
-    // other kind inside a quoted value opens or closes its own kind too.
-    const char *start = nullptr;
-    bool single = false;
-    bool dbl = false;
+    // other kind inside a quoted value opens or closes its own kind too. A token ends at a
+    // space, "=" or the text's end, or just after the quote that leaves no quote open.
     const char *c = text;
     for (;;) {
-        // Inside a token the bytes that change nothing are passed over in one run.
-        if (single || dbl)
-            c = skipPlain(c, EndsQuote);
-        else if (start)
-            c = skipPlain(c, EndsAttributeToken);
-        const char ch = *c;
+        char ch = *c;
         if (!ch)
             break;
-        if (ch == '\'')
-            single = !single;
-        else if (ch == '"')
-            dbl = !dbl;
-        if (single || dbl) {
-            if (!start)
-                start = c;
-        } else if (ch == '\'' || ch == '"') {
-            // A closing quote ends its token just after itself.
-            if (!start)
-                start = c;
-            onText(start, std::size_t(c + 1 - start));
-            start = nullptr;
-        } else if (ch == '=' || isSpace(ch)) {
-            if (start) {
-                onText(start, std::size_t(c - start));
-                start = nullptr;
-            }
-            if (ch == '=')
-                onEquals();
-        } else if (!start) {
-            start = c;
+        if (isSpace(ch)) {
+            ++c;
+            continue;
         }
-        ++c;
+        if (ch == '=') {
+            onEquals();
+            ++c;
+            continue;
+        }
+        const char *start = c;
+        if (!isQuote(ch)) {
+            c = skipPlain<EndsAttributeToken>(c + 1);
+            ch = *c;
+            if (!isQuote(ch)) {
+                onText(start, std::size_t(c - start), true);
+                continue;   // the space, "=" or end is taken in the next round
+            }
+        }
+        // ch is a quote at c: it opens its kind; the token runs on until no quote is open.
+        bool single = ch == '\'';
+        bool dbl = !single;
+        for (;;) {
+            c = skipPlain<EndsQuote>(c + 1);
+            ch = *c;
+            if (!ch) {
+                onText(start, std::size_t(c - start), true);
+                break;
+            }
+            if (ch == '\'')
+                single = !single;
+            else
+                dbl = !dbl;
+            if (!single && !dbl) {
+                ++c;
+                // The next token may start at the byte after the closing quote.
+                onText(start, std::size_t(c - start), c == text + length);
+                break;
+            }
+        }
     }
-    if (start)
-        onText(start, std::size_t(c - start));
     if (state == HaveName || state == HaveNameEquals)
         addRecord(name, nullptr);
     else if (state == HaveEquals)
@@ -697,10 +888,11 @@ void HtmlParser::splitAttributeText(const char *text, HtmlNode *node, HtmlTextAr
         node->attributes = nullptr;
     }
     if (arena) {
-        char *data = static_cast<char *>(arena->allocate(bytes, alignof(HtmlAttribute)));
+        static_assert(sizeof(MemBuffer) % alignof(HtmlAttribute) == 0, "records follow the buffer");
+        void *place = arena->allocate(sizeof(MemBuffer) + bytes, alignof(MemBuffer));
+        char *data = static_cast<char *>(place) + sizeof(MemBuffer);
         if (bytes > 0)
             std::memcpy(data, records.data(), bytes);
-        void *place = arena->allocate(sizeof(MemBuffer), alignof(MemBuffer));
         node->attributes = new (place) MemBuffer(data, bytes);
     } else {
         node->attributes = new MemBuffer(0);

@@ -140,11 +140,15 @@ private:
     static void splitAttributeText(const char *text, HtmlNode *node, HtmlTextArena *arena);
     static void freeHtmlNode(HtmlNode *node);
     HtmlNode *newHtmlNode();
+    char *textAt(const char *begin, const char *end);
     bool emitText(const char *begin, const char *end, int type, int flags);
     bool emitTag(const char *begin, const char *close, bool splitAttributes, bool rawText[3]);
 
     std::vector<HtmlNode> m_nodes;
     std::unique_ptr<HtmlTextArena> m_arena;
+    const char *m_input = nullptr;   // the text being parsed
+    char *m_copy = nullptr;          // its copy in the arena, where the node texts are
+    unsigned long m_heapSplitsAtParse = 0;
 };
 
 } // namespace xcc

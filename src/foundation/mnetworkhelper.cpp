@@ -266,6 +266,8 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     QByteArray result;
     if (code == Finished && m_reply && !m_tooLarge)
         takeText();   // whatever is left after the last notice
+    if (m_faulter)
+        m_faulter->stop();   // before the body is handed on or dropped
     if (code == Finished && m_reply && !m_tooLarge) {
         result.swap(m_body);
         m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -286,7 +288,9 @@ void MNetworkHelper::takeText()
 {
     if (!m_reply || m_tooLarge)
         return;
-    if (!takeBoundedBody(m_reply, m_body)) {
+    if (!m_faulter)
+        m_faulter.reset(new BodyPageFaulter);
+    if (!takeBoundedBody(m_reply, m_body, m_faulter.get())) {
         m_tooLarge = true;
         MLOG_WARN() << "reply too large for memory, dropped:" << logSafeUrl(m_reply->url().toString());
         m_reply->abort();

@@ -11,6 +11,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class BodyPageFaulter;
 class QEventLoop;
 class QFile;
 class QNetworkAccessManager;
@@ -150,4 +153,6 @@ private:
     int m_lastStatus = 0;
     bool m_tooLarge = false;            // the text reply passed MBodyLimit
     QByteArray m_body;                  // the text reply's body as it arrives
+    // Maps a large body's pages ahead of the data; declared after m_body, so it stops first.
+    std::unique_ptr<BodyPageFaulter> m_faulter;
 };

@@ -4,6 +4,9 @@
 
 #include <QtGlobal>
 
+#include <atomic>
+#include <thread>
+
 class QNetworkReply;
 
 // True when the finished reply carried its whole body: a page of any HTTP status (an error
@@ -17,7 +20,38 @@ class QByteArray;
 // then arrive in blocks of this size that the GUI thread takes in well under a frame.
 constexpr qint64 kReplyReadBlockBytes = 256 * 1024;
 
+// Maps the pages of a freshly reserved body buffer on a worker thread, front to back, ahead of
+// the data the GUI thread copies in: the first touch of a page of fresh memory costs a trap,
+// and tens of megabytes of them would otherwise stall the GUI thread. The pages are only
+// mapped, their bytes never changed, so the copying may overtake the worker at any time.
+// Callers stop it before the buffer is released or handed on (the destructor stops too).
+class BodyPageFaulter
+{
+public:
+    BodyPageFaulter() = default;
+    ~BodyPageFaulter();
+    BodyPageFaulter(const BodyPageFaulter &) = delete;
+    BodyPageFaulter &operator=(const BodyPageFaulter &) = delete;
+
+    // Stops an earlier run, then maps [data, data + size) in the background.
+    void start(char *data, qint64 size);
+    // Returns once the worker has stopped; it stops after the chunk it is mapping.
+    void stop();
+    bool isRunning() const { return m_thread.joinable(); }
+
+    // Bytes the worker maps in one step: stop() waits for at most one of them.
+    static constexpr qint64 kChunkBytes = 2 * 1024 * 1024;
+    // Bodies from this size on are worth a worker.
+    static constexpr qint64 kMinimumBytes = 4 * 1024 * 1024;
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+};
+
 // Moves the bytes the reply has ready to the end of body, which is given room for the whole
 // announced length on the first block (never more than MBodyLimit). False, with body emptied,
-// once the body would pass MBodyLimit: the caller then gives the reply up.
-bool takeBoundedBody(QNetworkReply *reply, QByteArray &body);
+// once the body would pass MBodyLimit: the caller then gives the reply up. With a faulter, a
+// large room is mapped by it ahead of the data; the caller stops it before body's buffer is
+// released or handed on.
+bool takeBoundedBody(QNetworkReply *reply, QByteArray &body, BodyPageFaulter *faulter = nullptr);

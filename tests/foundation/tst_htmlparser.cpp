@@ -121,6 +121,10 @@ void TestHtmlParser::tokens_data()
     QTest::newRow("spaces around equals") << QByteArray("<a  b = \"c d\" e>")
                                           << "<a>#11{b = \"c d\" e}[b=c d,e]";
     QTest::newRow("quotes end a token") << QByteArray("<a x='1'y='2'>") << "<a>#11{x='1'y='2'}[x=1,y=2]";
+    QTest::newRow("token right after a closing quote")
+        << QByteArray("<a x\"y\"z=1 '='>") << "<a>#11{x\"y\"z=1 '='}[x\"y\",z=1,=]";
+    QTest::newRow("quoted name and value, tabs and line breaks")
+        << QByteArray("<a\t'n m'\n=\r\"v w\"\fk>x") << "<a>#11{'n m'\\n=\\r\"v w\"\fk}[n m=v w,k] T'x'";
     QTest::newRow("trailing slash in value") << QByteArray("<a href=x/>") << "<a/>#11{href=x}[href=x]";
     QTest::newRow("name with equals") << QByteArray("<a=b>") << "<a>#11{a=b}[a=b]";
     QTest::newRow("attribute text starts with equals") << QByteArray("<a =x>") << "<a>#11{=x}[(null)=x]";

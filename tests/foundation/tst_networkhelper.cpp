@@ -1,6 +1,7 @@
 #include "loopbackservice.h"
 #include "mbodylimit.h"
 #include "mnetworkhelper.h"
+#include "mreplycheck.h"
 #include "mtimeouts.h"
 #include "testworkdir.h"
 
@@ -14,6 +15,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+
+#include <cstring>
 
 using Reply = LoopbackService::Reply;
 
@@ -64,6 +67,9 @@ private slots:
     void largeBodiesArriveWhole_data();
     void largeBodiesArriveWhole();
     void bodyInLargePagesArrivesWhole();
+    void largeBodyEndingEarlyLeavesNothing_data();
+    void largeBodyEndingEarlyLeavesNothing();
+    void pageFaulterLeavesTheBytesAlone();
     void secondCallDuringAWaitIsRefused_data();
     void secondCallDuringAWaitIsRefused();
     void redirectsOnlyToWebAddresses_data();
@@ -738,6 +744,55 @@ void TestNetworkHelper::bodyInLargePagesArrivesWhole()
         const QByteArray body = helper.getDataByBlock(m_service->baseUrl() + "/huge.bin", 5000);
         QCOMPARE(body.size(), payload.size());
         QVERIFY(body == payload);
+    }
+}
+
+void TestNetworkHelper::largeBodyEndingEarlyLeavesNothing_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("connection dropped") << "cut";
+    QTest::newRow("over the memory limit") << "limit";
+}
+
+// A large announced body gets its room mapped in the background; when the reply ends early
+// that work stops with it: the call fails cleanly and the helper serves the next call.
+void TestNetworkHelper::largeBodyEndingEarlyLeavesNothing()
+{
+    QFETCH(QString, ending);
+    MBodyLimit::setBytes(ending == "limit" ? 6 * 1024 * 1024 : 0);
+    auto restore = qScopeGuard([] { MBodyLimit::setBytes(0); });
+    Reply r = Reply::text(payload(12 * 1024 * 1024));
+    if (ending == "cut")
+        r.cutAfter = 600 * 1024;
+    m_service->route("GET", "/huge.bin", r);
+    m_service->route("GET", "/after", Reply::json("{\"ok\":1}"));
+    MNetworkHelper helper;
+    QVERIFY(helper.getDataByBlock(m_service->baseUrl() + "/huge.bin", 5000).isEmpty());
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/after", 5000), QByteArray("{\"ok\":1}"));
+}
+
+// The worker maps pages while the data is written into them, and is stopped half way or
+// let run to the end: every byte written stays as it was written.
+void TestNetworkHelper::pageFaulterLeavesTheBytesAlone()
+{
+    const int size = 24 * 1024 * 1024 + 123;
+    for (bool stopEarly : {true, false}) {
+        QByteArray buffer;
+        buffer.reserve(size);
+        BodyPageFaulter faulter;
+        faulter.start(buffer.data(), size);
+        for (int at = 0; at < size; at += 64 * 1024) {
+            const int n = qMin(64 * 1024, size - at);
+            buffer.resize(at + n);
+            for (int page = at; page < at + n; page += 4096)
+                std::memset(buffer.data() + page, 'a' + (page / 4096) % 26, size_t(qMin(4096, at + n - page)));
+            if (stopEarly && at >= size / 3)
+                faulter.stop();
+        }
+        faulter.stop();
+        QVERIFY(!faulter.isRunning());
+        for (int at = 0; at < size; at += 4096)
+            QCOMPARE(buffer.at(at), char('a' + (at / 4096) % 26));
     }
 }
 
