@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <functional>
+
 // The book layout: page styles and columns, the cover picture, pictures shrunk or moved, text
 // continued across columns and pages, the page label, and a second item.
 class TestContViewHor : public QObject
@@ -139,6 +141,25 @@ private:
         for (int i = 0; i < pictures; ++i)
             html += "<p>" + longText(500) + QStringLiteral("</p><img src=\"http://h/many%1.png\" width=\"400\" height=\"200\">").arg(i);
         return html;
+    }
+
+    // The layouts of an item with the random styles of seeds 1 to 5, each once its pass has
+    // ended; drive acts on the layout right after showItem.
+    QStringList layoutsOfSeeds(QWidget &window, ContItemInfo &i, const std::function<void(ContView_hor &)> &drive)
+    {
+        ContView_hor layout(&window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        QStringList out;
+        for (quint32 seed = 1; seed < 6; ++seed) {
+            contSeedRandom(seed);
+            layout.showItem(&i);
+            drive(layout);
+            if (!QTest::qWaitFor([&layout] { return layout.isLayoutDone(); }))
+                return QStringList{QStringLiteral("layout not done")};
+            out << layoutOf(layout);
+        }
+        return out;
     }
 
     struct Stage {
@@ -314,30 +335,8 @@ private slots:
             g_contFontSize = fontSize;
         ContItemInfo i = item(html);
         auto views = [&](bool guess) {
-            ContView_hor layout(&stage.window);
-            layout.setPicDir(m_dir->path());
-            layout.show();
             ContView_hor::setGuessFill(guess);
-            QStringList out;
-            for (quint32 seed = 1; seed < 6; ++seed) {
-                contSeedRandom(seed);
-                layout.showItem(&i);
-                if (!QTest::qWaitFor([&layout] { return layout.isLayoutDone(); }))
-                    return QStringList{QStringLiteral("layout not done")};
-                out << QStringLiteral("style %1 columns %2 pages %3")
-                           .arg(layout.pageStyle())
-                           .arg(layout.columns())
-                           .arg(layout.pageCount());
-                for (MyTextWid *view : shownTexts(layout)) {
-                    const QRect r = view->geometry();
-                    out << QStringLiteral("text %1,%2 %3x%4 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                               + view->toPlainText();
-                }
-                for (CvImgView *view : shownPictures(layout)) {
-                    const QRect r = view->geometry();
-                    out << QStringLiteral("picture %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-                }
-            }
+            const QStringList out = layoutsOfSeeds(stage.window, i, [](ContView_hor &) {});
             ContView_hor::setGuessFill(true);
             return out;
         };
@@ -502,27 +501,15 @@ private slots:
         ContItemInfo i = item(html);
         enum Mode { AtOnce, Sliced, TurningMeanwhile };
         auto views = [&](Mode mode) {
-            ContView_hor layout(&stage.window);
-            layout.setPicDir(m_dir->path());
-            layout.show();
-            QStringList out;
-            for (quint32 seed = 1; seed < 6; ++seed) {
-                contSeedRandom(seed);
-                layout.showItem(&i);
+            return layoutsOfSeeds(stage.window, i, [mode](ContView_hor &layout) {
                 if (mode == AtOnce)
                     layout.finishLayout();
-                if (mode == TurningMeanwhile) {
-                    for (int turn = 0; turn < 3; ++turn) {
-                        pressKey(layout, Qt::Key_Right);
-                        TouchInput::finishTimeLines(&layout);
-                        QCoreApplication::processEvents();
-                    }
+                for (int turn = 0; mode == TurningMeanwhile && turn < 3; ++turn) {
+                    pressKey(layout, Qt::Key_Right);
+                    TouchInput::finishTimeLines(&layout);
+                    QCoreApplication::processEvents();
                 }
-                if (!QTest::qWaitFor([&layout] { return layout.isLayoutDone(); }))
-                    return QStringList{QStringLiteral("layout not done")};
-                out << layoutOf(layout);
-            }
-            return out;
+            });
         };
         const QStringList whole = views(AtOnce);
         compareLines(views(Sliced), whole);
