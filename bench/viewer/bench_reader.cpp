@@ -1,6 +1,8 @@
 // The reader's work on a long item: 150 KB of HTML (300 paragraphs of Chinese and English, 30
-// pictures) reduced to layout items, and the whole book layout pass over it offscreen, beside
-// the bare tokenizer run over the same bytes in the same run. The ratios are printed last.
+// pictures) reduced to layout items, and the book layout over it offscreen: the time showItem
+// takes until the first pages stand, and the time until the rest, laid out in slices on the
+// event loop, is done. Beside the bare tokenizer run over the same bytes in the same run; the
+// ratios are printed last.
 
 #include "../benchratio.h"
 #include "contglobals.h"
@@ -10,6 +12,7 @@
 #include "layoutmanager_cv.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QByteArray>
 #include <QWidget>
 
@@ -67,23 +70,34 @@ void tokenize(benchmark::State &state)
     }
 }
 
-void layoutPass(benchmark::State &state)
+ContItemInfo longItem()
 {
     ContItemInfo item;
     item.setValue(ContItemInfo::Title, QStringLiteral("春天的公园"));
     item.setValue(ContItemInfo::CatName, QStringLiteral("自然"));
     item.setValue(ContItemInfo::TextContent, longItemHtml());
+    return item;
+}
+
+// showItem until the first pages stand (each new item cancels the slices of the one before),
+// or with the event loop run until the last slice has ended.
+void layOut(benchmark::State &state, bool untilDone)
+{
+    ContItemInfo item = longItem();
     ContView_hor layout(window());
     layout.show();
     for (auto _ : state) {
         layout.showItem(&item);
-        benchmark::DoNotOptimize(layout.pageCount());
+        while (untilDone && !layout.isLayoutDone())
+            QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(layout.column());
     }
 }
 
 BENCHMARK(reduce)->Unit(benchmark::kMillisecond);
 BENCHMARK(tokenize)->Unit(benchmark::kMillisecond);
-BENCHMARK(layoutPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(layOut, showItem, false)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(layOut, layoutDone, true)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -95,14 +109,17 @@ int main(int argc, char **argv)
     BenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double reduced = reporter.times["reduce"];
-    const double laidOut = reporter.times["layoutPass/iterations:3"];
+    const double shown = reporter.times["layOut/showItem/iterations:10"];
+    const double done = reporter.times["layOut/layoutDone/iterations:3"];
     const double reference = reporter.times["tokenize"];
-    if (reduced > 0 && laidOut > 0 && reference > 0) {
-        std::printf("HTML reduced to layout items:   %.3f ms\n", reduced);
-        std::printf("book layout pass:               %.3f ms\n", laidOut);
-        std::printf("bare tokenizer, same bytes:     %.3f ms\n", reference);
-        std::printf("ratio reducer / tokenizer:      %.2f\n", reduced / reference);
-        std::printf("ratio layout pass / tokenizer:  %.2f\n", laidOut / reference);
+    if (reduced > 0 && shown > 0 && done > 0 && reference > 0) {
+        std::printf("HTML reduced to layout items:     %.3f ms\n", reduced);
+        std::printf("showItem, first pages shown:      %.3f ms\n", shown);
+        std::printf("until the whole layout is done:   %.3f ms\n", done);
+        std::printf("bare tokenizer, same bytes:       %.3f ms\n", reference);
+        std::printf("ratio reducer / tokenizer:        %.2f\n", reduced / reference);
+        std::printf("ratio showItem / tokenizer:       %.2f\n", shown / reference);
+        std::printf("ratio layout done / tokenizer:    %.2f\n", done / reference);
     }
     return 0;
 }

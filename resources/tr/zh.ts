@@ -88,6 +88,13 @@
     </message>
 </context>
 <context>
+    <name>ContView_hor</name>
+    <message>
+        <source>Page %1</source>
+        <translation>第 %1 页</translation>
+    </message>
+</context>
+<context>
     <name>CourseComment</name>
     <message>
         <source>No comments yet</source>

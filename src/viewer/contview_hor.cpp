@@ -11,20 +11,15 @@
 #include "mytextwid.h"
 #include "textcutindex.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPointer>
 #include <QRandomGenerator>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtMath>
-
-namespace {
-// A long item is laid out in one pass; the window still answers taps and a quit this often.
-constexpr qint64 kEventStepMs = 15;
-} // namespace
 
 bool ContView_hor::s_guessFill = true;
 
@@ -70,6 +65,11 @@ ContView_hor::ContView_hor(QWidget *window)
     m_loading->raise();
     m_loading->start(false);
     m_pageLabel->raise();
+
+    m_sliceTimer = new QTimer(this);
+    m_sliceTimer->setSingleShot(true);
+    m_sliceTimer->setInterval(0);
+    connect(m_sliceTimer, &QTimer::timeout, this, &ContView_hor::layoutSlice);
 }
 
 void ContView_hor::showItem(ContItemInfo *item)
@@ -77,15 +77,18 @@ void ContView_hor::showItem(ContItemInfo *item)
     if (!item)
         return;
     // Every item starts afresh: no views of an earlier one, the first column, one page.
-    ++m_generation;
+    m_sliceTimer->stop();
     clearViews();
     m_column = 0;
+    m_currentPage = 0;
     m_list->resetList();
     m_list->content()->resize(size());
     m_list->show();
+    m_layoutSize = size();
+    m_layoutType = g_contLayoutType;
 
-    if (g_contLayoutType == 1 || g_contLayoutType == 2) {
-        m_pageStyle = g_contLayoutType == 1 ? 4 : 5;
+    if (m_layoutType == 1 || m_layoutType == 2) {
+        m_pageStyle = m_layoutType == 1 ? 4 : 5;
         m_columns = 2;
     } else {
         QRandomGenerator &random = contRandom();
@@ -93,12 +96,12 @@ void ContView_hor::showItem(ContItemInfo *item)
         m_columns = (m_pageStyle == 3 && m_pageWidth >= 1000 && random.generate() % 3 == 0) ? 3 : 2;
     }
     m_columnWidth = m_pageWidth / m_columns;
-    layoutPass(*item);
+    startLayout(*item);
 }
 
 void ContView_hor::placeHeader(const QList<LayoutItem> &items)
 {
-    const int H = height();
+    const int H = m_layoutSize.height();
     m_typeWidget->show();
     m_titleBar->show();
     auto placeBadge = [this](int width) {
@@ -138,7 +141,7 @@ void ContView_hor::placeHeader(const QList<LayoutItem> &items)
     default: {
         const bool cover = !items.isEmpty() && items.constFirst().kind == 1;
         if (cover)
-            placeTitle(QPoint(width() / 2, 0), width() / 2, 2);
+            placeTitle(QPoint(m_layoutSize.width() / 2, 0), m_layoutSize.width() / 2, 2);
         else
             placeTitle(QPoint(0, 0), m_pageWidth, 2);
         placeBadge(m_pageWidth);
@@ -148,37 +151,94 @@ void ContView_hor::placeHeader(const QList<LayoutItem> &items)
     }
 }
 
-void ContView_hor::layoutPass(const ContItemInfo &item)
+void ContView_hor::startLayout(const ContItemInfo &item)
 {
     m_item = item;
     m_layoutManager->parseHtml(m_item.textContent(), 2);
-    const QList<LayoutItem> items = m_layoutManager->itemList();
+    m_items = m_layoutManager->itemList();
+    m_nextItem = 0;
+    m_itemStarted = false;
+    m_pageCount = 0; // not known until the pass ends
+    m_missingPictures.clear();
+    m_askedPictures.clear();
     m_loading->stop();
-    placeHeader(items);
+    placeHeader(m_items);
     resetColumnTop();
     m_layoutDone = false;
-    m_eventClock.invalidate();
+    updatePageLabel();
+    // The first two pages at once: the pupil reads at once and turns once without waiting.
+    layoutUpTo(1);
+    if (!m_layoutDone)
+        m_sliceTimer->start();
+}
 
-    for (int i = 0; i < items.size(); ++i) {
-        if (m_quitting) {
-            m_layoutDone = true;
-            return;
-        }
-        if (!placeItem(items.at(i)))
-            return;
-        if (i == 0 && items.at(i).kind == 1 && g_contLayoutType == 2 && !m_imageViews.isEmpty()) {
+void ContView_hor::layoutSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    do
+        layoutStep();
+    while (!m_layoutDone && clock.elapsed() < sliceMs);
+    if (!m_layoutDone)
+        m_sliceTimer->start();
+}
+
+void ContView_hor::layoutUpTo(int page)
+{
+    while (!m_layoutDone && m_column < (page + 1) * m_columns)
+        layoutStep();
+    requestPlacedPictures();
+}
+
+void ContView_hor::finishLayout()
+{
+    m_sliceTimer->stop();
+    while (!m_layoutDone)
+        layoutStep();
+}
+
+void ContView_hor::layoutStep()
+{
+    if (m_quitting) {
+        // The window is going: what is left is never laid out.
+        m_sliceTimer->stop();
+        m_layoutDone = true;
+        return;
+    }
+    if (m_nextItem >= m_items.size()) {
+        endLayout();
+        return;
+    }
+    const LayoutItem &item = m_items.at(m_nextItem);
+    if (!m_itemStarted) {
+        m_restText = item.text;
+        m_itemStarted = true;
+    }
+    const int width = besideTitlePanel() ? m_pageWidth - m_titleBar->width() : m_columnWidth;
+    if (item.kind == 1) {
+        placePicture(item, width);
+        if (m_nextItem == 0 && m_layoutType == 2 && !m_imageViews.isEmpty()) {
             // The cover: the first picture fills the left half of the first page.
             CvImgView *cover = m_imageViews.constFirst();
             cover->setMargin(0);
-            cover->resize(cover->width(), height());
+            cover->resize(cover->width(), m_layoutSize.height());
             cover->move(0, 0);
             cover->setPicture(localPicturePath(cover->url()));
             cover->lower();
             if (m_column == 0)
                 nextColumn();
         }
+    } else {
+        placeText(width);
+        if (!m_restText.isEmpty())
+            return; // the text goes on in the next view
     }
+    ++m_nextItem;
+    m_itemStarted = false;
+}
 
+void ContView_hor::endLayout()
+{
     // The page count: the content grows to cover the last view placed.
     int last = -1;
     for (CvImgView *view : qAsConst(m_imageViews))
@@ -189,41 +249,28 @@ void ContView_hor::layoutPass(const ContItemInfo &item)
             last = qMax(last, view->x());
     if (last >= m_list->contentWidth())
         nextColumn();
-    m_pageCount = width() > 0 ? m_list->contentWidth() / width() : 1;
-    m_pageLabel->setText(QStringLiteral("1/") + QString::number(m_pageCount));
+    const int pageWidth = m_layoutSize.width();
+    m_pageCount = pageWidth > 0 ? m_list->contentWidth() / pageWidth : 1;
+    m_sliceTimer->stop();
     m_layoutDone = true;
-    requestMissingPictures();
+    updatePageLabel();
+    requestPlacedPictures();
 }
 
-bool ContView_hor::placeItem(const LayoutItem &item)
+void ContView_hor::updatePageLabel()
 {
-    m_restText = item.text;
-    do {
-        if (m_quitting) {
-            m_layoutDone = true;
-            return false;
-        }
-        // Taps, downloads and a quit may arrive while the pass runs.
-        if (!m_eventClock.isValid() || m_eventClock.elapsed() >= kEventStepMs) {
-            const quint64 generation = m_generation;
-            QPointer<ContView_hor> self(this);
-            QCoreApplication::processEvents();
-            if (!self || generation != m_generation)
-                return false; // gone, or a newer item has been laid out meanwhile
-            m_eventClock.start();
-            if (m_quitting) {
-                m_layoutDone = true;
-                return false;
-            }
-        }
-        const int width = besideTitlePanel() ? m_pageWidth - m_titleBar->width() : m_columnWidth;
-        if (item.kind == 1) {
-            placePicture(item, width);
-            return true;
-        }
-        placeText(width);
-    } while (!m_restText.isEmpty());
-    return true;
+    // Until the pass ends the count is unknown: the label tells only the page shown.
+    if (m_layoutDone)
+        m_pageLabel->setText(QString::number(m_currentPage + 1) + QLatin1Char('/') + QString::number(m_pageCount));
+    else
+        m_pageLabel->setText(tr("Page %1").arg(m_currentPage + 1));
+}
+
+void ContView_hor::resizeEvent(QResizeEvent *event)
+{
+    ContViewParent::resizeEvent(event);
+    if (!m_layoutDone && event->size() != m_layoutSize)
+        finishLayout();
 }
 
 void ContView_hor::placePicture(const LayoutItem &item, int width)
@@ -238,7 +285,7 @@ void ContView_hor::placePicture(const LayoutItem &item, int width)
             size = QSize(int(qint64(size.width()) * room / size.height()), room);
         }
     };
-    const int H = height();
+    const int H = m_layoutSize.height();
     int room = H - m_y - m_footerHeight - 10;
     if (room < size.height()) {
         if (H - m_y < H / 3) {
@@ -257,6 +304,10 @@ void ContView_hor::placePicture(const LayoutItem &item, int width)
     view->setPicture(localPicturePath(item.src));
     view->setLink(item.href);
     view->show();
+    if (!view->hasPicture() && !item.src.isEmpty() && !m_askedPictures.contains(item.src)) {
+        m_askedPictures.insert(item.src);
+        m_missingPictures.append(item.src);
+    }
     moveIntoColumn(view, width);
     m_y += view->height();
     if (H - m_y <= m_footerHeight + 10)
@@ -265,7 +316,7 @@ void ContView_hor::placePicture(const LayoutItem &item, int width)
 
 void ContView_hor::placeText(int width)
 {
-    const int H = height();
+    const int H = m_layoutSize.height();
     const bool columnEmpty = [this] {
         const int y = m_y;
         resetColumnTop();
@@ -427,28 +478,26 @@ void ContView_hor::nextColumn()
     const int pages = m_column / m_columns + (m_column % m_columns ? 1 : 0);
     const int contentWidth = m_pageWidth * pages;
     if (contentWidth != m_list->contentWidth())
-        m_list->setContentSize(QSize(contentWidth, height()));
+        m_list->setContentSize(QSize(contentWidth, m_layoutSize.height()));
     resetColumnTop();
 }
 
-void ContView_hor::requestMissingPictures()
+void ContView_hor::requestPlacedPictures()
 {
-    QStringList missing;
-    for (CvImgView *view : qAsConst(m_imageViews)) {
-        if (view->isHidden() || view->url().isEmpty())
-            continue;
-        const QString path = localPicturePath(view->url());
-        if (!path.isEmpty() && QFileInfo(path).isFile())
-            view->setPicture(path);
-        else if (!missing.contains(view->url()))
-            missing.append(view->url());
-    }
-    if (!missing.isEmpty())
-        emit downImgs_signals(missing);
+    if (m_missingPictures.isEmpty())
+        return;
+    const QStringList missing = m_missingPictures;
+    m_missingPictures.clear();
+    emit downImgs_signals(missing);
 }
 
 void ContView_hor::nextPage_signasl(int, int page)
 {
-    if (page >= 0)
-        m_pageLabel->setText(QString::number(page + 1) + QLatin1Char('/') + QString::number(m_pageCount));
+    if (page < 0)
+        return;
+    m_currentPage = page;
+    // The page turned to and the one after it are laid out before the turn shows them.
+    if (!m_layoutDone)
+        layoutUpTo(page + 1);
+    updatePageLabel();
 }

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <functional>
+
 // The book layout: page styles and columns, the cover picture, pictures shrunk or moved, text
 // continued across columns and pages, the page label, and a second item.
 class TestContViewHor : public QObject
@@ -67,6 +69,97 @@ private:
         for (const LayoutItem &i : manager.itemList())
             text += i.text;
         return text;
+    }
+
+    // Everything the pass decides: style, columns, pages and each shown view's place, size and
+    // text.
+    static QStringList layoutOf(const ContView_hor &layout)
+    {
+        QStringList out;
+        out << QStringLiteral("style %1 columns %2 pages %3 content %4")
+                   .arg(layout.pageStyle())
+                   .arg(layout.columns())
+                   .arg(layout.pageCount())
+                   .arg(layout.listView()->contentWidth());
+        for (MyTextWid *view : shownTexts(layout)) {
+            const QRect r = view->geometry();
+            out << QStringLiteral("text %1,%2 %3x%4 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       + view->toPlainText();
+        }
+        for (CvImgView *view : shownPictures(layout)) {
+            const QRect r = view->geometry();
+            out << QStringLiteral("picture %1,%2 %3x%4 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                       + view->url();
+        }
+        return out;
+    }
+
+    static void compareLines(const QStringList &actual, const QStringList &expected)
+    {
+        for (int k = 0; k < qMin(actual.size(), expected.size()); ++k)
+            QCOMPARE(actual.at(k), expected.at(k));
+        QCOMPARE(actual.size(), expected.size());
+    }
+
+    // The rightmost x of a shown view, -1 with none.
+    static int lastViewX(const ContView_hor &layout)
+    {
+        int last = -1;
+        for (MyTextWid *view : shownTexts(layout))
+            last = qMax(last, view->x());
+        for (CvImgView *view : shownPictures(layout))
+            last = qMax(last, view->x());
+        return last;
+    }
+
+    static bool hasTextOnPage(const ContView_hor &layout, int page)
+    {
+        for (MyTextWid *view : shownTexts(layout))
+            if (view->x() / 1200 == page && !view->toPlainText().isEmpty())
+                return true;
+        return false;
+    }
+
+    // Lets due zero-timers and deferred deletes run, without waiting for real time.
+    static void spinEvents()
+    {
+        for (int k = 0; k < 50; ++k) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    static void pressKey(ContView_hor &layout, Qt::Key key)
+    {
+        QKeyEvent event(QEvent::KeyRelease, key, Qt::NoModifier);
+        layout.listView()->handleKey(&event);
+    }
+
+    static QString picturesHtml(int pictures)
+    {
+        QString html;
+        for (int i = 0; i < pictures; ++i)
+            html += "<p>" + longText(500) + QStringLiteral("</p><img src=\"http://h/many%1.png\" width=\"400\" height=\"200\">").arg(i);
+        return html;
+    }
+
+    // The layouts of an item with the random styles of seeds 1 to 5, each once its pass has
+    // ended; drive acts on the layout right after showItem.
+    QStringList layoutsOfSeeds(QWidget &window, ContItemInfo &i, const std::function<void(ContView_hor &)> &drive)
+    {
+        ContView_hor layout(&window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        QStringList out;
+        for (quint32 seed = 1; seed < 6; ++seed) {
+            contSeedRandom(seed);
+            layout.showItem(&i);
+            drive(layout);
+            if (!QTest::qWaitFor([&layout] { return layout.isLayoutDone(); }))
+                return QStringList{QStringLiteral("layout not done")};
+            out << layoutOf(layout);
+        }
+        return out;
     }
 
     struct Stage {
@@ -190,6 +283,7 @@ private slots:
                 break;
         }
         QCOMPARE(layout.pageStyle(), style);
+        QTRY_VERIFY(layout.isLayoutDone());
         QString joined;
         for (MyTextWid *view : shownTexts(layout)) {
             QVERIFY(view->toPlainText().size() <= ContView_hor::maxViewCharacters);
@@ -241,28 +335,8 @@ private slots:
             g_contFontSize = fontSize;
         ContItemInfo i = item(html);
         auto views = [&](bool guess) {
-            ContView_hor layout(&stage.window);
-            layout.setPicDir(m_dir->path());
-            layout.show();
             ContView_hor::setGuessFill(guess);
-            QStringList out;
-            for (quint32 seed = 1; seed < 6; ++seed) {
-                contSeedRandom(seed);
-                layout.showItem(&i);
-                out << QStringLiteral("style %1 columns %2 pages %3")
-                           .arg(layout.pageStyle())
-                           .arg(layout.columns())
-                           .arg(layout.pageCount());
-                for (MyTextWid *view : shownTexts(layout)) {
-                    const QRect r = view->geometry();
-                    out << QStringLiteral("text %1,%2 %3x%4 ").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
-                               + view->toPlainText();
-                }
-                for (CvImgView *view : shownPictures(layout)) {
-                    const QRect r = view->geometry();
-                    out << QStringLiteral("picture %1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-                }
-            }
+            const QStringList out = layoutsOfSeeds(stage.window, i, [](ContView_hor &) {});
             ContView_hor::setGuessFill(true);
             return out;
         };
@@ -280,6 +354,7 @@ private slots:
         layout.show();
         ContItemInfo i = item("<p>" + longText(6000) + "</p>");
         layout.showItem(&i);
+        QTRY_VERIFY(layout.isLayoutDone());
         QVERIFY(layout.pageCount() >= 2);
         int topOnPageOne = INT_MAX;
         int lastX = 0;
@@ -327,6 +402,7 @@ private slots:
         layout.show();
         ContItemInfo i = item("<p>" + longText(9000) + "</p>");
         layout.showItem(&i);
+        QTRY_VERIFY(layout.isLayoutDone());
         const int pages = layout.pageCount();
         QVERIFY(pages >= 3);
         QCOMPARE(layout.pageLabel()->text(), QStringLiteral("1/%1").arg(pages));
@@ -344,6 +420,7 @@ private slots:
         layout.show();
         ContItemInfo first = item("<p>" + longText(9000) + "</p>");
         layout.showItem(&first);
+        QTRY_VERIFY(layout.isLayoutDone());
         QVERIFY(layout.pageCount() >= 3);
         ContItemInfo second = item(QString::fromUtf8("<p>短短的一段。</p>"), QStringLiteral("Second"));
         layout.showItem(&second);
@@ -387,6 +464,192 @@ private slots:
         QVERIFY(layout.isLayoutDone());
     }
 
+    // The first two pages stand when showItem returns; the rest follows on the event loop and
+    // the count shows once known.
+    void firstPagesAtOnceTheRestLater()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo i = item("<p>" + longText(12000) + "</p>");
+        layout.showItem(&i);
+        QVERIFY(!layout.isLayoutDone());
+        QVERIFY(hasTextOnPage(layout, 0));
+        QVERIFY(hasTextOnPage(layout, 1));
+        QCOMPARE(lastViewX(layout) / 1200, 1);
+        QCOMPARE(layout.listView()->contentWidth(), 2 * 1200);
+        QCOMPARE(layout.pageLabel()->text(), ContView_hor::tr("Page %1").arg(1));
+        QTRY_VERIFY(layout.isLayoutDone());
+        QVERIFY(layout.pageCount() >= 5);
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("1/%1").arg(layout.pageCount()));
+        QCOMPARE(lastViewX(layout) / 1200, layout.pageCount() - 1);
+    }
+
+    // Laid out in slices, with turns in between or not, or finished at once: the very views of
+    // one whole pass.
+    void slicedPassGivesTheWholePassViews_data() { guessedFillGivesTheSameViews_data(); }
+
+    void slicedPassGivesTheWholePassViews()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, layoutType);
+        QFETCH(QString, html);
+        QFETCH(int, fontSize);
+        Stage stage(windowWidth, layoutType);
+        if (fontSize > 0)
+            g_contFontSize = fontSize;
+        ContItemInfo i = item(html);
+        enum Mode { AtOnce, Sliced, TurningMeanwhile };
+        auto views = [&](Mode mode) {
+            return layoutsOfSeeds(stage.window, i, [mode](ContView_hor &layout) {
+                if (mode == AtOnce)
+                    layout.finishLayout();
+                for (int turn = 0; mode == TurningMeanwhile && turn < 3; ++turn) {
+                    pressKey(layout, Qt::Key_Right);
+                    TouchInput::finishTimeLines(&layout);
+                    QCoreApplication::processEvents();
+                }
+            });
+        };
+        const QStringList whole = views(AtOnce);
+        compareLines(views(Sliced), whole);
+        compareLines(views(TurningMeanwhile), whole);
+    }
+
+    // A turn to a page not laid out yet lays out up to the page after it before the turn
+    // shows anything: no empty page, and the next turn is possible at once.
+    void turningAheadLaysOutAtOnce()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        ContItemInfo i = item("<p>" + longText(20000) + "</p>");
+        layout.showItem(&i);
+        for (int page = 1; page <= 4; ++page) {
+            QVERIFY(!layout.isLayoutDone());
+            pressKey(layout, Qt::Key_Right);
+            QVERIFY(hasTextOnPage(layout, page));
+            QVERIFY(hasTextOnPage(layout, page + 1));
+            QVERIFY(layout.listView()->contentWidth() >= (page + 2) * 1200);
+            QCOMPARE(layout.pageLabel()->text(), ContView_hor::tr("Page %1").arg(page + 1));
+            TouchInput::finishTimeLines(&layout);
+            QCOMPARE(layout.listView()->horizontalScrollBar()->value(), page * 1200);
+        }
+        QTRY_VERIFY(layout.isLayoutDone());
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("5/%1").arg(layout.pageCount()));
+    }
+
+    // Pictures of the first pages are asked for when showItem returns, the others as they are
+    // placed; each address once.
+    void picturesAskedForOnce()
+    {
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.setPicDir(m_dir->path());
+        layout.show();
+        QSignalSpy asked(&layout, &ContViewParent::downImgs_signals);
+        ContItemInfo i = item(picturesHtml(30) + "<img src=\"http://h/many0.png\">");
+        layout.showItem(&i);
+        QVERIFY(!layout.isLayoutDone());
+        QCOMPARE(asked.count(), 1);
+        const QStringList first = asked.first().at(0).toStringList();
+        QVERIFY(!first.isEmpty());
+        QVERIFY(first.size() < 30);
+        for (CvImgView *view : shownPictures(layout))
+            QVERIFY2(first.contains(view->url()), qPrintable(view->url()));
+        QTRY_VERIFY(layout.isLayoutDone());
+        QStringList all;
+        for (const QList<QVariant> &call : qAsConst(asked))
+            all += call.at(0).toStringList();
+        QCOMPARE(all.size(), 30);
+        QCOMPARE(QSet<QString>(all.begin(), all.end()).size(), 30);
+    }
+
+    // Pending slices end with a new item, a quit, a resize or the view's end; none runs on a
+    // view that is gone or places views of an earlier item.
+    void pendingSlicesCancelled_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("new item") << "new item";
+        QTest::newRow("quitting") << "quitting";
+        QTest::newRow("resize") << "resize";
+        QTest::newRow("deleted") << "deleted";
+    }
+
+    void pendingSlicesCancelled()
+    {
+        QFETCH(QString, cause);
+        Stage stage(1200, 1);
+        ContItemInfo i = item("<p>" + longText(20000) + "</p>");
+        QStringList whole;
+        {
+            ContView_hor reference(&stage.window);
+            reference.show();
+            reference.showItem(&i);
+            reference.finishLayout();
+            whole = layoutOf(reference);
+        }
+        QPointer<ContView_hor> layout = new ContView_hor(&stage.window);
+        layout->show();
+        layout->showItem(&i);
+        QVERIFY(!layout->isLayoutDone());
+        if (cause == "new item") {
+            ContItemInfo second = item(QString::fromUtf8("<p>短短的一段。</p>"), QStringLiteral("Second"));
+            layout->showItem(&second);
+            QVERIFY(layout->isLayoutDone());
+            spinEvents(); // any stray slice of the first item would run now
+            QCOMPARE(shownTexts(*layout).size(), 1);
+            QCOMPARE(layout->pageCount(), 1);
+            QCOMPARE(layout->pageLabel()->text(), QStringLiteral("1/1"));
+        } else if (cause == "quitting") {
+            const int placed = shownTexts(*layout).size();
+            layout->setQuitting(true);
+            QTRY_VERIFY(layout->isLayoutDone());
+            spinEvents();
+            QCOMPARE(shownTexts(*layout).size(), placed);
+        } else if (cause == "resize") {
+            // The rest is laid out at once at the size the item was started with.
+            layout->resize(1000, 600);
+            QVERIFY(layout->isLayoutDone());
+            compareLines(layoutOf(*layout), whole);
+        } else {
+            delete layout;
+            spinEvents();
+            QVERIFY(layout.isNull());
+        }
+        delete layout;
+    }
+
+    // The pupil closes the window or turns pages with the keys while the rest is laid out.
+    void windowWhileSlicesRun()
+    {
+        QWidget stage;
+        stage.resize(1200, 720);
+        stage.show();
+        stage.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage));
+        QPointer<ContViewManment> window = new ContViewManment(m_dir->path(), 1, &stage);
+        window->showText("<p>" + longText(20000) + "</p>");
+        auto *layout = qobject_cast<ContView_hor *>(window->layout());
+        QVERIFY(layout);
+        QVERIFY(!layout->isLayoutDone());
+        QTest::keyRelease(window, Qt::Key_Right);
+        TouchInput::finishTimeLines(window);
+        QCOMPARE(layout->listView()->horizontalScrollBar()->value(), 1200);
+        QTest::keyRelease(window, Qt::Key_Right);
+        TouchInput::finishTimeLines(window);
+        QCOMPARE(layout->listView()->horizontalScrollBar()->value(), 2400);
+        QVERIFY(hasTextOnPage(*layout, 2));
+        QTRY_VERIFY(layout->isLayoutDone());
+        QCOMPARE(layout->pageLabel()->text(), QStringLiteral("3/%1").arg(layout->pageCount()));
+
+        window->showText("<p>" + longText(20000) + "</p>");
+        QVERIFY(!layout->isLayoutDone());
+        QVERIFY(window->close());
+        QTRY_VERIFY(window.isNull());
+        spinEvents();
+    }
+
     void arrowKeysTurnPagesOfTheWindow()
     {
         QWidget stage;
@@ -401,6 +664,7 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), window.data()); // the keys go to the reader
         auto *layout = qobject_cast<ContView_hor *>(window->layout());
         QVERIFY(layout);
+        QTRY_VERIFY(layout->isLayoutDone());
         const int pages = layout->pageCount();
         QVERIFY(pages >= 2);
         QTest::keyRelease(window, Qt::Key_Right);
