@@ -173,6 +173,8 @@ void ExamQuestionAbs::setBackground(const QString &path)
     const int h = height();
     if (picture.isNull() || (w <= 1200 && h <= 720)) {
         m_background = picture;
+        // A picture without transparency covers the whole window: nothing under it is painted.
+        setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
         update();
         return;
     }
