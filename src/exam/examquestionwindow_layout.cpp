@@ -10,7 +10,6 @@
 
 #include <QFontInfo>
 #include <QLabel>
-#include <QPalette>
 #include <QPixmapCache>
 
 namespace {
@@ -145,12 +144,10 @@ void ExamQuestionWindow::buildColumn()
         m_leftPanel->move(int(5 * m_sy + s), int(5 * m_sy + t));
         const QPixmap block = scaledPanelPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"),
                                                  m_leftPanel->size());
-        if (!block.isNull()) {
-            QPalette palette = m_leftPanel->palette();
-            palette.setBrush(QPalette::Window, QBrush(block));
-            m_leftPanel->setPalette(palette);
-            m_leftPanel->setAutoFillBackground(true);
-        }
+        // The picture has the panel's size: drawn as the label's picture it is copied, where
+        // a background brush would be tiled (the board's marks repaint it at every question).
+        if (!block.isNull())
+            m_leftPanel->setPixmap(block);
         m_leftPanel->show();
         m_clock = new MTimerClock(style, m_leftPanel);
         m_clock->resize(m_leftPanel->width(), int(80 * m_sy));
