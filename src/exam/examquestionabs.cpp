@@ -200,6 +200,7 @@ void ExamQuestionAbs::setBackground(const QString &path)
             painter.drawPixmap(QRect(tx[col], ty[row], tw[col], th[row]), picture, QRect(xs[col], ys[row], cw, ch));
     painter.end();
     m_background = canvas;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);   // the canvas starts transparent
     update();
 }
 
