@@ -173,6 +173,8 @@ void ExamQuestionAbs::setBackground(const QString &path)
     const int h = height();
     if (picture.isNull() || (w <= 1200 && h <= 720)) {
         m_background = picture;
+        // A picture without transparency covers the whole window: nothing under it is painted.
+        setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
         update();
         return;
     }
@@ -198,6 +200,7 @@ void ExamQuestionAbs::setBackground(const QString &path)
             painter.drawPixmap(QRect(tx[col], ty[row], tw[col], th[row]), picture, QRect(xs[col], ys[row], cw, ch));
     painter.end();
     m_background = canvas;
+    setAttribute(Qt::WA_OpaquePaintEvent, false);   // the canvas starts transparent
     update();
 }
 

@@ -10,7 +10,23 @@
 
 #include <QFontInfo>
 #include <QLabel>
-#include <QPalette>
+#include <QPixmapCache>
+
+namespace {
+// The left panel's picture at the panel's size, loaded and scaled once for every window.
+QPixmap scaledPanelPicture(const QString &path, const QSize &size)
+{
+    const QString key = QStringLiteral("ExamQuestionWindow:%1@%2x%3").arg(path).arg(size.width()).arg(size.height());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    if (!picture.load(path))
+        return QPixmap();
+    picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+} // namespace
 
 MCButton *ExamQuestionWindow::createOperatorBtn(const QString &picture, const QSize &size)
 {
@@ -126,14 +142,12 @@ void ExamQuestionWindow::buildColumn()
         m_leftPanel->setObjectName(QStringLiteral("leftPanel"));
         m_leftPanel->resize(int(left - 10 * m_sy), int(h - 2 * t - 10 * m_sy));
         m_leftPanel->move(int(5 * m_sy + s), int(5 * m_sy + t));
-        const QPixmap block(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"));
-        if (!block.isNull()) {
-            QPalette palette = m_leftPanel->palette();
-            palette.setBrush(QPalette::Window, QBrush(block.scaled(m_leftPanel->size(), Qt::IgnoreAspectRatio,
-                                                                   Qt::SmoothTransformation)));
-            m_leftPanel->setPalette(palette);
-            m_leftPanel->setAutoFillBackground(true);
-        }
+        const QPixmap block = scaledPanelPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"),
+                                                 m_leftPanel->size());
+        // The picture has the panel's size: drawn as the label's picture it is copied, where
+        // a background brush would be tiled (the board's marks repaint it at every question).
+        if (!block.isNull())
+            m_leftPanel->setPixmap(block);
         m_leftPanel->show();
         m_clock = new MTimerClock(style, m_leftPanel);
         m_clock->resize(m_leftPanel->width(), int(80 * m_sy));

@@ -510,9 +510,14 @@ void MHTmlViewWid::drawContent(QPainter &painter)
             QString rest = element.text;
             while (!rest.isEmpty()) {
                 const int room = width() - x - 10;
-                const QString elided = metrics.elidedText(rest, Qt::ElideRight, room, Qt::TextSingleLine);
-                int n = elided == rest ? rest.length() : elided.length() - 1;
-                n = qBound(1, n, rest.length()); // a piece takes at least one character
+                // A run that fits whole (the usual case) is measured once, not elided first.
+                const int whole = metrics.horizontalAdvance(rest);
+                int n = rest.length();
+                if (whole >= room) {
+                    const QString elided = metrics.elidedText(rest, Qt::ElideRight, room, Qt::TextSingleLine);
+                    n = elided == rest ? rest.length() : elided.length() - 1;
+                    n = qBound(1, n, rest.length()); // a piece takes at least one character
+                }
                 const QString piece = rest.left(n);
                 int baseline = y;
                 if (mode == Sub)
@@ -520,7 +525,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                 else if (mode == Sup)
                     baseline = y - fh / 2;
                 painter.drawText(x, baseline, piece);
-                const int pieceWidth = metrics.horizontalAdvance(piece);
+                const int pieceWidth = n == rest.length() ? whole : metrics.horizontalAdvance(piece);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
                     atLineStart = false;

@@ -4,6 +4,7 @@
 #include "mthememanage.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 
 MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
     : QPushButton(parent)
@@ -36,10 +37,19 @@ void MQsMoreStatuBtn::setStatus(int status)
 
 QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
 {
-    const QPixmap picture(m_imageFolder + file);
-    if (picture.isNull() || width() <= 2)
+    // Every button of a board has the same size: the pictures are loaded and scaled once and
+    // shared (a number drawn on one detaches that button's copy).
+    const QString path = m_imageFolder + file;
+    const QString key = QStringLiteral("MQsMoreStatuBtn:%1@%2").arg(path).arg(width());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
         return picture;
-    return picture.scaledToWidth(width() - 2, Qt::SmoothTransformation);
+    picture.load(path);
+    if (!picture.isNull() && width() > 2)
+        picture = picture.scaledToWidth(width() - 2, Qt::SmoothTransformation);
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
 }
 
 void MQsMoreStatuBtn::buildPictures()

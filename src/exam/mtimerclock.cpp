@@ -5,6 +5,7 @@
 #include "mtimeouts.h"
 #include "ninepatch.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -49,6 +50,7 @@ void MTimerClock::setIcon(const QString &path)
     m_icon = QPixmap(path);
     if (m_resized && !m_icon.isNull())
         m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
+    m_rendered.clear();   // the digits of style 0 take the room the icon leaves
     update();
 }
 
@@ -92,8 +94,27 @@ QString MTimerClock::formatClock(int seconds)
 
 void MTimerClock::refreshText()
 {
-    renderText(formatClock(m_seconds));
+    const QString text = formatClock(m_seconds);
+    const auto it = m_rendered.constFind(text);
+    if (it != m_rendered.constEnd()) {
+        if (text == m_text && it->cacheKey() == m_textPixmap.cacheKey())
+            return;   // already on show
+        m_text = text;
+        m_textPixmap = *it;
+    } else {
+        renderText(text);
+        if (m_rendered.size() >= 16)
+            m_rendered.clear();
+        m_rendered.insert(text, m_textPixmap);
+    }
     update();
+}
+
+void MTimerClock::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_rendered.clear();   // the next refresh renders in the new font
 }
 
 void MTimerClock::renderText(const QString &text)
@@ -146,16 +167,32 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
         const int wanted = height() / 10 * 8;
         QFont f = font();
         f.setWeight(75);
-        int pixel = 18;
-        for (; pixel < 59; ++pixel) {
-            f.setPixelSize(pixel);
-            if (QFontMetrics(f).height() >= wanted)
-                break;
+        // Each size tried loads a font: the answer for a font and height is kept for every
+        // later clock (one per exam window).
+        static QHash<QString, int> found;
+        const QString key = f.key() + QLatin1Char('@') + QString::number(wanted);
+        int pixel = found.value(key, 0);
+        if (pixel == 0) {
+            // The smallest size from 18 to 58 whose line is at least as high, else 59; the
+            // height grows with the size, so halving the range finds it in a few loads.
+            int low = 18;
+            int high = 59;
+            while (low < high) {
+                const int middle = (low + high) / 2;
+                f.setPixelSize(middle);
+                if (QFontMetrics(f).height() >= wanted)
+                    high = middle;
+                else
+                    low = middle + 1;
+            }
+            pixel = low;
+            found.insert(key, pixel);
         }
         f.setPixelSize(pixel);
         setFont(f);
     }
     rebuildBackground();
+    m_rendered.clear();
     refreshText();
 }
 

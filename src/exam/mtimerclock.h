@@ -3,6 +3,7 @@
 // with digit pictures beside a clock picture; style 1 (normal window) with a bold white font
 // on a grey or picture background. Owned by its exam window.
 
+#include <QHash>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -43,6 +44,7 @@ public slots:
     void timeOut_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -54,6 +56,9 @@ private:
     int m_style;
     QTimer *m_timer;
     QPixmap m_textPixmap;
+    // Times already rendered at the present size, font and icon: each question starts the
+    // clock at its own time and stops it at 00:00, the same few texts again and again.
+    QHash<QString, QPixmap> m_rendered;
     QPixmap m_icon;
     QPixmap m_background;
     QString m_backgroundPath;

@@ -38,6 +38,8 @@ private slots:
     void soundsPlayOnTheRealBackEnd();
     void background_data();
     void background();
+    void whatLiesUnderShowsThroughTransparency_data();
+    void whatLiesUnderShowsThroughTransparency();
     void margins_data();
     void margins();
 
@@ -291,6 +293,51 @@ void TestExamQuestionAbs::background()
     QCOMPARE(QColor(bg.pixel(screen.width() - cw + 2, screen.height() - ch + 2)), colours.at(8));
     QCOMPARE(QColor(bg.pixel(screen.width() - cw - 2, screen.height() - 2)), colours.at(7));
     QCOMPARE(QColor(bg.pixel(screen.width() / 2, screen.height() / 2)), colours.at(4));
+}
+
+void TestExamQuestionAbs::whatLiesUnderShowsThroughTransparency_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QStringList>("pictures");   // set in turn; the last one stays
+    QTest::addColumn<QColor>("seen");
+    QTest::newRow("opaque") << QSize(600, 400) << QStringList{"blue.jpg"} << QColor(Qt::blue);
+    QTest::newRow("transparent") << QSize(600, 400) << QStringList{"clear.png"} << QColor(Qt::red);
+    QTest::newRow("opaque, then transparent") << QSize(600, 400) << QStringList{"blue.jpg", "clear.png"}
+                                              << QColor(Qt::red);
+    // Grown past the design size before the second picture: that one becomes a canvas.
+    QTest::newRow("opaque, then grown, then transparent") << QSize(1300, 800) << QStringList{"blue.jpg", "clear.png"}
+                                                          << QColor(Qt::red);
+}
+
+// The window's own picture is drawn over whatever lies under it (the container); only a picture
+// that covers the window wholly may spare painting what is under it.
+void TestExamQuestionAbs::whatLiesUnderShowsThroughTransparency()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QStringList, pictures);
+    QFETCH(QColor, seen);
+    QImage blue(300, 300, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(m_env->dir.filePath("blue.jpg"), "JPG", 100));
+    QImage clear(300, 300, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    QVERIFY(clear.save(m_env->dir.filePath("clear.png")));
+
+    QWidget under;
+    under.resize(screen);
+    QPalette palette = under.palette();
+    palette.setColor(QPalette::Window, Qt::red);
+    under.setPalette(palette);
+    under.setAutoFillBackground(true);
+    auto *w = new MExamQuestionWid(&under, screen.boundedTo(QSize(1200, 720)));
+    for (const QString &picture : pictures) {
+        w->setBackground(m_env->dir.filePath(picture));
+        w->resize(screen);
+    }
+    const QImage shot = under.grab().toImage();
+    const QColor middle = shot.pixelColor(screen.width() / 2, screen.height() / 2);
+    QVERIFY2(qAbs(middle.red() - seen.red()) < 8 && qAbs(middle.blue() - seen.blue()) < 8,
+             qPrintable(middle.name()));
 }
 
 void TestExamQuestionAbs::margins_data()

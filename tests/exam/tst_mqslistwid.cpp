@@ -21,6 +21,8 @@ private slots:
     void formatDuration_data();
     void formatDuration();
     void unsizedButtonsGetPicturesWhenTheBoardIsSized();
+    void boardsShareBackgroundsButKeepTheirOwnNumbers_data();
+    void boardsShareBackgroundsButKeepTheirOwnNumbers();
 };
 
 // Sizes and shows a board of count questions; false when the window never appears.
@@ -211,3 +213,41 @@ void TestMQsListWid::unsizedButtonsGetPicturesWhenTheBoardIsSized()
 
 QTEST_MAIN(TestMQsListWid)
 #include "tst_mqslistwid.moc"
+
+void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("children") << 0;
+    QTest::newRow("normal") << 1;
+}
+
+// The scaled status pictures are shared by every button of that size; a number drawn on one
+// button's copy must never show on another button or on a later board.
+void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers()
+{
+    QFETCH(int, style);
+    auto pictureOf = [](const MQsListWid &board, int index, int status) {
+        MQsMoreStatuBtn *button = board.buttons().at(index);
+        button->setStatus(status);
+        return button->currentPicture().toImage();
+    };
+    MQsListWid first(style, 1.0f, 1.0f);
+    QVERIFY(showBoard(first, 3));
+    const QImage firstOne = pictureOf(first, 0, 3);
+    const QImage firstOneOnShow = pictureOf(first, 0, 0);
+    QVERIFY(!firstOne.isNull());
+    QVERIFY(firstOne != pictureOf(first, 1, 3));
+    QVERIFY(firstOneOnShow != pictureOf(first, 1, 0));
+    // Right and wrong marks carry no number: the same picture on every button.
+    if (style == 1) {
+        QCOMPARE(pictureOf(first, 0, 1), pictureOf(first, 1, 1));
+        QCOMPARE(pictureOf(first, 0, 2), pictureOf(first, 2, 2));
+    }
+
+    MQsListWid second(style, 1.0f, 1.0f);
+    QVERIFY(showBoard(second, 12));
+    QCOMPARE(pictureOf(second, 0, 3), firstOne);
+    QCOMPARE(pictureOf(second, 0, 0), firstOneOnShow);
+    QCOMPARE(pictureOf(first, 0, 3), firstOne);
+    QVERIFY(pictureOf(second, 11, 3) != firstOne);
+}

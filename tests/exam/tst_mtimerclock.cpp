@@ -19,6 +19,8 @@ private slots:
     void normalStyleFontFollowsHeight_data();
     void normalStyleFontFollowsHeight();
     void childrenStyleDrawsDigitPictures();
+    void renderedTimesFollowSizeFontAndIcon_data();
+    void renderedTimesFollowSizeFontAndIcon();
 };
 
 void TestMTimerClock::countsDownAndWarnsOnce()
@@ -170,3 +172,65 @@ void TestMTimerClock::childrenStyleDrawsDigitPictures()
 
 QTEST_MAIN(TestMTimerClock)
 #include "tst_mtimerclock.moc"
+
+void TestMTimerClock::renderedTimesFollowSizeFontAndIcon_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("children") << 0;
+    QTest::newRow("normal") << 1;
+}
+
+// Each question starts the clock at its time and stops it at 00:00, so the same times come
+// again and again: a time shown again looks as it first did, and after a resize, a new font or
+// a new icon it looks as on a clock made that way.
+void TestMTimerClock::renderedTimesFollowSizeFontAndIcon()
+{
+    QFETCH(int, style);
+    const QString icon = QStringLiteral(":/onlineTest/qs/aralmClock.png");
+    auto made = [&](const QSize &size, int pixelSize) {
+        auto *clock = new MTimerClock(style);
+        clock->setIcon(icon);
+        clock->resize(size);
+        clock->show();
+        if (!QTest::qWaitForWindowExposed(clock))
+            qWarning("clock not exposed");
+        if (pixelSize > 0) {
+            QFont f = clock->font();
+            f.setPixelSize(pixelSize);
+            clock->setFont(f);
+        }
+        return clock;
+    };
+    QScopedPointer<MTimerClock> clock(made(QSize(260, 60), 0));
+    clock->start(30);
+    const QImage thirty = clock->textPixmap().toImage();
+    clock->start(-1);
+    const QImage zero = clock->textPixmap().toImage();
+    QVERIFY(thirty != zero);
+    clock->start(30);
+    QCOMPARE(clock->textPixmap().toImage(), thirty);
+    QCOMPARE(clock->text(), QString("00:30"));
+
+    clock->resize(320, 90);
+    QTRY_COMPARE(clock->size(), QSize(320, 90));
+    clock->start(30);
+    QScopedPointer<MTimerClock> fresh(made(QSize(320, 90), 0));
+    fresh->start(30);
+    QCOMPARE(clock->textPixmap().toImage(), fresh->textPixmap().toImage());
+
+    if (style == 1) {
+        QFont f = clock->font();
+        f.setPixelSize(f.pixelSize() + 6);
+        clock->setFont(f);
+        clock->start(30);
+        QScopedPointer<MTimerClock> bigger(made(QSize(320, 90), f.pixelSize()));
+        bigger->start(30);
+        QCOMPARE(clock->textPixmap().toImage(), bigger->textPixmap().toImage());
+        QVERIFY(clock->textPixmap().height() > fresh->textPixmap().height());
+    } else {
+        // The digits take the room the icon leaves.
+        clock->setIcon(QString());
+        clock->start(30);
+        QVERIFY(clock->textPixmap().width() > fresh->textPixmap().width());
+    }
+}
