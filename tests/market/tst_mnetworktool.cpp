@@ -112,7 +112,13 @@ void TestNetworkTool::resumeContinuesCutDownload()
     QVERIFY(finished.wait(5000));
     QCOMPARE(m_dir->readFile("2.tpa"), bytes);
     const auto requests = m_service->requestsTo("/pkg/2.tpa");
-    QCOMPARE(requests.size(), 2);
+    // The resume is one ranged request from what the file holds. (The network stack may send
+    // the first, cut request again by itself when the closed connection reset before any of
+    // its reply was read; that one carries no range.)
+    int ranged = 0;
+    for (const auto &request : requests)
+        ranged += request.header("range").isEmpty() ? 0 : 1;
+    QCOMPARE(ranged, 1);
     QCOMPARE(requests.last().header("range"), "bytes=" + QByteArray::number(held) + '-');
 }
 
