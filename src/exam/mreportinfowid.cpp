@@ -5,6 +5,7 @@
 #include "mreportcomplexwid.h"
 #include "mreporthelper.h"
 #include "mreportresultitem.h"
+#include "mreportresultlist.h"
 #include "mreportstyle.h"
 #include "mthememanage.h"
 #include "mylistview_ver.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString beforeAt(const QString &text)
@@ -106,6 +108,9 @@ void MReportInfoWid::build()
     typeLayout->addWidget(m_progressLabel);
 
     m_list = new MyListView_ver(this);
+    m_resultList = new MReportResultList(this);
+    m_list->addItem(m_resultList);
+    m_resultList->hide();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 5);
     layout->setSpacing(0);
@@ -173,9 +178,12 @@ void MReportInfoWid::setConditions(const QStringList &conditions)
 
 bool MReportInfoWid::clearResult()
 {
-    QPointer<MReportInfoWid> self(this);
-    for (int i = 0; i < m_pool.size(); ++i) {
-        m_pool.at(i)->hide();
+    const bool shown = m_resultList->rowCount() > 0;
+    m_resultList->clear();
+    m_resultList->hide();
+    if (shown) {
+        // Pending events may close the page (the pop-up's close button, a key).
+        QPointer<MReportInfoWid> self(this);
         QCoreApplication::processEvents();
         if (!self)
             return false;
@@ -232,19 +240,6 @@ void MReportInfoWid::startLoading()
     m_loading->stop();
 }
 
-MReportResultItem *MReportInfoWid::takeResultItem(int index)
-{
-    // Rows are taken in order, so row i of the pool is free for point i: no search through
-    // the pool per point.
-    if (index < m_pool.size())
-        return m_pool.at(index);
-    auto *item = new MReportResultItem(this);
-    item->resize(m_list->width(), std::max(1, int(m_sy * 85)));
-    m_list->addItem(item);
-    m_pool.append(item);
-    return item;
-}
-
 void MReportInfoWid::showResult()
 {
     if (m_results.isEmpty())
@@ -253,32 +248,31 @@ void MReportInfoWid::showResult()
     rowFont.setPixelSize(std::max(1, rowFont.pixelSize() + 3));
     QFont parentFont = rowFont;
     parentFont.setWeight(75);
+    const QStringList evenPaths = {m_imagePath + "itemLongBg1.png", m_imagePath + "slider1Bg9.png",
+                                   m_imagePath + "sliderValueBg9.png"};
+    const QStringList oddPaths = {m_imagePath + "itemLongBg2.png", m_imagePath + "slider2Bg9.png",
+                                  m_imagePath + "sliderValueBg9.png"};
     const int listWidth = m_list->width();
-    int total = 0;
+    const QSize rowSize(listWidth, std::max(1, int(m_sy * 85)));
+    QVector<MReportResultItem> rows(m_results.size());
     double sum = 0;
     for (int i = 0; i < m_results.size(); ++i) {
         const ReportStatObj &record = m_results.at(i);
-        MReportResultItem *item = takeResultItem(i);
-        item->show();
+        MReportResultItem &item = rows[i];
         const bool even = i % 2 == 0;
-        item->setFillColor(even ? QColor(Qt::white) : QColor(242, 243, 245));
-        item->setBarColor(even ? QColor(242, 243, 245) : QColor(Qt::white));
-        item->setImagePaths({m_imagePath + (even ? "itemLongBg1.png" : "itemLongBg2.png"),
-                             m_imagePath + (even ? "slider1Bg9.png" : "slider2Bg9.png"),
-                             m_imagePath + "sliderValueBg9.png"});
-        item->setName(record.name);
-        item->setRatio(record.tstatis.toFloat());
-        const bool parentPoint = record.isparent == QLatin1String("true");
-        item->setParentPoint(parentPoint);
-        item->setFont(parentPoint ? parentFont : rowFont);
-        item->updatePixmaps();
-        item->move((listWidth - item->width()) / 2, total);
-        total += item->height();
+        item.setFillColor(even ? QColor(Qt::white) : QColor(242, 243, 245));
+        item.setBarColor(even ? QColor(242, 243, 245) : QColor(Qt::white));
+        item.setImagePaths(even ? evenPaths : oddPaths);
+        item.setName(record.name);
+        item.setRatio(record.tstatis.toFloat());
+        item.setParentPoint(record.isparent == QLatin1String("true"));
         if (record.tstatis.toDouble() != 0)
             sum += double(record.tstatis.toFloat());
     }
-    for (int i = m_results.size(); i < m_pool.size(); ++i)
-        m_pool.at(i)->hide();   // rows of a longer earlier result
+    m_resultList->setRows(std::move(rows), rowSize, rowFont, parentFont);
+    m_resultList->move(0, 0);
+    m_resultList->show();
+    const int total = rowSize.height() * m_resultList->rowCount();
     if (total != m_list->contentHeight())
         m_list->setContentSize(QSize(listWidth, std::max(total, m_list->height())));
 

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class LoadingWid;
 class MReportHelper;
-class MReportResultItem;
+class MReportResultList;
 class MyListView_ver;
 
 class MReportInfoWid : public QWidget
@@ -39,7 +39,8 @@ public:
     QString averageText() const;
     bool isStandalone() const { return m_standalone; }
     MReportHelper *reportData() const { return m_data; }
-    QList<MReportResultItem *> resultItems() const { return m_pool; }
+    // The painted list of knowledge points inside the scrolling list.
+    MReportResultList *resultList() const { return m_resultList; }
     QPushButton *reportButton() const { return m_reportButton; }
     QPushButton *closeButton() const { return m_closeButton; }
     MyListView_ver *listView() const { return m_list; }
@@ -64,8 +65,6 @@ private:
     bool clearResult();
     void updateTitle();
     void showResult();
-    // Row index of the pool, made when the pool is shorter.
-    MReportResultItem *takeResultItem(int index);
 
     MReportHelper *m_data = nullptr;
     bool m_standalone = false;
@@ -74,7 +73,6 @@ private:
     float m_sy = 1;
     QStringList m_conditions;
     QList<ReportStatObj> m_results;
-    QList<MReportResultItem *> m_pool;
     QWidget *m_titleBar = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_average = nullptr;
@@ -84,5 +82,6 @@ private:
     QLabel *m_knowledgeLabel = nullptr;
     QLabel *m_progressLabel = nullptr;
     MyListView_ver *m_list = nullptr;
+    MReportResultList *m_resultList = nullptr;
     LoadingWid *m_loading = nullptr;
 };

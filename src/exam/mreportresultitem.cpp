@@ -2,18 +2,23 @@
 
 #include "ninepatch.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmapCache>
 #include <algorithm>
 
-MReportResultItem::MReportResultItem(QWidget *parent)
-    : QWidget(parent)
-{
-}
-
 QString MReportResultItem::percentText(double percentage)
 {
     return QString::number(percentage, 'g', 3) + QLatin1Char('%');
+}
+
+void MReportResultItem::setImagePaths(const QStringList &paths)
+{
+    if (paths == m_paths)
+        return;
+    m_paths = paths;
+    m_pixmaps.clear();
+    m_preparedBar = -1;
 }
 
 namespace {
@@ -26,9 +31,7 @@ int barWidth(double ratio, double full)
         return 0;
     return int(std::min(width, 8.0 * full + 1));
 }
-} // namespace
 
-namespace {
 // The rows of a page share their pictures: two backgrounds, two bar frames and a value bar per
 // width. Each is made once per picture and size and kept in the pixmap cache.
 QPixmap sharedPixmap(const QString &path, const QSize &size, bool ninePatch)
@@ -52,63 +55,61 @@ QPixmap sharedPixmap(const QString &path, const QSize &size, bool ninePatch)
 }
 } // namespace
 
-void MReportResultItem::updatePixmaps()
+void MReportResultItem::updatePixmaps(const QSize &rowSize, int barHeight)
 {
     if (m_paths.size() < 3)
         return;
+    if (rowSize == m_preparedSize && barHeight == m_preparedBar && m_pixmaps.size() == 3)
+        return;
     m_pixmaps.clear();
-    const double b = 0.44 * width();
-    const int h = fontMetrics().height();
-    m_pixmaps.append(sharedPixmap(m_paths.at(0), size(), false));
-    m_pixmaps.append(sharedPixmap(m_paths.at(1), QSize(std::max(1, int(b)), h), true));
-    m_pixmaps.append(sharedPixmap(m_paths.at(2), QSize(std::max(1, barWidth(m_ratio, b)), h), true));
-    update();
+    const double b = 0.44 * rowSize.width();
+    m_pixmaps.append(sharedPixmap(m_paths.at(0), rowSize, false));
+    m_pixmaps.append(sharedPixmap(m_paths.at(1), QSize(std::max(1, int(b)), barHeight), true));
+    m_pixmaps.append(sharedPixmap(m_paths.at(2), QSize(std::max(1, barWidth(m_ratio, b)), barHeight), true));
+    m_preparedSize = rowSize;
+    m_preparedBar = barHeight;
 }
 
-void MReportResultItem::resizeEvent(QResizeEvent *event)
+void MReportResultItem::paint(QPainter &painter, const QRect &rect, const QFont &font,
+                              const QFontMetrics &metrics) const
 {
-    QWidget::resizeEvent(event);
-    updatePixmaps();
-}
-
-void MReportResultItem::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int w = width();
-    const int hRow = height();
+    const int left = rect.x();
+    const int top = rect.y();
+    const int w = rect.width();
+    const int hRow = rect.height();
     if (m_pixmaps.isEmpty())
-        painter.fillRect(rect(), m_fill);
+        painter.fillRect(rect, m_fill);
     else
-        painter.drawPixmap(0, 0, m_pixmaps.at(0));
+        painter.drawPixmap(left, top, m_pixmaps.at(0));
 
-    const QFontMetrics metrics(font());
+    painter.setFont(font);
     const double s = 0.47 * w;
     const double b = 0.44 * w;
     const int h = metrics.height();
     painter.setPen(QColor(61, 71, 80));
     const int room = int(s - 20);
     if (metrics.horizontalAdvance(m_name) <= s - 20) {
-        painter.drawText(20, h / 2 + hRow / 2, metrics.elidedText(m_name, Qt::ElideRight, room));
+        painter.drawText(left + 20, top + h / 2 + hRow / 2, metrics.elidedText(m_name, Qt::ElideRight, room));
     } else {
-        painter.drawText(QRect(20, hRow / 2 - h, room, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
+        painter.drawText(QRect(left + 20, top + hRow / 2 - h, room, 2 * metrics.lineSpacing()), Qt::TextWordWrap,
                          metrics.elidedText(m_name, Qt::ElideRight, 2 * room));
     }
     if (m_parent)
         return;
 
-    const int y0 = hRow / 2 - h / 2;
+    const int y0 = top + hRow / 2 - h / 2;
     const int valueWidth = barWidth(m_ratio, b);
     if (m_pixmaps.size() >= 3) {
-        painter.drawPixmap(QRect(int(s), y0, int(b), h), m_pixmaps.at(1));
+        painter.drawPixmap(QRect(left + int(s), y0, int(b), h), m_pixmaps.at(1));
         if (valueWidth > 0)
-            painter.drawPixmap(QRect(int(s), y0, valueWidth, h), m_pixmaps.at(2));
+            painter.drawPixmap(QRect(left + int(s), y0, valueWidth, h), m_pixmaps.at(2));
     } else {
         painter.setPen(Qt::NoPen);
-        painter.fillRect(QRect(int(s), y0, int(b), h), m_barColor);
-        painter.fillRect(QRect(int(s), y0, valueWidth, h), QColor("#498af3"));
+        painter.fillRect(QRect(left + int(s), y0, int(b), h), m_barColor);
+        painter.fillRect(QRect(left + int(s), y0, valueWidth, h), QColor("#498af3"));
     }
     painter.setPen(QColor(146, 146, 146));
     const QString text = percentText();
-    painter.drawText(int(((w - s - b) - metrics.horizontalAdvance(text)) * 0.5 + b + s), h / 2 + hRow / 2, text);
+    painter.drawText(left + int(((w - s - b) - metrics.horizontalAdvance(text)) * 0.5 + b + s), top + h / 2 + hRow / 2,
+                     text);
 }

@@ -7,6 +7,7 @@
 #include "mreporthelper.h"
 #include "mreportinfowid.h"
 #include "mreportresultitem.h"
+#include "mreportresultlist.h"
 #include "mylistview_ver.h"
 #include "serviceenvironment.h"
 
@@ -38,10 +39,20 @@ const QStringList kConditions = {"Maths@11", "Book A@22", "Grade 1@33"};
 
 int visibleRows(MReportInfoWid *page)
 {
-    int count = 0;
-    for (MReportResultItem *item : page->resultItems())
-        count += item->isHidden() ? 0 : 1;
-    return count;
+    MReportResultList *list = page->resultList();
+    return list->isHidden() ? 0 : list->rowCount();
+}
+
+// Whether the row paints a bar: a band right of the name that differs from the row's
+// background in the row's middle.
+bool barDrawn(const QImage &image, const QRect &row)
+{
+    const int x = row.x() + int(row.width() * 0.47) + 2;
+    const QColor background = image.pixelColor(x, row.y() + 2);
+    bool drawn = false;
+    for (int dx = 0; dx < int(row.width() * 0.44 * 0.5) - 4; dx += 3)
+        drawn = drawn || image.pixelColor(x + dx, row.center().y()) != background;
+    return drawn;
 }
 } // namespace
 
@@ -56,6 +67,7 @@ private slots:
     void average();
     void headingsAreBoldWithoutBar_data();
     void headingsAreBoldWithoutBar();
+    void rowsPaintInPlaceAndHitTest();
     void smallerResultHidesSurplusRows();
     void loadingAgainReusesRowsInPlace();
     void failedQueryShowsNothing_data();
@@ -154,7 +166,7 @@ void TestMReportInfoWid::average()
     page->startLoading();
     QCOMPARE(page->averageText(), label);
     QCOMPARE(visibleRows(page), ratios.size());
-    QCOMPARE(page->resultItems().first()->percentText(),
+    QCOMPARE(page->resultList()->row(0).percentText(),
              MReportResultItem::percentText(ratios.first().section(':', 0, 0).toFloat() * 100.0));
 }
 
@@ -176,18 +188,54 @@ void TestMReportInfoWid::headingsAreBoldWithoutBar()
     MReportInfoWid *page = embedded();
     page->setConditions(kConditions);
     page->startLoading();
-    MReportResultItem *row = page->resultItems().first();
-    QCOMPARE(row->isParentPoint(), heading);
-    QCOMPARE(row->font().bold(), heading);
+    MReportResultList *list = page->resultList();
+    QCOMPARE(list->row(0).isParentPoint(), heading);
+    QCOMPARE(list->rowFont(0).bold(), heading);
     // A heading paints no bar: the bar's band right of the name keeps the row's background.
-    QImage image(row->size(), QImage::Format_ARGB32);
-    row->render(&image);
-    const int x = int(row->width() * 0.47) + 2;
-    const QColor background = image.pixelColor(x, 2);
-    bool barDrawn = false;
-    for (int dx = 0; dx < int(row->width() * 0.44 * 0.5) - 4; dx += 3)
-        barDrawn = barDrawn || image.pixelColor(x + dx, row->height() / 2) != background;
-    QCOMPARE(barDrawn, !heading);
+    const QRect row = list->rowRect(0);
+    QImage image(list->size(), QImage::Format_ARGB32);
+    list->render(&image, QPoint(), QRegion(row));
+    QCOMPARE(barDrawn(image, row), !heading);
+}
+
+// The one list widget paints every row at its own place, also when only part of it is asked
+// for (a scroll exposes a strip), and tells which row lies under a point.
+void TestMReportInfoWid::rowsPaintInPlaceAndHitTest()
+{
+    serve(points({"0.5", "0.7:true", "0.2", "1:true", "0.9", "0.4", "0.6:true"}));
+    MReportInfoWid *page = embedded();
+    page->setConditions(kConditions);
+    page->startLoading();
+    MReportResultList *list = page->resultList();
+    QCOMPARE(list->rowCount(), 7);
+    QCOMPARE(page->listView()->itemCount(), 1);   // one widget, not one per point
+    const int rowHeight = list->rowSize().height();
+    QVERIFY(rowHeight > 0);
+    QCOMPARE(list->height(), 7 * rowHeight);
+
+    QImage whole(list->size(), QImage::Format_ARGB32);
+    whole.fill(Qt::transparent);
+    list->render(&whole);
+    const QList<bool> headings = {false, true, false, true, false, false, true};
+    for (int i = 0; i < headings.size(); ++i) {
+        const QRect row = list->rowRect(i);
+        QCOMPARE(row.top(), i * rowHeight);
+        QCOMPARE(barDrawn(whole, row), !headings.at(i));
+        QCOMPARE(list->rowAt(row.center()), i);
+        QCOMPARE(list->rowAt(QPoint(1, row.bottom())), i);
+    }
+    QCOMPARE(list->rowAt(QPoint(1, 7 * rowHeight)), -1);
+    QCOMPARE(list->rowAt(QPoint(-1, 1)), -1);
+
+    // A strip across rows 4 and 5, painted alone, matches the whole painting there.
+    const QRect strip(0, 4 * rowHeight + rowHeight / 2, list->width(), rowHeight);
+    QImage part(list->size(), QImage::Format_ARGB32);
+    part.fill(Qt::transparent);
+    list->render(&part, strip.topLeft(), QRegion(strip));   // the strip lands where it belongs
+    QCOMPARE(part.copy(strip), whole.copy(strip));
+    QImage blank(strip.size(), QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    QVERIFY(part.copy(strip) != blank);
 }
 
 void TestMReportInfoWid::smallerResultHidesSurplusRows()
@@ -197,17 +245,18 @@ void TestMReportInfoWid::smallerResultHidesSurplusRows()
     page->setConditions(kConditions);
     page->startLoading();
     QCOMPARE(visibleRows(page), 5);
-    const int rowHeight = page->resultItems().first()->height();
+    const int rowHeight = page->resultList()->rowSize().height();
     serve(points({"1", "0:true"}));
     page->setConditions(kConditions);
     QCOMPARE(visibleRows(page), 0);
     QCOMPARE(page->averageText(), QString());
     page->startLoading();
-    QCOMPARE(page->resultItems().size(), 5);   // rows are reused, not made again
+    QCOMPARE(page->listView()->itemCount(), 1);   // the list is reused, no widget is made
     QCOMPARE(visibleRows(page), 2);
-    QCOMPARE(page->resultItems().at(1)->y(), rowHeight);
-    QVERIFY(page->resultItems().at(1)->isParentPoint());
-    QVERIFY(!page->resultItems().at(0)->isParentPoint());
+    QCOMPARE(page->resultList()->rowRect(1).y(), rowHeight);
+    QCOMPARE(page->resultList()->height(), 2 * rowHeight);   // the surplus rows are gone
+    QVERIFY(page->resultList()->row(1).isParentPoint());
+    QVERIFY(!page->resultList()->row(0).isParentPoint());
     QCOMPARE(page->listView()->contentHeight() >= std::max(2 * rowHeight, page->listView()->height()), true);
 }
 
@@ -220,21 +269,29 @@ void TestMReportInfoWid::loadingAgainReusesRowsInPlace()
     page->setConditions(kConditions);
     page->startLoading();
     page->startLoading();
-    QCOMPARE(page->resultItems().size(), 4);
+    MReportResultList *list = page->resultList();
+    QCOMPARE(page->listView()->itemCount(), 1);
     QCOMPARE(visibleRows(page), 4);
-    const int rowHeight = page->resultItems().first()->height();
+    const int rowHeight = list->rowSize().height();
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(page->resultItems().at(i)->y(), i * rowHeight);
-    // Rows of the same shade share one background picture.
-    QCOMPARE(page->resultItems().at(0)->pixmaps().first().cacheKey(),
-             page->resultItems().at(2)->pixmaps().first().cacheKey());
+        QCOMPARE(list->rowRect(i).y(), i * rowHeight);
+    // Rows of the same shade share one background picture; the two shades differ.
+    QCOMPARE(list->rowPixmaps(0).first().cacheKey(), list->rowPixmaps(2).first().cacheKey());
+    QVERIFY(list->rowPixmaps(0).first().cacheKey() != list->rowPixmaps(1).first().cacheKey());
+    QCOMPARE(list->rowPixmaps(0).first().size(), list->rowSize());
 
     serve(points({"1"}));
     page->startLoading();
-    QCOMPARE(page->resultItems().size(), 4);
+    QCOMPARE(page->listView()->itemCount(), 1);
     QCOMPARE(visibleRows(page), 1);
-    QCOMPARE(page->resultItems().first()->percentText(), QStringLiteral("100%"));
+    QCOMPARE(list->row(0).percentText(), QStringLiteral("100%"));
     QCOMPARE(page->averageText(), QStringLiteral("100%"));
+
+    // Loaded again at another size: the rows and their pictures follow the list's width.
+    page->resize(700, 600);
+    page->startLoading();
+    QCOMPARE(list->rowSize().width(), page->listView()->width());
+    QCOMPARE(list->rowPixmaps(0).first().size(), list->rowSize());
 }
 
 void TestMReportInfoWid::failedQueryShowsNothing_data()

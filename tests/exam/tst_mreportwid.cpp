@@ -6,6 +6,7 @@
 #include "mreportcomplexwid.h"
 #include "mreporthelper.h"
 #include "mreportinfowid.h"
+#include "mreportresultlist.h"
 #include "mreportwid.h"
 #include "mselectbutton.h"
 #include "mselectitem.h"
@@ -121,7 +122,7 @@ void TestMReportWid::startState()
     QVERIFY(page->queryButton()->isHidden());
     QVERIFY(page->popupList()->isHidden());
     QCOMPARE(page->infoWid()->titleText(), QString());
-    QVERIFY(page->infoWid()->resultItems().isEmpty());
+    QCOMPARE(page->infoWid()->resultList()->rowCount(), 0);
     QCOMPARE(page->reportData()->m_language, QStringLiteral("zh"));
 }
 
