@@ -4,6 +4,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+// Pools of picture fetchers open a dozen connections at once: with the library's default
+// backlog of 5 a loaded machine's late accept drops some of them, and each dropped one waits
+// a whole second for the retry, which the client never caused.
+#define CPPHTTPLIB_LISTEN_BACKLOG 64
 #include <httplib.h>
 
 #include <atomic>
