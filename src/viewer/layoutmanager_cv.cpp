@@ -47,11 +47,18 @@ const SimpleEntity *simpleEntityAt(const QString &text, int at)
 // spaces are kept by the engine).
 bool onlyCollapses(const QString &text)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('<') || (c == QLatin1Char('&') && !simpleEntityAt(text, i)))
-            return false;
-        if (c.isSpace() && !isCollapsedSpace(c))
+    const ushort *chars = text.utf16();
+    for (int i = 0, n = text.size(); i < n; ++i) {
+        const ushort u = chars[i];
+        if (u < 0x80) {
+            if (u == '<' || (u == '&' && !simpleEntityAt(text, i)))
+                return false;
+            if (u == 0x0B || u == 0x0C)   // white space the engine keeps
+                return false;
+            continue;
+        }
+        // Every other white space is U+0085, U+00A0, U+1680 or lies in U+2000..U+3000.
+        if ((u == 0x85 || u == 0xA0 || u == 0x1680 || (u >= 0x2000 && u <= 0x3000)) && QChar(u).isSpace())
             return false;
     }
     return true;
@@ -106,27 +113,31 @@ QString LayoutManager_cv::plainTextOf(const QString &fragment)
 {
     if (onlyCollapses(fragment)) {
         // Leading white space goes, every other run becomes one blank.
-        QString out;
-        out.reserve(fragment.size());
+        // The result is never longer than the fragment: written in place, then cut to size.
+        QString out(fragment.size(), Qt::Uninitialized);
+        QChar *const begin = out.data();
+        QChar *to = begin;
+        const QChar *chars = fragment.constData();
         bool space = false;
-        for (int i = 0; i < fragment.size(); ++i) {
-            QChar c = fragment.at(i);
+        for (int i = 0, n = fragment.size(); i < n; ++i) {
+            QChar c = chars[i];
             if (isCollapsedSpace(c)) {
                 space = true;
                 continue;
             }
-            if (space && !out.isEmpty())
-                out += QLatin1Char(' ');
+            if (space && to != begin)
+                *to++ = QLatin1Char(' ');
             space = false;
             if (c == QLatin1Char('&')) {
                 const SimpleEntity *entity = simpleEntityAt(fragment, i);
                 c = entity->decoded;
                 i += entity->name.size() - 1;
             }
-            out += c;
+            *to++ = c;
         }
-        if (space && !out.isEmpty())
-            out += QLatin1Char(' ');
+        if (space && to != begin)
+            *to++ = QLatin1Char(' ');
+        out.truncate(int(to - begin));
         return out;
     }
     PlainTextDocument document;

@@ -106,6 +106,9 @@ private slots:
         QTest::newRow("decoded markup stays text") << "&lt;p&gt;  not a paragraph";
         QTest::newRow("markup-like") << "a < b > c";
         QTest::newRow("Chinese") << QString::fromUtf8("  小朋友 们 ");
+        QTest::newRow("vertical tab and form feed") << QString::fromUtf8("a\x0b b\x0c  c");
+        QTest::newRow("other Unicode spaces") << QString::fromUtf8("a\u2009b\u2028c\u0085d\u1680e\u205f f");
+        QTest::newRow("punctuation beside the spaces") << QString::fromUtf8("\u201c引号\u201d\u2014破折号\u2026  \u3001顿号");
     }
 
     void plainTextAsTheEngineReadsIt()
