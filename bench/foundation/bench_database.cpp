@@ -217,16 +217,17 @@ void projectPictureSelect(benchmark::State &state)
     MDatabaseManager &db = *fixture().manager;
     const QString sql = QLatin1String(kPictureSelect);
     int count = 0;
+    // As the picture-cache trim reads them: each row in place, no variant per column.
     for (auto _ : state) {
-        bool ok = false;
-        QSqlQuery query = db.execSql(sql, &ok, {QStringLiteral("false"), QStringLiteral("false")});
         count = 0;
         double total = 0;
-        while (query.next()) {
-            const QString path = query.value(0).toString();
-            total += query.value(1).toDouble() + path.size();
-            ++count;
-        }
+        db.selectEach(sql, {QStringLiteral("false"), QStringLiteral("false")},
+                      [&](const MDatabaseManager::Row &row) {
+                          const QString path = row.text(0);
+                          total += row.number(1) + path.size();
+                          ++count;
+                          return true;
+                      });
         benchmark::DoNotOptimize(total);
     }
     if (count != kRows)

@@ -285,6 +285,62 @@ QString columnText(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
+QString MDatabaseManager::Row::text(int column) const
+{
+    if (m_stmt)
+        return column < sqlite3_column_count(m_stmt) ? columnText(m_stmt, column) : QString();
+    return m_query ? fieldText(m_query->value(column)) : QString();
+}
+
+double MDatabaseManager::Row::number(int column) const
+{
+    if (m_stmt) {
+        if (column >= sqlite3_column_count(m_stmt))
+            return 0;
+        if (sqlite3_column_type(m_stmt, column) == SQLITE_TEXT)
+            return text(column).toDouble();   // as the driver's variant converts it
+        return sqlite3_column_double(m_stmt, column);
+    }
+    return m_query ? m_query->value(column).toDouble() : 0;
+}
+
+bool MDatabaseManager::selectEach(const QString &sql, const QVariantList &values,
+                                  const std::function<bool(const Row &)> &visit)
+{
+    if (!m_db.isOpen())
+        m_db.open();
+    Row row;
+    sqlite3 *db = sqliteHandle();
+    if (!db) {
+        bool ok = false;
+        QSqlQuery query = execSql(sql, &ok, values);
+        row.m_query = &query;
+        while (ok && query.next())
+            if (!visit(row))
+                break;
+        return ok;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK) {
+        MLOG_DEBUG() << sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i)
+        bindSqlite(stmt, i + 1, boundValue(values.at(i)));
+    row.m_stmt = stmt;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        if (!visit(row))
+            break;
+    const bool ok = rc == SQLITE_ROW || rc == SQLITE_DONE;
+    if (!ok)
+        MLOG_DEBUG() << sqlite3_errmsg(db);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 // The rows straight from SQLite on the connection's own handle: the Qt driver would turn
 // every column of every row into a UTF-16 variant first.
 bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode,

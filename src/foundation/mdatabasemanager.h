@@ -19,10 +19,12 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class MDatabaseManager : public QObject
 {
@@ -51,6 +53,26 @@ public:
     // with next(), and no copy of them is kept.
     QSqlQuery execSql(const QString &sql, bool *ok = nullptr, const QVariantList &values = QVariantList());
     QSqlQuery execSql(const QString &sql, bool &ok, const QVariantList &values = QVariantList());
+
+    // One row of selectEach, read in place: a column's text (as execSql's value would read)
+    // or number (0 for NULL or text that is no number).
+    class Row
+    {
+    public:
+        QString text(int column) const;
+        double number(int column) const;
+
+    private:
+        friend class MDatabaseManager;
+        sqlite3_stmt *m_stmt = nullptr;
+        const QSqlQuery *m_query = nullptr;
+    };
+    // Runs a select with values bound to its placeholders ("?") in order and hands every row to
+    // visit until it returns false; the rows come straight from SQLite on the connection's own
+    // handle, without a variant per column. True when the statement ran (to its end, or until
+    // visit stopped it).
+    bool selectEach(const QString &sql, const QVariantList &values,
+                    const std::function<bool(const Row &)> &visit);
 
     // Shelf entries and package titles. Every call opens the connection first; list selects
     // empty the list, then add rows "labtext?@?packagename?@?activityname".

@@ -352,22 +352,15 @@ QStringList MPictureCache::clearPictureCache(const QString &folder)
         if (!overBudget(used, free))
             break;
         QStringList chosen;
-        {
-            QSqlQuery rows(connection);
-            rows.setForwardOnly(true);
-            rows.prepare(phase.select);
-            for (const QVariant &flag : phase.flags)
-                rows.addBindValue(flag);
-            rows.exec();
-            while (rows.next()) {
-                if (!overBudget(used, free))
-                    break;
-                const double size = rows.value(1).toDouble();
-                chosen << rows.value(0).toString();
-                free += size;
-                used -= size;
-            }
-        }
+        db.selectEach(phase.select, phase.flags, [&](const MDatabaseManager::Row &row) {
+            if (!overBudget(used, free))
+                return false;
+            const double size = row.number(1);
+            chosen << row.text(0);
+            free += size;
+            used -= size;
+            return true;
+        });
         result << chosen;
         for (const QString &table : phase.dependents)
             deleteInBlocks(db, table, QStringLiteral("picturename"), chosen);

@@ -33,6 +33,7 @@ private slots:
     void nullTextsAreBoundAsEmptyText();
     void listsReadEveryKindOfValueAsTheDriverDoes_data();
     void listsReadEveryKindOfValueAsTheDriverDoes();
+    void selectEachReadsRowsInPlace();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -320,6 +321,58 @@ void TestDatabaseManager::listsReadEveryKindOfValueAsTheDriverDoes()
     QVERIFY(db.selectAllRecoderFromAqlist(messages, "9", "u"));
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().startsWith(id + ":@:9:@:t"), qPrintable(messages.first()));
+}
+
+// Rows read in place read as the driver's values do, in order, with positional values bound
+// unchanged; the visitor can stop early; a broken statement says so.
+void TestDatabaseManager::selectEachReadsRowsInPlace()
+{
+    MDatabaseManager db;
+    bool ok = false;
+    const QString insert = "insert into onlinepicturecache (pathname, isFavorite, isHistory, size, time) "
+                           "values (?, ?, ?, ?, ?)";
+    const QVariantList rows[] = {
+        {QString::fromUtf8("/图片/一.png"), "false", "false", 12.5, 3},
+        {QString("/p/it's; drop.png"), "false", "false", 7, 1},
+        {QString("/p/empty size.png"), "false", "false", QString(""), 2},
+        {QString("/p/text size.png"), "false", "false", QString("40"), 4},
+        {QString("/p/favourite.png"), "true", "false", 99, 0},
+    };
+    for (const QVariantList &row : rows) {
+        db.execSql(insert, &ok, row);
+        QVERIFY(ok);
+    }
+    const QString select = "select pathname, size from onlinepicturecache where isFavorite = ? and "
+                           "isHistory = ? order by time asc";
+    QStringList expected;
+    {
+        QSqlQuery query = db.execSql(select, ok, {QString("false"), QString("false")});
+        QVERIFY(ok);
+        while (query.next())
+            expected << query.value(0).toString() + '|' + QString::number(query.value(1).toDouble())
+                            + '|' + (query.value(1).isNull() ? QString() : query.value(1).toString());
+    }
+    QCOMPARE(expected.size(), 4);
+    QStringList seen;
+    QVERIFY(db.selectEach(select, {QString("false"), QString("false")}, [&](const MDatabaseManager::Row &row) {
+        seen << row.text(0) + '|' + QString::number(row.number(1)) + '|' + row.text(1);
+        return true;
+    }));
+    QCOMPARE(seen, expected);
+    QCOMPARE(seen.first().section('|', 0, 0), QString("/p/it's; drop.png"));
+
+    int visits = 0;
+    QVERIFY(db.selectEach(select, {QString("false"), QString("false")}, [&](const MDatabaseManager::Row &) {
+        return ++visits < 2;
+    }));
+    QCOMPARE(visits, 2);
+
+    visits = 0;
+    QVERIFY(!db.selectEach("select nothing from nowhere", {}, [&](const MDatabaseManager::Row &) {
+        ++visits;
+        return true;
+    }));
+    QCOMPARE(visits, 0);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseManager)
