@@ -265,6 +265,20 @@ void bindSqlite(sqlite3_stmt *stmt, int index, const QVariant &value)
     }
 }
 
+// The statement prepared on the connection's handle; null, with SQLite's reason logged, when
+// it is refused.
+sqlite3_stmt *prepareOnHandle(sqlite3 *db, const QString &statement)
+{
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray sql = statement.toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &stmt, nullptr) != SQLITE_OK) {
+        MLOG_DEBUG() << sqlite3_errmsg(db);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    return stmt;
+}
+
 // A column as the Qt driver's value would read as text: whole numbers in decimal, fractions
 // as a double's text, "" for NULL.
 QString columnText(sqlite3_stmt *stmt, int column)
@@ -320,13 +334,9 @@ bool MDatabaseManager::selectEach(const QString &sql, const QVariantList &values
                 break;
         return ok;
     }
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v2(db, text.constData(), text.size(), &stmt, nullptr) != SQLITE_OK) {
-        MLOG_DEBUG() << sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
+    sqlite3_stmt *stmt = prepareOnHandle(db, sql);
+    if (!stmt)
         return false;
-    }
     for (int i = 0; i < values.size(); ++i)
         bindSqlite(stmt, i + 1, boundValue(values.at(i)));
     row.m_stmt = stmt;
@@ -348,13 +358,9 @@ bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode
                                         std::initializer_list<int> columns,
                                         const QString &separator)
 {
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray sql = statement.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), sql.size(), &stmt, nullptr) != SQLITE_OK) {
-        MLOG_DEBUG() << sqlite3_errmsg(db);
-        sqlite3_finalize(stmt);
+    sqlite3_stmt *stmt = prepareOnHandle(db, statement);
+    if (!stmt)
         return false;
-    }
     for (const auto &bind : binds) {
         const QByteArray name = QByteArray(":") + bind.first;
         const int index = sqlite3_bind_parameter_index(stmt, name.constData());

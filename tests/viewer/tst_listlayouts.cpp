@@ -56,6 +56,23 @@ private:
         }
         QWidget window;
     };
+    // A list layout on show whose item has three sub-items, so the lever and its menu work.
+    // The menu's slides run on wall-clock animations: on a loaded machine they end late.
+    static constexpr int kSlideWaitMs = 20000;
+    struct MenuStage {
+        MenuStage()
+            : stage(3)
+            , layout(&stage.window)
+            , shown(item(QStringLiteral("<p>x</p>"), QStringLiteral("true")))
+        {
+            layout.show();
+            layout.showItem(&shown);
+            layout.parseList(QStringLiteral("u"), subItemReply(3));
+        }
+        Stage stage;
+        ContView_ver layout;
+        ContItemInfo shown;
+    };
     static ContItemInfo item(const QString &html, const QString &lower = QString())
     {
         ContItemInfo i;
@@ -238,14 +255,8 @@ void TestListLayouts::headerIsPlainText()
 
 void TestListLayouts::leverOpensTheMenu()
 {
-    // The slides run on wall-clock animations: on a loaded machine they end late.
-    const int kSlideWaitMs = 20000;
-    Stage stage(3);
-    ContView_ver layout(&stage.window);
-    layout.show();
-    ContItemInfo i = item(QStringLiteral("<p>x</p>"), QStringLiteral("true"));
-    layout.showItem(&i);
-    layout.parseList(QStringLiteral("u"), subItemReply(3));
+    MenuStage menuStage;
+    ContView_ver &layout = menuStage.layout;
     QTRY_VERIFY(layout.childMenu()->isHidden());
     QCOMPARE(layout.switchButton()->frameCount(), 5);
 
@@ -266,13 +277,8 @@ void TestListLayouts::leverOpensTheMenu()
 
 void TestListLayouts::escapeWhileSlidingInSendsTheMenuBack()
 {
-    const int kSlideWaitMs = 20000;
-    Stage stage(3);
-    ContView_ver layout(&stage.window);
-    layout.show();
-    ContItemInfo i = item(QStringLiteral("<p>x</p>"), QStringLiteral("true"));
-    layout.showItem(&i);
-    layout.parseList(QStringLiteral("u"), subItemReply(3));
+    MenuStage menuStage;
+    ContView_ver &layout = menuStage.layout;
     QTRY_VERIFY(layout.childMenu()->isHidden());
 
     ChildMenuVer *menu = layout.childMenu();
