@@ -25,6 +25,11 @@ ExamQuestionWindow::ExamQuestionWindow(const Look &look, QWidget *parent, const 
     m_sideMargin = large ? look.sideMargin : look.sideMargin * m_sx;
     m_topMargin = large ? look.topMargin : look.topMargin * m_sy;
     m_currentNumber = 1;
+    m_pauseTimer = new QTimer(this);
+    m_pauseTimer->setObjectName(QStringLiteral("movePause"));
+    m_pauseTimer->setSingleShot(true);
+    m_pauseTimer->setInterval(100);
+    connect(m_pauseTimer, &QTimer::timeout, this, &ExamQuestionWindow::delayQs_slots);
 }
 
 MCButton *ExamQuestionWindow::button(const QString &name) const
@@ -71,12 +76,18 @@ void ExamQuestionWindow::showQuestion(int n)
     holdClock();
     m_shownNumber = 0;
     m_pendingPicture.clear();   // a question left while it waited for its picture waits no more
-    m_manager->showStatus(QuestionViewMge::Loading);
+    // The loading text shows only when there is something to wait for: a question already at
+    // hand replaces the one on show at once, without blanking the question area in between.
+    const bool atHand = m_questions.contains(n);
+    if (!atHand)
+        m_manager->showStatus(QuestionViewMge::Loading);
     QString picture;
     QPointer<ExamQuestionWindow> self(this);
     const bool loaded = loadQuestion(n, &picture);
     if (!self || turn != m_showTurn)
         return;   // closed, or overtaken by a later move during the wait
+    if (loaded && !picture.isEmpty() && atHand)
+        m_manager->showStatus(QuestionViewMge::Loading);
     if (loaded && picture.isEmpty()) {
         setFocus(Qt::OtherFocusReason);
         QuestionObj question = m_questions.value(n);
@@ -195,12 +206,27 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         if (!self)
             return;
     }
-    QTimer::singleShot(100, this, &ExamQuestionWindow::delayQs_slots);
+    // Each commit moves on once after its pause; commits in quick succession queue their moves.
+    ++m_pendingMoves;
+    if (!m_pauseTimer->isActive())
+        m_pauseTimer->start();
 }
 
 void ExamQuestionWindow::delayQs_slots()
 {
+    // Called by the pause or in its place: either way one waiting move is made.
+    if (m_pendingMoves > 0 && --m_pendingMoves > 0)
+        m_pauseTimer->start();
+    else
+        m_pauseTimer->stop();
     nextQuestion_slots(true);
+}
+
+void ExamQuestionWindow::cancelPendingMoves()
+{
+    // The pupil chose where to go: a move still waiting from a commit would take them away.
+    m_pendingMoves = 0;
+    m_pauseTimer->stop();
 }
 
 void ExamQuestionWindow::nextQuestion_slots(bool forward)
@@ -227,6 +253,7 @@ void ExamQuestionWindow::nextQuestion_slots(bool forward)
 
 void ExamQuestionWindow::selQs_slots(int index)
 {
+    cancelPendingMoves();
     storeTimeLeft();
     showQuestion(index + 1);
 }
@@ -257,9 +284,11 @@ void ExamQuestionWindow::runButton(const QString &name)
 {
     const int count = m_plan.count.toInt();
     if (name == QLatin1String("next")) {
+        cancelPendingMoves();
         playSound(ButtonClick);
         showQuestion(m_currentNumber + 1 > count ? 1 : m_currentNumber + 1);
     } else if (name == QLatin1String("previous")) {
+        cancelPendingMoves();
         playSound(ButtonClick);
         showQuestion(m_currentNumber - 1 > 0 ? m_currentNumber - 1 : count);
     } else if (name == QLatin1String("pause")) {
@@ -370,6 +399,7 @@ void ExamQuestionWindow::quitOper_slots(int code)
 
 void ExamQuestionWindow::restartExam()
 {
+    cancelPendingMoves();
     m_boardMarked = 0;
     for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
         it->answered = QStringLiteral("false");

@@ -12,6 +12,7 @@ class MCButton;
 class MQsListWid;
 class MTimerClock;
 class QLabel;
+class QTimer;
 class QuestionViewMge;
 
 class ExamQuestionWindow : public ExamQuestionAbs
@@ -97,4 +98,7 @@ private:
     int m_showTurn = 0;          // each showQuestion's own turn: a later one overtakes it
     bool m_clockPaused = false;
     int m_boardMarked = 0;       // the question marked as on show; 0: mark every button
+    QTimer *m_pauseTimer = nullptr;   // the pause after a commit, before its move
+    int m_pendingMoves = 0;           // commits whose move has not been made yet
+    void cancelPendingMoves();
 };

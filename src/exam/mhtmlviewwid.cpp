@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimer>
@@ -76,6 +77,9 @@ MHTmlViewWid::MHTmlViewWid(QWidget *parent)
 {
     m_loadTimer->setSingleShot(true);
     connect(m_loadTimer, &QTimer::timeout, this, &MHTmlViewWid::loadDone_slots);
+    // The content starts at the top left and flows by the width only: fitting the height to
+    // the content (done while painting) repaints nothing again; a new width does (below).
+    setAttribute(Qt::WA_StaticContents);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         m_sx = float(screen->geometry().width() / 1200.0);
         m_sy = float(screen->geometry().height() / 720.0);
@@ -379,6 +383,8 @@ void MHTmlViewWid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_relayout = true;
+    if (event->oldSize().width() != width())
+        update();
     emit resize_signals(size());
 }
 

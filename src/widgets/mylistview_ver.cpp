@@ -39,6 +39,7 @@ MyListView_ver::MyListView_ver(QWidget *parent) : MyListViewAbs(parent)
 {
     m_scrollBar = verticalScrollBar();
     m_holder = new QWidget(m_content);
+    m_holder->setAttribute(Qt::WA_StaticContents);   // as the content: a bare container
     m_barHideTimer = new QTimer(this);
     m_barHideTimer->setSingleShot(true);
     connect(m_barHideTimer, &QTimer::timeout, this, &MyListView_ver::scrollTimeout_slots);

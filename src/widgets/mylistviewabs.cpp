@@ -23,6 +23,9 @@ MyListViewAbs::MyListViewAbs(QWidget *parent) : QScrollArea(parent)
     connect(m_timeLine, &QTimeLine::finished, this, &MyListViewAbs::timelineFinish_slots);
 
     m_content = new QWidget;
+    // A container that paints nothing of its own: growing or shrinking it with its items
+    // repaints only what it uncovers, not every item again.
+    m_content->setAttribute(Qt::WA_StaticContents);
     setWidget(m_content);
     QPalette p = palette();
     p.setBrush(QPalette::Window, Qt::transparent);

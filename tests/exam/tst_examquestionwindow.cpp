@@ -12,6 +12,7 @@
 #include "mqspauseclew.h"
 #include "mqsquitclew.h"
 #include "mqsmorestatubtn.h"
+#include "questionview.h"
 #include "mtimerclock.h"
 #include "practicedatamag.h"
 #include "questionviewmge.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +67,8 @@ private slots:
     void moves();
     void backwardFromFirstStoresTimeOnly();
     void secondCommitIsNotJudgedButMovesAgain();
+    void chosenMoveEndsThePause();
+    void questionAtHandReplacesTheShownOne();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
     void quitClosesAtOnceWhenNothingIsOpen_data();
@@ -226,6 +230,67 @@ void TestExamQuestionWindow::secondCommitIsNotJudgedButMovesAgain()
     QCOMPARE(m_facade->callNames().count("playAvdio"), 1);
     // Two moves: to 3, then on to 4.
     QTRY_COMPARE(w->shownNumber(), 4);
+}
+
+void TestExamQuestionWindow::chosenMoveEndsThePause()
+{
+    ProbeWindow *w = startedWindow(5);
+    QVERIFY(w);
+    auto *pause = w->findChild<QTimer *>(QStringLiteral("movePause"));
+    QVERIFY(pause);
+    // The pause's own move, made at once in its place, leaves nothing waiting behind it.
+    w->showQuestion(1);
+    w->commitAnswer_slots("A");
+    QVERIFY(pause->isActive());
+    w->delayQs_slots();
+    QCOMPARE(w->shownNumber(), 2);
+    QVERIFY(!pause->isActive());
+    // Two quick commits wait for two moves; the first made leaves the second waiting.
+    w->commitAnswer_slots("A");
+    w->commitAnswer_slots("B");
+    w->delayQs_slots();
+    QCOMPARE(w->shownNumber(), 3);
+    QVERIFY(pause->isActive());
+    // A question chosen on the board during the pause is where the pupil stays.
+    w->selQs_slots(4);
+    QCOMPARE(w->shownNumber(), 5);
+    QVERIFY(!pause->isActive());
+    w->commitAnswer_slots("A");
+    w->button("previous")->click();
+    QCOMPARE(w->shownNumber(), 4);
+    QVERIFY(!pause->isActive());
+}
+
+namespace {
+struct HideCounter : QObject {
+    int hides = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+} // namespace
+
+void TestExamQuestionWindow::questionAtHandReplacesTheShownOne()
+{
+    ProbeWindow *w = startedWindow(5);
+    QVERIFY(w);
+    QuestionView *view = w->viewManager()->view();
+    QVERIFY(view);
+    HideCounter counter;
+    view->installEventFilter(&counter);
+    // Every question is at hand: the area is never blanked for a loading text in between.
+    w->showQuestion(3);
+    QCOMPARE(w->shownNumber(), 3);
+    QCOMPARE(counter.hides, 0);
+    QVERIFY(view->isVisible());
+    QVERIFY(w->viewManager()->statusText().isEmpty());
+    w->button("next")->click();
+    QCOMPARE(w->shownNumber(), 4);
+    QCOMPARE(counter.hides, 0);
+    view->removeEventFilter(&counter);
 }
 
 void TestExamQuestionWindow::reExamRightAnswerCorrectsIt_data()

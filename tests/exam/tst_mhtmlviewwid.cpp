@@ -78,6 +78,7 @@ private slots:
     void narrowViewFinishesItsPaint();
     void loadDoneOncePerContentAndReset();
     void arrivingPictureTakesItsSize();
+    void onlyANewWidthRepaintsTheText();
 };
 
 void TestMHTmlViewWid::elements_data()
@@ -300,4 +301,40 @@ void TestMHTmlViewWid::arrivingPictureTakesItsSize()
 }
 
 QTEST_MAIN(TestMHTmlViewWid)
+namespace {
+// The union of the regions a widget is asked to paint.
+struct PaintRegions : QObject {
+    QRegion painted;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+} // namespace
+
+void TestMHTmlViewWid::onlyANewWidthRepaintsTheText()
+{
+    QWidget host;
+    host.resize(800, 600);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(600, 300);
+    view->setHtml(QStringLiteral("<p>第一题 the first line of a question</p>"), QStringLiteral("1"));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    PaintRegions spy;
+    view->installEventFilter(&spy);
+    // A taller view (the content fits its height when painted) paints the new strip only.
+    view->resize(600, view->height() + 40);
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    QVERIFY(!spy.painted.contains(QPoint(20, 20)));
+    // A new width flows the text again: all of it is painted.
+    spy.painted = QRegion();
+    view->resize(500, view->height());
+    QTRY_VERIFY(spy.painted.contains(QPoint(20, 20)));
+    QVERIFY(spy.painted.contains(QRect(0, 0, 500, view->height() / 2)));
+}
+
 #include "tst_mhtmlviewwid.moc"
