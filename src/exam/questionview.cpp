@@ -9,6 +9,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -35,6 +38,54 @@ public:
         setOpenExternalLinks(false);
     }
     QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+// The Submit button floats over the question, so it is repainted with every question shown
+// under it. Its styled look (a stretched frame picture and bold text) is drawn once per state
+// and kept; later paints copy it.
+class SubmitButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("%1x%2@%3|%4%5%6|%7|%8")
+                                .arg(width()).arg(height()).arg(ratio)
+                                .arg(int(isDown())).arg(int(isEnabled())).arg(int(underMouse()))
+                                .arg(text(), font().key());
+        if (key != m_key) {
+            QPixmap look(size() * ratio);
+            look.setDevicePixelRatio(ratio);
+            look.fill(Qt::transparent);
+            // What the button's own paint draws, drawn into the kept picture.
+            QStylePainter painter(&look, this);
+            painter.setFont(font());
+            painter.setPen(palette().color(foregroundRole()));
+            QStyleOptionButton option;
+            initStyleOption(&option);
+            painter.drawControl(QStyle::CE_PushButton, option);
+            painter.end();
+            m_look = look;
+            m_key = key;
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, m_look);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        // A new style sheet or palette may change the look without changing the key.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+            m_key.clear();
+        QPushButton::changeEvent(event);
+    }
+
+private:
+    QPixmap m_look;
+    QString m_key;
 };
 } // namespace
 
@@ -115,7 +166,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     m_list->addItem(m_browser);
     m_browser->hide();
 
-    m_submit = new QPushButton(tr("Submit"), this);
+    m_submit = new SubmitButton(tr("Submit"), this);
     m_submit->setFocusPolicy(Qt::NoFocus);
     m_submit->resize(QSize(188, 51).scaled(QSize(100000, qMax(1, int(51 * m_sy))), Qt::KeepAspectRatio));
     const QString size = QString::number(px + 3);

@@ -58,6 +58,7 @@ private slots:
     void statusCodes();
     void statusTextPlacement();
     void beforeFirstQuestionNothingHappens();
+    void submitKeepsItsStyledLook();
 
 private:
     bool showQuestion(const QuestionObj &q);
@@ -327,4 +328,36 @@ void TestQuestionViewMge::beforeFirstQuestionNothingHappens()
 }
 
 QTEST_MAIN(TestQuestionViewMge)
+void TestQuestionViewMge::submitKeepsItsStyledLook()
+{
+    QVERIFY(showQuestion(question("0", "<p>1 + 1 = ?</p>")));
+    QPushButton *submit = m_mge->view()->submitButton();
+    // A plain button with the same style sheet, text, font and size beside it in the view.
+    auto *plain = new QPushButton(submit->text(), submit->parentWidget());
+    plain->setStyleSheet(submit->styleSheet());
+    plain->setFont(submit->font());
+    plain->resize(submit->size());
+    const auto same = [&] { return submit->grab().toImage() == plain->grab().toImage(); };
+    QVERIFY(same());
+    QVERIFY(same());   // the kept look, copied
+    submit->setDown(true);
+    plain->setDown(true);
+    QVERIFY(same());   // the pressed picture
+    submit->setDown(false);
+    plain->setDown(false);
+    submit->setText(QStringLiteral("提交答案"));
+    plain->setText(QStringLiteral("提交答案"));
+    QVERIFY(same());
+    submit->resize(submit->width() + 30, submit->height());
+    plain->resize(submit->size());
+    QVERIFY(same());
+    // Another colour, the same font: only the new style sheet tells the look has changed.
+    const QString sheet = submit->styleSheet().replace(QStringLiteral("color:white"), QStringLiteral("color:yellow"));
+    QVERIFY(sheet != submit->styleSheet());
+    submit->setStyleSheet(sheet);
+    plain->setStyleSheet(sheet);
+    QVERIFY(same());
+    delete plain;
+}
+
 #include "tst_questionviewmge.moc"
