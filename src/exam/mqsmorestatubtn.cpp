@@ -18,9 +18,9 @@ MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
 void MQsMoreStatuBtn::setNumber(const QString &text)
 {
     m_number = text;
-    buildPictures();
+    m_picturesBuilt = false;
     m_status = 3;
-    m_picture = m_pictures.value(3);
+    m_shownStatus = 3;
     update();
 }
 
@@ -29,10 +29,17 @@ void MQsMoreStatuBtn::setStatus(int status)
     if (status == m_status)
         return;
     m_status = status;
-    if (status >= 0 && status < m_pictures.size()) {
-        m_picture = m_pictures.at(status);
+    if (status >= 0 && status < 4) {
+        m_shownStatus = status;
         update();
     }
+}
+
+const QPixmap &MQsMoreStatuBtn::currentPicture() const
+{
+    if (!m_picturesBuilt)
+        buildPictures();
+    return m_pictures.at(m_shownStatus);
 }
 
 QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
@@ -52,14 +59,15 @@ QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
     return picture;
 }
 
-void MQsMoreStatuBtn::buildPictures()
+void MQsMoreStatuBtn::buildPictures() const
 {
     m_pictures.clear();
-    if (width() <= 0 || height() <= 0) {
-        // Not sized yet: the pictures are built at the first resize.
+    if (width() <= 0 || height() <= 0 || m_number.isEmpty()) {
+        // Not sized or numbered yet: built again once it is.
         m_pictures.resize(4);
         return;
     }
+    m_picturesBuilt = true;
     QPixmap current;
     QPixmap normal;
     if (m_style == 0) {
@@ -79,7 +87,7 @@ void MQsMoreStatuBtn::buildPictures()
                << scaledPicture(QStringLiteral("bad.png")) << normal;
 }
 
-void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const QString &suffix)
+void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const QString &suffix) const
 {
     if (target.isNull())
         return;
@@ -103,24 +111,22 @@ void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const Q
 void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
-    if (m_number.isEmpty())
-        return;
-    buildPictures();
-    m_picture = m_pictures.value(m_status);
+    m_picturesBuilt = false;
 }
 
 void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
 {
-    if (m_picture.isNull())
+    const QPixmap &picture = currentPicture();
+    if (picture.isNull())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (isDown()) {
         const int w = width() / 6 * 5;
         const int h = width() > 0 ? w * height() / width() : 0;
-        painter.drawPixmap(QRect((width() - w) / 2, (height() - h) / 2, w, h), m_picture);
+        painter.drawPixmap(QRect((width() - w) / 2, (height() - h) / 2, w, h), picture);
     } else {
-        painter.drawPixmap((width() - m_picture.width()) / 2, (height() - m_picture.height()) / 2, m_picture);
+        painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
     }
     if (m_style == 0 && !m_lastInRow) {
         painter.setPen(QColor(210, 210, 210));

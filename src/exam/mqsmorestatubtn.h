@@ -21,24 +21,27 @@ public:
     void setScale(float scale) { m_scale = scale; }
     void setLastInRow(bool last) { m_lastInRow = last; }
     bool isLastInRow() const { return m_lastInRow; }
-    const QPixmap &currentPicture() const { return m_picture; }
+    // The picture of the status shown, drawn when first needed (a long board paints only the
+    // buttons in sight).
+    const QPixmap &currentPicture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildPictures();
-    void renderNumber(QPixmap &target, const QString &text, const QString &suffix);
+    void buildPictures() const;
+    void renderNumber(QPixmap &target, const QString &text, const QString &suffix) const;
     QPixmap scaledPicture(const QString &file) const;
 
     int m_style;
     QString m_imageFolder;
     QString m_digitFolder;
-    QVector<QPixmap> m_pictures;
-    QPixmap m_picture;
+    mutable QVector<QPixmap> m_pictures;
+    mutable bool m_picturesBuilt = false;
     QString m_number;
     int m_status = 3;
+    int m_shownStatus = 3;   // the last status with a picture (0 to 3)
     float m_scale = 0;
     bool m_lastInRow = false;
 };
