@@ -176,6 +176,7 @@ void ExamQuestionAbs::setBackground(const QString &path)
         // A picture without transparency covers the whole window: nothing under it is painted.
         setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
         update();
+        backgroundChanged();
         return;
     }
     // A large screen keeps the corners at their own size: only edges and centre stretch.
@@ -202,6 +203,7 @@ void ExamQuestionAbs::setBackground(const QString &path)
     m_background = canvas;
     setAttribute(Qt::WA_OpaquePaintEvent, false);   // the canvas starts transparent
     update();
+    backgroundChanged();
 }
 
 void ExamQuestionAbs::paintEvent(QPaintEvent *event)

@@ -96,6 +96,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Called after setBackground has set a new picture.
+    virtual void backgroundChanged() {}
     MContentActions *facade() const { return m_facade; }
     // The pictures whose download has ended: their questions are shown without waiting again.
     bool pictureSettled(const QString &url) const { return m_settledPictures.contains(url); }

@@ -63,6 +63,7 @@ public slots:
     void quitOper_slots(int code);
 
 protected:
+    void backgroundChanged() override;
     MCButton *createOperatorBtn(const QString &picture, const QSize &size);
 
 private:
@@ -81,6 +82,7 @@ private:
     void markBoard();
     int boardStatus(int number) const;
     void holdClock();
+    void composePanel();
     QWidget *openAnalysisBox() const;
 
     Look m_look;
@@ -92,6 +94,7 @@ private:
     MQsListWid *m_board = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_leftPanel = nullptr;
+    QPixmap m_panelPicture;      // the left panel's own picture at the panel's size
     QLabel *m_separator = nullptr;
     MCButton *m_handWrite = nullptr;
     int m_shownNumber = 0;

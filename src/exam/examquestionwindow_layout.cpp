@@ -10,6 +10,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmapCache>
 
 namespace {
@@ -146,8 +147,8 @@ void ExamQuestionWindow::buildColumn()
                                                  m_leftPanel->size());
         // The picture has the panel's size: drawn as the label's picture it is copied, where
         // a background brush would be tiled (the board's marks repaint it at every question).
-        if (!block.isNull())
-            m_leftPanel->setPixmap(block);
+        m_panelPicture = block;
+        composePanel();
         m_leftPanel->show();
         m_clock = new MTimerClock(style, m_leftPanel);
         m_clock->resize(m_leftPanel->width(), int(80 * m_sy));
@@ -165,6 +166,33 @@ void ExamQuestionWindow::buildColumn()
     connect(m_board, &MQsListWid::selQs_signals, this, &ExamQuestionWindow::selQs_slots);
     m_clock->show();
     m_board->show();
+}
+
+void ExamQuestionWindow::composePanel()
+{
+    if (!m_leftPanel || m_panelPicture.isNull())
+        return;
+    // Over a plain window-sized background the panel shows that background through its
+    // transparent parts: drawn once onto its part of the background, the panel paints every
+    // pixel itself, and the clock and board marks repaint without the window under them.
+    const QPixmap &under = background();
+    const QRect area = m_leftPanel->geometry();
+    if (under.isNull() || under.hasAlphaChannel() || under.size() != size() || !rect().contains(area)) {
+        m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
+        m_leftPanel->setPixmap(m_panelPicture);
+        return;
+    }
+    QPixmap composed = under.copy(area);
+    QPainter painter(&composed);
+    painter.drawPixmap(0, 0, m_panelPicture);
+    painter.end();
+    m_leftPanel->setPixmap(composed);
+    m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, true);
+}
+
+void ExamQuestionWindow::backgroundChanged()
+{
+    composePanel();
 }
 
 void ExamQuestionWindow::buildQuestionArea(int top)

@@ -19,6 +19,8 @@
 #include "serviceenvironment.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -69,6 +71,7 @@ private slots:
     void secondCommitIsNotJudgedButMovesAgain();
     void chosenMoveEndsThePause();
     void questionAtHandReplacesTheShownOne();
+    void panelShowsTheBackgroundItLiesOn();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
     void quitClosesAtOnceWhenNothingIsOpen_data();
@@ -291,6 +294,41 @@ void TestExamQuestionWindow::questionAtHandReplacesTheShownOne()
     QCOMPARE(w->shownNumber(), 4);
     QCOMPARE(counter.hides, 0);
     view->removeEventFilter(&counter);
+}
+
+// The left panel (its clock and board hidden) as drawn over the given window background.
+QImage expectedPanel(const QPixmap &background, const QRect &area, const QString &panelFile)
+{
+    QImage expected = background.copy(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    painter.drawPixmap(0, 0, QPixmap(panelFile).scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return expected;
+}
+
+void TestExamQuestionWindow::panelShowsTheBackgroundItLiesOn()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    auto *panel = w->findChild<QLabel *>(QStringLiteral("leftPanel"));
+    QVERIFY(panel);
+    for (QWidget *child : panel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
+    const QString panelFile = w->imageFolder() + QStringLiteral("leftArea_block_Bg.png");
+    const auto shown = [&] {
+        return w->grab(panel->geometry()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
+    // A new background: the panel shows the new one through its transparent parts.
+    QImage stripes(w->size(), QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 7 + y / 5) % 2 ? qRgb(200, 40, 40) : qRgb(30, 90, 160));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("stripes.png"));
+    QVERIFY(stripes.save(file));
+    w->setBackground(file);
+    QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
 }
 
 void TestExamQuestionWindow::reExamRightAnswerCorrectsIt_data()
