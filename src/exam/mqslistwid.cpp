@@ -4,7 +4,10 @@
 #include "mthememanage.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 MQsListWid::MQsListWid(int style, float sx, float sy, QWidget *parent)
     : QWidget(parent)
@@ -114,7 +117,7 @@ void MQsListWid::layoutButtons(int top)
     }
 }
 
-void MQsListWid::paintEvent(QPaintEvent *)
+void MQsListWid::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -130,20 +133,25 @@ void MQsListWid::paintEvent(QPaintEvent *)
     painter.setFont(textFont);
     const QFontMetrics fm(textFont);
     const int baseline = topOffset + fm.height();
-    auto write = [&](const QString &text, const QColor &colour) {
-        painter.setPen(colour);
-        painter.drawText(x, baseline, text);
-        x += fm.horizontalAdvance(text);
-    };
-    write(m_scoreLabel + QStringLiteral(":"), Qt::black);
-    write(m_scoreText, Qt::red);
-    x += int(20 * m_sx);
-    write(m_timeLabel + QStringLiteral(":"), Qt::black);
-    bool isNumber = false;
-    const int seconds = m_timeText.toInt(&isNumber);
-    write(isNumber ? formatDuration(seconds) : m_timeText, Qt::red);
-
     const int lineY = baseline + int(10 * m_sy);
+    // The score and time line is written only when it is to be repainted: a button marked
+    // below it repaints the board under that button alone.
+    const int textBottom = std::max(lineY, baseline + fm.descent()) + 2;
+    if (event->region().intersects(QRect(0, 0, width(), textBottom))) {
+        auto write = [&](const QString &text, const QColor &colour) {
+            painter.setPen(colour);
+            painter.drawText(x, baseline, text);
+            x += fm.horizontalAdvance(text);
+        };
+        write(m_scoreLabel + QStringLiteral(":"), Qt::black);
+        write(m_scoreText, Qt::red);
+        x += int(20 * m_sx);
+        write(m_timeLabel + QStringLiteral(":"), Qt::black);
+        bool isNumber = false;
+        const int seconds = m_timeText.toInt(&isNumber);
+        write(isNumber ? formatDuration(seconds) : m_timeText, Qt::red);
+    }
+
     const int right = width() - left;
     if (m_style == 1) {
         painter.setPen(Qt::black);

@@ -192,7 +192,11 @@ void QuestionView::setResourcePath(const QString &path)
 
 void QuestionView::setQuestion(const QuestionObj &question, int kind)
 {
-    resetView();
+    // The leaving question is reset as resetView does, except that Submit, shown again below
+    // for an open question, is not hidden in between. The text view is: its new size reaches
+    // the layout when it is shown again, after the new question's kind is known.
+    m_html->hide();
+    clearContent(false);
     m_question = question;
     m_kind = kind;
     m_html->show();
@@ -229,13 +233,19 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
 void QuestionView::resetView()
 {
     m_html->hide();
+    clearContent(true);
+}
+
+void QuestionView::clearContent(bool hideSubmit)
+{
     if (!m_html->isLoadDone())
         return;
     m_list->resetList();
     if (m_kind == ChoiceKind)
         layoutChoices(false, m_html->y() + m_html->height());
     m_html->resetView();
-    m_submit->hide();
+    if (hideSubmit)
+        m_submit->hide();
 }
 
 int QuestionView::firstChoiceX() const

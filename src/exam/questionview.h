@@ -64,6 +64,7 @@ protected:
 
 private:
     QStringList givenAnswers() const;
+    void clearContent(bool hideSubmit);
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);
     int firstChoiceX() const;
