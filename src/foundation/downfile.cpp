@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -149,6 +150,9 @@ QNetworkReply::NetworkError DownFile::fetchInto(MTransferFetch &fetch, const Dow
                                                 bool *aborted)
 {
     *aborted = false;
+    // The folder may have gone since the worker was given it (a new installation clears its
+    // data folder): made again, so the picture is not lost for want of it.
+    QDir().mkpath(QFileInfo(task.savePath).absolutePath());
     QSaveFile file(task.savePath);
     if (!file.open(QIODevice::WriteOnly)) {
         qDebug().noquote() << "DownFile: cannot write" << task.savePath;

@@ -53,6 +53,7 @@ private slots:
     void cleanup();
     void queueOrderAndDeduplication();
     void cachedFileIsNotFetched();
+    void removedFolderIsMadeAgain();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
     void redirectProbe_data();
@@ -123,6 +124,25 @@ void TestDownFile::queueOrderAndDeduplication()
              QString("http127.0.0.1%1pica.png?delay=100").arg(m_service->port()));
 }
 
+void TestDownFile::removedFolderIsMadeAgain()
+{
+    // The data folder of a new installation may be cleared after the worker was given its
+    // folder: the picture is still saved, in a folder made again.
+    const QString folder = m_dir->filePath("data/pictures");
+    QVERIFY(QDir().mkpath(folder));
+    DownFile worker;
+    worker.setDefaultDir(folder);
+    QVERIFY(QDir(m_dir->filePath("data")).removeRecursively());
+    Collector got(&worker);
+    worker.addDownloadTask(url("/pic/after.png"), false);
+    QVERIFY(got.waitFor(1));
+    QCOMPARE(got.reports.first().error, 0);
+    QFile saved(got.reports.first().savePath);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), bodyFor("/pic/after.png"));
+    QCOMPARE(QFileInfo(saved).absolutePath(), QFileInfo(folder).absoluteFilePath());
+}
+
 void TestDownFile::cachedFileIsNotFetched()
 {
     DownFile worker;
@@ -166,7 +186,9 @@ void TestDownFile::failuresLeaveNoFile()
     m_service->routeFailures(QString());
     m_service->route("GET", "/loop.png", LoopbackService::Reply::redirect("http://127.0.0.1:1/x.png", 307));
 
-    const QString folder = writable ? m_cache : m_dir->filePath("no/such/folder");
+    // A file where the folder should be: the folder can be neither found nor made.
+    QVERIFY(m_dir->writeFile("blocked", "a file"));
+    const QString folder = writable ? m_cache : m_dir->filePath("blocked/folder");
     DownFile worker;
     worker.setDefaultDir(folder);
     Collector got(&worker);
