@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const int kFirstPollMs = 100;
 const int kNextPollMs = 30;
@@ -484,6 +486,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
     int x = kLeft;
     int y = lineH;
     int extra = 0;
+    int widgetsBottom = 0;   // the lowest edge of the fields and pictures placed
     bool atLineStart = false;
     enum { Normal, Sub, Sup, Bold } mode = Normal;
     auto newLine = [&]() {
@@ -573,6 +576,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                 widget->move(x, top);
             }
             x = widget->x() + widget->width();
+            widgetsBottom = std::max(widgetsBottom, widget->y() + widget->height());
             const bool breakFollows = e + 1 < m_elements.size()
                 && m_elements.at(e + 1).kind == HtmlElementObj::LineBreak;
             if (breakFollows) {
@@ -583,6 +587,9 @@ void MHTmlViewWid::drawContent(QPainter &painter)
             }
         }
     }
-    if (y != height())
-        resize(width(), y + painter.fontMetrics().height());
+    // The view ends below its last line of text and below every field and picture: a picture
+    // that ends the content (no line after it) is not cut off.
+    const int bottom = std::max(y + painter.fontMetrics().height(), widgetsBottom);
+    if (bottom != height())
+        resize(width(), bottom);
 }

@@ -79,6 +79,8 @@ private slots:
     void loadDoneOncePerContentAndReset();
     void arrivingPictureTakesItsSize();
     void onlyANewWidthRepaintsTheText();
+    void viewHoldsEveryPicture_data();
+    void viewHoldsEveryPicture();
 };
 
 void TestMHTmlViewWid::elements_data()
@@ -335,6 +337,35 @@ void TestMHTmlViewWid::onlyANewWidthRepaintsTheText()
     view->resize(500, view->height());
     QTRY_VERIFY(spy.painted.contains(QPoint(20, 20)));
     QVERIFY(spy.painted.contains(QRect(0, 0, 500, view->height() / 2)));
+}
+
+void TestMHTmlViewWid::viewHoldsEveryPicture_data()
+{
+    QTest::addColumn<QString>("html");
+    const QString picture = QStringLiteral("<img src=\"http://pics.example.org/map.png\" width=\"300\" height=\"200\">");
+    QTest::newRow("picture ends the content") << QStringLiteral("看地图：") + picture;
+    QTest::newRow("text after the picture") << picture + QStringLiteral(" 在这里");
+    QTest::newRow("break after the picture") << QStringLiteral("<p>看：") + picture + QStringLiteral("</p>");
+    QTest::newRow("two pictures on one line") << QStringLiteral("a") + picture + QStringLiteral("b") + picture;
+    QTest::newRow("field ends the content") << QStringLiteral("答：<textarea rows=\"6\"></textarea>");
+}
+
+void TestMHTmlViewWid::viewHoldsEveryPicture()
+{
+    QFETCH(QString, html);
+    QWidget host;
+    host.resize(900, 700);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(900, 100);
+    view->setHtml(html, QStringLiteral("1"));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    QVERIFY(!view->elementWidgets().isEmpty());
+    for (QWidget *widget : view->elementWidgets())
+        QVERIFY2(widget->geometry().bottom() < view->height(),
+                 qPrintable(QStringLiteral("%1 ends at %2, the view at %3").arg(widget->metaObject()->className())
+                                .arg(widget->geometry().bottom()).arg(view->height())));
 }
 
 #include "tst_mhtmlviewwid.moc"
