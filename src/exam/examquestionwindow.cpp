@@ -292,6 +292,7 @@ void ExamQuestionWindow::runButton(const QString &name)
         playSound(ButtonClick);
         showQuestion(m_currentNumber - 1 > 0 ? m_currentNumber - 1 : count);
     } else if (name == QLatin1String("pause")) {
+        cancelPendingMoves();   // no move (and no clock started by it) behind the prompt
         playSound(ButtonClick);
         m_clockPaused = m_clock && m_clock->isRunning();
         holdClock();

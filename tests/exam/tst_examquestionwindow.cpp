@@ -262,6 +262,12 @@ void TestExamQuestionWindow::chosenMoveEndsThePause()
     w->button("previous")->click();
     QCOMPARE(w->shownNumber(), 4);
     QVERIFY(!pause->isActive());
+    // Pausing right after a commit: the question and its stopped clock stay behind the prompt.
+    w->commitAnswer_slots("B");
+    w->button("pause")->click();
+    QVERIFY(!pause->isActive());
+    QCOMPARE(w->shownNumber(), 4);
+    QVERIFY(!w->clock()->isRunning());
 }
 
 namespace {
