@@ -40,36 +40,41 @@ public:
     QVariant loadResource(int, const QUrl &) override { return QVariant(); }
 };
 
-// The Submit button floats over the question, so it is repainted with every question shown
-// under it. Its styled look (a stretched frame picture and bold text) is drawn once per state
-// and kept; later paints copy it.
-class SubmitButton : public QPushButton
+// The Submit button floats over the question and the choice buttons sit under it, so both are
+// repainted with every question. Their styled looks (stretched frame pictures, letter pictures,
+// bold text) are drawn once per state and kept; later paints copy them.
+template<typename Button, QStyle::ControlElement Element>
+class KeptLookButton : public Button
 {
 public:
-    using QPushButton::QPushButton;
+    using Button::Button;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const qreal ratio = devicePixelRatioF();
-        const QString key = QStringLiteral("%1x%2@%3|%4%5%6|%7|%8")
-                                .arg(width()).arg(height()).arg(ratio)
-                                .arg(int(isDown())).arg(int(isEnabled())).arg(int(underMouse()))
-                                .arg(text(), font().key());
-        if (key != m_key) {
-            QPixmap look(size() * ratio);
+        const qreal ratio = this->devicePixelRatioF();
+        const int state = int(this->isDown()) | int(this->isChecked()) << 1 | int(this->isEnabled()) << 2
+            | int(this->underMouse()) << 3;
+        if (!m_valid || m_size != this->size() || m_ratio != ratio || m_state != state || m_text != this->text()
+            || m_font != this->font()) {
+            QPixmap look(this->size() * ratio);
             look.setDevicePixelRatio(ratio);
             look.fill(Qt::transparent);
             // What the button's own paint draws, drawn into the kept picture.
             QStylePainter painter(&look, this);
-            painter.setFont(font());
-            painter.setPen(palette().color(foregroundRole()));
+            painter.setFont(this->font());
+            painter.setPen(this->palette().color(this->foregroundRole()));
             QStyleOptionButton option;
-            initStyleOption(&option);
-            painter.drawControl(QStyle::CE_PushButton, option);
+            this->initStyleOption(&option);
+            painter.drawControl(Element, option);
             painter.end();
             m_look = look;
-            m_key = key;
+            m_valid = true;
+            m_size = this->size();
+            m_ratio = ratio;
+            m_state = state;
+            m_text = this->text();
+            m_font = this->font();
         }
         QPainter painter(this);
         painter.drawPixmap(0, 0, m_look);
@@ -79,14 +84,22 @@ protected:
     {
         // A new style sheet or palette may change the look without changing the key.
         if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
-            m_key.clear();
-        QPushButton::changeEvent(event);
+            m_valid = false;
+        Button::changeEvent(event);
     }
 
 private:
-    QPixmap m_look;
-    QString m_key;
+    QPixmap m_look;   // drawn for the state below
+    bool m_valid = false;
+    QSize m_size;
+    qreal m_ratio = 1;
+    int m_state = 0;
+    QString m_text;
+    QFont m_font;
 };
+
+using SubmitButton = KeptLookButton<QPushButton, QStyle::CE_PushButton>;
+using ChoiceButton = KeptLookButton<QRadioButton, QStyle::CE_RadioButton>;
 } // namespace
 
 void setWidgetFontPixelSize(QWidget *widget, int n)
@@ -132,7 +145,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
 
     m_group = new QButtonGroup(this);
     for (int id = 0; id < kChoiceCount; ++id) {
-        auto *button = new QRadioButton(this);
+        auto *button = new ChoiceButton(this);
         m_list->addItem(button);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();

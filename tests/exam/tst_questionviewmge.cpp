@@ -59,6 +59,7 @@ private slots:
     void statusTextPlacement();
     void beforeFirstQuestionNothingHappens();
     void submitKeepsItsStyledLook();
+    void choicesKeepTheirStyledLook();
 
 private:
     bool showQuestion(const QuestionObj &q);
@@ -356,6 +357,30 @@ void TestQuestionViewMge::submitKeepsItsStyledLook()
     QVERIFY(sheet != submit->styleSheet());
     submit->setStyleSheet(sheet);
     plain->setStyleSheet(sheet);
+    QVERIFY(same());
+    delete plain;
+}
+
+void TestQuestionViewMge::choicesKeepTheirStyledLook()
+{
+    QVERIFY(showQuestion(question("1", "<p>which are even?</p>")));
+    QRadioButton *choice = m_mge->view()->choiceButton(2);
+    QVERIFY(choice);
+    // A plain radio button with the same style sheet and size beside it in the view.
+    auto *plain = new QRadioButton(choice->parentWidget());
+    plain->setStyleSheet(choice->styleSheet());
+    plain->setFont(choice->font());
+    plain->resize(choice->size());
+    const auto same = [&] { return choice->grab().toImage() == plain->grab().toImage(); };
+    QVERIFY(same());
+    choice->setChecked(true);
+    plain->setChecked(true);
+    QVERIFY(same());   // the checked letter
+    choice->setChecked(false);
+    plain->setChecked(false);
+    QVERIFY(same());
+    choice->setEnabled(false);
+    plain->setEnabled(false);
     QVERIFY(same());
     delete plain;
 }
