@@ -143,11 +143,10 @@ void ExamQuestionWindow::buildColumn()
         m_leftPanel->setObjectName(QStringLiteral("leftPanel"));
         m_leftPanel->resize(int(left - 10 * m_sy), int(h - 2 * t - 10 * m_sy));
         m_leftPanel->move(int(5 * m_sy + s), int(5 * m_sy + t));
-        const QPixmap block = scaledPanelPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"),
-                                                 m_leftPanel->size());
         // The picture has the panel's size: drawn as the label's picture it is copied, where
         // a background brush would be tiled (the board's marks repaint it at every question).
-        m_panelPicture = block;
+        m_panelPicture = scaledPanelPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"),
+                                            m_leftPanel->size());
         composePanel();
         m_leftPanel->show();
         m_clock = new MTimerClock(style, m_leftPanel);

@@ -10,12 +10,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextBrowser>
 
 namespace {
@@ -82,7 +82,7 @@ protected:
 
     void changeEvent(QEvent *event) override
     {
-        // A new style sheet or palette may change the look without changing the key.
+        // A new style sheet or palette may change the look while the state checked above stays.
         if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
             m_valid = false;
         Button::changeEvent(event);
