@@ -1,6 +1,7 @@
 // The picture label of the school pages: pictures kept in the school picture folder, shown
 // from there without a request, and a download stopped when the label goes.
 
+#include "downfilethread.h"
 #include "networkpicturelabel.h"
 #include "schoolenvironment.h"
 
@@ -70,8 +71,10 @@ void TestNetworkPictureLabel::failedDownloadLeavesNoPicture()
     env.service.route("GET", "/pictures/missing\\.png", Reply::text("gone", 404));
     NetworkPictureLabel label;
     label.loadPicture(env.pictureUrl("missing"));
-    QTRY_COMPARE(env.count("/pictures/missing\\.png"), 1);
-    QTest::qWait(50);
+    // The redirect probe and the download are both refused; the download's partial file
+    // goes when its reply has ended.
+    QTRY_COMPARE(env.count("/pictures/missing\\.png"), 2);
+    QTRY_VERIFY(!QFile::exists(DownFileThread::partialPath(label.picturePath())));
     QVERIFY(!QFile::exists(label.picturePath()));
     QVERIFY(!shows(label));
 }
