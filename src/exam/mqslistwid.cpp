@@ -3,11 +3,16 @@
 #include "mqsmorestatubtn.h"
 #include "mthememanage.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 MQsListWid::MQsListWid(int style, float sx, float sy, QWidget *parent)
     : QWidget(parent)
@@ -26,6 +31,7 @@ MQsListWid::MQsListWid(int style, float sx, float sy, QWidget *parent)
         m_rowPicture = QPixmap(theme->getOnlineTestPath(QStringLiteral("qs"), QStringLiteral("btn_row_bg.png")));
         m_rowBackground = m_rowPicture;
     }
+    installEventFilter(this);   // a drag that starts between the buttons scrolls too
 }
 
 void MQsListWid::setQuestionCount(int count, const QString &score, const QString &time)
@@ -42,12 +48,17 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
         button->setFont(buttonFont);
         button->resize(m_buttonWidth, m_buttonHeight);
         button->move(0, 0);
-        button->show();
+        // Shown when its row is placed in view: a long board never shows (and never
+        // hides again) the buttons below it.
+        button->hide();
         button->setLastInRow((i + 1) % m_columns == 0);
         button->setNumber(QString::number(i + 1));
         connect(button, &QPushButton::clicked, this, &MQsListWid::clickedBtn_slots);
+        button->installEventFilter(this);
         m_buttons.append(button);
     }
+    if (m_laidOut)
+        placeRows();   // buttons added to a board already laid out join its rows
     update();
 }
 
@@ -56,6 +67,8 @@ void MQsListWid::setStatus(int index, int status)
     if (index < 0 || index >= m_buttons.size() || status < 0 || status > 3)
         return;
     m_buttons.at(index)->setStatus(status);
+    if (status == 0)
+        bringRowIntoView(index / m_columns);
 }
 
 void MQsListWid::clickedBtn_slots()
@@ -94,6 +107,11 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
         m_rowBackground = m_rowPicture.scaledToWidth(rowWidth, Qt::SmoothTransformation);
     for (MQsMoreStatuBtn *button : qAsConst(m_buttons))
         button->resize(m_buttonWidth, m_buttonHeight);
+    if (m_laidOut) {
+        // Rows stay where they were placed; a new height may show more or fewer of them.
+        m_firstRow = std::min(m_firstRow, lastFirstRow());
+        placeRows();
+    }
 }
 
 void MQsListWid::layoutButtons(int top)
@@ -101,12 +119,15 @@ void MQsListWid::layoutButtons(int top)
     if (m_buttons.isEmpty() || m_buttons.first()->x() != 0)
         return;
     m_rowTops.clear();
+    m_buttonsTop = top;
+    m_rowStep = std::max(1, m_style == 0 ? (m_buttonHeight / 2) * 3 : m_spacing + m_buttonHeight);
+    m_columnStep = m_buttonWidth + m_spacing;
+    m_rowHeight = m_buttonHeight;
     const int rowOffset = (m_buttonHeight - m_rowBackground.height()) / 2;
     m_rowTops.append(top + rowOffset);
     int x = m_spacing + m_leftMargin;
     for (MQsMoreStatuBtn *button : qAsConst(m_buttons)) {
         button->move(x, top);
-        button->show();
         if (!button->isLastInRow()) {
             x += m_buttonWidth + m_spacing;
         } else {
@@ -115,6 +136,154 @@ void MQsListWid::layoutButtons(int top)
             m_rowTops.append(top + rowOffset);
         }
     }
+    m_laidOut = true;
+    m_firstRow = 0;
+    m_shownFirst = 0;
+    m_shownLast = -1;
+    placeRows();   // the rows in view are shown
+    if (m_wantedRow >= 0) {
+        const int row = m_wantedRow;
+        m_wantedRow = -1;
+        bringRowIntoView(row);
+    }
+}
+
+int MQsListWid::rowCount() const
+{
+    return (m_buttons.size() + m_columns - 1) / m_columns;
+}
+
+// Rows that fit whole below the first row's top; at least one.
+int MQsListWid::wholeRowsInView() const
+{
+    const int room = height() - m_buttonsTop - m_rowHeight;
+    return room < 0 ? 1 : room / m_rowStep + 1;
+}
+
+int MQsListWid::lastFirstRow() const
+{
+    return m_laidOut ? std::max(0, rowCount() - wholeRowsInView()) : 0;
+}
+
+void MQsListWid::scrollToRow(int row)
+{
+    row = std::max(0, std::min(row, lastFirstRow()));
+    if (row == m_firstRow)
+        return;
+    m_firstRow = row;
+    placeRows();
+    if (m_style == 0)
+        update();   // the row pictures move with the rows
+}
+
+// Shows and places the rows from the first row down to the last one that starts inside the
+// board, and hides the rows that were shown before and are not now: only the rows in view
+// and those leaving it are touched, however long the board.
+void MQsListWid::placeRows()
+{
+    if (!m_laidOut)
+        return;
+    const int rows = rowCount();
+    int last = m_firstRow;
+    while (last + 1 < rows && m_buttonsTop + (last + 1 - m_firstRow) * m_rowStep < height())
+        ++last;
+    auto rowButtons = [this](int row, auto &&apply) {
+        const int end = std::min<int>(m_buttons.size(), (row + 1) * m_columns);
+        for (int i = row * m_columns; i < end; ++i)
+            apply(m_buttons.at(i), i % m_columns);
+    };
+    for (int row = m_shownFirst; row <= m_shownLast; ++row) {
+        if (row < m_firstRow || row > last)
+            rowButtons(row, [](MQsMoreStatuBtn *button, int) { button->hide(); });
+    }
+    for (int row = m_firstRow; row <= last; ++row) {
+        const int y = m_buttonsTop + (row - m_firstRow) * m_rowStep;
+        rowButtons(row, [this, y](MQsMoreStatuBtn *button, int column) {
+            button->move(m_spacing + m_leftMargin + column * m_columnStep, y);
+            button->show();
+        });
+    }
+    m_shownFirst = m_firstRow;
+    m_shownLast = last;
+}
+
+// A page at a time: a row below the view becomes the first row, a row above it the last.
+void MQsListWid::bringRowIntoView(int row)
+{
+    if (!m_laidOut) {
+        m_wantedRow = row;
+        return;
+    }
+    const int whole = wholeRowsInView();
+    if (row < m_firstRow)
+        scrollToRow(row - whole + 1);
+    else if (row >= m_firstRow + whole)
+        scrollToRow(row);
+}
+
+void MQsListWid::wheelEvent(QWheelEvent *event)
+{
+    if (lastFirstRow() == 0) {
+        event->ignore();
+        return;
+    }
+    m_wheelDelta += event->angleDelta().y();
+    const int rows = m_wheelDelta / 120;
+    if (rows != 0) {
+        m_wheelDelta -= rows * 120;
+        scrollToRow(m_firstRow - rows);
+    }
+    event->accept();
+}
+
+// A drag past the drag distance scrolls the rows with the finger and clicks nothing.
+bool MQsListWid::dragTo(int globalY)
+{
+    const int moved = globalY - m_pressY;
+    if (!m_dragging) {
+        if (std::abs(moved) < QApplication::startDragDistance() || lastFirstRow() == 0)
+            return false;
+        m_dragging = true;
+    }
+    scrollToRow(m_pressRow - int(std::lround(double(moved) / m_rowStep)));
+    return true;
+}
+
+bool MQsListWid::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            m_pressed = true;
+            m_dragging = false;
+            m_pressY = mouse->globalPos().y();
+            m_pressRow = m_firstRow;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (m_pressed && (mouse->buttons() & Qt::LeftButton) && dragTo(mouse->globalPos().y())) {
+            // The pressed button lets go, so the release clicks nothing.
+            for (QObject *object = watched; object && object != this; object = object->parent()) {
+                if (auto *button = qobject_cast<MQsMoreStatuBtn *>(object))
+                    button->setDown(false);
+            }
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_pressed = false;
+            m_dragging = false;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MQsListWid::paintEvent(QPaintEvent *event)
@@ -167,7 +336,9 @@ void MQsListWid::paintEvent(QPaintEvent *event)
         layoutButtons(lineY + fm.height());
 
     if (m_style == 0) {
-        for (int top : qAsConst(m_rowTops))
-            painter.drawPixmap(m_leftMargin + m_spacing, top, m_rowBackground);
+        // The rows from the first row in view, moved up with it.
+        const int shift = m_firstRow * m_rowStep;
+        for (int row = m_firstRow; row < m_rowTops.size() && m_rowTops.at(row) - shift < height(); ++row)
+            painter.drawPixmap(m_leftMargin + m_spacing, m_rowTops.at(row) - shift, m_rowBackground);
     }
 }

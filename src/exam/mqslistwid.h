@@ -2,6 +2,8 @@
 // The exam's question board: the plan's score and time and one numbered button per question,
 // in rows (5 with row pictures for the children's window, 4 plain for the normal one).
 // Owned by its exam window, which marks each question's status and follows selQs_signals.
+// A board with more rows than it can show scrolls by whole rows (wheel or drag), and brings
+// the question on show into view a page at a time.
 
 #include <QList>
 #include <QPixmap>
@@ -26,6 +28,10 @@ public:
     QList<int> rowTops() const { return m_rowTops; }
     int buttonSize() const { return m_buttonWidth; }
     int columns() const { return m_columns; }
+    // The first row in view, and the last row it can be (0 when every row fits).
+    int firstRow() const { return m_firstRow; }
+    int lastFirstRow() const;
+    void scrollToRow(int row);
 
 signals:
     void selQs_signals(int index);
@@ -37,9 +43,16 @@ protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void layoutButtons(int top);
+    int rowCount() const;
+    int wholeRowsInView() const;
+    void placeRows();
+    void bringRowIntoView(int row);
+    bool dragTo(int globalY);
 
     int m_style;
     float m_sx;
@@ -59,4 +72,20 @@ private:
     QString m_scoreText;
     QString m_timeText;
     QList<int> m_rowTops;
+
+    // Scrolling: rows move by whole rows, so a row is either in view or hidden.
+    bool m_laidOut = false;
+    int m_buttonsTop = 0;     // the first row's top when laid out
+    int m_rowStep = 0;
+    int m_columnStep = 0;
+    int m_rowHeight = 0;
+    int m_firstRow = 0;
+    int m_shownFirst = 0;     // the rows whose buttons are shown
+    int m_shownLast = -1;
+    int m_wantedRow = -1;     // asked for before the buttons were placed
+    int m_wheelDelta = 0;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    int m_pressY = 0;
+    int m_pressRow = 0;
 };

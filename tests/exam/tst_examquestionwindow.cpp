@@ -74,6 +74,7 @@ private slots:
     void panelShowsTheBackgroundItLiesOn();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
+    void longBoardFollowsTheQuestionOnShow();
     void quitClosesAtOnceWhenNothingIsOpen_data();
     void quitClosesAtOnceWhenNothingIsOpen();
     void quitAsksWhileQuestionsAreOpen();
@@ -366,6 +367,36 @@ void TestExamQuestionWindow::reExamRightAnswerCorrectsIt()
     QCOMPARE(requestsTo("/exam/amend/u7/q1\\.json"), corrections);
     QCOMPARE(requestsTo("/exam/answer/.*"), 0);
     QCOMPARE(w->questions().value(1).user_answer, answer.isEmpty() ? QString("timeout") : answer);
+}
+
+// A hundred wrong questions do not fit on the board: the question on show always has its
+// button in view.
+void TestExamQuestionWindow::longBoardFollowsTheQuestionOnShow()
+{
+    QStringList scores;
+    for (int i = 0; i < 100; ++i)
+        scores << "5";
+    m_env->service.route("GET", "/exam/wrongquestions/.*", LoopbackService::Reply::json(ExamReplies::wrongList(scores)));
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::WrongExam);
+    w->startWrongExam("77", 0);
+    w->show();
+    QTRY_COMPARE(w->shownNumber(), 1);
+    auto inView = [w](int number) {
+        const MQsMoreStatuBtn *button = w->board()->buttons().at(number - 1);
+        return button->isVisible() && QRect(QPoint(), w->board()->size()).contains(button->geometry());
+    };
+    QTRY_VERIFY(w->board()->buttons().at(0)->y() != 0);   // placed by the board's first paint
+    QVERIFY(inView(1));
+    QVERIFY(!inView(100));
+    w->button("previous")->click();
+    QTRY_COMPARE(w->shownNumber(), 100);
+    QVERIFY(inView(100));
+    QVERIFY(!inView(1));
+    w->button("next")->click();
+    QTRY_COMPARE(w->shownNumber(), 1);
+    QVERIFY(inView(1));
 }
 
 void TestExamQuestionWindow::quitClosesAtOnceWhenNothingIsOpen_data()

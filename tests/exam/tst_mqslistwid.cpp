@@ -1,7 +1,10 @@
 #include "mqslistwid.h"
 #include "mqsmorestatubtn.h"
 
+#include <QApplication>
 #include <QMap>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -23,6 +26,11 @@ private slots:
     void unsizedButtonsGetPicturesWhenTheBoardIsSized();
     void boardsShareBackgroundsButKeepTheirOwnNumbers_data();
     void boardsShareBackgroundsButKeepTheirOwnNumbers();
+    void longBoardScrollsByWholeRows_data();
+    void longBoardScrollsByWholeRows();
+    void questionOnShowIsBroughtIntoView();
+    void dragScrollsAndClicksNothing();
+    void boardThatFitsNeverScrolls();
 };
 
 // Sizes and shows a board of count questions; false when the window never appears.
@@ -32,6 +40,24 @@ static bool showBoard(MQsListWid &board, int count)
     board.setQuestionCount(count, "60", "300");
     board.show();
     return QTest::qWaitForWindowExposed(&board);
+}
+
+// Shown and whole inside the board.
+static bool inView(const MQsListWid &board, int index)
+{
+    const MQsMoreStatuBtn *button = board.buttons().at(index);
+    return button->isVisible() && QRect(QPoint(), board.size()).contains(button->geometry());
+}
+
+// A wheel turn, in eighths of a degree, over the middle of widget; true when it took it.
+// (A turn the window system delivers over a button that leaves it goes on to the board.)
+static bool turnWheel(QWidget *widget, int delta)
+{
+    const QPoint local(widget->width() / 2, widget->height() / 2);
+    QWheelEvent wheel(local, widget->mapToGlobal(local), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+    return wheel.isAccepted();
 }
 
 static QList<int> rowLengths(const MQsListWid &board)
@@ -135,11 +161,15 @@ public:
 void TestMQsListWid::buttonRepaintsOnlyOnChange()
 {
     MQsListWid board(1, 1.0f, 1.0f);
-    QVERIFY(showBoard(board, 6));
-    QCoreApplication::processEvents();
+    board.resize(330, 520);
+    board.setQuestionCount(6, "60", "300");
     MQsMoreStatuBtn *button = board.buttons().at(0);
     PaintCounter counter;
     button->installEventFilter(&counter);
+    board.show();
+    QTRY_VERIFY(counter.paints > 0);   // shown with its row at the board's first paint
+    QCoreApplication::processEvents();
+    counter.paints = 0;
     board.setStatus(0, 3);   // already 3
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 0);
@@ -250,4 +280,154 @@ void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers()
     QCOMPARE(pictureOf(second, 0, 0), firstOneOnShow);
     QCOMPARE(pictureOf(first, 0, 3), firstOne);
     QVERIFY(pictureOf(second, 11, 3) != firstOne);
+}
+
+void TestMQsListWid::longBoardScrollsByWholeRows_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("children") << 0;
+    QTest::newRow("normal") << 1;
+}
+
+// Forty questions do not fit: the wheel moves the rows a whole row a notch, and the last
+// question can be reached and chosen.
+void TestMQsListWid::longBoardScrollsByWholeRows()
+{
+    QFETCH(int, style);
+    MQsListWid board(style, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 40));
+    board.grab();
+    const QList<MQsMoreStatuBtn *> buttons = board.buttons();
+    const int columns = board.columns();
+    QVERIFY(!inView(board, 39));
+    QVERIFY(board.lastFirstRow() > 0);
+    const QPoint firstPlace = buttons.first()->pos();
+    const QPoint secondRowPlace = buttons.at(columns)->pos();
+
+    QVERIFY(!turnWheel(buttons.at(columns + 1), -120));   // a button leaves it to the board
+    QCOMPARE(board.firstRow(), 0);
+    QVERIFY(turnWheel(&board, -120));
+    QCOMPARE(board.firstRow(), 1);
+    QVERIFY(!buttons.first()->isVisible());
+    QCOMPARE(buttons.at(columns)->pos(), firstPlace);
+    QCOMPARE(buttons.at(2 * columns)->pos(), secondRowPlace);
+
+    // Half notches add up; the rows stop at the last one.
+    turnWheel(&board, -60);
+    QCOMPARE(board.firstRow(), 1);
+    turnWheel(&board, -60);
+    QCOMPARE(board.firstRow(), 2);
+    turnWheel(&board, -120 * 100);
+    QCOMPARE(board.firstRow(), board.lastFirstRow());
+    QVERIFY(inView(board, 39));
+    int shown = 0;
+    for (const MQsMoreStatuBtn *button : buttons)
+        shown += button->isVisible() ? 1 : 0;
+    QVERIFY(shown < buttons.size());
+    QSignalSpy selected(&board, &MQsListWid::selQs_signals);
+    QTest::mouseClick(buttons.at(39), Qt::LeftButton);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 39);
+
+    // Back to the top: every row where it was first placed.
+    turnWheel(&board, 120 * 100);
+    QCOMPARE(board.firstRow(), 0);
+    QVERIFY(inView(board, 0));
+    QCOMPARE(buttons.first()->pos(), firstPlace);
+    QCOMPARE(buttons.at(columns)->pos(), secondRowPlace);
+}
+
+// The question on show is brought into view a page at a time, also when it is marked before
+// the board is first painted.
+void TestMQsListWid::questionOnShowIsBroughtIntoView()
+{
+    MQsListWid board(1, 1.0f, 1.0f);
+    board.resize(330, 520);
+    board.setQuestionCount(60, "60", "300");
+    board.setStatus(45, 0);
+    board.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&board));
+    board.grab();
+    QVERIFY(inView(board, 45));
+
+    const int columns = board.columns();
+    for (int index : {0, 1, 27, 28, 29, 59, 58, 30, 12, 0}) {
+        const int before = board.firstRow();
+        const bool wasInView = inView(board, index);
+        board.setStatus(index, 0);
+        QVERIFY2(inView(board, index), qPrintable(QString::number(index)));
+        if (wasInView)
+            QCOMPARE(board.firstRow(), before);   // the view stays while the question is in it
+        else if (index / columns > before)
+            QCOMPARE(board.firstRow(), std::min(index / columns, board.lastFirstRow()));
+    }
+    // Other marks never move the view.
+    board.setStatus(59, 1);
+    QCOMPARE(board.firstRow(), 0);
+}
+
+// A move with the left button held, to a point given in the board's frame (the pressed
+// button may itself have moved with the rows).
+static void dragWithLeftButton(QWidget *widget, const MQsListWid &board, const QPoint &onBoard)
+{
+    const QPoint global = board.mapToGlobal(onBoard);
+    QMouseEvent move(QEvent::MouseMove, widget->mapFromGlobal(global), global, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+// A finger dragged over the buttons scrolls the rows and chooses no question.
+void TestMQsListWid::dragScrollsAndClicksNothing()
+{
+    MQsListWid board(1, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 40));
+    board.grab();
+    const QList<MQsMoreStatuBtn *> buttons = board.buttons();
+    const int step = buttons.at(board.columns())->y() - buttons.first()->y();
+    QSignalSpy selected(&board, &MQsListWid::selQs_signals);
+    MQsMoreStatuBtn *pressed = buttons.at(2 * board.columns() + 1);
+    const QPoint start(pressed->width() / 2, pressed->height() / 2);
+    const QPoint startOnBoard = pressed->mapTo(&board, start);
+    QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, start);
+    QVERIFY(pressed->isDown());
+    dragWithLeftButton(pressed, board, startOnBoard - QPoint(0, step));
+    QCOMPARE(board.firstRow(), 1);
+    dragWithLeftButton(pressed, board, startOnBoard - QPoint(0, 2 * step));
+    QCOMPARE(board.firstRow(), 2);
+    QVERIFY(!pressed->isDown());
+    QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier,
+                        pressed->mapFrom(&board, startOnBoard - QPoint(0, 2 * step)));
+    QCOMPARE(selected.count(), 0);
+
+    // A drag that starts between the buttons scrolls back; a tap still chooses.
+    const QPoint gap(board.width() - 2, board.height() - 2);
+    QTest::mousePress(&board, Qt::LeftButton, Qt::NoModifier, gap);
+    dragWithLeftButton(&board, board, gap + QPoint(0, 2 * step));
+    QTest::mouseRelease(&board, Qt::LeftButton, Qt::NoModifier, gap + QPoint(0, 2 * step));
+    QCOMPARE(board.firstRow(), 0);
+    QTest::mouseClick(buttons.at(5), Qt::LeftButton);
+    QCOMPARE(selected.count(), 1);
+    QCOMPARE(selected.at(0).at(0).toInt(), 5);
+}
+
+void TestMQsListWid::boardThatFitsNeverScrolls()
+{
+    MQsListWid board(0, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 6));
+    board.grab();
+    const QList<MQsMoreStatuBtn *> buttons = board.buttons();
+    const QPoint last = buttons.last()->pos();
+    QCOMPARE(board.lastFirstRow(), 0);
+    QVERIFY(!turnWheel(&board, -120 * 3));
+    board.setStatus(5, 0);
+    QCOMPARE(board.firstRow(), 0);
+    QCOMPARE(buttons.last()->pos(), last);
+    QVERIFY(inView(board, 5));
+    // A small shake of the finger on a button is still a tap.
+    QSignalSpy selected(&board, &MQsListWid::selQs_signals);
+    const QPoint centre(buttons.at(2)->width() / 2, buttons.at(2)->height() / 2);
+    QTest::mousePress(buttons.at(2), Qt::LeftButton, Qt::NoModifier, centre);
+    dragWithLeftButton(buttons.at(2), board, buttons.at(2)->mapTo(&board, centre + QPoint(0, 2)));
+    QTest::mouseRelease(buttons.at(2), Qt::LeftButton, Qt::NoModifier, centre + QPoint(0, 2));
+    QCOMPARE(selected.count(), 1);
 }

@@ -89,7 +89,16 @@ QWidget *clockAndBoardPage(QWidget *parent)
     board->setGeometry(420, 196, 320, 420);
     board->setQuestionCount(11, "100", "630");
     mark(board);
-    for (MQsListWid *b : {babyBoard, board})
+
+    note("40 questions: wheel or drag", page, 765, 170, 210);
+    auto *longBoard = new MQsListWid(1, 0.6f, 0.6f, page);
+    longBoard->setFont(small);
+    longBoard->setGeometry(765, 196, 205, 300);
+    longBoard->setQuestionCount(40, "400", "2400");
+    mark(longBoard);
+    longBoard->setStatus(5, 1);
+    longBoard->setStatus(33, 0);   // the question on show is brought into view
+    for (MQsListWid *b : {babyBoard, board, longBoard})
         QObject::connect(b, &MQsListWid::selQs_signals, page,
                          [selected](int index) { selected->setText(QString("selQs_signals(%1)").arg(index)); });
     return page;
