@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -227,20 +228,40 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
     m_resultPicture->show();
     if (question.answered_right) {
         m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("hihi.png")));
-        m_resultText->setText(tr("The answer is correct, add ") + question.question_score + QLatin1Char(' ')
-                              + tr("score"));
         m_browser->hide();
+        writeVerdict();
         return;
     }
     m_browser->resize(m_list->width(), 1);
     m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("ng.png")));
-    m_resultText->setText(tr("The answer is incorrect, please make persistent efforts."));
     m_browser->show();
+    writeVerdict();
+}
+
+void QuestionView::writeVerdict()
+{
+    if (m_question.answered_right) {
+        m_resultText->setText(tr("The answer is correct, add ") + m_question.question_score + QLatin1Char(' ')
+                              + tr("score"));
+        return;
+    }
+    m_resultText->setText(tr("The answer is incorrect, please make persistent efforts."));
     // Both answers are text: a typed "<img src=...>" shows as typed.
-    m_browser->setHtml(tr("your answer") + ":<b><font color='blue'>" + question.user_answer.toHtmlEscaped()
+    m_browser->setHtml(tr("your answer") + ":<b><font color='blue'>" + m_question.user_answer.toHtmlEscaped()
                        + "</font></b><br>" + tr("correct answer") + ":<b><font color='blue'>"
-                       + question.question_right_answer.toHtmlEscaped() + "</font></b>");
+                       + m_question.question_right_answer.toHtmlEscaped() + "</font></b>");
     m_browser->resize(m_browser->width(), m_browser->verticalScrollBar()->maximum() + 5);
+}
+
+// The language changed while a question shows: Submit and a shown verdict follow it.
+void QuestionView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_submit->setText(tr("Submit"));
+    if (!m_resultText->isHidden())
+        writeVerdict();
 }
 
 void QuestionView::resetView()

@@ -60,10 +60,13 @@ public slots:
     void btnClicked_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QStringList givenAnswers() const;
+    // The verdict line and, for a wrong answer, both answers, in the current language.
+    void writeVerdict();
     void clearContent(bool hideSubmit);
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);

@@ -3,6 +3,7 @@
 #include "questionview.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QFontInfo>
 #include <QPainter>
 
@@ -47,6 +48,7 @@ void QuestionViewMge::setQuestion(const QuestionObj &question)
     }
     m_view->show();
     m_status.clear();
+    m_statusCode = -1;
     m_view->setQuestion(question, kind);
 }
 
@@ -54,23 +56,39 @@ void QuestionViewMge::showStatus(int code)
 {
     if (m_view)
         m_view->hide();
-    QString text;
-    switch (code) {
-    case Loading:
-        text = tr("Load question data") + QLatin1String("...");
-        break;
-    case Submitting:
-        text = tr("Submit answer") + QLatin1String("...");
-        break;
-    case LoadFailed:
-        text = tr("Data download failed, please try again");
-        break;
-    default:
+    const QString text = statusTextFor(code);
+    if (text.isEmpty())
         return;
-    }
     m_status = text;
+    m_statusCode = code;
     if (m_view)
         m_view->hideForStatus(text);
+    update();
+}
+
+QString QuestionViewMge::statusTextFor(int code)
+{
+    switch (code) {
+    case Loading:
+        return tr("Load question data") + QLatin1String("...");
+    case Submitting:
+        return tr("Submit answer") + QLatin1String("...");
+    case LoadFailed:
+        return tr("Data download failed, please try again");
+    default:
+        return QString();
+    }
+}
+
+// The language changed while a status text shows: it is written again in the new one.
+void QuestionViewMge::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || m_status.isEmpty() || m_statusCode < 0)
+        return;
+    m_status = statusTextFor(m_statusCode);
+    if (m_view)
+        m_view->hideForStatus(m_status);
     update();
 }
 
@@ -105,6 +123,7 @@ void QuestionViewMge::commit(const QString &answer)
 void QuestionViewMge::updateClew_slots(const QString &text)
 {
     m_status = text;
+    m_statusCode = -1;
     if (m_view)
         m_view->hideForStatus(text);
     update();

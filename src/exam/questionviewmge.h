@@ -49,14 +49,17 @@ public slots:
     void downFile_slots(const QString &url);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void commit(const QString &answer);
+    static QString statusTextFor(int code);
 
     QuestionView *m_view = nullptr;
     QString m_status;
+    int m_statusCode = -1;   // the code of a status text on show; -1 for none or a given text
     QuestionObj m_question;
     QString m_resourcePath;
 };

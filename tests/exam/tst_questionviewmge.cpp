@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -60,6 +61,7 @@ private slots:
     void beforeFirstQuestionNothingHappens();
     void submitKeepsItsStyledLook();
     void choicesKeepTheirStyledLook();
+    void languageChangeRewritesTheTexts();
 
 private:
     bool showQuestion(const QuestionObj &q);
@@ -326,6 +328,55 @@ void TestQuestionViewMge::beforeFirstQuestionNothingHappens()
     QCOMPARE(committed.count(), 0);
     QVERIFY(!m_mge->view());
     QCOMPARE(m_mge->statusText(), QStringLiteral("Submit answer..."));
+}
+
+// The language changes while a question or a status text shows (the translator is put in
+// and taken out again); a text given from outside stays as given.
+void TestQuestionViewMge::languageChangeRewritesTheTexts()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    QVERIFY(showQuestion(question("0", "Pick")));
+    QuestionView *view = m_mge->view();
+    QCOMPARE(view->submitButton()->text(), QStringLiteral("Submit"));
+    language.chinese();
+    QCOMPARE(view->submitButton()->text(), QStringLiteral("提交"));
+
+    QuestionObj wrong = answered(question("2", "Capital? <input>", 0), "Rome", false);
+    wrong.question_right_answer = "Paris";
+    QVERIFY(showQuestion(wrong));
+    const QString wrongInChinese = view->resultText()->text();
+    const QString answersInChinese = view->answerBrowser()->toPlainText();
+    QVERIFY(!wrongInChinese.contains("incorrect"));
+    language.english();
+    QCOMPARE(view->resultText()->text(), QStringLiteral("The answer is incorrect, please make persistent efforts."));
+    QCOMPARE(view->answerBrowser()->toPlainText(), QStringLiteral("your answer:Rome\ncorrect answer:Paris"));
+    QCOMPARE(view->submitButton()->text(), QStringLiteral("Submit"));
+    language.chinese();
+    QCOMPARE(view->resultText()->text(), wrongInChinese);
+    QCOMPARE(view->answerBrowser()->toPlainText(), answersInChinese);
+
+    QVERIFY(showQuestion(answered(question("0", "Pick"), "A", true)));
+    const QString rightInChinese = view->resultText()->text();
+    language.english();
+    QVERIFY(view->resultText()->text().startsWith("The answer is correct, add "));
+    QVERIFY(view->resultText()->text() != rightInChinese);
+
+    m_mge->showStatus(1);
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Submit answer..."));
+    language.chinese();
+    QVERIFY(m_mge->statusText() != QStringLiteral("Submit answer..."));
+    QVERIFY(m_mge->statusText().endsWith("..."));
+    m_mge->updateClew_slots("Given text");
+    language.english();
+    QCOMPARE(m_mge->statusText(), QStringLiteral("Given text"));
 }
 
 QTEST_MAIN(TestQuestionViewMge)
