@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cmath>
+
 namespace {
 
 const int kMostQuestions = 20;
@@ -60,8 +62,13 @@ void ExamQuestionAbs::startExam(const PlanObj &plan)
 QString ExamQuestionAbs::sumScores(const QList<QuestionObj> &questions)
 {
     double sum = 0;
-    for (const QuestionObj &q : questions)
-        sum += q.question_score.toDouble();
+    for (const QuestionObj &q : questions) {
+        // A score that is no finite number ("inf", "nan", past the double's range) counts
+        // nothing, so the board never reads "inf" or "nan".
+        const double score = q.question_score.toDouble();
+        if (std::isfinite(score))
+            sum += score;
+    }
     // Twelve significant digits: 7.5 stays "7.5" and sums like 0.1 + 0.2 print as "0.3".
     return QString::number(sum, 'g', 12);
 }

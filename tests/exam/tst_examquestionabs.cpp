@@ -167,6 +167,8 @@ void TestExamQuestionAbs::wrongQuestionTotals_data()
     QTest::addColumn<bool>("failed");
     QTest::newRow("2, 2.5 and 3") << ExamReplies::wrongList({"2", "2.5", "3"}) << 200 << "3" << "7.5" << false;
     QTest::newRow("whole scores") << ExamReplies::wrongList({"100", "5"}) << 200 << "2" << "105" << false;
+    QTest::newRow("scores that are no number count nothing")
+        << ExamReplies::wrongList({"2", "inf", "nan", "1e999", "-inf", "abc", "0.5"}) << 200 << "7" << "2.5" << false;
     QTest::newRow("empty list") << ExamReplies::wrongList({}) << 200 << "0" << "0" << true;
     QTest::newRow("server error") << QByteArray("oops") << 500 << "" << "" << true;
     QTest::newRow("cut reply") << ExamReplies::wrongList({"2"}).left(40) << 200 << "" << "" << true;
