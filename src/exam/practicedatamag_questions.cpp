@@ -137,7 +137,12 @@ bool PracticeDataMag::getQuestion(const QString &number, const QString &examKey,
     const QVariantMap reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
     if (!alive || reply.isEmpty())
         return false;
-    question = readQuestion(MServiceReply::dataMap(reply), ExamQuestion);
+    // A reply without a question in it (no "data", a list, a text) is a failed fetch, not an
+    // empty question: the caller offers a retry instead of keeping a blank one.
+    const QVariantMap data = MServiceReply::dataMap(reply);
+    if (data.isEmpty())
+        return false;
+    question = readQuestion(data, ExamQuestion);
     return true;
 }
 

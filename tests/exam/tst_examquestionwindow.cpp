@@ -86,6 +86,8 @@ private slots:
     void questionWaitsForItsPicture();
     void slowFetchCommitsNothingAndIsOvertaken();
     void childrensWindowRunsTheSameFlow();
+    void replyWithoutAQuestionIsAFailedFetch_data();
+    void replyWithoutAQuestionIsAFailedFetch();
 
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
@@ -645,6 +647,43 @@ void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
     QVERIFY(!w->isSoundOn());
     w->button("pause")->click();
     QVERIFY(w->findChild<MQsPauseClew *>("pause"));
+}
+
+void TestExamQuestionWindow::replyWithoutAQuestionIsAFailedFetch_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("data is an empty list") << QByteArray(R"({"status":200,"statusText":"OK","data":[]})");
+    QTest::newRow("data is a list of the question")
+        << QByteArray(R"({"status":200,"statusText":"OK","data":[)")
+               + QJsonDocument(ExamReplies::question(2)).toJson(QJsonDocument::Compact) + "]}";
+    QTest::newRow("no data") << QByteArray(R"({"status":200,"statusText":"OK"})");
+    QTest::newRow("data is text") << QByteArray(R"({"status":200,"statusText":"OK","data":"题目"})");
+    QTest::newRow("data is null") << QByteArray(R"({"status":200,"statusText":"OK","data":null})");
+}
+
+// A reply that says OK but holds no question is no blank question to keep: the area offers
+// the retry and the next visit fetches again.
+void TestExamQuestionWindow::replyWithoutAQuestionIsAFailedFetch()
+{
+    QFETCH(QByteArray, body);
+    m_env->service.route("GET", "/exam/question/2/.*", LoopbackService::Reply::json(body));
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->map().remove(2);
+    w->button("next")->click();
+    QCOMPARE(w->viewManager()->statusText(), QuestionViewMge::tr("Data download failed, please try again"));
+    QCOMPARE(w->shownNumber(), 0);
+    QVERIFY(!w->questions().contains(2));
+    QVERIFY(!w->clock()->isRunning());
+    w->commitAnswer_slots("A");
+    QCOMPARE(requestsTo("/exam/answer/.*"), 0);
+
+    m_env->service.route("GET", "/exam/question/2/.*",
+                         LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2))));
+    w->showQuestion(2);
+    QCOMPARE(w->shownNumber(), 2);
+    QCOMPARE(requestsTo("/exam/question/2/.*"), 2);
+    QVERIFY(w->clock()->isRunning());
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
