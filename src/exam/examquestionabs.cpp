@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -73,6 +74,20 @@ QString ExamQuestionAbs::sumScores(const QList<QuestionObj> &questions)
     return QString::number(sum, 'g', 12);
 }
 
+int ExamQuestionAbs::clockSeconds(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    if (!ok || std::isnan(seconds))
+        return 0;
+    // Past the int's range the clock would read 0 and time out at once.
+    if (seconds >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (seconds <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(seconds);
+}
+
 void ExamQuestionAbs::startWrongExam(const QString &id, int)
 {
     m_plan.id = id;
@@ -85,7 +100,7 @@ void ExamQuestionAbs::startWrongExam(const QString &id, int)
         qint64 timers = 0;
         for (int i = 0; i < list.size(); ++i) {
             m_questions.insert(i + 1, list.at(i));
-            timers += list.at(i).question_timer.toInt();
+            timers += clockSeconds(list.at(i).question_timer);
         }
         m_plan.count = QString::number(list.size());
         m_plan.sumtime = QString::number(timers);

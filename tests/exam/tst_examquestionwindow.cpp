@@ -88,6 +88,8 @@ private slots:
     void childrensWindowRunsTheSameFlow();
     void replyWithoutAQuestionIsAFailedFetch_data();
     void replyWithoutAQuestionIsAFailedFetch();
+    void serviceSecondsRunTheClock_data();
+    void serviceSecondsRunTheClock();
 
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
@@ -684,6 +686,41 @@ void TestExamQuestionWindow::replyWithoutAQuestionIsAFailedFetch()
     QCOMPARE(w->shownNumber(), 2);
     QCOMPARE(requestsTo("/exam/question/2/.*"), 2);
     QVERIFY(w->clock()->isRunning());
+}
+
+void TestExamQuestionWindow::serviceSecondsRunTheClock_data()
+{
+    QTest::addColumn<QString>("timeLeft");
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("30") << "30" << 30 << true;
+    QTest::newRow("fraction") << "30.5" << 30 << true;
+    QTest::newRow("int's largest") << "2147483647" << 2147483647 << true;
+    QTest::newRow("past the int") << "99999999999" << 2147483647 << true;
+    QTest::newRow("far past the int") << "1e300" << 2147483647 << true;
+    QTest::newRow("untimed -1") << "-1" << 0 << false;
+}
+
+// The seconds a question is given, as the service writes them: none is taken away at once.
+void TestExamQuestionWindow::serviceSecondsRunTheClock()
+{
+    QFETCH(QString, timeLeft);
+    QFETCH(int, seconds);
+    QFETCH(bool, running);
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.time_left = timeLeft;
+    w->map()[2] = q;
+    w->showQuestion(2);
+    QCOMPARE(w->shownNumber(), 2);
+    QCOMPARE(w->clock()->secondsLeft(), seconds);
+    QCOMPARE(w->clock()->isRunning(), running);
+    if (running) {
+        w->clock()->timeOut_slots();   // one second on: the question is still open
+        QVERIFY(!w->questions().value(2).isAnswered());
+        QCOMPARE(w->clock()->secondsLeft(), seconds - 1);
+    }
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
