@@ -108,6 +108,11 @@ void ExamQuestionWindow::showQuestion(int n)
         else
             m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left));
         m_clockPaused = false;
+        // Paused while the question loaded: its clock waits behind the prompt for Continue.
+        if (pausePromptOpen()) {
+            m_clockPaused = m_clock->isRunning();
+            holdClock();
+        }
     } else if (loaded) {
         m_currentNumber = n;
         m_pendingPicture = picture;
@@ -115,6 +120,15 @@ void ExamQuestionWindow::showQuestion(int n)
     } else {
         m_manager->showStatus(QuestionViewMge::LoadFailed);
     }
+}
+
+bool ExamQuestionWindow::pausePromptOpen() const
+{
+    const QList<MQsPauseClew *> prompts = findChildren<MQsPauseClew *>(QStringLiteral("pause"), Qt::FindDirectChildrenOnly);
+    for (const MQsPauseClew *prompt : prompts)
+        if (!prompt->isHidden())
+            return true;
+    return false;
 }
 
 int ExamQuestionWindow::boardStatus(int number) const
@@ -194,6 +208,7 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         m_questions.insert(number, question);
         m_clock->start(-1);
         QPointer<ExamQuestionWindow> self(this);
+        const int choices = m_choices;
         if (m_examMode != WrongExam) {
             if (m_dataService)
                 m_dataService->commitAnswer(answer, QString::number(number), m_plan.exam_key);
@@ -204,6 +219,10 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
                 emit correctQs_signals(m_plan.id, 1);
         }
         if (!self)
+            return;
+        // The pupil chose where to go (or paused) while the answer was sent: that choice
+        // stands, this commit's move is not made behind it.
+        if (choices != m_choices)
             return;
     }
     // Each commit moves on once after its pause; commits in quick succession queue their moves.
@@ -227,6 +246,7 @@ void ExamQuestionWindow::cancelPendingMoves()
     // The pupil chose where to go: a move still waiting from a commit would take them away.
     m_pendingMoves = 0;
     m_pauseTimer->stop();
+    ++m_choices;
 }
 
 void ExamQuestionWindow::nextQuestion_slots(bool forward)
@@ -388,6 +408,9 @@ void ExamQuestionWindow::quitOper_slots(int code)
         if (code == 0)
             ExamQuestionAbs::quitExam();
     } else if (from == QLatin1String("pause")) {
+        // The prompt has answered: it closes after this, and no longer holds the clock.
+        if (auto *prompt = qobject_cast<QWidget *>(sender()))
+            prompt->hide();
         if (code == 0) {
             if (m_clockPaused && m_clock && !m_clock->isRunning())
                 m_clock->toggle();

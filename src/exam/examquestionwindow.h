@@ -82,6 +82,7 @@ private:
     void markBoard();
     int boardStatus(int number) const;
     void holdClock();
+    bool pausePromptOpen() const;
     void cancelPendingMoves();
     void composePanel();
     QWidget *openAnalysisBox() const;
@@ -104,4 +105,5 @@ private:
     int m_boardMarked = 0;       // the question marked as on show; 0: mark every button
     QTimer *m_pauseTimer = nullptr;   // the pause after a commit, before its move
     int m_pendingMoves = 0;           // commits whose move has not been made yet
+    int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept
 };

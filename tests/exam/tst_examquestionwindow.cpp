@@ -86,10 +86,14 @@ private slots:
     void questionWaitsForItsPicture();
     void slowFetchCommitsNothingAndIsOvertaken();
     void childrensWindowRunsTheSameFlow();
+    void pauseDuringAWaitKeepsTheClockHeld_data();
+    void pauseDuringAWaitKeepsTheClockHeld();
     void replyWithoutAQuestionIsAFailedFetch_data();
     void replyWithoutAQuestionIsAFailedFetch();
     void serviceSecondsRunTheClock_data();
     void serviceSecondsRunTheClock();
+    void choiceDuringACommitStands_data();
+    void choiceDuringACommitStands();
 
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
@@ -651,6 +655,51 @@ void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
     QVERIFY(w->findChild<MQsPauseClew *>("pause"));
 }
 
+void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("question fetch") << false;
+    QTest::newRow("question picture") << true;
+}
+
+// The pupil pauses while the next question loads: when it arrives its clock waits behind the
+// prompt, and Continue starts it.
+void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld()
+{
+    QFETCH(bool, picture);
+    LoopbackService::Reply slow = picture ? LoopbackService::Reply::text(QByteArray("PNG"))
+                                          : LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    if (picture) {
+        QuestionObj q = record(2);
+        q.answer_explanations.clear();
+        q.question_answer_img = m_env->service.baseUrl() + "/pics/p.png";
+        w->map()[2] = q;
+    } else {
+        w->map().remove(2);
+    }
+    QPointer<ProbeWindow> window(w);
+    bool paused = false;
+    QTimer::singleShot(50, w, [&] {
+        QCOMPARE(window->shownNumber(), 0);   // still loading
+        window->button("pause")->click();
+        paused = true;
+    });
+    w->button("next")->click();
+    QTRY_VERIFY(paused);
+    QTRY_COMPARE(w->shownNumber(), 2);
+    auto *prompt = w->findChild<MQsPauseClew *>("pause");
+    QVERIFY(prompt && prompt->isVisible());
+    QVERIFY(!w->clock()->isRunning());
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+    prompt->findChild<QPushButton *>("OK")->click();   // Continue
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+}
+
 void TestExamQuestionWindow::replyWithoutAQuestionIsAFailedFetch_data()
 {
     QTest::addColumn<QByteArray>("body");
@@ -721,6 +770,48 @@ void TestExamQuestionWindow::serviceSecondsRunTheClock()
         QVERIFY(!w->questions().value(2).isAnswered());
         QCOMPARE(w->clock()->secondsLeft(), seconds - 1);
     }
+}
+
+void TestExamQuestionWindow::choiceDuringACommitStands_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("next") << "next" << 3;
+    QTest::newRow("previous") << "previous" << 1;
+    QTest::newRow("board") << "board" << 5;
+    QTest::newRow("pause") << "pause" << 2;
+}
+
+// The pupil presses a button while a committed answer is still on its way: where they chose
+// to be is where they stay, without the commit's own move afterwards.
+void TestExamQuestionWindow::choiceDuringACommitStands()
+{
+    QFETCH(QString, choice);
+    QFETCH(int, shown);
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    slow.delayMs = 300;
+    m_env->service.route("POST", "/exam/answer/.*", slow);
+    ProbeWindow *w = startedWindow(5);
+    QVERIFY(w);
+    auto *pause = w->findChild<QTimer *>(QStringLiteral("movePause"));
+    QVERIFY(pause);
+    w->showQuestion(2);
+    QPointer<ProbeWindow> window(w);
+    bool chosen = false;
+    QTimer::singleShot(50, w, [&] {
+        if (choice == "board")
+            window->board()->buttons().at(4)->click();
+        else
+            window->button(choice)->click();
+        chosen = true;
+    });
+    w->commitAnswer_slots("A");
+    QVERIFY(chosen);
+    QVERIFY(w->questions().value(2).isAnswered());
+    QCOMPARE(requestsTo("/exam/answer/2/.*"), 1);
+    QVERIFY(!pause->isActive());
+    QCOMPARE(w->shownNumber(), shown);
+    QCOMPARE(w->findChild<MQsPauseClew *>("pause") != nullptr, choice == "pause");
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
