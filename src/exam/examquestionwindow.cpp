@@ -364,13 +364,22 @@ QWidget *ExamQuestionWindow::openAnalysisBox() const
 void ExamQuestionWindow::toggleHandwritingBoard()
 {
     MHandwritingBoard *board = MHandwritingBoard::getInstance(QRect(0, 0, width() / 2, height()), this);
+    // A press during a slide turns it back from where the board is; a slide out that is still
+    // running counts as hidden, so quick presses alternate instead of sliding out twice.
+    bool hidden = board->isHidden();
+    if (m_boardSlide && m_boardSlide->parent() == board && m_boardSlide->state() == QAbstractAnimation::Running) {
+        hidden = m_boardSlide->endValue().toPoint() != QPoint(0, 0);
+        m_boardSlide->stop();   // stopped, it neither hides the board nor fights the new slide
+    }
     auto *move = new QPropertyAnimation(board, "pos", board);
+    m_boardSlide = move;
     move->setDuration(300);
-    if (board->isHidden()) {
-        board->move(-board->width(), 0);
+    if (hidden) {
+        if (board->isHidden())
+            board->move(-board->width(), 0);
         board->show();
         board->raise();
-        move->setStartValue(QPoint(-board->width(), 0));
+        move->setStartValue(board->pos());
         move->setEndValue(QPoint(0, 0));
     } else {
         move->setStartValue(board->pos());

@@ -12,6 +12,7 @@ class MCButton;
 class MQsListWid;
 class MTimerClock;
 class QLabel;
+class QPropertyAnimation;
 class QTimer;
 class QuestionViewMge;
 
@@ -106,4 +107,5 @@ private:
     QTimer *m_pauseTimer = nullptr;   // the pause after a commit, before its move
     int m_pendingMoves = 0;           // commits whose move has not been made yet
     int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept
+    QPointer<QPropertyAnimation> m_boardSlide;   // the handwriting board's latest slide
 };

@@ -6,6 +6,7 @@
 #include "examwindowfixture.h"
 #include "manalyzebox.h"
 #include "mcbutton.h"
+#include "mhandwritingboard.h"
 #include "mexamquestionbabywid.h"
 #include "mexamquestionwid.h"
 #include "mqslistwid.h"
@@ -20,6 +21,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -94,6 +96,8 @@ private slots:
     void serviceSecondsRunTheClock();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
+    void handwritingBoardFollowsQuickPresses_data();
+    void handwritingBoardFollowsQuickPresses();
 
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
@@ -812,6 +816,38 @@ void TestExamQuestionWindow::choiceDuringACommitStands()
     QVERIFY(!pause->isActive());
     QCOMPARE(w->shownNumber(), shown);
     QCOMPARE(w->findChild<MQsPauseClew *>("pause") != nullptr, choice == "pause");
+}
+
+void TestExamQuestionWindow::handwritingBoardFollowsQuickPresses_data()
+{
+    QTest::addColumn<int>("presses");
+    QTest::newRow("1") << 1;
+    QTest::newRow("2") << 2;
+    QTest::newRow("3") << 3;
+    QTest::newRow("4") << 4;
+    QTest::newRow("5") << 5;
+}
+
+// The handwriting button pressed again while the board slides: an odd number of presses leaves
+// it in, an even number out.
+void TestExamQuestionWindow::handwritingBoardFollowsQuickPresses()
+{
+    QFETCH(int, presses);
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    MCButton *handWrite = w->button("handWriteButton");
+    QVERIFY(handWrite);
+    for (int i = 0; i < presses; ++i)
+        handWrite->click();
+    MHandwritingBoard *board = MHandwritingBoard::currentInstance();
+    QVERIFY(board);
+    QTRY_VERIFY(board->findChildren<QPropertyAnimation *>().isEmpty());
+    if (presses % 2) {
+        QVERIFY(board->isVisible());
+        QCOMPARE(board->pos(), QPoint(0, 0));
+    } else {
+        QVERIFY(board->isHidden());
+    }
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
