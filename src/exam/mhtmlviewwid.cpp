@@ -65,6 +65,22 @@ int pixelSizeOf(const QFont &font)
     return font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
 }
 
+// The start of text that reaches past room pixels (the whole text when it does not): a
+// prefix long enough for any line break within room, found by doubling a first guess.
+QString lineHead(const QFontMetrics &metrics, const QString &text, int room)
+{
+    int probe = 2 * qMax(room, 1) / qMax(1, metrics.averageCharWidth()) + 16;
+    while (probe < text.length()) {
+        if (text.at(probe - 1).isHighSurrogate())
+            ++probe;   // never split a character in two
+        const QString head = text.left(probe);
+        if (metrics.horizontalAdvance(head) > room)
+            return head;
+        probe *= 2;
+    }
+    return text;
+}
+
 QString attributeText(const char *text)
 {
     return text ? QString::fromUtf8(text) : QString();
@@ -519,12 +535,15 @@ void MHTmlViewWid::drawContent(QPainter &painter)
             QString rest = element.text;
             while (!rest.isEmpty()) {
                 const int room = width() - x - 10;
+                // Only as much of the run as can overflow this line is measured, so a long run
+                // without spaces costs time in proportion to its length, not to its square.
+                const QString head = lineHead(metrics, rest, room);
                 // A run that fits whole (the usual case) is measured once, not elided first.
-                const int whole = metrics.horizontalAdvance(rest);
-                int n = rest.length();
+                const int whole = metrics.horizontalAdvance(head);
+                int n = head.length();
                 if (whole >= room) {
-                    const QString elided = metrics.elidedText(rest, Qt::ElideRight, room, Qt::TextSingleLine);
-                    n = elided == rest ? rest.length() : elided.length() - 1;
+                    const QString elided = metrics.elidedText(head, Qt::ElideRight, room, Qt::TextSingleLine);
+                    n = elided == head ? head.length() : elided.length() - 1;
                     n = qBound(1, n, rest.length()); // a piece takes at least one character
                 }
                 const QString piece = rest.left(n);
@@ -534,7 +553,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                 else if (mode == Sup)
                     baseline = y - fh / 2;
                 painter.drawText(x, baseline, piece);
-                const int pieceWidth = n == rest.length() ? whole : metrics.horizontalAdvance(piece);
+                const int pieceWidth = n == head.length() ? whole : metrics.horizontalAdvance(piece);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
                     atLineStart = false;

@@ -76,6 +76,8 @@ private slots:
     void fillAnswerLowerCasesAndLocks();
     void fillAnswerWithNothingChangesNothing();
     void narrowViewFinishesItsPaint();
+    void longRunWithoutSpacesFillsItsLines_data();
+    void longRunWithoutSpacesFillsItsLines();
     void loadDoneOncePerContentAndReset();
     void arrivingPictureTakesItsSize();
     void onlyANewWidthRepaintsTheText();
@@ -242,6 +244,35 @@ void TestMHTmlViewWid::narrowViewFinishesItsPaint()
     MHTmlViewWid view;
     QVERIFY(showLoaded(view, "<b>abcdefghijklmnopqrstuvwxyz</b> 中文题目 <input> tail", 20));
     QVERIFY(view.height() > 0);
+}
+
+void TestMHTmlViewWid::longRunWithoutSpacesFillsItsLines_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("count");
+    QTest::newRow("letters") << "a" << 30000;
+    QTest::newRow("Chinese") << "题" << 10000;
+    QTest::newRow("emoji") << "😀" << 10000;
+    QTest::newRow("mixed") << "字a😀" << 8000;
+}
+
+// A question text of tens of thousands of characters without a space is laid out in full,
+// line after full line, and in time that grows with its length only.
+void TestMHTmlViewWid::longRunWithoutSpacesFillsItsLines()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, count);
+    const QString text = unit.repeated(count);
+    MHTmlViewWid view;
+    QVERIFY(showLoaded(view, text, 600));
+    const QFontMetrics metrics(view.font());
+    const qint64 textWidth = qint64(metrics.horizontalAdvance(unit)) * count;
+    const int lineHeight = 2 * metrics.height();
+    // Every line but the last is at least half full, none holds more than the view's width.
+    const qint64 fewest = textWidth / view.width();
+    const qint64 most = 2 * textWidth / view.width() + 2;
+    QVERIFY2(view.height() >= fewest * lineHeight && view.height() <= (most + 1) * lineHeight,
+             qPrintable(QStringLiteral("height %1 for %2 to %3 lines").arg(view.height()).arg(fewest).arg(most)));
 }
 
 void TestMHTmlViewWid::loadDoneOncePerContentAndReset()
