@@ -96,6 +96,10 @@ private slots:
     void serviceSecondsRunTheClock();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
+    void windowGoesDuringAWait_data();
+    void windowGoesDuringAWait();
+    void restartDuringAFetch();
+    void quitDuringAFetch();
     void handwritingBoardFollowsQuickPresses_data();
     void handwritingBoardFollowsQuickPresses();
 
@@ -848,6 +852,103 @@ void TestExamQuestionWindow::handwritingBoardFollowsQuickPresses()
     } else {
         QVERIFY(board->isHidden());
     }
+}
+
+void TestExamQuestionWindow::windowGoesDuringAWait_data()
+{
+    QTest::addColumn<QString>("wait");
+    QTest::newRow("question fetch") << "fetch";
+    QTest::newRow("question picture") << "picture";
+    QTest::newRow("answer sent") << "commit";
+}
+
+// The window is deleted (its parent page closed) while it waits: nothing touches it after,
+// and the data service goes on serving.
+void TestExamQuestionWindow::windowGoesDuringAWait()
+{
+    QFETCH(QString, wait);
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    LoopbackService::Reply slowPicture = LoopbackService::Reply::text(QByteArray("PNG"));
+    slowPicture.delayMs = 300;
+    LoopbackService::Reply slowAnswer = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    slowAnswer.delayMs = 300;
+    m_env->service.route("GET", "/exam/question/2/.*", slow);
+    m_env->service.route("GET", "/pics/.*", slowPicture);
+    m_env->service.route("POST", "/exam/answer/.*", slowAnswer);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QPointer<ProbeWindow> window(w);
+    QSignalSpy pictures(m_data, &PracticeDataMag::downPictureDone_signals);
+    bool gone = false;
+    QTimer::singleShot(50, m_parent, [&] { delete window.data(); gone = true; });
+    if (wait == "fetch") {
+        w->map().remove(2);
+        w->button("next")->click();
+    } else if (wait == "picture") {
+        QuestionObj q = record(2);
+        q.answer_explanations.clear();
+        q.question_answer_img = m_env->service.baseUrl() + "/pics/p.png";
+        w->map()[2] = q;
+        w->button("next")->click();
+    } else {
+        w->commitAnswer_slots("A");
+        QCOMPARE(requestsTo("/exam/answer/1/K1\\.json"), 1);
+    }
+    QTRY_VERIFY(gone);
+    QVERIFY(!window);
+    if (wait == "picture")
+        QTRY_COMPARE(pictures.size(), 1);   // it arrives with no window to show it
+    QuestionObj q;
+    QVERIFY(m_data->getQuestion("3", "K1", q));
+    QCOMPARE(q.id, QString("q3"));
+}
+
+// Restart pressed while the next question is fetched: every question opens again with full
+// time from the first, and the fetch that ends later changes nothing on show.
+void TestExamQuestionWindow::restartDuringAFetch()
+{
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->commitAnswer_slots("A");
+    w->map().remove(2);
+    QPointer<ProbeWindow> window(w);
+    bool restarted = false;
+    QTimer::singleShot(150, w, [&] {
+        window->button("pause")->click();
+        window->findChild<MQsPauseClew *>("pause")->findChild<QPushButton *>("CANCEL")->click();
+        restarted = true;
+    });
+    QTRY_VERIFY(restarted);
+    QTRY_VERIFY(w->questions().contains(2));
+    QCOMPARE(w->shownNumber(), 1);
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+    QVERIFY(!w->questions().value(1).isAnswered());
+    QVERIFY(!w->findChild<MQsPauseClew *>("pause") || !w->findChild<MQsPauseClew *>("pause")->isVisible());
+}
+
+// Quit confirmed while a question is fetched: the exam ends once and the window goes.
+void TestExamQuestionWindow::quitDuringAFetch()
+{
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->map().remove(2);
+    QPointer<ProbeWindow> window(w);
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    QTimer::singleShot(50, w, [&] {
+        window->button("exit")->click();
+        window->findChild<MQsQuitClew *>("quit")->findChild<QPushButton *>("OK")->click();
+    });
+    w->button("next")->click();
+    QCOMPARE(quit.size(), 1);
+    QTRY_VERIFY(!window);
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
