@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -58,8 +59,14 @@ bool PracticeDataMag::isSubscribed() const
 void PracticeDataMag::addDownPicture(const QString &url, bool redirect)
 {
     MLOG_DEBUG() << "addDownPicture:::::" << MNetworkHelper::logSafeUrl(url);
-    if (m_picturesStopped || !m_pictureWorker)
+    if (m_picturesStopped)
         return;
+    if (!m_pictureWorker || pictureFileIn(m_pictureDir, url).isEmpty()) {
+        // No file can be named after this address, so nothing is fetched: its end is told all
+        // the same (after this call returns), so a question waiting for it does not wait for ever.
+        QTimer::singleShot(0, this, [this, url] { emit downPictureDone_signals(url, QString()); });
+        return;
+    }
     // The worker's folder is one value for every screen that uses it; it is taken when a task
     // is queued, so it is set right before this service's task.
     m_pictureWorker->setDefaultDir(QDir::cleanPath(m_pictureDir));

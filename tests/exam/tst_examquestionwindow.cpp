@@ -100,6 +100,8 @@ private slots:
     void windowGoesDuringAWait();
     void restartDuringAFetch();
     void quitDuringAFetch();
+    void pictureThatCannotComeShowsTheQuestion_data();
+    void pictureThatCannotComeShowsTheQuestion();
     void handwritingBoardFollowsQuickPresses_data();
     void handwritingBoardFollowsQuickPresses();
 
@@ -949,6 +951,45 @@ void TestExamQuestionWindow::quitDuringAFetch()
     w->button("next")->click();
     QCOMPARE(quit.size(), 1);
     QTRY_VERIFY(!window);
+}
+
+void TestExamQuestionWindow::pictureThatCannotComeShowsTheQuestion_data()
+{
+    QTest::addColumn<QString>("address");   // after the loopback's base when it starts with "/"
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("files");   // pictures kept in the data folder
+    QTest::newRow("redirect to file:") << "/pics/redir.png" << 1 << 0;
+    QTest::newRow("file:") << "file:///etc/hostname" << 0 << 0;
+    QTest::newRow("data:") << "data:image/png;base64,iVBORw0KGgo=" << 0 << 0;
+    QTest::newRow("ftp:") << "ftp://127.0.0.1/x.png" << 0 << 0;
+    QTest::newRow("no file name") << "::::" << 0 << 0;
+    QTest::newRow("dot dot") << "/pics/../../x.png" << 1 << 1;
+    QTest::newRow("encoded dot dot") << "/pics/%2e%2e/%2e%2e/y.png" << 1 << 1;
+}
+
+// A question picture that cannot be fetched (a hostile address or redirect, a name no file can
+// take) ends the question's wait: the question shows with its clock, and no file is written
+// outside the data folder.
+void TestExamQuestionWindow::pictureThatCannotComeShowsTheQuestion()
+{
+    QFETCH(QString, address);
+    QFETCH(int, requests);
+    QFETCH(int, files);
+    m_env->service.route("GET", "/pics/redir\\.png", LoopbackService::Reply::redirect("file:///etc/hostname"));
+    m_env->service.route("GET", "/(x|y)\\.png", LoopbackService::Reply::text("PNG"));
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.answer_explanations.clear();
+    q.question_answer_img = address.startsWith('/') ? m_env->service.baseUrl() + address : address;
+    w->map()[2] = q;
+    w->showQuestion(2);
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(requestsTo("/.*"), requests);
+    const QDir folder(w->dataDir());
+    QCOMPARE(folder.entryList(QDir::Files).size(), files);
+    QVERIFY(!QFileInfo::exists(folder.filePath("../x.png")) && !QFileInfo::exists(folder.filePath("../y.png")));
 }
 
 QTEST_MAIN(TestExamQuestionWindow)
