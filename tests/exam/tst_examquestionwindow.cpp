@@ -59,6 +59,15 @@ QuestionObj record(int n, bool answered = false, bool right = true)
     return q;
 }
 
+// An open question whose content shows only once the picture at url has been fetched.
+QuestionObj waitingForPicture(int n, const QString &url)
+{
+    QuestionObj q = record(n);
+    q.answer_explanations.clear();
+    q.question_answer_img = url;
+    return q;
+}
+
 } // namespace
 
 class TestExamQuestionWindow : public QObject
@@ -593,9 +602,7 @@ void TestExamQuestionWindow::questionWaitsForItsPicture()
     m_env->service.route("GET", "/pics/.*", reply);
     ProbeWindow *w = startedWindow(3);
     QVERIFY(w);
-    QuestionObj q = record(2);
-    q.answer_explanations.clear();
-    q.question_answer_img = m_env->service.baseUrl() + "/pics/" + picture;
+    const QuestionObj q = waitingForPicture(2, m_env->service.baseUrl() + "/pics/" + picture);
     w->map()[2] = q;
     w->showQuestion(2);
     QCOMPARE(w->shownNumber(), 0);
@@ -683,14 +690,10 @@ void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld()
     m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
     ProbeWindow *w = startedWindow(3);
     QVERIFY(w);
-    if (picture) {
-        QuestionObj q = record(2);
-        q.answer_explanations.clear();
-        q.question_answer_img = m_env->service.baseUrl() + "/pics/p.png";
-        w->map()[2] = q;
-    } else {
+    if (picture)
+        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
+    else
         w->map().remove(2);
-    }
     QPointer<ProbeWindow> window(w);
     bool paused = false;
     QTimer::singleShot(50, w, [&] {
@@ -888,10 +891,7 @@ void TestExamQuestionWindow::windowGoesDuringAWait()
         w->map().remove(2);
         w->button("next")->click();
     } else if (wait == "picture") {
-        QuestionObj q = record(2);
-        q.answer_explanations.clear();
-        q.question_answer_img = m_env->service.baseUrl() + "/pics/p.png";
-        w->map()[2] = q;
+        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
         w->button("next")->click();
     } else {
         w->commitAnswer_slots("A");
@@ -979,10 +979,7 @@ void TestExamQuestionWindow::pictureThatCannotComeShowsTheQuestion()
     m_env->service.route("GET", "/(x|y)\\.png", LoopbackService::Reply::text("PNG"));
     ProbeWindow *w = startedWindow(3);
     QVERIFY(w);
-    QuestionObj q = record(2);
-    q.answer_explanations.clear();
-    q.question_answer_img = address.startsWith('/') ? m_env->service.baseUrl() + address : address;
-    w->map()[2] = q;
+    w->map()[2] = waitingForPicture(2, address.startsWith('/') ? m_env->service.baseUrl() + address : address);
     w->showQuestion(2);
     QTRY_COMPARE(w->shownNumber(), 2);
     QVERIFY(w->clock()->isRunning());
