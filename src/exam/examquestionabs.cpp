@@ -49,8 +49,12 @@ void ExamQuestionAbs::setDataManager(PracticeDataMag *service)
 void ExamQuestionAbs::startExam(const PlanObj &plan)
 {
     m_plan = plan;
-    if (m_plan.count.toInt() > kMostQuestions)
-        m_plan.count = QString::number(kMostQuestions);
+    // A count the service writes as a number of any form ("12.0", one past the int's range)
+    // is kept as a whole number of at most 20; other text stays as it came.
+    bool isNumber = false;
+    m_plan.count.trimmed().toDouble(&isNumber);
+    if (isNumber)
+        m_plan.count = QString::number(std::min(wholeNumber(m_plan.count), kMostQuestions));
     if (!m_dataService)
         return;
     // The generate replies are not read: a failure shows when a question cannot be fetched.
@@ -74,13 +78,13 @@ QString ExamQuestionAbs::sumScores(const QList<QuestionObj> &questions)
     return QString::number(sum, 'g', 12);
 }
 
-int ExamQuestionAbs::clockSeconds(const QString &text)
+int ExamQuestionAbs::wholeNumber(const QString &text)
 {
     bool ok = false;
     const double seconds = text.trimmed().toDouble(&ok);
     if (!ok || std::isnan(seconds))
         return 0;
-    // Past the int's range the clock would read 0 and time out at once.
+    // Past the int's range toInt() gives 0: a clock would time out at once, an exam be empty.
     if (seconds >= double(std::numeric_limits<int>::max()))
         return std::numeric_limits<int>::max();
     if (seconds <= double(std::numeric_limits<int>::min()))
@@ -100,7 +104,7 @@ void ExamQuestionAbs::startWrongExam(const QString &id, int)
         qint64 timers = 0;
         for (int i = 0; i < list.size(); ++i) {
             m_questions.insert(i + 1, list.at(i));
-            timers += clockSeconds(list.at(i).question_timer);
+            timers += wholeNumber(list.at(i).question_timer);
         }
         m_plan.count = QString::number(list.size());
         m_plan.sumtime = QString::number(timers);

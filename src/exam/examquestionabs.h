@@ -71,9 +71,9 @@ public:
     float scaleY() const { return m_sy; }
     QString imageFolder() const { return m_imageFolder; }
 
-    // A question's seconds as the service writes them ("30", "30.5", "99999999999"): whole
-    // seconds, capped at the largest int; text that is no number gives 0.
-    static int clockSeconds(const QString &text);
+    // A count or a question's seconds as the service writes them ("30", "30.5", "99999999999"):
+    // the whole part, capped at the int's range; text that is no number gives 0.
+    static int wholeNumber(const QString &text);
     // A wrong-question list's total: the scores summed as numbers and printed as a score.
     static QString sumScores(const QList<QuestionObj> &questions);
 

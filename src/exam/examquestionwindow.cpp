@@ -106,7 +106,7 @@ void ExamQuestionWindow::showQuestion(int n)
         if (question.isAnswered())
             m_clock->start(-1);
         else
-            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left));
+            m_clock->start(question.question_description.isEmpty() ? -1 : wholeNumber(question.time_left));
         m_clockPaused = false;
         // Paused while the question loaded: its clock waits behind the prompt for Continue.
         if (pausePromptOpen()) {

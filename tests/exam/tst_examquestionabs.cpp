@@ -85,6 +85,8 @@ void TestExamQuestionAbs::startExamLimitsTheCount_data()
     QTest::addColumn<QString>("generate");
     QTest::newRow("35 becomes 20") << 0 << "35" << "20" << "/exam/plan/planquestiongen/9/zh/u7/K1\\.json";
     QTest::newRow("12 stays") << 0 << "12" << "12" << "/exam/plan/planquestiongen/9/zh/u7/K1\\.json";
+    QTest::newRow("past the int becomes 20") << 0 << "99999999999" << "20" << "/exam/plan/planquestiongen/9/zh/u7/K1\\.json";
+    QTest::newRow("12.0 is 12") << 0 << "12.0" << "12" << "/exam/plan/planquestiongen/9/zh/u7/K1\\.json";
     QTest::newRow("homework") << 2 << "21" << "20" << "/exam/plan/planquestiongen/0/zh/u7/K1/H5\\.json";
     QTest::newRow("re-exam generates nothing") << 1 << "3" << "3" << "";
 }
