@@ -802,7 +802,9 @@ void TestExamQuestionWindow::choiceDuringACommitStands()
     QFETCH(QString, choice);
     QFETCH(int, shown);
     LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
-    slow.delayMs = 300;
+    // The answer cannot come back before the send's own wait has started, so a choice queued
+    // for that wait's first turn is made while the answer is on its way.
+    slow.delayMs = 50;
     m_env->service.route("POST", "/exam/answer/.*", slow);
     ProbeWindow *w = startedWindow(5);
     QVERIFY(w);
@@ -811,7 +813,7 @@ void TestExamQuestionWindow::choiceDuringACommitStands()
     w->showQuestion(2);
     QPointer<ProbeWindow> window(w);
     bool chosen = false;
-    QTimer::singleShot(50, w, [&] {
+    QTimer::singleShot(0, w, [&] {
         if (choice == "board")
             window->board()->buttons().at(4)->click();
         else
@@ -850,7 +852,11 @@ void TestExamQuestionWindow::handwritingBoardFollowsQuickPresses()
         handWrite->click();
     MHandwritingBoard *board = MHandwritingBoard::currentInstance();
     QVERIFY(board);
-    QTRY_VERIFY(board->findChildren<QPropertyAnimation *>().isEmpty());
+    // The slide is run to its end at once instead of waiting for it.
+    for (QPropertyAnimation *slide : board->findChildren<QPropertyAnimation *>())
+        slide->setCurrentTime(slide->totalDuration());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(board->findChildren<QPropertyAnimation *>().isEmpty());
     if (presses % 2) {
         QVERIFY(board->isVisible());
         QCOMPARE(board->pos(), QPoint(0, 0));
