@@ -75,6 +75,9 @@ void ExamQuestionWindow::showQuestion(int n)
     // The clock waits while the question loads, so no time-out commits an unseen question.
     holdClock();
     m_shownNumber = 0;
+    // The analysis belongs to the question on show: none is offered while another loads.
+    if (MCButton *analyzeButton = button(QStringLiteral("analyze")))
+        analyzeButton->hide();
     m_pendingPicture.clear();   // a question left while it waited for its picture waits no more
     // The loading text shows only when there is something to wait for: a question already at
     // hand replaces the one on show at once, without blanking the question area in between.
@@ -341,6 +344,10 @@ void ExamQuestionWindow::runButton(const QString &name)
 
 void ExamQuestionWindow::openAnalysis()
 {
+    // Only an answered question on show has its explanation opened: a press that arrives while
+    // the next question loads would show that open question's explanation before its answer.
+    if (m_shownNumber == 0 || m_shownNumber != m_currentNumber || !m_questions.value(m_shownNumber).isAnswered())
+        return;
     auto *box = new MAnalyzeBox(dataDir(), QFontInfo(font()).pixelSize() + 1, this, size());
     box->setPictureDir(dataDir());
     connect(box, &MAnalyzeBox::downImg_signals, this, &ExamQuestionAbs::addDownPictrure_slots);

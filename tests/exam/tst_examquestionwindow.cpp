@@ -90,6 +90,8 @@ private slots:
     void quitClosesAtOnceWhenNothingIsOpen();
     void quitAsksWhileQuestionsAreOpen();
     void quitFirstClosesTheAnalysisBox();
+    void noAnalysisWhileTheNextQuestionLoads_data();
+    void noAnalysisWhileTheNextQuestionLoads();
     void pauseContinueAndRestart();
     void soundsFollowTheSwitch();
     void emptyDescriptionKeepsClockStopped();
@@ -504,6 +506,55 @@ void TestExamQuestionWindow::quitFirstClosesTheAnalysisBox()
     // The next press asks, as the exam is not finished.
     w->button("exit")->click();
     QVERIFY(w->findChild<MQsQuitClew *>("quit"));
+}
+
+void TestExamQuestionWindow::noAnalysisWhileTheNextQuestionLoads_data()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("question fetch") << false;
+    QTest::newRow("question picture") << true;
+}
+
+// The pupil leaves an answered question for an open one that loads: the analysis of the question
+// left is gone with it, and the open question's explanation is never shown before its answer.
+void TestExamQuestionWindow::noAnalysisWhileTheNextQuestionLoads()
+{
+    QFETCH(bool, picture);
+    LoopbackService::Reply slow = picture ? LoopbackService::Reply::text(QByteArray("PNG"))
+                                          : LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->map()[1] = record(1, true);
+    w->showQuestion(1);
+    MCButton *analyze = w->button("analyze");
+    QVERIFY(analyze->isVisible());
+    if (picture) {
+        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
+        w->map()[2].question_explanation = QStringLiteral("<p>答案是 A</p>");
+    } else {
+        w->map().remove(2);
+    }
+    QPointer<ProbeWindow> window(w);
+    bool pressed = false;
+    bool loading = false;
+    bool offered = true;
+    QTimer::singleShot(50, w, [&] {
+        loading = window->shownNumber() == 0;
+        offered = analyze->isVisible();
+        analyze->click();   // a press that was on its way still comes
+        pressed = true;
+    });
+    w->button("next")->click();
+    QTRY_VERIFY(pressed);
+    QVERIFY(loading);
+    QVERIFY(!offered);
+    QVERIFY(!w->findChild<MAnalyzeBox *>("MAnalyzeBox"));
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QVERIFY(!w->findChild<MAnalyzeBox *>("MAnalyzeBox"));
+    QVERIFY(!analyze->isVisible());
+    QVERIFY(w->clock()->isRunning());
 }
 
 void TestExamQuestionWindow::pauseContinueAndRestart()
