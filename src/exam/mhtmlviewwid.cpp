@@ -251,7 +251,9 @@ QList<HtmlElementObj> MHTmlViewWid::buildElements(MParseAll &parser)
             }
         } else if (node->type == xcc::NODE_CONTENT && !insideVideo) {
             const QByteArray raw(node->text ? node->text : "");
-            if (previousTag == QLatin1String("option")) {
+            if (previousTag == QLatin1String("script") || previousTag == QLatin1String("style")) {
+                // A script's code or a style sheet is no text of the question: nothing shows.
+            } else if (previousTag == QLatin1String("option")) {
                 if (!(raw.startsWith('\r') && raw.size() <= 2)) {
                     if (!options.isEmpty())
                         options += QLatin1String("@#@");

@@ -115,6 +115,12 @@ void TestMHTmlViewWid::elements_data()
     QTest::newRow("Chinese attribute") << "<img src=\"图/题.png\">" << "1 img src=图/题.png";
     QTest::newRow("Chinese text") << "<p>小明有 3 个苹果</p>" << "7 p+ | 0 text text=小明有 3 个苹果 | 7 p-";
     QTest::newRow("other tags dropped") << "<span>x</span><!-- c --><table></table>" << "0 text text=x";
+    // Script and style blocks of a question or explanation are never text for the pupil.
+    QTest::newRow("script and style") << "<p>a</p><script>alert(1)</script><STYLE type=\"text/css\">p{color:red}</STYLE>b"
+        << "7 p+ | 0 text text=a | 7 p- | 0 text text=b";
+    QTest::newRow("empty script") << "<script></script>b" << "0 text text=b";
+    QTest::newRow("tags inside a script") << "<script>if (a<b) document.write('<br><b>x</b>');</script>b"
+        << "0 text text=b";
     QTest::newRow("empty") << "" << "";
 }
 
