@@ -431,6 +431,11 @@ void ExamQuestionWindow::quitOper_slots(int code)
             if (m_clockPaused && m_clock && !m_clock->isRunning())
                 m_clock->toggle();
             m_clockPaused = false;
+            // Paused right after an answer, whose move was then not made: the question area
+            // still shows the "submitting" text. The answered question comes back with its verdict.
+            if (m_shownNumber != 0 && m_manager && !m_manager->statusText().isEmpty()
+                && m_questions.value(m_shownNumber).isAnswered())
+                showQuestion(m_shownNumber);
         } else if (code == 1) {
             restartExam();
         }

@@ -107,6 +107,8 @@ private slots:
     void serviceSecondsRunTheClock();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
+    void continueAfterACommitShowsTheAnswer_data();
+    void continueAfterACommitShowsTheAnswer();
     void windowGoesDuringAWait_data();
     void windowGoesDuringAWait();
     void restartDuringAFetch();
@@ -878,6 +880,51 @@ void TestExamQuestionWindow::choiceDuringACommitStands()
     QVERIFY(!pause->isActive());
     QCOMPARE(w->shownNumber(), shown);
     QCOMPARE(w->findChild<MQsPauseClew *>("pause") != nullptr, choice == "pause");
+}
+
+void TestExamQuestionWindow::continueAfterACommitShowsTheAnswer_data()
+{
+    QTest::addColumn<bool>("duringSend");
+    QTest::newRow("paused while the answer is sent") << true;
+    QTest::newRow("paused before the move") << false;
+}
+
+// The pupil pauses right after answering, so the answer's move is not made: on Continue the
+// question area shows the answered question with its verdict, not its "submitting" text for ever.
+void TestExamQuestionWindow::continueAfterACommitShowsTheAnswer()
+{
+    QFETCH(bool, duringSend);
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    slow.delayMs = 50;
+    m_env->service.route("POST", "/exam/answer/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->showQuestion(2);
+    QPointer<ProbeWindow> window(w);
+    bool paused = false;
+    const auto pause = [&] {
+        window->button("pause")->click();
+        paused = true;
+    };
+    if (duringSend)
+        QTimer::singleShot(0, w, pause);
+    w->viewManager()->commitAnswer_slots();   // the clock ran out
+    if (!duringSend) {
+        QVERIFY(w->findChild<QTimer *>(QStringLiteral("movePause"))->isActive());
+        pause();
+    }
+    QVERIFY(paused);
+    QVERIFY(w->questions().value(2).isAnswered());
+    auto *prompt = w->findChild<MQsPauseClew *>("pause");
+    QVERIFY(prompt);
+    prompt->findChild<QPushButton *>("OK")->click();   // Continue
+    QCOMPARE(w->shownNumber(), 2);
+    QVERIFY(w->viewManager()->statusText().isEmpty());
+    QVERIFY(w->viewManager()->view()->isVisible());
+    QVERIFY(w->viewManager()->view()->resultText()->isVisible());
+    QVERIFY(w->button("analyze")->isVisible());
+    QVERIFY(!w->clock()->isRunning());
+    QCOMPARE(requestsTo("/exam/answer/.*"), 1);
 }
 
 void TestExamQuestionWindow::handwritingBoardFollowsQuickPresses_data()
