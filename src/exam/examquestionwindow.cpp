@@ -92,7 +92,11 @@ void ExamQuestionWindow::showQuestion(int n)
     if (loaded && !picture.isEmpty() && atHand)
         m_manager->showStatus(QuestionViewMge::Loading);
     if (loaded && picture.isEmpty()) {
-        setFocus(Qt::OtherFocusReason);
+        // A pause or quit prompt over the window keeps the keys: Escape still answers it.
+        if (QWidget *prompt = openPrompt())
+            prompt->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
         QuestionObj question = m_questions.value(n);
         const MCButton *analyze = button(QStringLiteral("analyze"));
         const int room = (analyze ? analyze->x() : width()) - m_titleIndent - m_title->x();
@@ -132,6 +136,15 @@ bool ExamQuestionWindow::pausePromptOpen() const
         if (!prompt->isHidden())
             return true;
     return false;
+}
+
+QWidget *ExamQuestionWindow::openPrompt() const
+{
+    const QList<MExamClew *> prompts = findChildren<MExamClew *>(QString(), Qt::FindDirectChildrenOnly);
+    for (int i = prompts.size() - 1; i >= 0; --i)
+        if (!prompts.at(i)->isHidden())
+            return prompts.at(i);
+    return nullptr;
 }
 
 int ExamQuestionWindow::boardStatus(int number) const

@@ -84,6 +84,8 @@ private:
     int boardStatus(int number) const;
     void holdClock();
     bool pausePromptOpen() const;
+    // The latest pause or quit prompt on show, or null.
+    QWidget *openPrompt() const;
     void cancelPendingMoves();
     void composePanel();
     QWidget *openAnalysisBox() const;

@@ -101,6 +101,8 @@ private slots:
     void childrensWindowRunsTheSameFlow();
     void pauseDuringAWaitKeepsTheClockHeld_data();
     void pauseDuringAWaitKeepsTheClockHeld();
+    void promptKeepsEscapeWhenAQuestionArrives_data();
+    void promptKeepsEscapeWhenAQuestionArrives();
     void replyWithoutAQuestionIsAFailedFetch_data();
     void replyWithoutAQuestionIsAFailedFetch();
     void serviceSecondsRunTheClock_data();
@@ -764,6 +766,56 @@ void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld()
     prompt->findChild<QPushButton *>("OK")->click();   // Continue
     QVERIFY(w->clock()->isRunning());
     QCOMPARE(w->clock()->secondsLeft(), 30);
+}
+
+void TestExamQuestionWindow::promptKeepsEscapeWhenAQuestionArrives_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<bool>("fetch");   // the question arrives from a fetch, else by an answer's move
+    QTest::newRow("pause, fetch") << "pause" << true;
+    QTest::newRow("quit, fetch") << "exit" << true;
+    QTest::newRow("quit, move after a time-out") << "exit" << false;
+}
+
+// A question that arrives behind the pause or quit prompt leaves the keys with the prompt: Escape
+// still answers it (Continue, or No) instead of reaching the window behind, where it would ask
+// to quit once more.
+void TestExamQuestionWindow::promptKeepsEscapeWhenAQuestionArrives()
+{
+    QFETCH(QString, prompt);
+    QFETCH(bool, fetch);
+    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QVERIFY(QTest::qWaitForWindowActive(m_parent));
+    QPointer<ProbeWindow> window(w);
+    if (fetch) {
+        w->map().remove(2);
+        bool pressed = false;
+        QTimer::singleShot(50, w, [&] {
+            window->button(prompt)->click();
+            pressed = true;
+        });
+        w->button("next")->click();
+        QVERIFY(pressed);
+    } else {
+        w->button(prompt)->click();
+        w->viewManager()->commitAnswer_slots();   // the clock runs out behind the prompt
+    }
+    QTRY_COMPARE(w->shownNumber(), 2);
+    const QString name = prompt == "pause" ? "pause" : "quit";
+    QPointer<MExamClew> shown = w->findChild<MExamClew *>(name);
+    QVERIFY(shown && shown->isVisible());
+    QSignalSpy answered(shown.data(), &MExamClew::operation_signals);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(answered.size(), 1);
+    QCOMPARE(answered.at(0).at(0).toInt(), prompt == "pause" ? 0 : 1);   // Continue, or No
+    QTRY_VERIFY(!shown);
+    QVERIFY(window);
+    QVERIFY(!w->findChild<MExamClew *>());
+    QVERIFY(w->clock()->isRunning());   // question 2's time runs once the prompt has gone
 }
 
 void TestExamQuestionWindow::replyWithoutAQuestionIsAFailedFetch_data()
