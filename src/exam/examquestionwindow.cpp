@@ -191,7 +191,10 @@ void ExamQuestionWindow::storeTimeLeft()
     QuestionObj &question = m_questions[m_currentNumber];
     if (question.isAnswered())
         return;
-    question.time_left = QString::number(m_clock->secondsLeft());
+    // An untimed question (negative seconds) has no count to keep: its stopped clock's 0 would
+    // make it run out at the first tick of its next visit.
+    if (wholeNumber(question.time_left) >= 0)
+        question.time_left = QString::number(m_clock->secondsLeft());
     holdClock();
 }
 

@@ -107,6 +107,8 @@ private slots:
     void replyWithoutAQuestionIsAFailedFetch();
     void serviceSecondsRunTheClock_data();
     void serviceSecondsRunTheClock();
+    void timeLeftIsKeptWhenTheQuestionIsLeft_data();
+    void timeLeftIsKeptWhenTheQuestionIsLeft();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
     void continueAfterACommitShowsTheAnswer_data();
@@ -888,6 +890,46 @@ void TestExamQuestionWindow::serviceSecondsRunTheClock()
         QVERIFY(!w->questions().value(2).isAnswered());
         QCOMPARE(w->clock()->secondsLeft(), seconds - 1);
     }
+}
+
+void TestExamQuestionWindow::timeLeftIsKeptWhenTheQuestionIsLeft_data()
+{
+    QTest::addColumn<QString>("timeLeft");
+    QTest::addColumn<int>("ticks");      // seconds spent on the question before leaving it
+    QTest::addColumn<int>("seconds");    // what its clock shows on the way back
+    QTest::addColumn<bool>("running");
+    QTest::newRow("timed") << "30" << 4 << 26 << true;
+    QTest::newRow("untimed -1") << "-1" << 0 << 0 << false;
+    QTest::newRow("untimed -30") << "-30" << 0 << 0 << false;
+}
+
+// The pupil picks another question on the board and comes back: a timed question goes on from
+// where its clock stood, an untimed one stays untimed instead of running out at the first tick.
+void TestExamQuestionWindow::timeLeftIsKeptWhenTheQuestionIsLeft()
+{
+    QFETCH(QString, timeLeft);
+    QFETCH(int, ticks);
+    QFETCH(int, seconds);
+    QFETCH(bool, running);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->map()[2].time_left = timeLeft;
+    w->board()->buttons().at(1)->click();
+    QCOMPARE(w->shownNumber(), 2);
+    for (int i = 0; i < ticks; ++i)
+        w->clock()->timeOut_slots();
+    for (int round = 0; round < 2; ++round) {
+        w->board()->buttons().at(2)->click();
+        QCOMPARE(w->shownNumber(), 3);
+        w->board()->buttons().at(1)->click();
+        QCOMPARE(w->shownNumber(), 2);
+        QCOMPARE(w->clock()->secondsLeft(), seconds);
+        QCOMPARE(w->clock()->isRunning(), running);
+    }
+    if (running)
+        w->clock()->timeOut_slots();   // one more second: the question is still open
+    QVERIFY(!w->questions().value(2).isAnswered());
+    QCOMPARE(requestsTo("/exam/answer/.*"), 0);
 }
 
 void TestExamQuestionWindow::choiceDuringACommitStands_data()
