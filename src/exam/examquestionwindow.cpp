@@ -231,7 +231,10 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         if (m_examMode != WrongExam) {
             if (m_dataService)
                 m_dataService->commitAnswer(answer, QString::number(number), m_plan.exam_key);
-        } else if (question.answered_right) {
+        } else if (question.answered_right && !m_corrected.contains(number)) {
+            // A re-exam question is corrected once: answered right again after a restart, its
+            // wrong record was already amended and its row already lowered.
+            m_corrected.insert(number);
             if (m_dataService)
                 m_dataService->changedWrongRecord(question.id);
             if (self)

@@ -6,6 +6,7 @@
 // question. MExamQuestionWid and MExamQuestionBabyWid differ only in their Look.
 #include "examquestionabs.h"
 
+#include <QSet>
 #include <QSize>
 
 class MCButton;
@@ -110,4 +111,5 @@ private:
     int m_pendingMoves = 0;           // commits whose move has not been made yet
     int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept
     QPointer<QPropertyAnimation> m_boardSlide;   // the handwriting board's latest slide
+    QSet<int> m_corrected;            // re-exam questions whose right answer has been reported
 };

@@ -85,6 +85,7 @@ private slots:
     void panelShowsTheBackgroundItLiesOn();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
+    void reExamCorrectsEachQuestionOnceAcrossRestarts();
     void longBoardFollowsTheQuestionOnShow();
     void quitClosesAtOnceWhenNothingIsOpen_data();
     void quitClosesAtOnceWhenNothingIsOpen();
@@ -402,6 +403,39 @@ void TestExamQuestionWindow::reExamRightAnswerCorrectsIt()
     QCOMPARE(requestsTo("/exam/amend/u7/q1\\.json"), corrections);
     QCOMPARE(requestsTo("/exam/answer/.*"), 0);
     QCOMPARE(w->questions().value(1).user_answer, answer.isEmpty() ? QString("timeout") : answer);
+}
+
+// The pupil answers a wrong question right, restarts the re-exam and answers it right again: the
+// question was corrected once, so its row loses one wrong question, not two.
+void TestExamQuestionWindow::reExamCorrectsEachQuestionOnceAcrossRestarts()
+{
+    m_env->service.route("GET", "/exam/wrongquestions/.*",
+                         LoopbackService::Reply::json(ExamReplies::wrongList({"5", "5", "5"})));
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::WrongExam);
+    QSignalSpy corrected(w, &ExamQuestionAbs::correctQs_signals);
+    w->startWrongExam("77", 0);
+    w->show();
+    QTRY_COMPARE(w->shownNumber(), 1);
+    w->commitAnswer_slots("A");
+    QCOMPARE(corrected.size(), 1);
+    for (int restart = 0; restart < 2; ++restart) {
+        w->button("pause")->click();
+        w->findChild<MQsPauseClew *>("pause")->findChild<QPushButton *>("CANCEL")->click();   // Restart
+        QCOMPARE(w->shownNumber(), 1);
+        QVERIFY(!w->questions().value(1).isAnswered());
+        w->commitAnswer_slots("A");
+        QVERIFY(w->questions().value(1).answered_right);   // judged and marked as before
+    }
+    QCOMPARE(corrected.size(), 1);
+    QCOMPARE(requestsTo("/exam/amend/u7/q1\\.json"), 1);
+    // Another question answered right is its own correction.
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->commitAnswer_slots("A");
+    QCOMPARE(corrected.size(), 2);
+    QCOMPARE(corrected.last(), (QList<QVariant>{"77", 1}));
+    QCOMPARE(requestsTo("/exam/amend/u7/q2\\.json"), 1);
 }
 
 // A hundred wrong questions do not fit on the board: the question on show always has its
