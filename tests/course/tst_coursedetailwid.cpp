@@ -160,6 +160,9 @@ void TestCourseDetailWid::load(const QVariantMap &changes)
     m_loop->route("GET", kDescription, LoopbackService::Reply::json(description(changes)));
     m_page->initData();
     QTRY_VERIFY(m_page->tabStrip());
+    // The strip slides to its first tab and then opens it: the tests choose tabs after that,
+    // as a pupil's tap during the slide is not taken.
+    QTRY_COMPARE(m_page->tabStrip()->currentIndex(), 0);
 }
 
 void TestCourseDetailWid::header_data()
