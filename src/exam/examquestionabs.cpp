@@ -92,6 +92,13 @@ int ExamQuestionAbs::wholeNumber(const QString &text)
     return int(seconds);
 }
 
+int ExamQuestionAbs::clockSeconds(const QString &text)
+{
+    bool ok = false;
+    const double seconds = text.trimmed().toDouble(&ok);
+    return ok && !std::isnan(seconds) ? wholeNumber(text) : -1;
+}
+
 void ExamQuestionAbs::startWrongExam(const QString &id, int)
 {
     m_plan.id = id;

@@ -74,6 +74,9 @@ public:
     // A count or a question's seconds as the service writes them ("30", "30.5", "99999999999"):
     // the whole part, capped at the int's range; text that is no number gives 0.
     static int wholeNumber(const QString &text);
+    // A question's seconds for its clock: as wholeNumber, but a question sent without a
+    // number of seconds (none, or text) is untimed (-1) instead of having none left.
+    static int clockSeconds(const QString &text);
     // A wrong-question list's total: the scores summed as numbers and printed as a score.
     static QString sumScores(const QList<QuestionObj> &questions);
 

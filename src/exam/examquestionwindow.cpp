@@ -113,7 +113,7 @@ void ExamQuestionWindow::showQuestion(int n)
         if (question.isAnswered())
             m_clock->start(-1);
         else
-            m_clock->start(question.question_description.isEmpty() ? -1 : wholeNumber(question.time_left));
+            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left));
         m_clockPaused = false;
         // Paused while the question loaded: its clock waits behind the prompt for Continue.
         if (pausePromptOpen()) {
@@ -191,9 +191,9 @@ void ExamQuestionWindow::storeTimeLeft()
     QuestionObj &question = m_questions[m_currentNumber];
     if (question.isAnswered())
         return;
-    // An untimed question (negative seconds) has no count to keep: its stopped clock's 0 would
-    // make it run out at the first tick of its next visit.
-    if (wholeNumber(question.time_left) >= 0)
+    // An untimed question (negative seconds, or none given) has no count to keep: its stopped
+    // clock's 0 would make it run out at the first tick of its next visit.
+    if (clockSeconds(question.time_left) >= 0)
         question.time_left = QString::number(m_clock->secondsLeft());
     holdClock();
 }

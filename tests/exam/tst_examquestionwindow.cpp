@@ -902,6 +902,10 @@ void TestExamQuestionWindow::serviceSecondsRunTheClock_data()
     QTest::newRow("past the int") << "99999999999" << 2147483647 << true;
     QTest::newRow("far past the int") << "1e300" << 2147483647 << true;
     QTest::newRow("untimed -1") << "-1" << 0 << false;
+    // A question sent without its seconds (or with text in their place) has no time limit,
+    // rather than a limit of none that marks it wrong before the pupil has read it.
+    QTest::newRow("no seconds given") << "" << 0 << false;
+    QTest::newRow("seconds as text") << "soon" << 0 << false;
 }
 
 // The seconds a question is given, as the service writes them: none is taken away at once.
@@ -935,6 +939,8 @@ void TestExamQuestionWindow::timeLeftIsKeptWhenTheQuestionIsLeft_data()
     QTest::newRow("timed") << "30" << 4 << 26 << true;
     QTest::newRow("untimed -1") << "-1" << 0 << 0 << false;
     QTest::newRow("untimed -30") << "-30" << 0 << 0 << false;
+    QTest::newRow("no seconds given") << "" << 0 << 0 << false;
+    QTest::newRow("seconds as text") << "soon" << 0 << 0 << false;
 }
 
 // The pupil picks another question on the board and comes back: a timed question goes on from
