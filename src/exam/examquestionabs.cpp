@@ -111,7 +111,8 @@ void ExamQuestionAbs::startWrongExam(const QString &id, int)
         qint64 timers = 0;
         for (int i = 0; i < list.size(); ++i) {
             m_questions.insert(i + 1, list.at(i));
-            timers += wholeNumber(list.at(i).question_timer);
+            // An untimed question (negative seconds) adds no time to the total.
+            timers += std::max(0, wholeNumber(list.at(i).question_timer));
         }
         m_plan.count = QString::number(list.size());
         m_plan.sumtime = QString::number(timers);

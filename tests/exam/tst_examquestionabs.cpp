@@ -32,6 +32,8 @@ private slots:
     void loadQuestionFetchesOnce();
     void wrongQuestionTotals_data();
     void wrongQuestionTotals();
+    void wrongQuestionTimeTotal_data();
+    void wrongQuestionTimeTotal();
     void soundPaths();
     void compiledSoundsArePlayableWav_data();
     void compiledSoundsArePlayableWav();
@@ -198,6 +200,36 @@ void TestExamQuestionAbs::wrongQuestionTotals()
     QTest::qWait(0);
     QCoreApplication::processEvents();
     QCOMPARE(w->clock() == nullptr, failed);
+}
+
+void TestExamQuestionAbs::wrongQuestionTimeTotal_data()
+{
+    QTest::addColumn<QStringList>("timers");
+    QTest::addColumn<QString>("sumtime");
+    QTest::newRow("timed") << QStringList{"30", "45"} << "75";
+    QTest::newRow("an untimed one adds nothing") << QStringList{"30", "-1", "30"} << "60";
+    QTest::newRow("all untimed") << QStringList{"-1", "-30"} << "0";
+    QTest::newRow("no seconds given") << QStringList{"", "soon", "45"} << "45";
+    QTest::newRow("fractions") << QStringList{"30.5", "10"} << "40";
+}
+
+// The re-exam board's total time is what the questions' clocks give: an untimed question
+// (negative seconds) takes none away, so the total never reads negative or short.
+void TestExamQuestionAbs::wrongQuestionTimeTotal()
+{
+    QFETCH(QStringList, timers);
+    QFETCH(QString, sumtime);
+    QJsonArray list;
+    for (int i = 0; i < timers.size(); ++i) {
+        QJsonObject q = ExamReplies::question(i + 1);
+        q.insert("question_timer", timers.at(i));
+        list.append(q);
+    }
+    m_env->service.route("GET", "/exam/wrongquestions/.*", LoopbackService::Reply::json(ExamReplies::ok(list)));
+    MExamQuestionWid *w = window(1);
+    w->startWrongExam("41", 99);
+    QCOMPARE(w->plan().count, QString::number(timers.size()));
+    QCOMPARE(w->plan().sumtime, sumtime);
 }
 
 void TestExamQuestionAbs::soundPaths()
