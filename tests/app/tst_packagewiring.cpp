@@ -5,6 +5,7 @@
 #include "mglobal.h"
 #include "mhomeregistry.h"
 #include "mnotifier.h"
+#include "mpackagefolders.h"
 #include "mraruduzudozihomewidget.h"
 #include "mserviceconfig.h"
 #include "platformdouble.h"
@@ -73,7 +74,9 @@ void TestPackageWiring::downloadedPackageInstallsAndStarts()
     emit platform.plugin()->getNotifier()->tpaDownloaded(m_dir->filePath("downloads/lib.tpa"), 653, "5:300");
     QTRY_COMPARE_WITH_TIMEOUT(installed.count(), 1, 60000);
     const QString folder = m_dir->filePath("data/tarvel/tpa/lib.tpa/Game.tpa");
-    QCOMPARE(installed.at(0).at(0).toString(), QString("Game?@?%1?@?%1::300").arg(folder));
+    // The notice carries the folder in the stored form of the shelf rows.
+    QCOMPARE(installed.at(0).at(0).toString(),
+             QString("Game?@?%1?@?%1::300").arg(MPackageFolders::toStoredForm(folder)));
 
     QSignalSpy started(platform.plugin()->getNotifier(), &MNotifier::tpaStarted);
     QVERIFY(manager->openTpa("300"));

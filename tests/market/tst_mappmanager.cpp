@@ -106,8 +106,10 @@ void TestAppManager::installsGoodArchive()
     QSignalSpy installed(&manager, &MAppManager::tpaInstalled);
     QVERIFY(installAndWait(manager, path, 653, "5:77"));
     const QString folder = m_dir->filePath("data/tarvel/tpa/42.tpa/Abc.tpa");
+    // Rows and the notice keep the folder in the stored form (the same text for a plain path).
+    const QString stored = MPackageFolders::toStoredForm(folder);
     QCOMPARE(installed.count(), 1);
-    QCOMPARE(installed.at(0).at(0).toString(), QString("Abc?@?%1?@?%1::77").arg(folder));
+    QCOMPARE(installed.at(0).at(0).toString(), QString("Abc?@?%1?@?%1::77").arg(stored));
     QCOMPARE(installed.at(0).at(1).toInt(), 653);
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
     QVERIFY(QFileInfo(m_dir->filePath("data/tarvel/tpa/653")).isDir());
@@ -120,8 +122,8 @@ void TestAppManager::installsGoodArchive()
                                "from appinfo", &ok);
     QVERIFY(ok && row.next());
     QCOMPARE(row.value(0).toString(), QString("Abc"));
-    QCOMPARE(row.value(1).toString(), folder);
-    QCOMPARE(row.value(2).toString(), folder);
+    QCOMPARE(row.value(1).toString(), stored);
+    QCOMPARE(row.value(2).toString(), stored);
     QCOMPARE(row.value(3).toString(), QString("tpa"));
     QCOMPARE(row.value(4).toString(), QString());
     QCOMPARE(row.value(5).toInt(), 653);
@@ -129,10 +131,10 @@ void TestAppManager::installsGoodArchive()
     QCOMPARE(row.value(7).toString(), QString("5"));
     QVERIFY(!row.next());
     // Titles in the stored form; the shelf shows the Chinese one.
-    QCOMPARE(db.selectRecoderFromTpaname(folder, "zh_CN"), MPackageFolders::toStoredForm("字母歌"));
-    QCOMPARE(db.selectRecoderFromTpaname(folder, "en_GB"), QString("ABC"));
+    QCOMPARE(db.selectRecoderFromTpaname(stored, "zh_CN"), MPackageFolders::toStoredForm("字母歌"));
+    QCOMPARE(db.selectRecoderFromTpaname(stored, "en_GB"), QString("ABC"));
     QCOMPARE(manager.getCategoryList(653),
-             QStringList{MPackageFolders::toStoredForm("字母歌") + QString("?@?%1?@?%1").arg(folder)});
+             QStringList{MPackageFolders::toStoredForm("字母歌") + QString("?@?%1?@?%1").arg(stored)});
     QVERIFY(manager.isInstalled("77"));
     QVERIFY(!manager.isInstalled("78"));
 }
@@ -339,8 +341,8 @@ void TestAppManager::removalByAnotherUserKeepsFiles()
     QCOMPARE(appinfoRows(), 1);
     QVERIFY(QFileInfo(folder + "/icon.png").isFile());
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
-    // Taking it off the shelf removes the row only.
-    manager.removeShelfItem(QString("Abc?@?%1?@?%1").arg(folder), 1, "5");
+    // Taking it off the shelf removes the row only (the shelf's entry holds the stored form).
+    manager.removeShelfItem(QString("Abc?@?%1?@?%1").arg(MPackageFolders::toStoredForm(folder)), 1, "5");
     QCOMPARE(appinfoRows(), 0);
     QVERIFY(QFileInfo(folder + "/icon.png").isFile());
 }
