@@ -392,7 +392,8 @@ QaBubbleBuilder::Bubble QaBubbleBuilder::addRow(const QStringList &fields, int r
                                             QString::number(r))
                                  : QStringLiteral("%1::%2::%3").arg(QString::number(kind), address,
                                                                     QString::number(r));
-        addTile(body, kind, address, fields.at(10), length, name);
+        // The thumbnail's path is kept in the stored form like the address.
+        addTile(body, kind, address, MQaProtocol::narrow(fields.at(10)), length, name);
     }
     addTimeLabel(body, timeText(fields.at(3)));
     bubble.body = body;

@@ -91,6 +91,8 @@ private slots:
     void sentFileBubble();
     void wideGifWidensOwnBubble();
     void thumbnailFetchedLater();
+    void storedThumbnailInAnyFolder_data();
+    void storedThumbnailInAnyFolder();
     void storedMessagesAndHistory();
     void openAttachment_data();
     void openAttachment();
@@ -319,6 +321,30 @@ void TestChatBubbles::thumbnailFetchedLater()
     QVERIFY(before.isNull() || before.pixelColor(4, 4) != QColor(Qt::red));
     QCOMPARE(env.service.requestsTo("/thumbs/t1.png").size(), 1);
     QTRY_VERIFY(QFile::exists(env.qaFile("t1.png")));
+}
+
+void TestChatBubbles::storedThumbnailInAnyFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain") << QStringLiteral("qa");
+    QTest::newRow("Chinese and a space") << QStringLiteral("张 三/问答");
+    QTest::newRow("signs") << QStringLiteral("a #1?b %20");
+}
+
+void TestChatBubbles::storedThumbnailInAnyFolder()
+{
+    // A sent picture's thumbnail lies in the pupil's data folder; a stored message keeps its
+    // path in the stored form, and the bubble shows that picture whatever the folder's name.
+    QFETCH(QString, folder);
+    QaEnvironment env;
+    QVERIFY(env.dir.writeFile(folder + QStringLiteral("/a_thumb.png"), QaEnvironment::png(Qt::red)));
+    const QString thumb = env.dir.filePath(folder + QStringLiteral("/a_thumb.png"));
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.addDialog(row("", "0", "http://qa.invalid/f/a.png", "0", MQaProtocol::widen(thumb)));
+    auto *tile = bodies(view.content()).first()->findChild<MScrollItem *>();
+    QVERIFY(tile);
+    QCOMPARE(tile->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
 void TestChatBubbles::storedMessagesAndHistory()
