@@ -356,10 +356,11 @@ void TestQuestionManager::fileAlreadyHeld()
     QCOMPARE(renamed.first().at(0).toString(), "0::" + path);
     QCOMPARE(renamed.first().at(1).toString(), "0::" + path + "::5");
     const QVariantList values = row(m_nextId);
-    QCOMPARE(values.at(16).toString(), path);   // file_path: the local path
+    // Paths are stored in the stored form (the same text for a plain path).
+    QCOMPARE(values.at(16).toString(), MQaProtocol::widen(path));   // file_path: the local path
     QCOMPARE(values.at(15).toString(), md5);
     // A portrait picture's thumbnail is 200 high.
-    QCOMPARE(QImage(values.at(20).toString()).height(), 200);
+    QCOMPARE(QImage(MQaProtocol::narrow(values.at(20).toString())).height(), 200);
 }
 
 void TestQuestionManager::fileUploaded()
@@ -416,7 +417,7 @@ void TestQuestionManager::fileUploaded()
     QCOMPARE(values.at(16).toString(), url);
     QCOMPARE(values.at(17).toString(), QString::number(bytes.size()));
     QCOMPARE(values.at(18).toString(), QStringLiteral("0"));     // file_type: picture kind
-    QCOMPARE(values.at(20).toString(), m_env->qaFile(md5 + "_thumb.jpg"));
+    QCOMPARE(values.at(20).toString(), MQaProtocol::widen(m_env->qaFile(md5 + "_thumb.jpg")));
     QCOMPARE(values.at(21).toString(), QStringLiteral("5"));
     QCOMPARE(values.at(22).toString(), QStringLiteral("http://pictures.invalid/q.png"));
 }
