@@ -251,7 +251,11 @@ void TestMImageView::localPathsStayInsideTheFolder()
     QVERIFY(writePng(m_folder + "/in.png", QSize(8, 8)));
     QVERIFY(writePng(m_folder + "/图片.png", QSize(8, 8)));
     QVERIFY(QFile::link(m_dir->filePath("x.png"), m_folder + "/link.png"));
-    source.replace('@', m_folder).replace('#', m_dir->path() + '/');
+    // One pass over the row's text: a folder name holding '#' or '@' is not read as a mark.
+    QString path;
+    for (const QChar c : qAsConst(source))
+        path += c == '@' ? m_folder : c == '#' ? m_dir->path() + '/' : QString(c);
+    source = path;
 
     MImageView view(m_folder);
     QSignalSpy asked(&view, &MImageView::downImage_signals);
