@@ -126,6 +126,10 @@ private slots:
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
     ProbeWindow *startedWindow(int count);
+    // As startedWindow(3), with question 2 slow to come: its fetch (picture false) or its
+    // picture (picture true) is answered 300 ms late.
+    ProbeWindow *windowWithSlowSecond(bool picture);
+    static void slowLoadRows();
     int requestsTo(const QString &pattern) const { return m_env->service.requestsTo(pattern).size(); }
 
     ExamWindowEnvironment *m_fixture = nullptr;
@@ -172,6 +176,29 @@ ProbeWindow *TestExamQuestionWindow::startedWindow(int count)
     m_env->service.clearRequests();
     m_facade->calls.clear();
     return w;
+}
+
+ProbeWindow *TestExamQuestionWindow::windowWithSlowSecond(bool picture)
+{
+    LoopbackService::Reply slow = picture ? LoopbackService::Reply::text(QByteArray("PNG"))
+                                          : LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
+    slow.delayMs = 300;
+    m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
+    ProbeWindow *w = startedWindow(3);
+    if (!w)
+        return nullptr;
+    if (picture)
+        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
+    else
+        w->map().remove(2);
+    return w;
+}
+
+void TestExamQuestionWindow::slowLoadRows()
+{
+    QTest::addColumn<bool>("picture");
+    QTest::newRow("question fetch") << false;
+    QTest::newRow("question picture") << true;
 }
 
 void TestExamQuestionWindow::moves_data()
@@ -550,9 +577,7 @@ void TestExamQuestionWindow::quitFirstClosesTheAnalysisBox()
 
 void TestExamQuestionWindow::noAnalysisWhileTheNextQuestionLoads_data()
 {
-    QTest::addColumn<bool>("picture");
-    QTest::newRow("question fetch") << false;
-    QTest::newRow("question picture") << true;
+    slowLoadRows();
 }
 
 // The pupil leaves an answered question for an open one that loads: the analysis of the question
@@ -560,22 +585,14 @@ void TestExamQuestionWindow::noAnalysisWhileTheNextQuestionLoads_data()
 void TestExamQuestionWindow::noAnalysisWhileTheNextQuestionLoads()
 {
     QFETCH(bool, picture);
-    LoopbackService::Reply slow = picture ? LoopbackService::Reply::text(QByteArray("PNG"))
-                                          : LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
-    slow.delayMs = 300;
-    m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
-    ProbeWindow *w = startedWindow(3);
+    ProbeWindow *w = windowWithSlowSecond(picture);
     QVERIFY(w);
+    if (picture)
+        w->map()[2].question_explanation = QStringLiteral("<p>答案是 A</p>");
     w->map()[1] = record(1, true);
     w->showQuestion(1);
     MCButton *analyze = w->button("analyze");
     QVERIFY(analyze->isVisible());
-    if (picture) {
-        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
-        w->map()[2].question_explanation = QStringLiteral("<p>答案是 A</p>");
-    } else {
-        w->map().remove(2);
-    }
     QPointer<ProbeWindow> window(w);
     bool pressed = false;
     bool loading = false;
@@ -765,9 +782,7 @@ void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
 
 void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld_data()
 {
-    QTest::addColumn<bool>("picture");
-    QTest::newRow("question fetch") << false;
-    QTest::newRow("question picture") << true;
+    slowLoadRows();
 }
 
 // The pupil pauses while the next question loads: when it arrives its clock waits behind the
@@ -775,16 +790,8 @@ void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld_data()
 void TestExamQuestionWindow::pauseDuringAWaitKeepsTheClockHeld()
 {
     QFETCH(bool, picture);
-    LoopbackService::Reply slow = picture ? LoopbackService::Reply::text(QByteArray("PNG"))
-                                          : LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
-    slow.delayMs = 300;
-    m_env->service.route("GET", picture ? "/pics/.*" : "/exam/question/2/.*", slow);
-    ProbeWindow *w = startedWindow(3);
+    ProbeWindow *w = windowWithSlowSecond(picture);
     QVERIFY(w);
-    if (picture)
-        w->map()[2] = waitingForPicture(2, m_env->service.baseUrl() + "/pics/p.png");
-    else
-        w->map().remove(2);
     QPointer<ProbeWindow> window(w);
     bool paused = false;
     QTimer::singleShot(50, w, [&] {
@@ -1174,12 +1181,8 @@ void TestExamQuestionWindow::restartDuringAFetch()
 // Quit confirmed while a question is fetched: the exam ends once and the window goes.
 void TestExamQuestionWindow::quitDuringAFetch()
 {
-    LoopbackService::Reply slow = LoopbackService::Reply::json(ExamReplies::ok(ExamReplies::question(2)));
-    slow.delayMs = 300;
-    m_env->service.route("GET", "/exam/question/2/.*", slow);
-    ProbeWindow *w = startedWindow(3);
+    ProbeWindow *w = windowWithSlowSecond(false);
     QVERIFY(w);
-    w->map().remove(2);
     QPointer<ProbeWindow> window(w);
     QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
     QTimer::singleShot(50, w, [&] {
