@@ -11,6 +11,7 @@
 #include "practicedatamag.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -34,15 +35,29 @@ PracticeListAbs::PracticeListAbs(QWidget *parent)
                                                           : QRect(0, 0, 1220, 720);
     m_scaleX = screen.width() / 1220.0f;
     m_scaleY = screen.height() / 720.0f;
+    readCaptions();
+    m_imagePath = MThemeManage::getInstance(qApp)->getOnlineTestPath(QString(), QString());
+}
+
+PracticeListAbs::~PracticeListAbs() = default;
+
+void PracticeListAbs::readCaptions()
+{
     m_timeCaption = tr("Time");
     m_scoreCaption = tr("Score");
     m_totalCaption = tr("Total");
     m_buyCaption = tr("BUY NOW");
     m_goCaption = tr("GO");
-    m_imagePath = MThemeManage::getInstance(qApp)->getOnlineTestPath(QString(), QString());
 }
 
-PracticeListAbs::~PracticeListAbs() = default;
+void PracticeListAbs::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    readCaptions();
+    retranslate();
+}
 
 void PracticeListAbs::setAppDescription(const QString &title, const QString &picturePath)
 {

@@ -64,10 +64,14 @@ signals:
     void downDataFail_signals();
 
 protected:
+    // A language change renews the captions, then lets the list write its texts again.
+    void changeEvent(QEvent *event) override;
+    virtual void retranslate() {}
     // The sender dialog is put away and the list takes the focus back.
     void dismissSender();
     void showResult(bool ok, const QString &message);
     void showRechargeHint();
+    void readCaptions();
 
     QPointer<PracticeDataMag> m_dataService;
     float m_scaleX;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -299,9 +300,7 @@ void PracticeListCommon::showPlan(const PlanObj &plan)
     m_titleBrowser->setPlainText(plan.title);
     m_titleBrowser->show();
     if (m_totalLabel) {
-        m_totalLabel->setText(m_totalCaption + QLatin1Char(':') + plan.count);
-        m_timeLabel->setText(m_timeCaption + QLatin1Char(':') + plan.sumtime);
-        m_scoreLabel->setText(m_scoreCaption + QLatin1Char(':') + plan.sumscore);
+        writeFigures(plan);
         m_foldLabel->setText(plan.plan_explain);
         m_desCaption->show();
         if (QWidget *line = m_desPage->findChild<QWidget *>(QLatin1String(kDesLine)))
@@ -329,6 +328,45 @@ void PracticeListCommon::showPlan(const PlanObj &plan)
     setGoImage(QStringLiteral("buy"));
     m_goButton->show();
     m_goButton->click();
+}
+
+void PracticeListCommon::writeFigures(const PlanObj &plan)
+{
+    m_shownPlan = plan;
+    m_totalLabel->setText(m_totalCaption + QLatin1Char(':') + plan.count);
+    m_timeLabel->setText(m_timeCaption + QLatin1Char(':') + plan.sumtime);
+    m_scoreLabel->setText(m_scoreCaption + QLatin1Char(':') + plan.sumscore);
+}
+
+void PracticeListCommon::writePriceLine(bool subscribed, bool known, const QString &price)
+{
+    if (subscribed) {
+        // Our own caption in rich text; nothing of the service's goes into it.
+        m_priceLabel->setTextFormat(Qt::RichText);
+        m_priceLabel->setText((tr("Package price") + QLatin1Char(':')).toHtmlEscaped() + QStringLiteral("<font color=red><b>")
+                              + tr("Have purchased").toHtmlEscaped() + QStringLiteral("</b></font>"));
+        return;
+    }
+    m_priceLabel->setTextFormat(Qt::PlainText);
+    m_priceLabel->setText(tr("Package price") + QLatin1Char(':') + (known ? price : QString()));
+}
+
+void PracticeListCommon::retranslate()
+{
+    if (m_tabs) {
+        const QStringList texts = {tr("List"), tr("Comment")};
+        const QList<QPushButton *> buttons = m_tabs->buttons();
+        for (int i = 0; i < texts.size() && i < buttons.size(); ++i)
+            buttons.at(i)->setText(texts.at(i));
+    }
+    if (m_desCaption)
+        m_desCaption->setText(tr("Description"));
+    if (m_totalLabel && !m_totalLabel->text().isEmpty())
+        writeFigures(m_shownPlan);
+    // The price known so far; a language change asks the service nothing.
+    if (m_priceLabel)
+        writePriceLine(m_dataService && m_dataService->isSubscribed(), !m_price.id.isEmpty(), m_price.subscribe_price);
+    retranslateNoDataHint();
 }
 
 void PracticeListCommon::setGoImage(const QString &stem)
@@ -479,17 +517,13 @@ void PracticeListCommon::initDesUi()
     }
 
     if (m_dataService && m_dataService->isSubscribed()) {
-        // Our own caption in rich text; nothing of the service's goes into it.
-        m_priceLabel->setTextFormat(Qt::RichText);
-        m_priceLabel->setText((tr("Package price") + QLatin1Char(':')).toHtmlEscaped() + QStringLiteral("<font color=red><b>")
-                              + tr("Have purchased").toHtmlEscaped() + QStringLiteral("</b></font>"));
+        writePriceLine(true, true, QString());
     } else {
         bool ok = false;
         const PriceObj price = getPriceInfo(ok);
         if (!self)
             return;
-        m_priceLabel->setTextFormat(Qt::PlainText);
-        m_priceLabel->setText(tr("Package price") + QLatin1Char(':') + (ok ? price.subscribe_price : QString()));
+        writePriceLine(false, ok, price.subscribe_price);
     }
     itemClicked_slots();
     if (!self)

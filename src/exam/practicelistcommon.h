@@ -97,6 +97,9 @@ protected:
     virtual bool colouredTabs() const = 0;
     // Runs when the description page is complete.
     virtual void descriptionBuilt() {}
+    // Writes the tabs, the description captions, the price line and the empty-comments hint
+    // again in the current language; the shown plan, the open tab and the comments stay.
+    void retranslate() override;
 
     void showPlan(const PlanObj &plan);
     void clearDescription();
@@ -138,8 +141,12 @@ private:
     void openCommentEditor();
     void setGoImage(const QString &stem);
     void placeGoButton();
+    void writeFigures(const PlanObj &plan);
+    void writePriceLine(bool subscribed, bool known, const QString &price);
+    void retranslateNoDataHint();
 
     QString m_goImage;
+    PlanObj m_shownPlan;             // the plan whose figures the description shows
     QSet<QString> m_facesAsked;      // authors' pictures queued once each
     int m_commentsEnd = 0;           // y below the last laid-out comment row
     int m_commentsVisible = 0;       // visible comment rows laid out

@@ -140,6 +140,7 @@ void PracticeListCommon::updateNoDataHint()
     auto *label = new QLabel(hint);
     label->setTextFormat(Qt::PlainText);
     label->setFont(f);
+    label->setObjectName(QStringLiteral("noCommentsCaption"));
     label->setText(tr("No comments yet"));
     label->setStyleSheet(QStringLiteral("QLabel{color:black;}"));
     label->setAlignment(Qt::AlignCenter);
@@ -202,4 +203,20 @@ void PracticeListCommon::delayCommit_slots()
             return;
     }
     commentLoad_slots(1);
+}
+
+void PracticeListCommon::retranslateNoDataHint()
+{
+    QWidget *hint = findChild<QWidget *>(QLatin1String(kNoData));
+    if (!hint)
+        return;
+    if (auto *label = hint->findChild<QLabel *>(QStringLiteral("noCommentsCaption")))
+        label->setText(tr("No comments yet"));
+    if (auto *button = hint->findChild<MCButton *>(QStringLiteral("addComment"))) {
+        button->setText(tr("Add comment"));
+        // Kept as wide as its text and centred, as when the hint was built.
+        const QFontMetrics fm(button->font());
+        button->resize(fm.horizontalAdvance(button->text()) + 2 * fm.height(), button->height());
+        button->move((hint->width() - button->width()) / 2, button->y());
+    }
 }

@@ -9,6 +9,7 @@
 #include "mfoldlabel.h"
 #include "mlistitem.h"
 #include "mmessagedialog.h"
+#include "mslidepage.h"
 #include "mymsgbox.h"
 #include "myloadgbuttom.h"
 #include "mylistview_ver.h"
@@ -20,9 +21,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -89,6 +92,7 @@ private slots:
     void sharedAuthorPictureLoadsOnce();
     void postComment_data();
     void postComment();
+    void languageChangeRewritesTheTexts();
 
 private:
     PracticeList *loadList(const QList<Plan> &plans, bool subscribed = false);
@@ -571,6 +575,56 @@ void TestPracticeList::postComment()
     QTRY_COMPARE(list->commentRows().size(), 2);
     QCOMPARE(list->commentRows().first()->text(), QStringLiteral("评论6"));
     QCOMPARE(toastSeen, toastShown);
+}
+
+// The language changes while the plan list shows with its comments tab open and nobody has
+// commented yet: our captions read in the new language, the plan's figures and the price
+// stay, and the open tab stays open.
+void TestPracticeList::languageChangeRewritesTheTexts()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({}));
+    m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({}));
+    PracticeList *list = loadList({{QStringLiteral("第一关"), false}});
+    QTRY_COMPARE(list->planTitleBrowser()->toPlainText(), QStringLiteral("第一关"));
+    QTRY_COMPARE(list->priceLabel()->text(), QString("Package price:20"));
+    list->tabStrip()->buttons().at(1)->click();
+    QTRY_VERIFY(list->findChild<QWidget *>("NoDataWidget"));
+    QTRY_VERIFY(list->commentView()->isVisible());
+    QWidget *hint = list->findChild<QWidget *>("NoDataWidget");
+    const int tab = list->tabStrip()->currentIndex();
+    const int requests = m_loop->requests().size();
+
+    language.chinese();
+    QCOMPARE(list->totalLabel()->text(), QStringLiteral("题数:8"));
+    QCOMPARE(list->timeLabel()->text(), QStringLiteral("时间:600"));
+    QCOMPARE(list->scoreLabel()->text(), QStringLiteral("分数:100"));
+    QCOMPARE(list->descriptionCaption()->text(), QStringLiteral("练习说明"));
+    QCOMPARE(list->priceLabel()->text(), QStringLiteral("套餐价格:20"));
+    QCOMPARE(list->tabStrip()->buttons().at(0)->text(), QStringLiteral("练习列表"));
+    QCOMPARE(list->tabStrip()->buttons().at(1)->text(), QStringLiteral("评论"));
+    QCOMPARE(hint->findChild<QLabel *>()->text(), QStringLiteral("还没有评论"));
+    QCOMPARE(hint->findChild<MCButton *>("addComment")->text(), QStringLiteral("发表评论"));
+    // Nothing is fetched again, and the comments stay open.
+    QCOMPARE(m_loop->requests().size(), requests);
+    QCOMPARE(list->tabStrip()->currentIndex(), tab);
+    QVERIFY(list->commentView()->isVisible());
+    QCOMPARE(list->planTitleBrowser()->toPlainText(), QStringLiteral("第一关"));
+    QCOMPARE(list->foldLabel()->text(), QStringLiteral("第一关的说明"));
+
+    language.english();
+    QCOMPARE(list->totalLabel()->text(), QString("Total:8"));
+    QCOMPARE(list->priceLabel()->text(), QString("Package price:20"));
+    QCOMPARE(list->tabStrip()->buttons().at(1)->text(), QString("Comment"));
+    QCOMPARE(hint->findChild<QLabel *>()->text(), QString("No comments yet"));
 }
 
 QTEST_MAIN(TestPracticeList)
