@@ -17,6 +17,7 @@
 #include "verdirlistwid.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -144,6 +145,17 @@ void RankingWidget::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QColor(150, 150, 150, 150));
     painter.drawRoundedRect(QRect(m_listView->pos(), m_listView->size() - QSize(3, 3)), 6, 6);
+}
+
+void RankingWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_topBar->setTitle(tr("This month ranking"));
+    m_myScoreLabel->setText(tr("My score"));
+    if (m_ownItem && !m_ownItem->hint().isEmpty())
+        m_ownItem->setHint(tr("Click to view my history"));
 }
 
 void RankingWidget::loadData()

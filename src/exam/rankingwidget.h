@@ -64,6 +64,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    // A language change writes the title, "My score" and the own row's hint again.
+    void changeEvent(QEvent *event) override;
 
 private:
     void requestJson(const QString &url, const QString &subjectId, int kind);

@@ -11,12 +11,14 @@
 #include "mscreensize.h"
 #include "mylistview_ver.h"
 #include "rankingitem.h"
+#include "rankingtopbar.h"
 #include "rankingwidget.h"
 #include "serviceenvironment.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -68,6 +70,7 @@ private slots:
     void secondLoadBeforeReply();
     void tapsAndEscape();
     void goneFileFetchedAgain();
+    void languageChangeRewritesTheTexts();
 
 private:
     RankingWidget *openPage();
@@ -321,6 +324,45 @@ void TestRankingWidget::tapsAndEscape()
     QTRY_VERIFY(!history);
     KeyInput::click(m_page, Qt::Key_Escape);
     QCOMPARE(m_host->escapes, 1);
+}
+
+// The language changes while the month's ranking shows with the pupil's own row: the title,
+// the "My score" caption and the own row's hint read in the new language; nothing is fetched.
+void TestRankingWidget::languageChangeRewritesTheTexts()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    QVERIFY(openPage());
+    serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
+                 QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 2);
+    QTRY_VERIFY(!m_page->loading()->isRunning());
+    QTRY_VERIFY(allPortraits(2));
+    auto *bar = m_page->findChild<RankingTopBar *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QString("This month ranking"));
+    const int requests = m_env->service.requests().size();
+
+    language.chinese();
+    QCOMPARE(bar->title(), QStringLiteral("本月排行榜"));
+    QCOMPARE(m_page->myScoreLabel()->text(), QStringLiteral("我的成绩"));
+    QCOMPARE(m_page->shownItems().last()->hint(), QStringLiteral("点击查看我的历史成绩"));
+    QVERIFY(m_page->shownItems().first()->hint().isEmpty());
+    QCOMPARE(m_page->shownItems().size(), 2);
+
+    language.english();
+    QCOMPARE(bar->title(), QString("This month ranking"));
+    QCOMPARE(m_page->myScoreLabel()->text(), QString("My score"));
+    QCOMPARE(m_page->shownItems().last()->hint(), QString("Click to view my history"));
+    QCOMPARE(m_env->service.requests().size(), requests);
 }
 
 void TestRankingWidget::goneFileFetchedAgain()
