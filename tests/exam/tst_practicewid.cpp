@@ -20,7 +20,9 @@
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QLabel>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -87,6 +89,7 @@ private slots:
     void tryAgain_data();
     void tryAgain();
     void exitCloses();
+    void retryDialogFollowsLanguage();
     void homeworkWithoutPlan();
     void soundsCopiedOnce();
     void closeDuringCopy();
@@ -314,6 +317,43 @@ void TestPracticeWid::exitCloses()
     pressButton(page->retryDialog(), "canclebtn");
     QVERIFY(!page->isVisible());
     QVERIFY(!page->planList()->isVisible());
+}
+
+// The language changes while the retry dialog shows: it reads in the new language and still
+// answers its buttons.
+void TestPracticeWid::retryDialogFollowsLanguage()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    m_loop->route("GET", "/exam/plan/planlist/42\\.json", Reply::json("", 500));
+    auto *page = new PracticeWid(1, 616, true, m_window);
+    page->show();
+    page->gotoAppdes(packageUrl(), 42);
+    QTRY_VERIFY(page->retryDialog());
+    MMessageDialog *dialog = page->retryDialog();
+    auto texts = [dialog] {
+        return QStringList{dialog->findChild<QLabel *>("msgtitle")->text(), dialog->findChild<QLabel *>("msgtext")->text(),
+                           dialog->findChild<QPushButton *>("okbtn")->text(),
+                           dialog->findChild<QPushButton *>("canclebtn")->text()};
+    };
+    const QStringList english = texts();
+    QCOMPARE(english.at(2), QString("Try again"));
+
+    language.chinese();
+    QCOMPARE(texts(), (QStringList{QStringLiteral("提示"), QStringLiteral("下载失败，请稍后再试"), QStringLiteral("重试"),
+                                   QStringLiteral("退出")}));
+    language.english();
+    QCOMPARE(texts(), english);
+    QCOMPARE(page->findChildren<MMessageDialog *>("loginsuccess").size(), 1);
+    pressButton(dialog, "canclebtn");
+    QVERIFY(!page->isVisible());
 }
 
 void TestPracticeWid::homeworkWithoutPlan()
