@@ -6,6 +6,7 @@
 #include "examserviceurl.h"
 #include "verdirlistwid.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
@@ -13,8 +14,7 @@
 WrongQuestion::ReExamOpener WrongQuestion::reExamOpener;
 
 WrongQuestion::WrongQuestion(bool singleMode, QWidget *parent)
-    : ExamPagedTable({tr("No."), tr("Source"), tr("Question"), tr("WrongCount"), tr("Operator")},
-                     QStringLiteral("transparent"), parent),
+    : ExamPagedTable(headings(), QStringLiteral("transparent"), parent),
       m_singleMode(singleMode)
 {
     QFont f = font();
@@ -28,6 +28,26 @@ WrongQuestion::WrongQuestion(bool singleMode, QWidget *parent)
     initTable();
     connect(worker(), &DownJson::finish_signals, this, &WrongQuestion::downJsonFinish_slots);
     MLOG_DEBUG() << "==========WrongQuestion:: init Done........";
+}
+
+QStringList WrongQuestion::headings()
+{
+    return {tr("No."), tr("Source"), tr("Question"), tr("WrongCount"), tr("Operator")};
+}
+
+// The headings and the "ReExam" of the rows on show are written again; the page, its rows and
+// the chosen subject stay, and nothing is asked of the service.
+void WrongQuestion::changeEvent(QEvent *event)
+{
+    ExamPagedTable::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    table()->setHorizontalHeaderLabels(headings());
+    for (int i = 0; i < table()->rowCount(); ++i) {
+        QTableWidgetItem *action = table()->item(i, 4);
+        if (action && !action->text().isEmpty())
+            action->setText(tr("ReExam"));
+    }
 }
 
 void WrongQuestion::initTable()

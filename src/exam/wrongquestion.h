@@ -45,8 +45,11 @@ protected:
     QString pageUrl(int page, const QString &subject) const override;
     QStringList cellsOf(const QVariantMap &row) const override;
     void resizeEvent(QResizeEvent *event) override;
+    // A language change writes the headings and the rows' "ReExam" again.
+    void changeEvent(QEvent *event) override;
 
 private:
+    static QStringList headings();
     void initTable();
 
     bool m_singleMode;

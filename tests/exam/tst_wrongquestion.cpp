@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -56,6 +57,7 @@ private slots:
     void removalRefetchesLaterPages();
     void emptiedLastPageStepsBack();
     void failedReplyKeepsClearedRows();
+    void languageChangeRewritesTheTexts();
 
 private:
     WrongQuestion *openPage(bool single);
@@ -362,6 +364,66 @@ void TestWrongQuestion::failedReplyKeepsClearedRows()
     QCOMPARE(cell(page, 0, 0), QStringLiteral("1"));
     QCOMPARE(cell(page, 0, 2), QString());
     QVERIFY(!page->loading()->isRunning());
+}
+
+// The language changes while the second, partly filled page shows: the headings and the rows'
+// "ReExam" read in the new language, rows past the entries stay empty, and the page, its rows
+// and the subject stay without asking the service again.
+void TestWrongQuestion::languageChangeRewritesTheTexts()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    WrongQuestion *page = openPage(false);
+    QVERIFY(page);
+    const int size = page->pageSize();
+    QVERIFY(size >= 3);
+    m_entries = size + 2;   // page 2 holds two entries
+    page->loadData(QString());
+    QTRY_COMPARE(page->pageLabel()->text(), QStringLiteral("1/2"));
+    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    QTRY_COMPARE(page->pageLabel()->text(), QStringLiteral("2/2"));
+    const QString subject = page->currentSubject();
+    const int requests = listRequests().size();
+    const auto headings = [page] {
+        QStringList texts;
+        for (int c = 0; c < page->table()->columnCount(); ++c)
+            texts << page->table()->horizontalHeaderItem(c)->text();
+        return texts;
+    };
+    const QStringList english{"No.", "Source", "Question", "WrongCount", "Operator"};
+    QCOMPARE(headings(), english);
+
+    language.chinese();
+    QCOMPARE(headings(), (QStringList{QStringLiteral("序号"), QStringLiteral("来源"), QStringLiteral("试题"),
+                                      QStringLiteral("错误次数"), QStringLiteral("操作")}));
+    QCOMPARE(cell(page, 0, 4), QStringLiteral("重新测试"));
+    QCOMPARE(cell(page, 1, 4), QStringLiteral("重新测试"));
+    QCOMPARE(cell(page, 2, 4), QString());
+    QCOMPARE(cell(page, 0, 2), QStringLiteral("题目%1").arg(size + 1));
+    QCOMPARE(page->pageLabel()->text(), QStringLiteral("2/2"));
+
+    language.english();
+    QCOMPARE(headings(), english);
+    QCOMPARE(cell(page, 1, 4), QStringLiteral("ReExam"));
+    QCOMPARE(cell(page, 2, 4), QString());
+    QCOMPARE(cell(page, 1, 2), QStringLiteral("题目%1").arg(size + 2));
+    QCOMPARE(page->pageLabel()->text(), QStringLiteral("2/2"));
+    QCOMPARE(page->currentPage(), 2);
+    QCOMPARE(page->currentSubject(), subject);
+    QVERIFY(page->previousButton()->isEnabled());
+    QCOMPARE(listRequests().size(), requests);
+
+    // The rows still open their own entries.
+    page->startQuestion(page->shownRows().at(1));
+    QCOMPARE(m_windows.size(), 1);
+    QCOMPARE(m_windows.first()->entryId, QString::number(size + 2));
 }
 
 QTEST_MAIN(TestWrongQuestion)
