@@ -4,19 +4,33 @@
 #include "mglobal.h"
 #include "examserviceurl.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
 
 ExamHistoryWid::ExamHistoryWid(QWidget *parent)
-    : ExamPagedTable({tr("No."), tr("Source"), tr("Question"), tr("DateTime"), tr("Score")}, QStringLiteral("white"),
-                     parent)
+    : ExamPagedTable(headings(), QStringLiteral("white"), parent)
 {
     QFont f = font();
     f.setPixelSize(qMax(1, int(scaleY() * 20.0f)));
     setFont(f);
     setShowOnFailure(false);
     connect(worker(), &DownJson::finish_signals, this, &ExamHistoryWid::jsonFinish_slots);
+}
+
+QStringList ExamHistoryWid::headings()
+{
+    return {tr("No."), tr("Source"), tr("Question"), tr("DateTime"), tr("Score")};
+}
+
+// Only the headings are written again: the page, its rows and the subject stay, and nothing
+// is asked of the service.
+void ExamHistoryWid::changeEvent(QEvent *event)
+{
+    ExamPagedTable::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        table()->setHorizontalHeaderLabels(headings());
 }
 
 void ExamHistoryWid::setSubjectId(const QString &subjectId)

@@ -26,4 +26,9 @@ protected:
     QString pageUrl(int page, const QString &subject) const override;
     QStringList cellsOf(const QVariantMap &row) const override;
     void resizeEvent(QResizeEvent *event) override;
+    // A language change writes the column headings again.
+    void changeEvent(QEvent *event) override;
+
+private:
+    static QStringList headings();
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -21,6 +22,7 @@ private slots:
     void singlePageDisablesBoth();
     void missingFieldsShowEmpty();
     void noSubjectAsksNothing();
+    void languageChangeRewritesTheHeadings();
 
 private:
     ExamHistoryWid *openPage();
@@ -136,6 +138,53 @@ void TestExamHistoryWid::noSubjectAsksNothing()
     m_page->setSubjectId(QString());
     QCoreApplication::processEvents();
     QCOMPARE(historyRequests().size(), 0);
+}
+
+// The language changes while the second page of a subject shows: the headings read in the new
+// language; the page, its rows and the subject stay and nothing is asked again.
+void TestExamHistoryWid::languageChangeRewritesTheHeadings()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    QVERIFY(openPage());
+    const int size = m_page->pageSize();
+    m_rows = size + 3;
+    m_page->showHistory(QStringLiteral("12"));
+    QTRY_COMPARE(m_page->pageLabel()->text(), QStringLiteral("1/2"));
+    QTest::mouseClick(m_page->nextButton(), Qt::LeftButton);
+    QTRY_COMPARE(m_page->pageLabel()->text(), QStringLiteral("2/2"));
+    const int requests = historyRequests().size();
+    const auto headings = [this] {
+        QStringList texts;
+        for (int c = 0; c < m_page->table()->columnCount(); ++c)
+            texts << m_page->table()->horizontalHeaderItem(c)->text();
+        return texts;
+    };
+    const QStringList english{"No.", "Source", "Question", "DateTime", "Score"};
+    QCOMPARE(headings(), english);
+
+    language.chinese();
+    QCOMPARE(headings(), (QStringList{QStringLiteral("序号"), QStringLiteral("来源"), QStringLiteral("试题"),
+                                      QStringLiteral("时间"), QStringLiteral("得分")}));
+    QCOMPARE(cell(2, 1), QStringLiteral("口算%1").arg(size + 3));
+
+    language.english();
+    QCOMPARE(headings(), english);
+    QCOMPARE(m_page->pageLabel()->text(), QStringLiteral("2/2"));
+    QCOMPARE(m_page->subjectId(), QStringLiteral("12"));
+    QCOMPARE(cell(0, 0), QString::number(size + 1));
+    QCOMPARE(cell(2, 1), QStringLiteral("口算%1").arg(size + 3));
+    QCOMPARE(cell(2, 4), QStringLiteral("90"));
+    QCOMPARE(cell(3, 1), QString());
+    QVERIFY(m_page->previousButton()->isEnabled());
+    QCOMPARE(historyRequests().size(), requests);
 }
 
 QTEST_MAIN(TestExamHistoryWid)
