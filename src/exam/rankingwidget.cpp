@@ -156,6 +156,7 @@ void RankingWidget::changeEvent(QEvent *event)
     m_myScoreLabel->setText(tr("My score"));
     if (m_ownItem && !m_ownItem->hint().isEmpty())
         m_ownItem->setHint(tr("Click to view my history"));
+    m_subjects->renameItems(QStringLiteral("0"), tr("All subject"));
 }
 
 void RankingWidget::loadData()

@@ -64,7 +64,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    // A language change writes the title, "My score" and the own row's hint again.
+    // A language change writes the title, "My score", the own row's hint and "All subject" again.
     void changeEvent(QEvent *event) override;
 
 private:

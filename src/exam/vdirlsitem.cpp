@@ -31,6 +31,14 @@ bool VDirLsItem::select(int i)
     return true;
 }
 
+void VDirLsItem::setName(int i, const QString &name)
+{
+    if (i < 0 || i >= m_items.size())
+        return;
+    m_items[i].name = name;
+    update();
+}
+
 int VDirLsItem::rowHeight() const
 {
     return 2 * fontMetrics().height();

@@ -24,6 +24,9 @@ public:
     // Makes i current and reports it (also when it already was); false for an index outside
     // the entries, which changes nothing.
     bool select(int i);
+    // Shows entry i under another name (its id and the chosen entry stay); an index outside
+    // the entries changes nothing.
+    void setName(int i, const QString &name);
     // The height of one row for the current font.
     int rowHeight() const;
     // The name of entry i as painted: elided to the room left beside the arrow.

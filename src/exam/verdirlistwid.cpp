@@ -57,6 +57,15 @@ void VerDirListWid::appendItems(const QList<DirItemObj> &items)
         m_rows->select(0);
 }
 
+void VerDirListWid::renameItems(const QString &id, const QString &name)
+{
+    for (int i = 0; i < m_rows->count(); ++i) {
+        if (m_rows->items().at(i).id == id)
+            m_rows->setName(i, name);
+    }
+    update();
+}
+
 void VerDirListWid::itemChangedSize_slots(int curHt)
 {
     if (curHt > m_view->contentHeight())

@@ -26,6 +26,9 @@ public:
     // Adds entries after the existing ones; unless entry 0 is already current, it becomes
     // current and is reported.
     void appendItems(const QList<DirItemObj> &items);
+    // Shows the entries with the given id under another name, e.g. "All subject" after a
+    // language change; nothing is chosen or reported.
+    void renameItems(const QString &id, const QString &name);
 
     VDirLsItem *rowList() const { return m_rows; }
     MyListView_ver *listView() const { return m_view; }

@@ -48,6 +48,8 @@ void WrongQuestion::changeEvent(QEvent *event)
         if (action && !action->text().isEmpty())
             action->setText(tr("ReExam"));
     }
+    if (m_subjects)
+        m_subjects->renameItems(QStringLiteral("0"), tr("All subject"));
 }
 
 void WrongQuestion::initTable()

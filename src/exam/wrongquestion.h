@@ -45,7 +45,7 @@ protected:
     QString pageUrl(int page, const QString &subject) const override;
     QStringList cellsOf(const QVariantMap &row) const override;
     void resizeEvent(QResizeEvent *event) override;
-    // A language change writes the headings and the rows' "ReExam" again.
+    // A language change writes the headings, the rows' "ReExam" and "All subject" again.
     void changeEvent(QEvent *event) override;
 
 private:

@@ -14,6 +14,8 @@
 #include "rankingtopbar.h"
 #include "rankingwidget.h"
 #include "serviceenvironment.h"
+#include "vdirlsitem.h"
+#include "verdirlistwid.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -71,6 +73,7 @@ private slots:
     void tapsAndEscape();
     void goneFileFetchedAgain();
     void languageChangeRewritesTheTexts();
+    void subjectListFollowsLanguage();
 
 private:
     RankingWidget *openPage();
@@ -362,6 +365,43 @@ void TestRankingWidget::languageChangeRewritesTheTexts()
     QCOMPARE(bar->title(), QString("This month ranking"));
     QCOMPARE(m_page->myScoreLabel()->text(), QString("My score"));
     QCOMPARE(m_page->shownItems().last()->hint(), QString("Click to view my history"));
+    QCOMPARE(m_env->service.requests().size(), requests);
+}
+
+// The "All subject" entry of the subject list follows a language change while the ranking
+// shows; it is not chosen again, so nothing is fetched and the shown rows stay.
+void TestRankingWidget::subjectListFollowsLanguage()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    QVERIFY(openPage());
+    serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
+                 QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 2);
+    QTRY_VERIFY(!m_page->loading()->isRunning());
+    QTRY_VERIFY(allPortraits(2));
+    VDirLsItem *rows = m_page->subjectList()->rowList();
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(rows->items().first().name, QString("All subject"));
+    const int requests = m_env->service.requests().size();
+    QSignalSpy chosen(m_page->subjectList(), &VerDirListWid::currentChanged_signals);
+
+    language.chinese();
+    QCOMPARE(rows->items().first().name, QStringLiteral("全部科目"));
+
+    language.english();
+    QCOMPARE(rows->items().first().name, QString("All subject"));
+    QCOMPARE(rows->currentIndex(), 0);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(m_page->shownItems().size(), 2);
     QCOMPARE(m_env->service.requests().size(), requests);
 }
 

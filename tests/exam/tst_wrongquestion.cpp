@@ -5,6 +5,8 @@
 #include "downjson.h"
 #include "loadingwid.h"
 #include "serviceenvironment.h"
+#include "vdirlsitem.h"
+#include "verdirlistwid.h"
 #include "wrongquestion.h"
 
 #include <QLabel>
@@ -58,6 +60,7 @@ private slots:
     void emptiedLastPageStepsBack();
     void failedReplyKeepsClearedRows();
     void languageChangeRewritesTheTexts();
+    void subjectListFollowsLanguage();
 
 private:
     WrongQuestion *openPage(bool single);
@@ -424,6 +427,45 @@ void TestWrongQuestion::languageChangeRewritesTheTexts()
     page->startQuestion(page->shownRows().at(1));
     QCOMPARE(m_windows.size(), 1);
     QCOMPARE(m_windows.first()->entryId, QString::number(size + 2));
+}
+
+// The language changes while the second page of all subjects shows: the "All subject" entry
+// reads in the new language without being chosen again, so the page stays and nothing is
+// asked of the service.
+void TestWrongQuestion::subjectListFollowsLanguage()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{chinese};
+
+    WrongQuestion *page = openPage(false);
+    QVERIFY(page);
+    page->loadData(QString());
+    QTRY_VERIFY(page->nextButton()->isEnabled());
+    QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+    QTRY_COMPARE(page->pageLabel()->text().section('/', 0, 0), QStringLiteral("2"));
+    VDirLsItem *rows = page->subjectList()->rowList();
+    QCOMPARE(rows->count(), 1);
+    QCOMPARE(rows->items().first().name, QStringLiteral("All subject"));
+    const int requests = listRequests().size();
+    QSignalSpy chosen(page->subjectList(), &VerDirListWid::currentChanged_signals);
+
+    language.chinese();
+    QCOMPARE(rows->items().first().name, QStringLiteral("全部科目"));
+
+    language.english();
+    QCOMPARE(rows->items().first().name, QStringLiteral("All subject"));
+    QCOMPARE(rows->items().first().id, QStringLiteral("0"));
+    QCOMPARE(rows->currentIndex(), 0);
+    QCOMPARE(chosen.count(), 0);
+    QCOMPARE(page->currentSubject(), QStringLiteral("0"));
+    QCOMPARE(page->pageLabel()->text().section('/', 0, 0), QStringLiteral("2"));
+    QCOMPARE(listRequests().size(), requests);
 }
 
 QTEST_MAIN(TestWrongQuestion)
