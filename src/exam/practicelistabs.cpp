@@ -57,6 +57,37 @@ void PracticeListAbs::changeEvent(QEvent *event)
         return;
     readCaptions();
     retranslate();
+    // The purchase question and the result still open read in the new language; a message
+    // of the service is kept as it came.
+    for (MMessageDialog *dialog : findChildren<MMessageDialog *>()) {
+        const QString name = dialog->objectName();
+        if (name == QLatin1String("MMessageBox_subscribe"))
+            writeBuyQuestion(dialog);
+        else if (name == QLatin1String("MMessageBox_subscribe_ok") || name == QLatin1String("MMessageBox_subscribe_failed"))
+            writeResult(dialog);
+    }
+}
+
+void PracticeListAbs::writeBuyQuestion(MMessageDialog *dialog)
+{
+    dialog->setTitle(tr("Warm tips"));
+    dialog->setText(tr("This application is a fee-based products, whether to buy") + QLatin1Char('?'));
+    dialog->setButtonText(1, tr("Yes"));
+    dialog->setButtonText(2, tr("No"));
+}
+
+void PracticeListAbs::writeResult(MMessageDialog *dialog)
+{
+    dialog->setTitle(tr("Warm tips"));
+    // A success without a message of the service is still a success: the pupil has paid.
+    const QString message = dialog->property("serviceMessage").toString();
+    if (!message.isEmpty())
+        dialog->setText(message);
+    else if (dialog->objectName() == QLatin1String("MMessageBox_subscribe_ok"))
+        dialog->setText(tr("Subscribe succeeded"));
+    else
+        dialog->setText(tr("Subscribe failed, please try again"));
+    dialog->setButtonText(1, tr("OK"));
 }
 
 void PracticeListAbs::setAppDescription(const QString &title, const QString &picturePath)
@@ -124,10 +155,7 @@ void PracticeListAbs::buyHere()
     auto *dialog = new MMessageDialog(2, this);
     dialog->setObjectName(QStringLiteral("MMessageBox_subscribe"));
     dialog->setStyleSheet(kDialogStyle);
-    dialog->setTitle(tr("Warm tips"));
-    dialog->setText(tr("This application is a fee-based products, whether to buy") + QLatin1Char('?'));
-    dialog->setButtonText(1, tr("Yes"));
-    dialog->setButtonText(2, tr("No"));
+    writeBuyQuestion(dialog);
     connect(dialog, &MMessageDialog::closeSignal, this, &PracticeListAbs::buyClew_slots);
     dialog->show();
 }
@@ -171,16 +199,9 @@ void PracticeListAbs::showResult(bool ok, const QString &message)
     auto *dialog = new MMessageDialog(1, this);
     dialog->setObjectName(QStringLiteral("MMessageBox_subscribe"));
     dialog->setStyleSheet(kDialogStyle);
-    dialog->setTitle(tr("Warm tips"));
-    // A success without a message of the service is still a success: the pupil has paid.
-    if (ok) {
-        dialog->setObjectName(QStringLiteral("MMessageBox_subscribe_ok"));
-        dialog->setText(message.isEmpty() ? tr("Subscribe succeeded") : message);
-    } else {
-        dialog->setObjectName(QStringLiteral("MMessageBox_subscribe_failed"));
-        dialog->setText(message.isEmpty() ? tr("Subscribe failed, please try again") : message);
-    }
-    dialog->setButtonText(1, tr("OK"));
+    dialog->setObjectName(ok ? QStringLiteral("MMessageBox_subscribe_ok") : QStringLiteral("MMessageBox_subscribe_failed"));
+    dialog->setProperty("serviceMessage", message);
+    writeResult(dialog);
     connect(dialog, &MMessageDialog::closeSignal, this, &PracticeListAbs::messageDalog_slots);
     dialog->show();
 }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+class MMessageDialog;
 class PracticeDataMag;
 
 class PracticeListAbs : public QWidget
@@ -72,6 +73,9 @@ protected:
     void showResult(bool ok, const QString &message);
     void showRechargeHint();
     void readCaptions();
+    // The texts of the purchase question and of the result dialog, in the current language.
+    void writeBuyQuestion(MMessageDialog *dialog);
+    void writeResult(MMessageDialog *dialog);
 
     QPointer<PracticeDataMag> m_dataService;
     float m_scaleX;

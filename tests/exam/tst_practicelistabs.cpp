@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -62,6 +63,8 @@ private slots:
     void failureDialogRefreshesNothing();
     void closedDuringBalanceWait();
     void plainOperations();
+    void promptsFollowLanguage_data();
+    void promptsFollowLanguage();
 
 private:
     RecordingList *makeList();
@@ -330,6 +333,81 @@ void TestPracticeListAbs::plainOperations()
     list->setAppDescription("数学乐园", "/p.png");
     QCOMPARE(list->appTitle(), QString("数学乐园"));
     QCOMPARE(list->appPicture(), QString("/p.png"));
+}
+
+void TestPracticeListAbs::promptsFollowLanguage_data()
+{
+    QTest::addColumn<QByteArray>("subscription");   // empty: the question is left open
+    QTest::addColumn<QString>("dialogName");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("button");
+
+    QTest::newRow("question") << QByteArray() << "MMessageBox_subscribe"
+                              << "This application is a fee-based products, whether to buy?"
+                              << QStringLiteral("这是收费练习，是否购买?") << "okbtn";
+    QTest::newRow("success") << QByteArray(R"({"statusText":"OK"})") << "MMessageBox_subscribe_ok"
+                             << "Subscribe succeeded" << QStringLiteral("订阅成功") << "canclebtn";
+    QTest::newRow("failure") << QByteArray(R"({"statusText":"FAIL"})") << "MMessageBox_subscribe_failed"
+                             << "Subscribe failed, please try again" << QStringLiteral("订阅失败，请重试") << "canclebtn";
+    QTest::newRow("service's message kept") << QByteArray(R"({"statusText":"FAIL","message":"已订阅"})")
+                                            << "MMessageBox_subscribe_failed" << QStringLiteral("已订阅")
+                                            << QStringLiteral("已订阅") << "canclebtn";
+}
+
+// The language changes while a purchase prompt shows: its texts read in the new language, a
+// message of the service stays as it came, the plan stays chosen and nothing is asked again.
+void TestPracticeListAbs::promptsFollowLanguage()
+{
+    QFETCH(QByteArray, subscription);
+    QFETCH(QString, dialogName);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    QFETCH(QString, button);
+    QTranslator translator;
+    QVERIFY(translator.load(":/tr/doruv3/zh.qm"));
+    struct Language {
+        QTranslator &translator;
+        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
+        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
+        ~Language() { QCoreApplication::removeTranslator(&translator); }
+    } language{translator};
+
+    m_loop->route("GET", "/market/api/.*", LoopbackService::Reply::json(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"1"}})"));
+    m_loop->route("GET", "/market/pay/.*", LoopbackService::Reply::json(R"({"id":"88","money":"50"})"));
+    m_loop->route("GET", "/exam/plan/subscribeexam/.*", LoopbackService::Reply::json(subscription));
+    RecordingList *list = makeList();
+    PlanObj first;
+    first.id = "1";
+    first.exam_key = "redirect:subscribe/1";
+    PlanObj second = first;
+    second.id = "2";
+    list->setPlans({first, second});
+    list->setCurrentIndex(1);
+    list->buyHere();
+    if (!subscription.isEmpty())
+        press(list->findChild<MMessageDialog *>("MMessageBox_subscribe"), "okbtn");
+    auto *dialog = list->findChild<MMessageDialog *>(dialogName);
+    QVERIFY(dialog);
+    auto *title = dialog->findChild<QLabel *>("msgtitle");
+    auto *action = dialog->findChild<QPushButton *>(button);
+    QVERIFY(title && action);
+    QCOMPARE(dialogText(dialog), english);
+    const QString englishAction = action->text();
+    const int requests = m_loop->requests().size();
+
+    language.chinese();
+    QCOMPARE(dialogText(dialog), chinese);
+    QCOMPARE(title->text(), QStringLiteral("温馨提示"));
+    QVERIFY(action->text() != englishAction);
+
+    language.english();
+    QCOMPARE(dialogText(dialog), english);
+    QCOMPARE(title->text(), QString("Warm tips"));
+    QCOMPARE(action->text(), englishAction);
+    QCOMPARE(shown(list), QStringList{dialogName});
+    QCOMPARE(list->currentPlan().id, QString("2"));
+    QCOMPARE(m_loop->requests().size(), requests);
 }
 
 QTEST_MAIN(TestPracticeListAbs)
