@@ -2,12 +2,12 @@
 // memory, the buttons at the ends, rows with missing fields, and no request without a subject.
 
 #include "examhistorywid.h"
+#include "languageswitch.h"
 #include "serviceenvironment.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -144,14 +144,8 @@ void TestExamHistoryWid::noSubjectAsksNothing()
 // language; the page, its rows and the subject stay and nothing is asked again.
 void TestExamHistoryWid::languageChangeRewritesTheHeadings()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     QVERIFY(openPage());
     const int size = m_page->pageSize();

@@ -3,6 +3,7 @@
 // title, repeated loads, and the comments tab (paging, refresh, the empty hint, the authors'
 // pictures, posting a comment).
 
+#include "languageswitch.h"
 #include "mappcommentitem.h"
 #include "mcbutton.h"
 #include "mcommenteditwid.h"
@@ -25,7 +26,6 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -582,14 +582,8 @@ void TestPracticeList::postComment()
 // stay, and the open tab stays open.
 void TestPracticeList::languageChangeRewritesTheTexts()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({}));
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({}));

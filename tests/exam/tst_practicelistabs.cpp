@@ -3,6 +3,7 @@
 // dialogs, the recharge box, and the refresh of the plans after a bought package.
 
 #include "contentactionsdouble.h"
+#include "languageswitch.h"
 #include "mmessagedialog.h"
 #include "mrechargetipsbox.h"
 #include "practicedatamag.h"
@@ -11,7 +12,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -364,14 +364,8 @@ void TestPracticeListAbs::promptsFollowLanguage()
     QFETCH(QString, english);
     QFETCH(QString, chinese);
     QFETCH(QString, button);
-    QTranslator translator;
-    QVERIFY(translator.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{translator};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     m_loop->route("GET", "/market/api/.*", LoopbackService::Reply::json(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"1"}})"));
     m_loop->route("GET", "/market/pay/.*", LoopbackService::Reply::json(R"({"id":"88","money":"50"})"));

@@ -4,6 +4,7 @@
 // while it runs).
 
 #include "keyinput.h"
+#include "languageswitch.h"
 #include "loadingwid.h"
 #include "mcbutton.h"
 #include "mmessagedialog.h"
@@ -22,7 +23,6 @@
 #include <QSignalSpy>
 #include <QLabel>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -323,14 +323,8 @@ void TestPracticeWid::exitCloses()
 // answers its buttons.
 void TestPracticeWid::retryDialogFollowsLanguage()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     m_loop->route("GET", "/exam/plan/planlist/42\\.json", Reply::json("", 500));
     auto *page = new PracticeWid(1, 616, true, m_window);

@@ -2,6 +2,7 @@
 // commit, the choice row (letters shown, placed, locked and kept across relayouts), the verdict
 // with both answers as text, and the status texts painted in place of the question.
 
+#include "languageswitch.h"
 #include "mhtmlviewwid.h"
 #include "questionview.h"
 #include "questionviewmge.h"
@@ -12,7 +13,6 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTextBrowser>
-#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -334,14 +334,8 @@ void TestQuestionViewMge::beforeFirstQuestionNothingHappens()
 // and taken out again); a text given from outside stays as given.
 void TestQuestionViewMge::languageChangeRewritesTheTexts()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     QVERIFY(showQuestion(question("0", "Pick")));
     QuestionView *view = m_mge->view();

@@ -5,6 +5,7 @@
 
 #include "examhistorywid.h"
 #include "keyinput.h"
+#include "languageswitch.h"
 #include "loadingwid.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -20,7 +21,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QLabel>
-#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -333,14 +333,8 @@ void TestRankingWidget::tapsAndEscape()
 // the "My score" caption and the own row's hint read in the new language; nothing is fetched.
 void TestRankingWidget::languageChangeRewritesTheTexts()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     QVERIFY(openPage());
     serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
@@ -372,14 +366,8 @@ void TestRankingWidget::languageChangeRewritesTheTexts()
 // shows; it is not chosen again, so nothing is fetched and the shown rows stay.
 void TestRankingWidget::subjectListFollowsLanguage()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     QVERIFY(openPage());
     serveRanking({pupil("7", QStringLiteral("小明"), face(7))},

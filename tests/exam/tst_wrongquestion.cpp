@@ -3,6 +3,7 @@
 // pages, and what a re-exam's right answers do to the rows and the cached pages.
 
 #include "downjson.h"
+#include "languageswitch.h"
 #include "loadingwid.h"
 #include "serviceenvironment.h"
 #include "vdirlsitem.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -374,14 +374,8 @@ void TestWrongQuestion::failedReplyKeepsClearedRows()
 // and the subject stay without asking the service again.
 void TestWrongQuestion::languageChangeRewritesTheTexts()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     WrongQuestion *page = openPage(false);
     QVERIFY(page);
@@ -434,14 +428,8 @@ void TestWrongQuestion::languageChangeRewritesTheTexts()
 // asked of the service.
 void TestWrongQuestion::subjectListFollowsLanguage()
 {
-    QTranslator chinese;
-    QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
-    struct Language {
-        QTranslator &translator;
-        void chinese() { QCoreApplication::installTranslator(&translator); QCoreApplication::processEvents(); }
-        void english() { QCoreApplication::removeTranslator(&translator); QCoreApplication::processEvents(); }
-        ~Language() { QCoreApplication::removeTranslator(&translator); }
-    } language{chinese};
+    LanguageSwitch language;
+    QVERIFY(language.load());
 
     WrongQuestion *page = openPage(false);
     QVERIFY(page);
