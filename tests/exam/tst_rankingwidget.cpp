@@ -77,6 +77,8 @@ private slots:
 
 private:
     RankingWidget *openPage();
+    // The page opened on a month where the pupil is first, loaded: their row and their own row.
+    bool showOwnRanking();
     void serveRanking(const QJsonArray &data, const QJsonObject &myRank, int delayMs = 0);
     QString face(int n) const { return m_env->service.baseUrl() + QStringLiteral("/exam/faces/%1.png").arg(n); }
     // n rows are shown, each with its portrait.
@@ -330,19 +332,23 @@ void TestRankingWidget::tapsAndEscape()
 }
 
 // The language changes while the month's ranking shows with the pupil's own row: the title,
+
+bool TestRankingWidget::showOwnRanking()
+{
+    if (!openPage())
+        return false;
+    serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
+                 QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
+    m_page->loadData();
+    return QTest::qWaitFor([this] { return allPortraits(2) && !m_page->loading()->isRunning(); }, 5000);
+}
 // the "My score" caption and the own row's hint read in the new language; nothing is fetched.
 void TestRankingWidget::languageChangeRewritesTheTexts()
 {
     LanguageSwitch language;
     QVERIFY(language.load());
 
-    QVERIFY(openPage());
-    serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
-                 QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
-    m_page->loadData();
-    QTRY_COMPARE(m_page->shownItems().size(), 2);
-    QTRY_VERIFY(!m_page->loading()->isRunning());
-    QTRY_VERIFY(allPortraits(2));
+    QVERIFY(showOwnRanking());
     auto *bar = m_page->findChild<RankingTopBar *>();
     QVERIFY(bar);
     QCOMPARE(bar->title(), QString("This month ranking"));
@@ -369,13 +375,7 @@ void TestRankingWidget::subjectListFollowsLanguage()
     LanguageSwitch language;
     QVERIFY(language.load());
 
-    QVERIFY(openPage());
-    serveRanking({pupil("7", QStringLiteral("小明"), face(7))},
-                 QJsonObject{{"my_rank", "1"}, {"myscore", pupil("7", QStringLiteral("小明"), face(7))}});
-    m_page->loadData();
-    QTRY_COMPARE(m_page->shownItems().size(), 2);
-    QTRY_VERIFY(!m_page->loading()->isRunning());
-    QTRY_VERIFY(allPortraits(2));
+    QVERIFY(showOwnRanking());
     VDirLsItem *rows = m_page->subjectList()->rowList();
     QCOMPARE(rows->count(), 1);
     QCOMPARE(rows->items().first().name, QString("All subject"));
