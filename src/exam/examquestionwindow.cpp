@@ -100,7 +100,13 @@ void ExamQuestionWindow::showQuestion(int n)
         QuestionObj question = m_questions.value(n);
         const MCButton *analyze = button(QStringLiteral("analyze"));
         const int room = (analyze ? analyze->x() : width()) - m_titleIndent - m_title->x();
-        m_title->setText(QFontMetrics(m_title->font()).elidedText(question.cat_name, Qt::ElideRight, std::max(0, room)));
+        // Questions of one exam mostly share their category: the fitted title is kept.
+        const QString titleKey = question.cat_name + QLatin1Char('\n') + QString::number(room)
+            + QLatin1Char('\n') + m_title->font().key();
+        if (titleKey != m_titleKey) {
+            m_titleKey = titleKey;
+            m_title->setText(QFontMetrics(m_title->font()).elidedText(question.cat_name, Qt::ElideRight, std::max(0, room)));
+        }
         question.number = QString::number(n);
         if (facade())
             facade()->stopMedia(true, false);

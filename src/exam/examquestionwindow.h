@@ -95,6 +95,7 @@ private:
     float m_topMargin = 0;
     float m_sideMargin = 0;
     int m_titleIndent = 0;
+    QString m_titleKey;   // the category, room and font the title was last fitted for
     MTimerClock *m_clock = nullptr;
     QuestionViewMge *m_manager = nullptr;
     MQsListWid *m_board = nullptr;

@@ -2,6 +2,7 @@
 
 #include "mimageview.h"
 #include "mparseall.h"
+#include "shapedtext.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -499,6 +500,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
         return;
     const QFont viewFont = font();
     QFontMetrics metrics(viewFont);
+    QFont metricsFont = viewFont;   // the font metrics measures
     const int lineH = 2 * metrics.height();
     const int maxX = width() - metrics.horizontalAdvance(QStringLiteral("aa")) - 10;
     int x = kLeft;
@@ -520,8 +522,8 @@ void MHTmlViewWid::drawContent(QPainter &painter)
         bold.setPixelSize(pixelSizeOf(viewFont) + 10);
         painter.setFont(bold);
         const QString text = m_label + QLatin1String(".  ");
-        painter.drawText(kLeft, y, text);
-        x = QFontMetrics(bold).horizontalAdvance(text) + kLeft;
+        ShapedText::draw(painter, QPointF(kLeft, y), text);
+        x = ShapedText::advance(bold, text) + kLeft;
         painter.setFont(viewFont);
     }
 
@@ -541,7 +543,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                 // without spaces costs time in proportion to its length, not to its square.
                 const QString head = lineHead(metrics, rest, room);
                 // A run that fits whole (the usual case) is measured once, not elided first.
-                const int whole = metrics.horizontalAdvance(head);
+                const int whole = ShapedText::advance(metricsFont, head);
                 int n = head.length();
                 if (whole >= room) {
                     const QString elided = metrics.elidedText(head, Qt::ElideRight, room, Qt::TextSingleLine);
@@ -554,8 +556,8 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                     baseline = y + fh / 4;
                 else if (mode == Sup)
                     baseline = y - fh / 2;
-                painter.drawText(x, baseline, piece);
-                const int pieceWidth = n == head.length() ? whole : metrics.horizontalAdvance(piece);
+                ShapedText::draw(painter, QPointF(x, baseline), piece);
+                const int pieceWidth = n == head.length() ? whole : ShapedText::advance(metricsFont, piece);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
                     atLineStart = false;
@@ -571,6 +573,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                     mode = Bold;
                     changed.setWeight(75);
                     metrics = QFontMetrics(changed);
+                    metricsFont = changed;
                 } else {
                     mode = element.tag == QLatin1String("sub") ? Sub : Sup;
                     changed.setPixelSize(qMax(1, pixelSizeOf(viewFont) - 5));
@@ -579,6 +582,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
             } else {
                 painter.setFont(viewFont);
                 metrics = QFontMetrics(viewFont);
+                metricsFont = viewFont;
                 mode = Normal;
             }
         } else if (widgetTags().contains(element.tag)) {

@@ -37,8 +37,20 @@ void MQsMoreStatuBtn::setStatus(int status)
 
 const QPixmap &MQsMoreStatuBtn::currentPicture() const
 {
-    if (!m_picturesBuilt)
-        buildPictures();
+    if (!m_picturesBuilt) {
+        m_pictures.fill(QPixmap(), 4);
+        m_built.fill(false, 4);
+        // Not sized or numbered yet: built once it is.
+        m_picturesBuilt = width() > 0 && height() > 0 && !m_number.isEmpty();
+        if (!m_picturesBuilt)
+            return m_pictures.at(m_shownStatus);
+    }
+    // Only the picture of the status on show is drawn: most buttons of a board show one or two
+    // of the four in an exam.
+    if (!m_built.at(m_shownStatus)) {
+        m_pictures[m_shownStatus] = buildPicture(m_shownStatus);
+        m_built[m_shownStatus] = true;
+    }
     return m_pictures.at(m_shownStatus);
 }
 
@@ -59,32 +71,28 @@ QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
     return picture;
 }
 
-void MQsMoreStatuBtn::buildPictures() const
+QPixmap MQsMoreStatuBtn::buildPicture(int status) const
 {
-    m_pictures.clear();
-    if (width() <= 0 || height() <= 0 || m_number.isEmpty()) {
-        // Not sized or numbered yet: built again once it is.
-        m_pictures.resize(4);
-        return;
+    switch (status) {
+    case 1:
+        return scaledPicture(QStringLiteral("good.png"));
+    case 2:
+        return scaledPicture(QStringLiteral("bad.png"));
+    default:
+        break;
     }
-    m_picturesBuilt = true;
-    QPixmap current;
-    QPixmap normal;
+    // On show (0) and any other (3): the number on its background.
+    const bool current = status == 0;
+    QPixmap picture;
     if (m_style == 0) {
-        current = QPixmap(size());
-        current.fill(Qt::transparent);
-        renderNumber(current, m_number, QStringLiteral("b"));
-        normal = QPixmap(size());
-        normal.fill(Qt::transparent);
-        renderNumber(normal, m_number, QStringLiteral("o"));
+        picture = QPixmap(size());
+        picture.fill(Qt::transparent);
+        renderNumber(picture, m_number, current ? QStringLiteral("b") : QStringLiteral("o"));
     } else {
-        current = scaledPicture(QStringLiteral("qsnumbg_sel.png"));
-        renderNumber(current, m_number, QString());
-        normal = scaledPicture(QStringLiteral("qsnumbg.png"));
-        renderNumber(normal, m_number, QString());
+        picture = scaledPicture(current ? QStringLiteral("qsnumbg_sel.png") : QStringLiteral("qsnumbg.png"));
+        renderNumber(picture, m_number, QString());
     }
-    m_pictures << current << scaledPicture(QStringLiteral("good.png"))
-               << scaledPicture(QStringLiteral("bad.png")) << normal;
+    return picture;
 }
 
 void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const QString &suffix) const

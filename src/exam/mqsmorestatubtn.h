@@ -30,14 +30,15 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void buildPictures() const;
+    QPixmap buildPicture(int status) const;
     void renderNumber(QPixmap &target, const QString &text, const QString &suffix) const;
     QPixmap scaledPicture(const QString &file) const;
 
     int m_style;
     QString m_imageFolder;
     QString m_digitFolder;
-    mutable QVector<QPixmap> m_pictures;
+    mutable QVector<QPixmap> m_pictures;   // by status, each drawn when first shown
+    mutable QVector<bool> m_built;
     mutable bool m_picturesBuilt = false;
     QString m_number;
     int m_status = 3;

@@ -79,6 +79,7 @@ private slots:
     void moves_data();
     void moves();
     void backwardFromFirstStoresTimeOnly();
+    void titleFollowsTheCategory();
     void secondCommitIsNotJudgedButMovesAgain();
     void chosenMoveEndsThePause();
     void questionAtHandReplacesTheShownOne();
@@ -257,6 +258,42 @@ void TestExamQuestionWindow::moves()
         const int expected = q.isAnswered() ? (q.answered_right ? 1 : 2) : (n == shown ? 0 : 3);
         QCOMPARE(buttons.at(n - 1)->status(), expected);
     }
+}
+
+// The title shows the category of the question on show, cut to the room beside the buttons;
+// a fitted title is kept only while its category, room and font stay.
+void TestExamQuestionWindow::titleFollowsTheCategory()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    const QString longName = QStringLiteral("分数与小数的混合运算").repeated(20);
+    for (int n = 1; n <= 3; ++n)
+        w->map()[n] = record(n);
+    w->map()[2].cat_name = longName;
+    w->map()[3].cat_name = QStringLiteral("英语");
+    QLabel *title = w->titleLabel();
+
+    w->showQuestion(2);
+    const QString cut = title->text();
+    QVERIFY(cut.size() < longName.size());
+    QVERIFY(cut.startsWith(QStringLiteral("分数与小数")));
+    QVERIFY(cut.endsWith(QChar(0x2026)));
+    w->showQuestion(3);
+    QCOMPARE(title->text(), QStringLiteral("英语"));
+    w->showQuestion(1);
+    QCOMPARE(title->text(), QStringLiteral("口算"));
+    w->showQuestion(2);
+    QCOMPARE(title->text(), cut);
+
+    // A larger font leaves room for fewer characters.
+    const int before = QFontInfo(title->font()).pixelSize();
+    title->setStyleSheet(QStringLiteral("QLabel{font:bold;font-size:%1px;}").arg(2 * before));
+    const QFont larger = title->font();
+    QCOMPARE(QFontInfo(larger).pixelSize(), 2 * before);
+    w->showQuestion(2);
+    QVERIFY(title->text().endsWith(QChar(0x2026)));
+    QVERIFY(title->text().size() < cut.size());
+    QVERIFY(QFontMetrics(larger).horizontalAdvance(title->text()) <= QFontMetrics(larger).horizontalAdvance(cut));
 }
 
 void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
