@@ -16,6 +16,7 @@ public:
     // number + "." + row split at "@" (empty parts kept); the first part carries the number.
     void setRow(const QString &number, const QString &row);
     void setColumns(const QList<int> &positions) { m_columns = positions; }
+    QList<int> columns() const { return m_columns; }
     void setFillColor(const QColor &colour) { m_fill = colour; }
     void setFirstIndent(int indent) { m_indent = indent; }
 

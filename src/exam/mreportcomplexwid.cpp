@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolButton>
@@ -39,12 +40,15 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     const int e = int(m_sy * 55);
     QToolButton *back = MReportStyle::topButton(QStringLiteral("MReturnToolButton"), imagePath + "arrow_return.png",
                                                 tr("Return"), e, sized(font(), base + 3), this);
+    m_back = back;
     auto *title = new QLabel(tr("Summary of various disciplines to grasp the situation"), this);
+    m_title = title;
     title->setFont(sized(font(), base + 5));
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:white;}"));
     QToolButton *share = MReportStyle::topButton(QStringLiteral("MShareToolButton"), imagePath + "share.png",
                                                  tr("Share"), e, sized(font(), base + 3), this);
+    m_share = share;
     connect(back, &QToolButton::clicked, this, &MReportComplexWid::btnClicked_slots);
     connect(share, &QToolButton::clicked, this, &MReportComplexWid::btnClicked_slots);
     top->addWidget(back);
@@ -65,7 +69,7 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(0);
-    m_headerTexts << tr("Subject") << tr("Teaching material") << tr("Grade") << tr("Schedule");
+    m_headerTexts = headerTexts();
     for (const QString &text : qAsConst(m_headerTexts)) {
         auto *label = new QLabel(text, panel);
         label->setFont(m_body->font());
@@ -132,6 +136,50 @@ void MReportComplexWid::startLoad_slots()
         m_items.append(item);
     }
     m_list->setContentSize(QSize(listWidth, std::max(total, m_list->height())));
+}
+
+QStringList MReportComplexWid::headerTexts()
+{
+    return {tr("Subject"), tr("Teaching material"), tr("Grade"), tr("Schedule")};
+}
+
+// The language changed while the summary shows: its own texts follow; the rows are the
+// service's names and stay as they came.
+void MReportComplexWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_back->setText(tr("Return"));
+    m_title->setText(tr("Summary of various disciplines to grasp the situation"));
+    m_share->setText(tr("Share"));
+    m_headerTexts = headerTexts();
+    for (int i = 0; i < m_headers.size() && i < m_headerTexts.size(); ++i)
+        m_headers.at(i)->setText(m_headerTexts.at(i));
+    // The columns are as wide as the widest heading needs; the rows follow them.
+    QResizeEvent again(size(), size());
+    resizeEvent(&again);
+    if (layout())
+        layout()->activate();
+    placeRows();
+}
+
+void MReportComplexWid::placeRows()
+{
+    QList<int> columns;
+    for (QLabel *label : qAsConst(m_headers))
+        columns.append(label->x());
+    const int listWidth = m_list->width();
+    int total = 0;
+    for (MReportComplexItem *item : qAsConst(m_items)) {
+        item->resize(listWidth, item->height());
+        item->move((listWidth - item->width()) / 2, total);
+        item->setColumns(columns);
+        item->update();
+        total += item->height();
+    }
+    if (!m_items.isEmpty())
+        m_list->setContentSize(QSize(listWidth, std::max(total, m_list->height())));
 }
 
 void MReportComplexWid::resizeEvent(QResizeEvent *event)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLabel;
+class QToolButton;
 class MyListView_ver;
 class MReportComplexItem;
 
@@ -27,14 +28,21 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void btnClicked_slots();
 
 private:
+    static QStringList headerTexts();
+    void placeRows();
+
     QString m_imagePath;
     float m_sx = 1;
     float m_sy = 1;
+    QToolButton *m_back = nullptr;
+    QLabel *m_title = nullptr;
+    QToolButton *m_share = nullptr;
     QList<QLabel *> m_headers;
     QStringList m_headerTexts;
     QStringList m_rows;

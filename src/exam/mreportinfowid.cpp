@@ -59,6 +59,18 @@ MReportInfoWid::MReportInfoWid(const QString &imagePath, QWidget *parent)
     setFocus(Qt::OtherFocusReason);
 }
 
+// The language changed while the statistics show: the page's own texts follow; the title
+// (the chosen names), the average and the rows are the service's and stay as they came.
+void MReportInfoWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_reportButton)
+        return;
+    m_reportButton->setText(tr("Report") + QStringLiteral(" > "));
+    m_knowledgeLabel->setText(tr("Knowledge"));
+    m_progressLabel->setText(tr("Progress rate"));
+}
+
 void MReportInfoWid::build()
 {
     m_titleBar = new QWidget(this);

@@ -52,6 +52,7 @@ MReportWid::MReportWid(QWidget *parent)
     m_return = MReportStyle::topButton(QStringLiteral("MReturnToolButton"), m_imagePath + "arrow_return.png",
                                        tr("Return"), int(m_sy * 55), pixelFont(font(), base + 5), m_menu);
     auto *title = new QLabel(tr("Learning situation"), m_menu);
+    m_title = title;
     title->setFont(font());
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
@@ -354,6 +355,51 @@ void MReportWid::keyReleaseEvent(QKeyEvent *event)
     event->accept();
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
         QTimer::singleShot(0, this, &MReportWid::waitClose);
+}
+
+namespace {
+// A selector's caption in a new language; one that shows its caption (nothing chosen yet)
+// shows the new one.
+void retitle(MSelectButton *button, const QString &title)
+{
+    if (button->value().isEmpty())
+        button->m_text = title;
+    button->m_title = title;
+    button->update();
+}
+} // namespace
+
+// The language changed while the page shows: its own texts follow, with the school stages
+// (our own names): the chosen one and an open list of stages. What the service named
+// (subjects, materials, grades) stays as it came; nothing is chosen again or fetched.
+void MReportWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_query)
+        return;
+    m_return->setText(tr("Return"));
+    m_title->setText(tr("Learning situation"));
+    m_query->setText(tr("Start Query"));
+    retitle(m_stage, tr("Stage"));
+    retitle(m_subject, tr("Subject"));
+    retitle(m_material, tr("Teaching material"));
+    retitle(m_grade, tr("Grade"));
+
+    initStages();
+    const QList<ReportTypeObj> stages = m_cache.value(QStringLiteral("def"));
+    for (const ReportTypeObj &stage : stages) {
+        if (stage.id == m_stage->value()) {
+            m_stage->m_text = stage.name;
+            m_stage->update();
+        }
+    }
+    if (m_current == m_stage && !m_currentList.isEmpty()) {
+        m_currentList = stages;
+        for (int i = 0; i < stages.size() && i < m_pool.size(); ++i) {
+            if (!m_pool.at(i)->isHidden())
+                m_pool.at(i)->setText(stages.at(i).name);
+        }
+    }
 }
 
 void MReportWid::waitClose()

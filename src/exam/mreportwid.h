@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class QLabel;
 class QPushButton;
 class QToolButton;
 class QVBoxLayout;
@@ -45,6 +46,7 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void buttonClicked_slots();
@@ -70,6 +72,7 @@ private:
     QWidget *m_menu = nullptr;
     QVBoxLayout *m_column = nullptr;
     QToolButton *m_return = nullptr;
+    QLabel *m_title = nullptr;
     MSelectButton *m_stage = nullptr;
     MSelectButton *m_subject = nullptr;
     MSelectButton *m_material = nullptr;

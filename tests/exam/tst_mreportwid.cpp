@@ -1,8 +1,11 @@
 // The learning report's query page against the loopback service: the start state, the stage
 // list that needs no request, the cache of fetched lists, the chain of selectors and
-// conditions, dragging through the list, Esc with the summary open, lists that fail, and the
-// page closed while a list loads.
+// conditions, dragging through the list, Esc with the summary open, lists that fail, the
+// page closed while a list loads, and the language changed while the page and its summary
+// show.
 
+#include "languageswitch.h"
+#include "mreportcomplexitem.h"
 #include "mreportcomplexwid.h"
 #include "mreporthelper.h"
 #include "mreportinfowid.h"
@@ -13,6 +16,7 @@
 #include "mylistview_ver.h"
 #include "serviceenvironment.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +50,8 @@ private slots:
     void failingListSpinsUntilPressed_data();
     void failingListSpinsUntilPressed();
     void closedWhileListLoads();
+    void languageChangeKeepsChoices();
+    void summaryFollowsTheLanguage();
 
 private:
     MReportWid *makePage();
@@ -305,6 +311,129 @@ void TestMReportWid::closedWhileListLoads()
     });
     page->subjectButton()->click();
     QTRY_VERIFY(page.isNull());
+}
+
+namespace {
+QString reportText(const char *text)
+{
+    return QCoreApplication::translate("MReportWid", text);
+}
+
+QStringList shownItems(MReportWid *page)
+{
+    QStringList shown;
+    for (MSelectItem *item : page->selectItems())
+        if (!item->isHidden())
+            shown << item->text();
+    return shown;
+}
+} // namespace
+
+// The language changes with a subject chosen and the stage list open: the page's texts, the
+// captions of the selectors still to choose, the chosen stage and the open stage list follow;
+// the chosen subject (the service's name), the conditions and the open list stay, and nothing
+// is fetched again. A stage chosen from the list in the new language is that stage.
+void TestMReportWid::languageChangeKeepsChoices()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    MReportWid *page = makePage();
+    open(page->subjectButton());
+    choose(1);
+    open(page->stageButton());
+    const int requests = m_env->service.requests().size();
+
+    language.chinese();
+    QCOMPARE(page->returnButton()->text(), QStringLiteral("返回"));
+    QCOMPARE(page->queryButton()->text(), QStringLiteral("开始查询"));
+    QStringList labels;
+    for (QLabel *label : page->findChildren<QLabel *>())
+        labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("学习情况")), qPrintable(labels.join('|')));
+    QCOMPARE(page->stageButton()->m_text, QStringLiteral("小学"));
+    QCOMPARE(page->stageButton()->m_title, QStringLiteral("学段"));
+    QCOMPARE(page->subjectButton()->m_text, QStringLiteral("数学"));
+    QCOMPARE(page->subjectButton()->m_title, reportText("Subject"));
+    QVERIFY(page->subjectButton()->m_title != QStringLiteral("Subject"));
+    QCOMPARE(page->materialButton()->m_text, QStringLiteral("教材"));
+    QCOMPARE(page->gradeButton()->m_text, reportText("Grade"));
+    QCOMPARE(shownItems(page), QStringList({"小学", "初中", reportText("High School")}));
+    QCOMPARE(page->stageButton()->state(), int(MSelectButton::Open));
+    QCOMPARE(page->conditions(), QStringList({"数学@42"}));
+    QCOMPARE(m_env->service.requests().size(), requests);
+
+    choose(1);
+    QCOMPARE(page->stageButton()->m_text, QStringLiteral("初中"));
+    QCOMPARE(page->stageButton()->value(), QStringLiteral("3541"));
+    QCOMPARE(page->subjectButton()->m_text, reportText("Subject"));
+
+    language.english();
+    QCOMPARE(page->returnButton()->text(), QStringLiteral("Return"));
+    QCOMPARE(page->stageButton()->m_text, QStringLiteral("Middle School"));
+    QCOMPARE(page->stageButton()->m_title, QStringLiteral("Stage"));
+    QCOMPARE(page->subjectButton()->m_text, QStringLiteral("Subject"));
+    QCOMPARE(page->materialButton()->m_text, QStringLiteral("Teaching material"));
+    QCOMPARE(m_env->service.requests().size(), requests);
+}
+
+// The language changes while the statistics and the summary over them show: their own texts
+// follow, the rows and the average stay, and nothing is fetched again.
+void TestMReportWid::summaryFollowsTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QPointer<MReportWid> page = makePage();
+    open(page->subjectButton());
+    choose(0);
+    open(page->materialButton());
+    choose(0);
+    open(page->gradeButton());
+    choose(0);
+    page->queryButton()->click();
+    QTRY_VERIFY(!page->infoWid()->reportButton()->isHidden());
+    QCOMPARE(page->infoWid()->reportButton()->text(), QStringLiteral("Report > "));
+    page->infoWid()->reportButton()->click();
+    QPointer<MReportComplexWid> summary = m_host->findChild<MReportComplexWid *>("MReportComplexWid");
+    QVERIFY(summary);
+    QTRY_COMPARE(summary->items().size(), 1);
+    const QString average = page->infoWid()->averageText();
+    const int requests = m_env->service.requests().size();
+    const auto labelTexts = [](QWidget *widget) {
+        QStringList texts;
+        for (QLabel *label : widget->findChildren<QLabel *>())
+            texts << label->text();
+        for (QToolButton *button : widget->findChildren<QToolButton *>())
+            texts << button->text();
+        return texts;
+    };
+    QVERIFY(labelTexts(summary).contains(QStringLiteral("Share")));
+    QVERIFY(labelTexts(page->infoWid()).contains(QStringLiteral("Knowledge")));
+
+    language.chinese();
+    QCOMPARE(page->infoWid()->reportButton()->text(), QStringLiteral("报告 > "));
+    QStringList info = labelTexts(page->infoWid());
+    QVERIFY2(info.contains(QStringLiteral("知识点")) && info.contains(QStringLiteral("掌握率")), qPrintable(info.join('|')));
+    QStringList texts = labelTexts(summary);
+    for (const QString &expected : {QStringLiteral("返回"), QStringLiteral("分享"), QStringLiteral("各学科掌握情况汇总"),
+                                    QStringLiteral("教材"), QStringLiteral("掌握程度")})
+        QVERIFY2(texts.contains(expected), qPrintable(expected + " in " + texts.join('|')));
+    QCOMPARE(summary->items().size(), 1);
+    // The row's columns start where the new headings do.
+    QList<int> headings;
+    for (const QString &text : {QStringLiteral("学科"), QStringLiteral("教材"), QStringLiteral("年级"), QStringLiteral("掌握程度")}) {
+        for (QLabel *label : summary->findChildren<QLabel *>())
+            if (label->text() == text)
+                headings << label->x();
+    }
+    QCOMPARE(headings.size(), 4);
+    QCOMPARE(summary->items().first()->columns(), headings);
+    QCOMPARE(page->infoWid()->averageText(), average);
+    QCOMPARE(m_env->service.requests().size(), requests);
+
+    language.english();
+    texts = labelTexts(summary);
+    QVERIFY(texts.contains(QStringLiteral("Share")) && texts.contains(QStringLiteral("Schedule")));
+    QCOMPARE(page->infoWid()->reportButton()->text(), QStringLiteral("Report > "));
 }
 
 QTEST_MAIN(TestMReportWid)
