@@ -2,6 +2,7 @@
 
 #include "examdigits.h"
 #include "mthememanage.h"
+#include "shapedtext.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -18,7 +19,6 @@ MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
 void MQsMoreStatuBtn::setNumber(const QString &text)
 {
     m_number = text;
-    m_picturesBuilt = false;
     m_status = 3;
     m_shownStatus = 3;
     update();
@@ -35,29 +35,35 @@ void MQsMoreStatuBtn::setStatus(int status)
     }
 }
 
-const QPixmap &MQsMoreStatuBtn::currentPicture() const
+QPixmap MQsMoreStatuBtn::currentPicture() const
 {
-    if (!m_picturesBuilt) {
-        m_pictures.fill(QPixmap(), 4);
-        m_built.fill(false, 4);
-        // Not sized or numbered yet: built once it is.
-        m_picturesBuilt = width() > 0 && height() > 0 && !m_number.isEmpty();
-        if (!m_picturesBuilt)
-            return m_pictures.at(m_shownStatus);
+    if (width() <= 0 || height() <= 0)
+        return QPixmap();
+    if (m_faceStatus != m_shownStatus || m_faceWidth != width()) {
+        m_faceStatus = m_shownStatus;
+        m_faceWidth = width();
+        switch (m_shownStatus) {
+        case 0:
+            m_face = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg_sel.png"));
+            break;
+        case 1:
+            m_face = scaledPicture(QStringLiteral("good.png"));
+            break;
+        case 2:
+            m_face = scaledPicture(QStringLiteral("bad.png"));
+            break;
+        default:
+            m_face = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg.png"));
+            break;
+        }
     }
-    // Only the picture of the status on show is drawn: most buttons of a board show one or two
-    // of the four in an exam.
-    if (!m_built.at(m_shownStatus)) {
-        m_pictures[m_shownStatus] = buildPicture(m_shownStatus);
-        m_built[m_shownStatus] = true;
-    }
-    return m_pictures.at(m_shownStatus);
+    return m_face;
 }
 
 QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
 {
     // Every button of a board has the same size: the pictures are loaded and scaled once and
-    // shared (a number drawn on one detaches that button's copy).
+    // shared; the number is drawn over them when the button is painted.
     const QString path = m_imageFolder + file;
     const QString key = QStringLiteral("MQsMoreStatuBtn:%1@%2").arg(path).arg(width());
     QPixmap picture;
@@ -71,71 +77,60 @@ QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
     return picture;
 }
 
-QPixmap MQsMoreStatuBtn::buildPicture(int status) const
+// The number in a face of the given size (the status picture's, or the button's where the
+// children's board has none): digit pictures on the children's board, the font on the other.
+void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
 {
-    switch (status) {
-    case 1:
-        return scaledPicture(QStringLiteral("good.png"));
-    case 2:
-        return scaledPicture(QStringLiteral("bad.png"));
-    default:
-        break;
-    }
-    // On show (0) and any other (3): the number on its background.
-    const bool current = status == 0;
-    QPixmap picture;
-    if (m_style == 0) {
-        picture = QPixmap(size());
-        picture.fill(Qt::transparent);
-        renderNumber(picture, m_number, current ? QStringLiteral("b") : QStringLiteral("o"));
-    } else {
-        picture = scaledPicture(current ? QStringLiteral("qsnumbg_sel.png") : QStringLiteral("qsnumbg.png"));
-        renderNumber(picture, m_number, QString());
-    }
-    return picture;
-}
-
-void MQsMoreStatuBtn::renderNumber(QPixmap &target, const QString &text, const QString &suffix) const
-{
-    if (target.isNull())
+    if (m_number.isEmpty())
         return;
-    QPainter painter(&target);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (m_style == 0) {
         const QSize cell = examDigitCellForWidth(width() / 2 - 5 * m_scale);
-        const int x = (target.width() - text.size() * cell.width()) / 2 - 1;
-        drawExamDigits(painter, m_digitFolder, text, suffix, QPoint(x, (target.height() - cell.height()) / 2), cell);
+        const int x = (face.width() - m_number.size() * cell.width()) / 2 - 1;
+        drawExamDigits(painter, m_digitFolder, m_number, m_shownStatus == 0 ? QStringLiteral("b") : QStringLiteral("o"),
+                       QPoint(x, (face.height() - cell.height()) / 2), cell);
         return;
     }
-    const QFontMetrics fm(font());
-    painter.setFont(font());
-    painter.drawText((target.width() - fm.horizontalAdvance(text)) / 2,
-                     target.height() / 2 + fm.height() / 3, text);
+    const QFont &f = font();
+    painter.setFont(f);
+    const QFontMetrics fm(f);
+    ShapedText::draw(painter,
+                     QPointF((face.width() - ShapedText::advance(f, m_number)) / 2, face.height() / 2 + fm.height() / 3),
+                     m_number);
 }
 
-// A board that is resized after its buttons exist gives them their new size: rebuild the
-// pictures for it (an unsized button would otherwise stay blank).
 void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
-    m_picturesBuilt = false;
+    m_faceStatus = -1;
 }
 
 void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
 {
-    const QPixmap &picture = currentPicture();
-    if (picture.isNull())
+    const QPixmap picture = currentPicture();
+    const bool numbered = m_shownStatus == 0 || m_shownStatus == 3;
+    if (picture.isNull() && (!numbered || m_style != 0 || m_number.isEmpty()))
         return;
+    // The face: the status picture, centred; the children's board draws its digits straight
+    // on the button.
+    const QSize face = picture.isNull() ? size() : picture.size();
     QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.save();
     if (isDown()) {
+        // Pressed: the face shrinks to five sixths of the button's width, centred.
         const int w = width() / 6 * 5;
         const int h = width() > 0 ? w * height() / width() : 0;
-        painter.drawPixmap(QRect((width() - w) / 2, (height() - h) / 2, w, h), picture);
+        painter.translate((width() - w) / 2, (height() - h) / 2);
+        painter.scale(face.width() > 0 ? qreal(w) / face.width() : 1, face.height() > 0 ? qreal(h) / face.height() : 1);
     } else {
-        painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+        painter.translate((width() - face.width()) / 2, (height() - face.height()) / 2);
     }
+    if (!picture.isNull())
+        painter.drawPixmap(0, 0, picture);
+    if (numbered)
+        drawNumber(painter, face);
+    painter.restore();
     if (m_style == 0 && !m_lastInRow) {
         painter.setPen(QColor(210, 210, 210));
         painter.drawLine(width() - 1, height() / 5, width() - 1, height());

@@ -4,7 +4,6 @@
 
 #include <QPixmap>
 #include <QPushButton>
-#include <QVector>
 
 class MQsMoreStatuBtn : public QPushButton
 {
@@ -21,25 +20,25 @@ public:
     void setScale(float scale) { m_scale = scale; }
     void setLastInRow(bool last) { m_lastInRow = last; }
     bool isLastInRow() const { return m_lastInRow; }
-    // The picture of the status shown, drawn when first needed (a long board paints only the
-    // buttons in sight).
-    const QPixmap &currentPicture() const;
+    // The picture of the status shown (shared by the buttons of a board), without the number:
+    // the number is drawn over it when the button is painted. None for the children's board
+    // on show or open (its digits stand alone).
+    QPixmap currentPicture() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QPixmap buildPicture(int status) const;
-    void renderNumber(QPixmap &target, const QString &text, const QString &suffix) const;
+    void drawNumber(QPainter &painter, const QSize &face) const;
     QPixmap scaledPicture(const QString &file) const;
 
     int m_style;
     QString m_imageFolder;
     QString m_digitFolder;
-    mutable QVector<QPixmap> m_pictures;   // by status, each drawn when first shown
-    mutable QVector<bool> m_built;
-    mutable bool m_picturesBuilt = false;
+    mutable QPixmap m_face;         // the picture of m_faceStatus at m_faceWidth
+    mutable int m_faceStatus = -1;
+    mutable int m_faceWidth = -1;
     QString m_number;
     int m_status = 3;
     int m_shownStatus = 3;   // the last status with a picture (0 to 3)

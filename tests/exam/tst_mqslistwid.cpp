@@ -251,15 +251,16 @@ void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers_data()
     QTest::newRow("normal") << 1;
 }
 
-// The scaled status pictures are shared by every button of that size; a number drawn on one
-// button's copy must never show on another button or on a later board.
+// The scaled status pictures are shared by every button of that size (no button keeps a copy
+// of its own); the number drawn over them shows on its own button only, never on another
+// button or on a later board.
 void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers()
 {
     QFETCH(int, style);
     auto pictureOf = [](const MQsListWid &board, int index, int status) {
         MQsMoreStatuBtn *button = board.buttons().at(index);
         button->setStatus(status);
-        return button->currentPicture().toImage();
+        return button->grab().toImage();
     };
     MQsListWid first(style, 1.0f, 1.0f);
     QVERIFY(showBoard(first, 3));
@@ -270,6 +271,12 @@ void TestMQsListWid::boardsShareBackgroundsButKeepTheirOwnNumbers()
     QVERIFY(firstOneOnShow != pictureOf(first, 1, 0));
     // Right and wrong marks carry no number: the same picture on every button.
     if (style == 1) {
+        for (int status : {0, 1, 2, 3}) {
+            first.buttons().at(0)->setStatus(status);
+            first.buttons().at(2)->setStatus(status);
+            QVERIFY(!first.buttons().at(0)->currentPicture().isNull());
+            QCOMPARE(first.buttons().at(0)->currentPicture().cacheKey(), first.buttons().at(2)->currentPicture().cacheKey());
+        }
         QCOMPARE(pictureOf(first, 0, 1), pictureOf(first, 1, 1));
         QCOMPARE(pictureOf(first, 0, 2), pictureOf(first, 2, 2));
     }
