@@ -89,6 +89,7 @@ private:
     QWidget *openPrompt() const;
     void cancelPendingMoves();
     void composePanel();
+    void giveClockBackdrop();
     QWidget *openAnalysisBox() const;
 
     Look m_look;

@@ -153,6 +153,7 @@ void ExamQuestionWindow::buildColumn()
         m_clock->resize(m_leftPanel->width(), int(80 * m_sy));
         m_clock->move((m_leftPanel->width() - m_clock->width()) / 2, int(10 * m_sy));
         m_clock->setBackgroundImage(m_imageFolder + QStringLiteral("timerBg.png"));
+        giveClockBackdrop();
         m_board = new MQsListWid(style, m_sx, m_sy, m_leftPanel);
         m_board->resize(m_leftPanel->width(), m_leftPanel->height() - m_clock->y() - m_clock->height());
         m_board->move((m_leftPanel->width() - m_board->width()) / 2, m_clock->y() + m_clock->height());
@@ -179,6 +180,7 @@ void ExamQuestionWindow::composePanel()
     if (under.isNull() || under.hasAlphaChannel() || under.size() != size() || !rect().contains(area)) {
         m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_leftPanel->setPixmap(m_panelPicture);
+        giveClockBackdrop();
         return;
     }
     QPixmap composed = under.copy(area);
@@ -187,6 +189,21 @@ void ExamQuestionWindow::composePanel()
     painter.end();
     m_leftPanel->setPixmap(composed);
     m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, true);
+    giveClockBackdrop();
+}
+
+// The clock over an opaque panel picture gets its part of that picture, so a new time repaints
+// the clock alone.
+void ExamQuestionWindow::giveClockBackdrop()
+{
+    if (!m_clock || !m_leftPanel || m_clock->parentWidget() != m_leftPanel)
+        return;
+    const QPixmap panel = m_leftPanel->pixmap(Qt::ReturnByValue);
+    if (!panel.isNull() && m_leftPanel->testAttribute(Qt::WA_OpaquePaintEvent)
+        && QRect(QPoint(0, 0), panel.size()).contains(m_clock->geometry()))
+        m_clock->setBackdrop(panel.copy(m_clock->geometry()));
+    else
+        m_clock->setBackdrop(QPixmap());
 }
 
 void ExamQuestionWindow::backgroundChanged()

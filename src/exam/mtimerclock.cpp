@@ -51,6 +51,15 @@ void MTimerClock::setIcon(const QString &path)
     if (m_resized && !m_icon.isNull())
         m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
     m_rendered.clear();   // the digits of style 0 take the room the icon leaves
+    m_face = QPixmap();
+    update();
+}
+
+void MTimerClock::setBackdrop(const QPixmap &backdrop)
+{
+    m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
+    m_face = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
 }
 
@@ -58,6 +67,7 @@ void MTimerClock::setBackgroundImage(const QString &path)
 {
     m_backgroundPath = path;
     rebuildBackground();
+    m_face = QPixmap();
     update();
 }
 
@@ -192,8 +202,24 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
         setFont(f);
     }
     rebuildBackground();
+    m_face = QPixmap();
+    if (!m_backdrop.isNull() && m_backdrop.size() != size())
+        setBackdrop(QPixmap());   // the parent's picture under the old size no longer fits
     m_rendered.clear();
     refreshText();
+}
+
+// Style 1 under the time: the background (a grey rounded box without a picture) and the icon.
+void MTimerClock::drawFace(QPainter &painter)
+{
+    if (!m_background.isNull()) {
+        painter.drawPixmap(0, 0, m_background);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(153, 153, 153));
+        painter.drawRoundedRect(QRect(5, 5, width() - 10, height() - 10), 3, 3);
+    }
+    painter.drawPixmap(m_icon.width(), (height() - m_icon.height()) / 2, m_icon);
 }
 
 void MTimerClock::paintEvent(QPaintEvent *)
@@ -206,14 +232,18 @@ void MTimerClock::paintEvent(QPaintEvent *)
         painter.drawPixmap(m_icon.width(), (height() - th) / 2 + th / 4, m_textPixmap);
         return;
     }
-    if (!m_background.isNull()) {
-        painter.drawPixmap(0, 0, m_background);
+    if (!m_backdrop.isNull()) {
+        // Drawn once onto what lies under the clock; each new time copies it.
+        if (m_face.isNull()) {
+            m_face = m_backdrop;
+            QPainter face(&m_face);
+            face.setRenderHint(QPainter::Antialiasing);
+            drawFace(face);
+        }
+        painter.drawPixmap(0, 0, m_face);
     } else {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(153, 153, 153));
-        painter.drawRoundedRect(QRect(5, 5, width() - 10, height() - 10), 3, 3);
+        drawFace(painter);
     }
-    painter.drawPixmap(m_icon.width(), (height() - m_icon.height()) / 2, m_icon);
     painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
                        m_textPixmap);
 }

@@ -27,6 +27,11 @@ public:
     void setIcon(const QString &path);
     // A widget-sized background (style 1) made from a picture cut in three by three parts.
     void setBackgroundImage(const QString &path);
+    // What lies under the clock, at the clock's size (style 1): the clock then paints every
+    // pixel itself, and a new time repaints the clock alone, not its parent under it. A null
+    // picture, or one of another size, goes back to painting over the parent.
+    void setBackdrop(const QPixmap &backdrop);
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
     // The rendered time, as painted (for the exam window's layout and for tests).
     const QPixmap &textPixmap() const { return m_textPixmap; }
@@ -52,6 +57,8 @@ private:
     void refreshText();
     void renderText(const QString &text);
     void rebuildBackground();
+    void drawFace(QPainter &painter);
+
 
     int m_style;
     QTimer *m_timer;
@@ -61,6 +68,8 @@ private:
     QHash<QString, QPixmap> m_rendered;
     QPixmap m_icon;
     QPixmap m_background;
+    QPixmap m_backdrop;
+    QPixmap m_face;   // the backdrop with the background and icon drawn on it
     QString m_backgroundPath;
     QString m_iconPath;
     QString m_text;

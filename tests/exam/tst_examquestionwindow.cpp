@@ -80,6 +80,7 @@ private slots:
     void moves();
     void backwardFromFirstStoresTimeOnly();
     void titleFollowsTheCategory();
+    void newTimeRepaintsTheClockAlone();
     void secondCommitIsNotJudgedButMovesAgain();
     void chosenMoveEndsThePause();
     void questionAtHandReplacesTheShownOne();
@@ -294,6 +295,40 @@ void TestExamQuestionWindow::titleFollowsTheCategory()
     QVERIFY(title->text().endsWith(QChar(0x2026)));
     QVERIFY(title->text().size() < cut.size());
     QVERIFY(QFontMetrics(larger).horizontalAdvance(title->text()) <= QFontMetrics(larger).horizontalAdvance(cut));
+}
+
+namespace {
+class PaintTally : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// The adult window's clock stands on the left panel's picture and is given its part of it:
+// each new time repaints the clock, not the panel and board under it.
+void TestExamQuestionWindow::newTimeRepaintsTheClockAlone()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QVERIFY(w->clock()->hasBackdrop());
+    auto *panel = w->findChild<QLabel *>(QStringLiteral("leftPanel"));
+    QVERIFY(panel);
+    PaintTally tally;
+    panel->installEventFilter(&tally);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int before = tally.paints;
+    w->clock()->start(17);
+    QCOMPARE(w->clock()->text(), QStringLiteral("00:17"));
+    QCoreApplication::processEvents();
+    QCOMPARE(tally.paints, before);
 }
 
 void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
@@ -806,6 +841,7 @@ void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
     w->show();
     QTRY_COMPARE(w->shownNumber(), 1);
     QCOMPARE(w->clock()->style(), 0);
+    QVERIFY(!w->clock()->hasBackdrop());   // it stands on the window's own background
     QCOMPARE(w->board()->buttons().size(), 3);
     QCOMPARE(w->titleLabel()->text(), QString("口算练习"));
     w->commitAnswer_slots("A");

@@ -2,6 +2,8 @@
 #include "mtimeouts.h"
 #include "mtimerclock.h"
 
+#include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QtTest>
@@ -21,6 +23,7 @@ private slots:
     void childrenStyleDrawsDigitPictures();
     void renderedTimesFollowSizeFontAndIcon_data();
     void renderedTimesFollowSizeFontAndIcon();
+    void backdropLooksAsTheParentUnder();
 };
 
 void TestMTimerClock::countsDownAndWarnsOnce()
@@ -170,8 +173,6 @@ void TestMTimerClock::childrenStyleDrawsDigitPictures()
     QCOMPARE(examDigitFile('7', "o"), QString("7o.png"));
 }
 
-QTEST_MAIN(TestMTimerClock)
-#include "tst_mtimerclock.moc"
 
 void TestMTimerClock::renderedTimesFollowSizeFontAndIcon_data()
 {
@@ -234,3 +235,93 @@ void TestMTimerClock::renderedTimesFollowSizeFontAndIcon()
         QVERIFY(clock->textPixmap().width() > fresh->textPixmap().width());
     }
 }
+
+namespace {
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
+
+// Over an opaque picture the clock may be given its part of it: it then looks exactly as it
+// does painted over the picture, for every time, with a new icon and background; a new time
+// repaints the clock alone. After a resize the old part no longer fits and the clock paints
+// over its parent again.
+void TestMTimerClock::backdropLooksAsTheParentUnder()
+{
+    QPixmap picture(400, 200);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 400, 200);
+    gradient.setColorAt(0, QColor(30, 90, 200));
+    gradient.setColorAt(1, QColor(250, 220, 120));
+    painter.fillRect(picture.rect(), gradient);
+    painter.end();
+
+    auto panelWithClock = [&](bool backdrop) {
+        auto *panel = new QLabel;
+        panel->setPixmap(picture);
+        panel->setAttribute(Qt::WA_OpaquePaintEvent);
+        panel->resize(picture.size());
+        auto *clock = new MTimerClock(1, panel);
+        clock->setObjectName("clock");
+        clock->setIcon(QStringLiteral(":/onlineTest/qs/aralmClock.png"));
+        clock->setGeometry(20, 30, 300, 80);
+        clock->setBackgroundImage(QStringLiteral(":/onlineTest/qs/timerBg.png"));
+        if (backdrop)
+            clock->setBackdrop(picture.copy(clock->geometry()));
+        panel->show();
+        if (!QTest::qWaitForWindowExposed(panel))
+            qWarning("panel not exposed");
+        return panel;
+    };
+    QScopedPointer<QLabel> plain(panelWithClock(false));
+    QScopedPointer<QLabel> given(panelWithClock(true));
+    auto *plainClock = plain->findChild<MTimerClock *>("clock");
+    auto *givenClock = given->findChild<MTimerClock *>("clock");
+    QVERIFY(givenClock->hasBackdrop());
+    QVERIFY(givenClock->testAttribute(Qt::WA_OpaquePaintEvent));
+    QVERIFY(!plainClock->hasBackdrop());
+
+    const auto same = [&] { return plain->grab().toImage() == given->grab().toImage(); };
+    for (int seconds : {30, -1, 75, 30}) {
+        plainClock->start(seconds);
+        givenClock->start(seconds);
+        QVERIFY2(same(), qPrintable(QString::number(seconds)));
+    }
+    for (MTimerClock *clock : {plainClock, givenClock})
+        clock->setIcon(QStringLiteral(":/onlineTest/qs/sound.png"));
+    QVERIFY(same());
+
+    // A new time repaints the clock, not the panel under it.
+    PaintCount panelPaints;
+    given->installEventFilter(&panelPaints);
+    QCoreApplication::processEvents();
+    panelPaints.paints = 0;
+    givenClock->start(12);
+    plainClock->start(12);
+    QTRY_COMPARE(givenClock->text(), QStringLiteral("00:12"));
+    QCoreApplication::processEvents();
+    QCOMPARE(panelPaints.paints, 0);
+
+    // A backdrop of another size is refused; a resize drops the one given.
+    givenClock->setBackdrop(picture.copy(0, 0, 10, 10));
+    QVERIFY(!givenClock->hasBackdrop());
+    QVERIFY(!givenClock->testAttribute(Qt::WA_OpaquePaintEvent));
+    givenClock->setBackdrop(picture.copy(givenClock->geometry()));
+    QVERIFY(givenClock->hasBackdrop());
+    givenClock->resize(280, 70);
+    plainClock->resize(280, 70);
+    QVERIFY(!givenClock->hasBackdrop());
+    QVERIFY(!givenClock->testAttribute(Qt::WA_OpaquePaintEvent));
+    QVERIFY(same());
+}
+
+QTEST_MAIN(TestMTimerClock)
+#include "tst_mtimerclock.moc"
