@@ -1,5 +1,6 @@
 #include "shapedtext.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
@@ -34,16 +35,36 @@ struct Shapes {
     QHash<QString, Shaped> runs;
 };
 
+void forgetAll();
+
+// The glyph runs hold font engines: they go with the application, not after it.
+void forgetWithTheApplication()
+{
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine(forgetAll);
+    }
+}
+
 std::vector<Advances> &advanceTables()
 {
     static std::vector<Advances> tables;
+    forgetWithTheApplication();
     return tables;
 }
 
 std::vector<Shapes> &shapeTables()
 {
     static std::vector<Shapes> tables;
+    forgetWithTheApplication();
     return tables;
+}
+
+void forgetAll()
+{
+    advanceTables().clear();
+    shapeTables().clear();
 }
 
 QHash<QString, int> &advancesOf(const QFont &font)
@@ -131,8 +152,7 @@ void draw(QPainter &painter, const QPointF &baseline, const QString &text)
 
 void clear()
 {
-    advanceTables().clear();
-    shapeTables().clear();
+    forgetAll();
 }
 
 } // namespace ShapedText
