@@ -11,6 +11,7 @@
 #include "mexamquestionwid.h"
 #include "mqslistwid.h"
 #include "mqspauseclew.h"
+#include "paintcounter.h"
 #include "mqsquitclew.h"
 #include "mqsmorestatubtn.h"
 #include "questionview.h"
@@ -297,20 +298,6 @@ void TestExamQuestionWindow::titleFollowsTheCategory()
     QVERIFY(QFontMetrics(larger).horizontalAdvance(title->text()) <= QFontMetrics(larger).horizontalAdvance(cut));
 }
 
-namespace {
-class PaintTally : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-} // namespace
-
 // The adult window's clock stands on the left panel's picture and is given its part of it:
 // each new time repaints the clock, not the panel and board under it.
 void TestExamQuestionWindow::newTimeRepaintsTheClockAlone()
@@ -320,7 +307,7 @@ void TestExamQuestionWindow::newTimeRepaintsTheClockAlone()
     QVERIFY(w->clock()->hasBackdrop());
     auto *panel = w->findChild<QLabel *>(QStringLiteral("leftPanel"));
     QVERIFY(panel);
-    PaintTally tally;
+    PaintCounter tally;
     panel->installEventFilter(&tally);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();

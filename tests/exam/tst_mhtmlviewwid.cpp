@@ -5,6 +5,7 @@
 #include "mhtmlviewwid.h"
 #include "mimageview.h"
 #include "mimagewid.h"
+#include "paintcounter.h"
 #include "practicedatamag.h"
 #include "testworkdir.h"
 
@@ -340,19 +341,6 @@ void TestMHTmlViewWid::arrivingPictureTakesItsSize()
 }
 
 QTEST_MAIN(TestMHTmlViewWid)
-namespace {
-// The union of the regions a widget is asked to paint.
-struct PaintRegions : QObject {
-    QRegion painted;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
-} // namespace
-
 void TestMHTmlViewWid::onlyANewWidthRepaintsTheText()
 {
     QWidget host;
@@ -363,7 +351,7 @@ void TestMHTmlViewWid::onlyANewWidthRepaintsTheText()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QTRY_VERIFY(view->isLoadDone());
-    PaintRegions spy;
+    PaintCounter spy;
     view->installEventFilter(&spy);
     // A taller view (the content fits its height when painted) paints the new strip only.
     view->resize(600, view->height() + 40);

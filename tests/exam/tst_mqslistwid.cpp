@@ -1,4 +1,5 @@
 #include "mqslistwid.h"
+#include "paintcounter.h"
 #include "mqsmorestatubtn.h"
 
 #include <QApplication>
@@ -146,17 +147,6 @@ void TestMQsListWid::setStatusIgnoresWhatIsOutside()
     QCOMPARE(board.buttons().at(2)->currentPicture().width(), board.buttonSize() - 2);
 }
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 void TestMQsListWid::buttonRepaintsOnlyOnChange()
 {

@@ -57,6 +57,8 @@ private:
     MReportWid *makePage();
     void open(MSelectButton *button);
     void choose(int index);
+    // Chooses a subject, material and grade, queries them and opens the summary.
+    MReportComplexWid *openSummary(MReportWid *page);
     int requestsFor(const QString &key) const;
 
     ServiceEnvironment *m_env = nullptr;
@@ -113,6 +115,21 @@ void TestMReportWid::choose(int index)
     auto *page = m_host->findChild<MReportWid *>();
     QVERIFY(page && index < page->selectItems().size());
     emit page->selectItems().at(index)->clicked_signals();
+}
+
+MReportComplexWid *TestMReportWid::openSummary(MReportWid *page)
+{
+    open(page->subjectButton());
+    choose(0);
+    open(page->materialButton());
+    choose(0);
+    open(page->gradeButton());
+    choose(0);
+    page->queryButton()->click();
+    if (!QTest::qWaitFor([&] { return !page->infoWid()->reportButton()->isHidden(); }))
+        return nullptr;
+    page->infoWid()->reportButton()->click();
+    return m_host->findChild<MReportComplexWid *>("MReportComplexWid");
 }
 
 void TestMReportWid::startState()
@@ -254,16 +271,7 @@ void TestMReportWid::dragChoosesNothing()
 void TestMReportWid::escClosesSummaryFirst()
 {
     QPointer<MReportWid> page = makePage();
-    open(page->subjectButton());
-    choose(0);
-    open(page->materialButton());
-    choose(0);
-    open(page->gradeButton());
-    choose(0);
-    page->queryButton()->click();
-    QTRY_VERIFY(!page->infoWid()->reportButton()->isHidden());
-    page->infoWid()->reportButton()->click();
-    QPointer<MReportComplexWid> summary = m_host->findChild<MReportComplexWid *>("MReportComplexWid");
+    QPointer<MReportComplexWid> summary = openSummary(page);
     QVERIFY(summary);
     QTest::keyClick(page, Qt::Key_Escape);
     QTRY_VERIFY(summary.isNull());
@@ -383,18 +391,9 @@ void TestMReportWid::summaryFollowsTheLanguage()
     LanguageSwitch language;
     QVERIFY(language.load());
     QPointer<MReportWid> page = makePage();
-    open(page->subjectButton());
-    choose(0);
-    open(page->materialButton());
-    choose(0);
-    open(page->gradeButton());
-    choose(0);
-    page->queryButton()->click();
-    QTRY_VERIFY(!page->infoWid()->reportButton()->isHidden());
-    QCOMPARE(page->infoWid()->reportButton()->text(), QStringLiteral("Report > "));
-    page->infoWid()->reportButton()->click();
-    QPointer<MReportComplexWid> summary = m_host->findChild<MReportComplexWid *>("MReportComplexWid");
+    QPointer<MReportComplexWid> summary = openSummary(page);
     QVERIFY(summary);
+    QCOMPARE(page->infoWid()->reportButton()->text(), QStringLiteral("Report > "));
     QTRY_COMPARE(summary->items().size(), 1);
     const QString average = page->infoWid()->averageText();
     const int requests = m_env->service.requests().size();

@@ -1,6 +1,7 @@
 #include "examdigits.h"
 #include "mtimeouts.h"
 #include "mtimerclock.h"
+#include "paintcounter.h"
 
 #include <QLabel>
 #include <QLinearGradient>
@@ -236,20 +237,6 @@ void TestMTimerClock::renderedTimesFollowSizeFontAndIcon()
     }
 }
 
-namespace {
-class PaintCount : public QObject
-{
-public:
-    int paints = 0;
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-} // namespace
-
 // Over an opaque picture the clock may be given its part of it: it then looks exactly as it
 // does painted over the picture, for every time, with a new icon and background; a new time
 // repaints the clock alone. After a resize the old part no longer fits and the clock paints
@@ -300,7 +287,7 @@ void TestMTimerClock::backdropLooksAsTheParentUnder()
     QVERIFY(same());
 
     // A new time repaints the clock, not the panel under it.
-    PaintCount panelPaints;
+    PaintCounter panelPaints;
     given->installEventFilter(&panelPaints);
     QCoreApplication::processEvents();
     panelPaints.paints = 0;
