@@ -58,6 +58,7 @@ void MTimerClock::setIcon(const QString &path)
 void MTimerClock::setBackdrop(const QPixmap &backdrop)
 {
     m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
+    m_backdropPlace = pos();
     m_face = QPixmap();
     setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
@@ -220,6 +221,13 @@ void MTimerClock::drawFace(QPainter &painter)
         painter.drawRoundedRect(QRect(5, 5, width() - 10, height() - 10), 3, 3);
     }
     painter.drawPixmap(m_icon.width(), (height() - m_icon.height()) / 2, m_icon);
+}
+
+void MTimerClock::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_backdrop.isNull() && pos() != m_backdropPlace)
+        setBackdrop(QPixmap());   // another part of the parent lies under it now
 }
 
 void MTimerClock::paintEvent(QPaintEvent *)

@@ -27,9 +27,10 @@ public:
     void setIcon(const QString &path);
     // A widget-sized background (style 1) made from a picture cut in three by three parts.
     void setBackgroundImage(const QString &path);
-    // What lies under the clock, at the clock's size (style 1): the clock then paints every
-    // pixel itself, and a new time repaints the clock alone, not its parent under it. A null
-    // picture, or one of another size, goes back to painting over the parent.
+    // What lies under the clock, at the clock's size and place (style 1): the clock then paints
+    // every pixel itself, and a new time repaints the clock alone, not its parent under it. A
+    // null picture, or one of another size, goes back to painting over the parent, as does a
+    // resize or a move.
     void setBackdrop(const QPixmap &backdrop);
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
@@ -51,6 +52,7 @@ public slots:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -69,6 +71,7 @@ private:
     QPixmap m_icon;
     QPixmap m_background;
     QPixmap m_backdrop;
+    QPoint m_backdropPlace;   // where the clock stood when given it
     QPixmap m_face;   // the backdrop with the background and icon drawn on it
     QString m_backgroundPath;
     QString m_iconPath;

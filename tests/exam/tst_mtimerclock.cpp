@@ -303,6 +303,12 @@ void TestMTimerClock::backdropLooksAsTheParentUnder()
     QVERIFY(!givenClock->testAttribute(Qt::WA_OpaquePaintEvent));
     givenClock->setBackdrop(picture.copy(givenClock->geometry()));
     QVERIFY(givenClock->hasBackdrop());
+    givenClock->move(40, 50);
+    plainClock->move(40, 50);
+    QVERIFY(!givenClock->hasBackdrop());
+    QVERIFY(same());
+    givenClock->setBackdrop(picture.copy(givenClock->geometry()));
+    QVERIFY(givenClock->hasBackdrop());
     givenClock->resize(280, 70);
     plainClock->resize(280, 70);
     QVERIFY(!givenClock->hasBackdrop());
