@@ -14,9 +14,13 @@ namespace {
 
 // Words of a few questions' worth per font; a full table starts again rather than growing
 // with the exam. Few fonts are in use at once (the text's, bold, the smaller one of indices,
-// the number's): the tables of a font are found by comparing fonts, cheaper than a key.
+// the number's): the tables of a font are found by comparing fonts, cheaper than a key. The
+// glyphs kept for all fonts together stay within a few megabytes: a run longer than a line
+// of words is drawn without being kept, and past the total every table starts again.
 const int kMaxRuns = 4096;
 const int kMaxFonts = 16;
+const int kMaxKeptLength = 256;
+const int kMaxKeptChars = 1 << 17;
 
 struct Shaped {
     QList<QGlyphRun> runs;
@@ -33,7 +37,20 @@ struct Shapes {
     int dpi = 0;
     Qt::LayoutDirection direction = Qt::LeftToRight;
     QHash<QString, Shaped> runs;
+    int chars = 0;   // the characters of the runs kept
 };
+
+int &keptChars()
+{
+    static int total = 0;
+    return total;
+}
+
+int &measuredChars()
+{
+    static int total = 0;
+    return total;
+}
 
 void forgetAll();
 
@@ -65,6 +82,22 @@ void forgetAll()
 {
     advanceTables().clear();
     shapeTables().clear();
+    keptChars() = 0;
+    measuredChars() = 0;
+}
+
+void forgetRuns(Shapes &table)
+{
+    keptChars() -= table.chars;
+    table.chars = 0;
+    table.runs.clear();
+}
+
+void drawRuns(QPainter &painter, const QPointF &baseline, const Shaped &shaped)
+{
+    const QPointF topLeft(baseline.x(), baseline.y() - shaped.ascent);
+    for (const QGlyphRun &run : shaped.runs)
+        painter.drawGlyphRun(topLeft, run);
 }
 
 QHash<QString, int> &advancesOf(const QFont &font)
@@ -74,23 +107,27 @@ QHash<QString, int> &advancesOf(const QFont &font)
         if (table.font == font)
             return table.widths;
     }
-    if (int(tables.size()) >= kMaxFonts)
+    if (int(tables.size()) >= kMaxFonts) {
         tables.clear();
+        measuredChars() = 0;
+    }
     tables.push_back(Advances{font, {}});
     return tables.back().widths;
 }
 
-QHash<QString, Shaped> &shapesOf(const QFont &font, int dpi, Qt::LayoutDirection direction)
+Shapes &shapesOf(const QFont &font, int dpi, Qt::LayoutDirection direction)
 {
     std::vector<Shapes> &tables = shapeTables();
     for (Shapes &table : tables) {
         if (table.dpi == dpi && table.direction == direction && table.font == font)
-            return table.runs;
+            return table;
     }
-    if (int(tables.size()) >= kMaxFonts)
+    if (int(tables.size()) >= kMaxFonts) {
         tables.clear();
-    tables.push_back(Shapes{font, dpi, direction, {}});
-    return tables.back().runs;
+        keptChars() = 0;
+    }
+    tables.push_back(Shapes{font, dpi, direction, {}, 0});
+    return tables.back();
 }
 
 Shaped shape(const QString &text, const QFont &font, QPaintDevice *device, Qt::LayoutDirection direction)
@@ -119,14 +156,20 @@ namespace ShapedText {
 
 int advance(const QFont &font, const QString &text)
 {
+    if (text.size() > kMaxKeptLength)
+        return QFontMetrics(font).horizontalAdvance(text);
     QHash<QString, int> &table = advancesOf(font);
     const auto found = table.constFind(text);
     if (found != table.constEnd())
         return *found;
-    if (table.size() >= kMaxRuns)
-        table.clear();
+    if (table.size() >= kMaxRuns || measuredChars() + text.size() > kMaxKeptChars) {
+        for (Advances &other : advanceTables())
+            other.widths.clear();
+        measuredChars() = 0;
+    }
     const int width = QFontMetrics(font).horizontalAdvance(text);
     table.insert(text, width);
+    measuredChars() += text.size();
     return width;
 }
 
@@ -138,16 +181,30 @@ void draw(QPainter &painter, const QPointF &baseline, const QString &text)
     const QFont &font = painter.font();
     // The same font shapes alike on devices of one resolution and in one direction.
     const int dpi = device ? device->logicalDpiY() : 0;
-    QHash<QString, Shaped> &table = shapesOf(font, dpi, painter.layoutDirection());
-    auto found = table.constFind(text);
-    if (found == table.constEnd()) {
-        if (table.size() >= kMaxRuns)
-            table.clear();
-        found = table.insert(text, shape(text, font, device, painter.layoutDirection()));
+    Shapes &table = shapesOf(font, dpi, painter.layoutDirection());
+    auto found = table.runs.constFind(text);
+    if (found == table.runs.constEnd()) {
+        const Shaped shaped = shape(text, font, device, painter.layoutDirection());
+        if (text.size() > kMaxKeptLength) {
+            drawRuns(painter, baseline, shaped);
+            return;
+        }
+        if (table.runs.size() >= kMaxRuns)
+            forgetRuns(table);
+        if (keptChars() + text.size() > kMaxKeptChars) {
+            for (Shapes &other : shapeTables())
+                forgetRuns(other);
+        }
+        found = table.runs.insert(text, shaped);
+        table.chars += text.size();
+        keptChars() += text.size();
     }
-    const QPointF topLeft(baseline.x(), baseline.y() - found->ascent);
-    for (const QGlyphRun &run : found->runs)
-        painter.drawGlyphRun(topLeft, run);
+    drawRuns(painter, baseline, *found);
+}
+
+int keptCharacters()
+{
+    return keptChars();
 }
 
 void clear()

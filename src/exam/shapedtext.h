@@ -22,4 +22,7 @@ void draw(QPainter &painter, const QPointF &baseline, const QString &text);
 // Forgets every run kept (a font that changed under the same description, in tests).
 void clear();
 
+// The characters of the runs kept for drawing, for all fonts together.
+int keptCharacters();
+
 } // namespace ShapedText

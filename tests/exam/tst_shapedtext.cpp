@@ -1,7 +1,7 @@
 // Kept runs of shaped text: a run drawn from its kept glyphs looks exactly as QPainter draws
 // the text, the first time and every time after, for Latin, Chinese, mixed scripts, text
 // written right to left, characters outside the basic plane and combining marks; the kept
-// advance is the font metrics' own.
+// advance is the font metrics' own; what is kept stays bounded however many runs come.
 
 #include "shapedtext.h"
 
@@ -38,6 +38,7 @@ private slots:
     void drawsAsThePainter_data();
     void drawsAsThePainter();
     void fontsKeptApart();
+    void keptRunsStayBounded();
 };
 
 void TestShapedText::drawsAsThePainter_data()
@@ -110,6 +111,46 @@ void TestShapedText::fontsKeptApart()
         }
         QVERIFY(drawn == expected);
     }
+}
+
+// Thousands of different runs (a long exam of long words) and a run longer than a line: the
+// characters kept never pass their bound, a very long run is drawn without being kept, and
+// runs drawn after the tables started again still look as the painter draws them.
+void TestShapedText::keptRunsStayBounded()
+{
+    const QFont font = fontOf(16, false);
+    QImage scratch = canvas();
+    QPainter painter(&scratch);
+    painter.setFont(font);
+    int most = 0;
+    for (int i = 0; i < 6000; ++i) {
+        const QString word = QStringLiteral("第%1题 question number %1 of many").arg(i);
+        ShapedText::draw(painter, QPointF(5, 40), word);
+        QCOMPARE(ShapedText::advance(font, word), QFontMetrics(font).horizontalAdvance(word));
+        most = qMax(most, ShapedText::keptCharacters());
+    }
+    painter.end();
+    QVERIFY(most > 0);
+    QVERIFY2(most <= 1 << 17, qPrintable(QString::number(most)));
+
+    const QString longRun = QStringLiteral("一二三四五六七八九十abc").repeated(40);
+    const int before = ShapedText::keptCharacters();
+    for (const QString &text : {longRun, QStringLiteral("第 5999 题 after the tables started again")}) {
+        QImage expected(2000, 80, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QImage drawn = expected;
+        for (QImage *image : {&expected, &drawn}) {
+            QPainter p(image);
+            p.setFont(font);
+            if (image == &expected)
+                p.drawText(QPointF(3, 40), text);
+            else
+                ShapedText::draw(p, QPointF(3, 40), text);
+        }
+        QVERIFY(drawn == expected);
+        QCOMPARE(ShapedText::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
+    }
+    QVERIFY(ShapedText::keptCharacters() <= before + 64);   // the long run is not kept
 }
 
 QTEST_MAIN(TestShapedText)
