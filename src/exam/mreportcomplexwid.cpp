@@ -148,7 +148,7 @@ QStringList MReportComplexWid::headerTexts()
 void MReportComplexWid::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::LanguageChange)
+    if (event->type() != QEvent::LanguageChange || !m_list)
         return;
     m_back->setText(tr("Return"));
     m_title->setText(tr("Summary of various disciplines to grasp the situation"));
