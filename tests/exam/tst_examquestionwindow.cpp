@@ -311,11 +311,12 @@ void TestExamQuestionWindow::newTimeRepaintsTheClockAlone()
     panel->installEventFilter(&tally);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    const int before = tally.paints;
+    tally.painted = QRegion();
     w->clock()->start(17);
     QCOMPARE(w->clock()->text(), QStringLiteral("00:17"));
     QCoreApplication::processEvents();
-    QCOMPARE(tally.paints, before);
+    // The board may repaint its part of the panel meanwhile; under the clock nothing is painted.
+    QVERIFY(!tally.painted.intersects(w->clock()->geometry()));
 }
 
 void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
