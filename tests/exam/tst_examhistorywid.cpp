@@ -3,6 +3,7 @@
 
 #include "examhistorywid.h"
 #include "languageswitch.h"
+#include "tableheadings.h"
 #include "serviceenvironment.h"
 
 #include <QLabel>
@@ -155,12 +156,7 @@ void TestExamHistoryWid::languageChangeRewritesTheHeadings()
     QTest::mouseClick(m_page->nextButton(), Qt::LeftButton);
     QTRY_COMPARE(m_page->pageLabel()->text(), QStringLiteral("2/2"));
     const int requests = historyRequests().size();
-    const auto headings = [this] {
-        QStringList texts;
-        for (int c = 0; c < m_page->table()->columnCount(); ++c)
-            texts << m_page->table()->horizontalHeaderItem(c)->text();
-        return texts;
-    };
+    const auto headings = [this] { return tableHeadings(m_page->table()); };
     const QStringList english{"No.", "Source", "Question", "DateTime", "Score"};
     QCOMPARE(headings(), english);
 

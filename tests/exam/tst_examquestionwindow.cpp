@@ -129,6 +129,9 @@ private slots:
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
     ProbeWindow *startedWindow(int count);
+    // A re-exam of the subject "77" whose wrong questions have these scores, its first
+    // question on show.
+    ProbeWindow *startedReExam(const QStringList &scores);
     // As startedWindow(3), with question 2 slow to come: its fetch (picture false) or its
     // picture (picture true) is answered 300 ms late.
     ProbeWindow *windowWithSlowSecond(bool picture);
@@ -156,6 +159,19 @@ void TestExamQuestionWindow::cleanup()
 {
     delete m_fixture;
     m_fixture = nullptr;
+}
+
+ProbeWindow *TestExamQuestionWindow::startedReExam(const QStringList &scores)
+{
+    m_env->service.route("GET", "/exam/wrongquestions/.*", LoopbackService::Reply::json(ExamReplies::wrongList(scores)));
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::WrongExam);
+    w->startWrongExam("77", 0);
+    w->show();
+    if (!QTest::qWaitFor([w] { return w->shownNumber() == 1; }))
+        return nullptr;
+    return w;
 }
 
 ProbeWindow *TestExamQuestionWindow::startedWindow(int count)
@@ -474,15 +490,9 @@ void TestExamQuestionWindow::reExamRightAnswerCorrectsIt()
 {
     QFETCH(QString, answer);
     QFETCH(int, corrections);
-    m_env->service.route("GET", "/exam/wrongquestions/.*",
-                         LoopbackService::Reply::json(ExamReplies::wrongList({"5", "5", "5"})));
-    auto *w = new ProbeWindow(m_parent);
-    w->setDataManager(m_data);
-    w->setExamMode(ExamQuestionAbs::WrongExam);
+    ProbeWindow *w = startedReExam({"5", "5", "5"});
+    QVERIFY(w);
     QSignalSpy corrected(w, &ExamQuestionAbs::correctQs_signals);
-    w->startWrongExam("77", 0);
-    w->show();
-    QTRY_COMPARE(w->shownNumber(), 1);
     w->commitAnswer_slots(answer);
     QCOMPARE(corrected.size(), corrections);
     if (corrections)
@@ -496,15 +506,9 @@ void TestExamQuestionWindow::reExamRightAnswerCorrectsIt()
 // question was corrected once, so its row loses one wrong question, not two.
 void TestExamQuestionWindow::reExamCorrectsEachQuestionOnceAcrossRestarts()
 {
-    m_env->service.route("GET", "/exam/wrongquestions/.*",
-                         LoopbackService::Reply::json(ExamReplies::wrongList({"5", "5", "5"})));
-    auto *w = new ProbeWindow(m_parent);
-    w->setDataManager(m_data);
-    w->setExamMode(ExamQuestionAbs::WrongExam);
+    ProbeWindow *w = startedReExam({"5", "5", "5"});
+    QVERIFY(w);
     QSignalSpy corrected(w, &ExamQuestionAbs::correctQs_signals);
-    w->startWrongExam("77", 0);
-    w->show();
-    QTRY_COMPARE(w->shownNumber(), 1);
     w->commitAnswer_slots("A");
     QCOMPARE(corrected.size(), 1);
     for (int restart = 0; restart < 2; ++restart) {
@@ -532,13 +536,8 @@ void TestExamQuestionWindow::longBoardFollowsTheQuestionOnShow()
     QStringList scores;
     for (int i = 0; i < 100; ++i)
         scores << "5";
-    m_env->service.route("GET", "/exam/wrongquestions/.*", LoopbackService::Reply::json(ExamReplies::wrongList(scores)));
-    auto *w = new ProbeWindow(m_parent);
-    w->setDataManager(m_data);
-    w->setExamMode(ExamQuestionAbs::WrongExam);
-    w->startWrongExam("77", 0);
-    w->show();
-    QTRY_COMPARE(w->shownNumber(), 1);
+    ProbeWindow *w = startedReExam(scores);
+    QVERIFY(w);
     auto inView = [w](int number) {
         const MQsMoreStatuBtn *button = w->board()->buttons().at(number - 1);
         return button->isVisible() && QRect(QPoint(), w->board()->size()).contains(button->geometry());

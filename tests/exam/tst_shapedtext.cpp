@@ -12,11 +12,28 @@
 
 namespace {
 
-QImage canvas()
+QImage canvas(int width = 420)
 {
-    QImage image(420, 80, QImage::Format_ARGB32_Premultiplied);
+    QImage image(width, 80, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     return image;
+}
+
+// The text drawn from its kept run looks exactly as the painter draws it.
+bool drawsAsThePainterDoes(const QFont &font, const QPointF &baseline, const QString &text, int width = 420)
+{
+    QImage expected = canvas(width);
+    QImage drawn = canvas(width);
+    for (QImage *image : {&expected, &drawn}) {
+        QPainter painter(image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        if (image == &expected)
+            painter.drawText(baseline, text);
+        else
+            ShapedText::draw(painter, baseline, text);
+    }
+    return drawn == expected;
 }
 
 QFont fontOf(int pixelSize, bool bold)
@@ -65,24 +82,9 @@ void TestShapedText::drawsAsThePainter()
     QFETCH(bool, bold);
     QFETCH(QPointF, baseline);
     const QFont font = fontOf(pixelSize, bold);
-
-    QImage expected = canvas();
-    {
-        QPainter painter(&expected);
-        painter.setFont(font);
-        painter.setPen(Qt::black);
-        painter.drawText(baseline, text);
-    }
     // Drawn twice: shaped on the first draw, from the kept glyphs on the second.
     for (int round = 0; round < 2; ++round) {
-        QImage drawn = canvas();
-        {
-            QPainter painter(&drawn);
-            painter.setFont(font);
-            painter.setPen(Qt::black);
-            ShapedText::draw(painter, baseline, text);
-        }
-        QVERIFY2(drawn == expected, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY2(drawsAsThePainterDoes(font, baseline, text), qPrintable(QStringLiteral("round %1").arg(round)));
         QCOMPARE(ShapedText::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
     }
 }
@@ -98,19 +100,8 @@ void TestShapedText::fontsKeptApart()
     QCOMPARE(ShapedText::advance(large, text), QFontMetrics(large).horizontalAdvance(text));
     QVERIFY(ShapedText::advance(large, text) > ShapedText::advance(small, text));
 
-    for (const QFont &font : {small, large}) {
-        QImage expected = canvas();
-        QImage drawn = canvas();
-        for (QImage *image : {&expected, &drawn}) {
-            QPainter painter(image);
-            painter.setFont(font);
-            if (image == &expected)
-                painter.drawText(QPointF(5, 45), text);
-            else
-                ShapedText::draw(painter, QPointF(5, 45), text);
-        }
-        QVERIFY(drawn == expected);
-    }
+    for (const QFont &font : {small, large})
+        QVERIFY(drawsAsThePainterDoes(font, QPointF(5, 45), text));
 }
 
 // Thousands of different runs (a long exam of long words) and a run longer than a line: the
@@ -136,18 +127,7 @@ void TestShapedText::keptRunsStayBounded()
     const QString longRun = QStringLiteral("一二三四五六七八九十abc").repeated(40);
     const int before = ShapedText::keptCharacters();
     for (const QString &text : {longRun, QStringLiteral("第 5999 题 after the tables started again")}) {
-        QImage expected(2000, 80, QImage::Format_ARGB32_Premultiplied);
-        expected.fill(Qt::white);
-        QImage drawn = expected;
-        for (QImage *image : {&expected, &drawn}) {
-            QPainter p(image);
-            p.setFont(font);
-            if (image == &expected)
-                p.drawText(QPointF(3, 40), text);
-            else
-                ShapedText::draw(p, QPointF(3, 40), text);
-        }
-        QVERIFY(drawn == expected);
+        QVERIFY(drawsAsThePainterDoes(font, QPointF(3, 40), text, 2000));
         QCOMPARE(ShapedText::advance(font, text), QFontMetrics(font).horizontalAdvance(text));
     }
     QVERIFY(ShapedText::keptCharacters() <= before + 64);   // the long run is not kept

@@ -4,6 +4,7 @@
 
 #include "downjson.h"
 #include "languageswitch.h"
+#include "tableheadings.h"
 #include "loadingwid.h"
 #include "serviceenvironment.h"
 #include "vdirlsitem.h"
@@ -388,12 +389,7 @@ void TestWrongQuestion::languageChangeRewritesTheTexts()
     QTRY_COMPARE(page->pageLabel()->text(), QStringLiteral("2/2"));
     const QString subject = page->currentSubject();
     const int requests = listRequests().size();
-    const auto headings = [page] {
-        QStringList texts;
-        for (int c = 0; c < page->table()->columnCount(); ++c)
-            texts << page->table()->horizontalHeaderItem(c)->text();
-        return texts;
-    };
+    const auto headings = [page] { return tableHeadings(page->table()); };
     const QStringList english{"No.", "Source", "Question", "WrongCount", "Operator"};
     QCOMPARE(headings(), english);
 
