@@ -97,7 +97,8 @@ MHTmlViewWid::MHTmlViewWid(QWidget *parent)
     m_loadTimer->setSingleShot(true);
     connect(m_loadTimer, &QTimer::timeout, this, &MHTmlViewWid::loadDone_slots);
     // The content starts at the top left and flows by the width only: fitting the height to
-    // the content (done while painting) repaints nothing again; a new width does (below).
+    // the content (when it is set, and again while painting once a picture has its size)
+    // repaints nothing again; a new width does (below).
     setAttribute(Qt::WA_StaticContents);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         m_sx = float(screen->geometry().width() / 1200.0);
@@ -283,6 +284,10 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     m_paintSuppressed = false;
     m_loadTimer->stop();
     m_loadTimer->start(kFirstPollMs);
+    // Laid out now, without drawing: the fields and pictures are made and placed and the view
+    // takes its content's height before it is first painted, so what follows it (the choices)
+    // is in place for that paint and is not painted a second time when the view shrinks.
+    drawContent(nullptr);
     update();
 }
 
@@ -415,7 +420,7 @@ void MHTmlViewWid::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setFont(font());
-    drawContent(painter);
+    drawContent(&painter);
     m_loadDone = true;
     m_relayout = false;
 }
@@ -494,11 +499,21 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
     m_widgets.insert(element.index, widget);
 }
 
-void MHTmlViewWid::drawContent(QPainter &painter)
+void MHTmlViewWid::drawContent(QPainter *painter)
 {
     if (m_elements.isEmpty())
         return;
     const QFont viewFont = font();
+    QFont penFont = viewFont;   // the font the text is drawn in (without a painter too)
+    auto setPenFont = [&](const QFont &f) {
+        penFont = f;
+        if (painter)
+            painter->setFont(f);
+    };
+    auto drawText = [&](const QPointF &at, const QString &text) {
+        if (painter)
+            ShapedText::draw(*painter, at, text);
+    };
     QFontMetrics metrics(viewFont);
     QFont metricsFont = viewFont;   // the font metrics measures
     const int lineH = 2 * metrics.height();
@@ -520,11 +535,11 @@ void MHTmlViewWid::drawContent(QPainter &painter)
         QFont bold = viewFont;
         bold.setWeight(75);
         bold.setPixelSize(pixelSizeOf(viewFont) + 10);
-        painter.setFont(bold);
+        setPenFont(bold);
         const QString text = m_label + QLatin1String(".  ");
-        ShapedText::draw(painter, QPointF(kLeft, y), text);
+        drawText(QPointF(kLeft, y), text);
         x = ShapedText::advance(bold, text) + kLeft;
-        painter.setFont(viewFont);
+        setPenFont(viewFont);
     }
 
     for (int e = 0; e < m_elements.size(); ++e) {
@@ -556,7 +571,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                     baseline = y + fh / 4;
                 else if (mode == Sup)
                     baseline = y - fh / 2;
-                ShapedText::draw(painter, QPointF(x, baseline), piece);
+                drawText(QPointF(x, baseline), piece);
                 const int pieceWidth = n == head.length() ? whole : ShapedText::advance(metricsFont, piece);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
@@ -578,9 +593,9 @@ void MHTmlViewWid::drawContent(QPainter &painter)
                     mode = element.tag == QLatin1String("sub") ? Sub : Sup;
                     changed.setPixelSize(qMax(1, pixelSizeOf(viewFont) - 5));
                 }
-                painter.setFont(changed);
+                setPenFont(changed);
             } else {
-                painter.setFont(viewFont);
+                setPenFont(viewFont);
                 metrics = QFontMetrics(viewFont);
                 metricsFont = viewFont;
                 mode = Normal;
@@ -614,7 +629,7 @@ void MHTmlViewWid::drawContent(QPainter &painter)
     }
     // The view ends below its last line of text and below every field and picture: a picture
     // that ends the content (no line after it) is not cut off.
-    const int bottom = std::max(y + painter.fontMetrics().height(), widgetsBottom);
+    const int bottom = std::max(y + QFontMetrics(penFont).height(), widgetsBottom);
     if (bottom != height())
         resize(width(), bottom);
 }

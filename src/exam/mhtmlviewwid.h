@@ -73,7 +73,8 @@ protected:
 
 private:
     static QList<HtmlElementObj> buildElements(MParseAll &parser);
-    void drawContent(QPainter &painter);
+    // Lays out the content and draws it with the painter; without one, only lays it out.
+    void drawContent(QPainter *painter);
     void createElementWidget(const HtmlElementObj &element);
     void clearWidgets();
 

@@ -207,14 +207,15 @@ void QuestionView::setResourcePath(const QString &path)
 void QuestionView::setQuestion(const QuestionObj &question, int kind)
 {
     // The leaving question is reset as resetView does, except that Submit, shown again below
-    // for an open question, is not hidden in between. The text view is: its new size reaches
-    // the layout when it is shown again, after the new question's kind is known.
+    // for an open question, is not hidden in between. The text view is: it takes the new
+    // question's text while hidden, so its content's size reaches the layout when it is shown
+    // again (after the new question's kind is known) and only what changed is painted again.
     m_html->hide();
     clearContent(false);
     m_question = question;
     m_kind = kind;
-    m_html->show();
     m_html->setHtml(question.question_description, question.number);
+    m_html->show();
     if (!question.isAnswered()) {
         m_submit->show();
         m_submit->raise();

@@ -84,6 +84,8 @@ private slots:
     void onlyANewWidthRepaintsTheText();
     void viewHoldsEveryPicture_data();
     void viewHoldsEveryPicture();
+    void laidOutBeforeItsFirstPaint_data();
+    void laidOutBeforeItsFirstPaint();
 };
 
 void TestMHTmlViewWid::elements_data()
@@ -391,6 +393,49 @@ void TestMHTmlViewWid::viewHoldsEveryPicture()
         QVERIFY2(widget->geometry().bottom() < view->height(),
                  qPrintable(QStringLiteral("%1 ends at %2, the view at %3").arg(widget->metaObject()->className())
                                 .arg(widget->geometry().bottom()).arg(view->height())));
+}
+
+void TestMHTmlViewWid::laidOutBeforeItsFirstPaint_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("one line") << QStringLiteral("38 + 25 = ?") << QStringLiteral("1");
+    QTest::newRow("wrapped Chinese and bold")
+        << QStringLiteral("下面哪些数是<b>偶数</b>？") + QString(60, QChar(0x6570)) + QStringLiteral(" the end") << QStringLiteral("12");
+    QTest::newRow("fields and a picture")
+        << QStringLiteral("<p>x<sub>2</sub> = <input> 答：<select><option>a</option></select></p><img src=\"http://pics.example.org/q.png\">")
+        << QString();
+    QTest::newRow("text area ends it") << QStringLiteral("答：<textarea rows=\"4\"></textarea>") << QStringLiteral("3");
+}
+
+// What follows the view in a question is placed by the view's height: the view has the height
+// and the fields their places its first paint gives them as soon as it has its content, so
+// that paint moves nothing.
+void TestMHTmlViewWid::laidOutBeforeItsFirstPaint()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, label);
+    QWidget host;
+    host.resize(700, 600);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(700, 600);
+    QSignalSpy resized(view, &MHTmlViewWid::resize_signals);
+    view->setHtml(html, label);
+    const QSize before = view->size();
+    QList<QRect> placed;
+    for (QWidget *widget : view->elementWidgets())
+        placed << widget->geometry();
+    QVERIFY(before.height() < 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    QCOMPARE(view->size(), before);
+    QList<QRect> painted;
+    for (QWidget *widget : view->elementWidgets())
+        painted << widget->geometry();
+    QCOMPARE(painted, placed);
+    QCOMPARE(resized.count(), 1);
+    QCOMPARE(resized.first().first().toSize(), before);
 }
 
 #include "tst_mhtmlviewwid.moc"

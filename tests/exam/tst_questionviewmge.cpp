@@ -4,6 +4,7 @@
 
 #include "languageswitch.h"
 #include "mhtmlviewwid.h"
+#include "paintcounter.h"
 #include "questionview.h"
 #include "questionviewmge.h"
 
@@ -62,6 +63,7 @@ private slots:
     void submitKeepsItsStyledLook();
     void choicesKeepTheirStyledLook();
     void languageChangeRewritesTheTexts();
+    void nextQuestionPaintsOnlyWhatChanged();
 
 private:
     bool showQuestion(const QuestionObj &q);
@@ -428,6 +430,32 @@ void TestQuestionViewMge::choicesKeepTheirStyledLook()
     plain->setEnabled(false);
     QVERIFY(same());
     delete plain;
+}
+
+// Moving to the next question paints its text and its choices once, in their places: the
+// choices do not move after that paint, and the empty room below them (the window's background
+// shows there) is not painted again.
+void TestQuestionViewMge::nextQuestionPaintsOnlyWhatChanged()
+{
+    QVERIFY(showQuestion(question("0", "38 + 25 = ?")));
+    QuestionView *view = m_mge->view();
+    PaintCounter paints;
+    m_window->installEventFilter(&paints);
+    view->htmlView()->installEventFilter(&paints);
+    m_mge->setQuestion(question("0", "下面哪个数是<b>偶数</b>？"));
+    QList<QPoint> placed;
+    for (int id = 0; id < 4; ++id)
+        placed << view->choiceButton(id)->pos();
+    QSignalSpy done(view->htmlView(), &MHTmlViewWid::loadDone_signals);
+    QVERIFY(done.wait(5000));
+    QApplication::processEvents();
+    for (int id = 0; id < 4; ++id)
+        QCOMPARE(view->choiceButton(id)->pos(), placed.at(id));
+    QVERIFY(paints.painted.contains(view->htmlView()->mapTo(m_window, QPoint(20, 20))));
+    const QRect lowest = view->choiceButton(3)->geometry().translated(view->mapTo(m_window, QPoint()));
+    const QPoint below(m_window->width() / 4, (lowest.bottom() + m_window->height()) / 2);
+    QVERIFY(below.y() > lowest.bottom() + 10);
+    QVERIFY2(!paints.painted.contains(below), "the empty room below the choices was painted again");
 }
 
 #include "tst_questionviewmge.moc"
