@@ -149,10 +149,11 @@ void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)
             m_body.clear();
     } else {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (code == Finished && status < 400 && m_received > 0 && m_saveFile && m_saveFile->commit()) {
+        // A redirect (not followed) or a refusal brings a page about the page, not the page.
+        if (code == Finished && status < 300 && m_received > 0 && m_saveFile && m_saveFile->commit()) {
             code = Finished;
         } else {
-            if (code == Finished && status < 400 && m_received > 0)
+            if (code == Finished && status < 300 && m_received > 0)
                 MLOG_WARN() << "cannot write" << m_savePath;
             code = Failed;
             dropSaveFile();

@@ -440,7 +440,9 @@ bool MNetworkHelper::finishFile()
     if (ok) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
-        ok = status < 400 && (!length.isValid() || length.toLongLong() == m_written);
+        // A redirect that was not followed (or a refusal) carries a page about the file, not
+        // the file: kept, it would pass for the download and never be fetched again.
+        ok = status < 300 && (!length.isValid() || length.toLongLong() == m_written);
     }
     ok = m_file->flush() && ok;
     ok = ok && m_file->error() == QFileDevice::NoError;

@@ -417,12 +417,22 @@ void TestNetworkHelper::downloadFollowsOnlyOneMovedOrFound()
     m_service->route("GET", "/real.bin", Reply::text("real content"));
     MNetworkHelper helper;
     const QString target = m_dir->filePath("out.bin");
-    QVERIFY(helper.downloadFileByBlock(m_service->baseUrl() + "/asked.bin", target, 2000));
+    // A redirect not followed leaves no file: its page is not the file asked for.
+    QCOMPARE(helper.downloadFileByBlock(m_service->baseUrl() + "/asked.bin", target, 2000), followed);
     const auto gets = m_service->requests();
     QVERIFY(!gets.isEmpty());
     QCOMPARE(gets.last().method, QByteArray("GET"));
     QCOMPARE(gets.last().path, followed ? QString("/real.bin") : QString("/asked.bin"));
-    QCOMPARE(m_dir->readFile("out.bin"), followed ? QByteArray("real content") : QByteArray("redirect page"));
+    if (followed)
+        QCOMPARE(m_dir->readFile("out.bin"), QByteArray("real content"));
+    else
+        QVERIFY(!QFile::exists(target));
+    QVERIFY(!QFile::exists(target + ".tmp"));
+    // Fetched without the probe, even a redirect the probe would follow is refused.
+    if (status == 302) {
+        QVERIFY(!helper.saveToFileByBlack(m_service->baseUrl() + "/asked.bin", m_dir->filePath("plain.bin"), 2000));
+        QVERIFY(!QFile::exists(m_dir->filePath("plain.bin")));
+    }
 }
 
 void TestNetworkHelper::unopenableTargetSendsNothing()

@@ -257,6 +257,7 @@ void TestServiceReply::downloadFileWritesOrRemoves_data()
     QTest::newRow("complete") << 200 << false << true;
     QTest::newRow("not found") << 404 << false << false;
     QTest::newRow("error status") << 500 << false << false;
+    QTest::newRow("redirect not followed") << 302 << false << false;
     QTest::newRow("connection dropped") << 200 << true << false;
     QTest::newRow("empty body") << 200 << false << false;
 }
