@@ -85,7 +85,8 @@ void MyNotesWidget::buildWidgets()
 {
     m_panel = new QWidget(this);
     m_panel->setAutoFillBackground(true);
-    m_title = new QLabel(tr("My Notes"), m_panel);
+    m_title = new QLabel(m_panel);
+    setTitle(QT_TR_NOOP("My Notes"));
     m_title->setObjectName(QStringLiteral("MNotesTitleLabel"));
     m_title->setAlignment(Qt::AlignCenter);
     QFont tf = font();
@@ -194,7 +195,7 @@ void MyNotesWidget::loadData(int page, int)
 {
     if (!m_manager)
         return;
-    m_title->setText(tr("My Notes"));
+    setTitle(QT_TR_NOOP("My Notes"));
     const int p = itemsPerPage();
     QList<NotesAppObj> entries;
     const bool ok = m_manager->getNotesAppList(entries, page, p);
@@ -209,7 +210,7 @@ void MyNotesWidget::loadData(int page, int)
     } else if (!m_seenPages.contains(key)) {
         m_manager->syncNotesApps(page, p);
     } else if (m_apps.isEmpty()) {
-        showTips(tr("You do not have notes"));
+        showTips(QT_TR_NOOP("You do not have notes"));
     } else {
         m_list->loadFinished(true);
     }
@@ -559,7 +560,7 @@ void MyNotesWidget::search_slots()
     edit->setStyleSheet(QStringLiteral("QLineEdit{border: 2px solid %1;border-radius:5px;}").arg(QColor(254, 142, 0).name()));
     edit->resize(width() / 2, 2 * QFontMetrics(f).height());
     edit->move((width() - edit->width()) / 2, height() / 4);
-    auto *go = new QPushButton(tr("Search"), overlay);
+    auto *go = new QPushButton(overlay);
     go->setObjectName(QStringLiteral("MStartSearchButton"));
     go->setFocusPolicy(Qt::NoFocus);
     go->setFont(f);
@@ -567,8 +568,7 @@ void MyNotesWidget::search_slots()
                                      "QPushButton:pressed{background-color:rgba(255,182,0);border: 2px solid %1;"
                                      "border-radius:5px;color:rgb(18,32,32);}")
                           .arg(QColor(164, 172, 156).name()));
-    go->resize(int(QFontMetrics(f).horizontalAdvance(go->text()) + 30 * m_scaleX), edit->height() - 4);
-    go->move(edit->x() + edit->width() - go->width() - 2, edit->y() + (edit->height() - go->height()) / 2);
+    writeSearchButton(go, edit);
     connect(go, &QPushButton::clicked, this, &MyNotesWidget::startSearch_slots);
     overlay->show();
     overlay->raise();
@@ -603,18 +603,54 @@ void MyNotesWidget::searchResult_slots()
     if (m_manager)
         m_manager->takeSearchResults(results);
     m_searchMode = true;
-    m_title->setText(tr("Search Results"));
+    setTitle(QT_TR_NOOP("Search Results"));
     clearApps(true);
     m_list->setRefreshEnabled(false);
     m_list->setLoadMoreEnabled(false);
     if (results.isEmpty())
-        showTips(tr("No search results"));
+        showTips(QT_TR_NOOP("No search results"));
     else
         appendApps(results);
 }
 
-void MyNotesWidget::showTips(const QString &text)
+void MyNotesWidget::setTitle(const char *text)
 {
+    m_titleSource = text;
+    m_title->setText(tr(text));
+}
+
+// The search button sits inside the right end of the search field, as wide as its text.
+void MyNotesWidget::writeSearchButton(QPushButton *go, QLineEdit *edit)
+{
+    go->setText(tr("Search"));
+    go->resize(int(QFontMetrics(go->font()).horizontalAdvance(go->text()) + 30 * m_scaleX), edit->height() - 4);
+    go->move(edit->x() + edit->width() - go->width() - 2, edit->y() + (edit->height() - go->height()) / 2);
+}
+
+// The texts that follow the pupil's language; what the list and the search field hold stays.
+void MyNotesWidget::retranslate()
+{
+    if (m_titleSource)
+        m_title->setText(tr(m_titleSource));
+    if (m_tips && m_tipsSource)
+        m_tips->setText(tr(m_tipsSource));
+    QWidget *overlay = searchOverlay();
+    auto *go = overlay ? overlay->findChild<QPushButton *>(QStringLiteral("MStartSearchButton")) : nullptr;
+    auto *edit = overlay ? overlay->findChild<QLineEdit *>(QStringLiteral("MSearchEdit")) : nullptr;
+    if (go && edit)
+        writeSearchButton(go, edit);
+}
+
+void MyNotesWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void MyNotesWidget::showTips(const char *text)
+{
+    m_tipsSource = text;
     if (!m_tips) {
         m_tips = new QLabel(m_list);
         m_tips->setObjectName(QStringLiteral("MTipsLabel"));
@@ -625,7 +661,7 @@ void MyNotesWidget::showTips(const QString &text)
     }
     m_tips->resize(m_list->width(), 3 * QFontMetrics(font()).height());
     m_tips->move((m_list->width() - m_tips->width()) / 2, (m_list->height() / 2 - m_tips->height()) / 2);
-    m_tips->setText(text);
+    m_tips->setText(tr(text));
     m_tips->show();
     m_tips->raise();
 }

@@ -19,6 +19,7 @@ class MNotesListWid;
 class MyListView_ver;
 class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
@@ -76,6 +77,7 @@ private slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildWidgets();
@@ -90,7 +92,11 @@ private:
     void closeChildMenu();
     void openNotesPage(const QString &parentId, const QString &appId, bool isMarket, const char *loadingSlot);
     bool slideRunning() const;
-    void showTips(const QString &text);
+    // Both take an untranslated text and write it in the pupil's language, also after a change.
+    void setTitle(const char *text);
+    void showTips(const char *text);
+    void retranslate();
+    void writeSearchButton(QPushButton *go, QLineEdit *edit);
     void startBigSpinner();
     int rowHeight() const;
     QWidget *searchOverlay() const;
@@ -109,6 +115,8 @@ private:
     LoadingWid *m_bigSpinner = nullptr;
     LoadingWid *m_smallSpinner = nullptr;
     QLabel *m_tips = nullptr;
+    const char *m_titleSource = nullptr;
+    const char *m_tipsSource = nullptr;
     int m_selectedApp = -1;
     int m_selectedChild = -1;
     QList<MListItem *> m_appRows;

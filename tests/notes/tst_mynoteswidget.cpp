@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "loadingwid.h"
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
@@ -38,6 +39,8 @@ private slots:
     void marketItemOpensNotes();
     void searchAndKeys();
     void escapeCloses();
+    void languageChangeRewritesTitleAndTips();
+    void languageChangeWithSearchOpen();
 
 private:
     void newScreen(bool seedItems);
@@ -265,6 +268,75 @@ void TestMyNotesWidget::escapeCloses()
     QTRY_COMPARE(closed.size(), 1);
     QCOMPARE(closed.first().first().toInt(), 0);
     QTRY_VERIFY(!m_screen);   // deleted on close, without waiting for the workers
+}
+
+// The language changes on the empty screen and on empty search results: the title and the hint
+// read in the new language each time, and back.
+void TestMyNotesWidget::languageChangeRewritesTitleAndTips()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    newScreen(false);
+    QTRY_COMPARE(m_screen->tipText(), QStringLiteral("You do not have notes"));
+    language.chinese();
+    QCOMPARE(m_screen->titleText(), QStringLiteral("我的笔记"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("你还没有笔记"));
+    language.english();
+    QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("You do not have notes"));
+
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();   // hidden, but it still opens
+    m_screen->findChild<QLineEdit *>("MSearchEdit")->setText("古诗");
+    key(Qt::Key_Enter);
+    QTRY_VERIFY(m_screen->isSearchMode());
+    QCOMPARE(m_screen->tipText(), QStringLiteral("No search results"));
+    language.chinese();
+    QCOMPARE(m_screen->titleText(), QStringLiteral("搜索结果"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("没有找到相关笔记"));
+    QVERIFY(m_screen->isSearchMode());
+    language.english();
+    QCOMPARE(m_screen->titleText(), QStringLiteral("Search Results"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("No search results"));
+}
+
+// The language changes while the search field is open with a word typed in and a class's
+// lessons menu open below: the search button reads and fits its new text inside the field,
+// the word, the rows and the open menu stay, and nothing is asked of the service again.
+void TestMyNotesWidget::languageChangeWithSearchOpen()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->appRows().at(0)->clicked_slots();
+    QVERIFY(!m_screen->childMenu()->isHidden());
+    QTRY_VERIFY(m_manager->pendingSyncs().isEmpty());
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();
+    auto *edit = m_screen->findChild<QLineEdit *>("MSearchEdit");
+    auto *go = m_screen->findChild<QPushButton *>("MStartSearchButton");
+    QVERIFY(edit && go);
+    edit->setText(QStringLiteral("古诗词"));
+    const int requests = m_loop->requests().size();
+
+    language.chinese();
+    QCOMPARE(go->text(), QStringLiteral("搜索"));
+    const QFontMetrics metrics(go->font());
+    QVERIFY(go->width() > metrics.horizontalAdvance(go->text()));
+    QVERIFY(go->width() < metrics.horizontalAdvance(QStringLiteral("Search")) + 40);
+    QVERIFY(go->x() >= edit->x() && go->geometry().right() <= edit->geometry().right());
+    QCOMPARE(m_screen->titleText(), QStringLiteral("我的笔记"));
+    QCOMPARE(edit->text(), QStringLiteral("古诗词"));
+    QCOMPARE(m_screen->appRows().at(0)->text(), QStringLiteral("小学语文·古诗词启蒙"));
+    QVERIFY(!m_screen->childMenu()->isHidden());
+    QCOMPARE(m_screen->selectedApp(), 0);
+    QCOMPARE(m_loop->requests().size(), requests);
+    QVERIFY(m_manager->pendingSyncs().isEmpty());
+
+    language.english();
+    QCOMPARE(go->text(), QStringLiteral("Search"));
+    QVERIFY(go->width() > QFontMetrics(go->font()).horizontalAdvance(go->text()));
+    QVERIFY(go->geometry().right() <= edit->geometry().right());
+    QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
 }
 
 QTEST_MAIN(TestMyNotesWidget)
