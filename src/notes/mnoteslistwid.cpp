@@ -342,8 +342,6 @@ void MNotesListWid::setEditMode(int mode)
         showTools(true, true);
         m_leftButton->hide();
         m_rightButton->hide();
-        m_saveButton->setText(tr("Save"));
-        m_cancelButton->setText(tr("Cancel"));
         m_saveButton->setEnabled(false);
         break;
     case RecordMode:
@@ -355,8 +353,6 @@ void MNotesListWid::setEditMode(int mode)
         showTools(false, false);
         m_leftButton->show();
         m_rightButton->show();
-        m_leftButton->setText(tr("Cancel"));
-        m_rightButton->setText(tr("Done"));
         break;
     case VoiceTitleMode:
         m_editArea->setFixedHeight(int(m_scaleY * 80));
@@ -365,12 +361,9 @@ void MNotesListWid::setEditMode(int mode)
         m_editor->moveCursor(QTextCursor::End);
         m_recordPicture->hide();
         m_recordTime->show();
-        m_recordTime->setText(tr("Please enter a new voice title"));
         showTools(false, false);
         m_leftButton->hide();
         m_rightButton->hide();
-        m_saveButton->setText(tr("Save"));
-        m_cancelButton->setText(tr("Delete"));
         break;
     case DeleteMode:
         m_editor->clear();
@@ -380,17 +373,54 @@ void MNotesListWid::setEditMode(int mode)
         showTools(false, false);
         m_leftButton->show();
         m_rightButton->show();
+        break;
+    default:
+        break;
+    }
+    writeModeTexts();
+    // A change from the service that arrived while the pupil was busy is shown now.
+    if (mode == ListMode && m_reloadWaiting) {
+        m_reloadWaiting = false;
+        QTimer::singleShot(0, this, &MNotesListWid::reLoadData_slots);
+    }
+}
+
+// The words of the control bar and the edit area for the mode on show.
+void MNotesListWid::writeModeTexts()
+{
+    switch (m_mode) {
+    case TextMode:
+        m_saveButton->setText(tr("Save"));
+        m_cancelButton->setText(tr("Cancel"));
+        break;
+    case RecordMode:
+        m_leftButton->setText(tr("Cancel"));
+        m_rightButton->setText(tr("Done"));
+        break;
+    case VoiceTitleMode:
+        m_recordTime->setText(tr("Please enter a new voice title"));
+        m_saveButton->setText(tr("Save"));
+        m_cancelButton->setText(tr("Delete"));
+        break;
+    case DeleteMode:
         m_leftButton->setText(tr("Cancel"));
         m_rightButton->setText(tr("Delete"));
         break;
     default:
         break;
     }
-    // A change from the service that arrived while the pupil was busy is shown now.
-    if (mode == ListMode && m_reloadWaiting) {
-        m_reloadWaiting = false;
-        QTimer::singleShot(0, this, &MNotesListWid::reLoadData_slots);
-    }
+}
+
+// The texts that follow the pupil's language: the bar's words and each row's kind of length
+// and day; the notes, what is typed and the rows checked stay.
+void MNotesListWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    writeModeTexts();
+    for (int i = 0; i < m_notes.size() && i < m_rows.size(); ++i)
+        m_rows.at(i)->setInfo(rowInfo(m_notes.at(i)), dateText(m_notes.at(i).modifiedDT));
 }
 
 void MNotesListWid::fillNoteDefaults(bool clear)
@@ -503,13 +533,18 @@ void MNotesListWid::fillRows(const QList<MyNotesObj> &list, bool titlesForOthers
         else if (note.type == kVoice)
             icon = QStringLiteral("voice_icon.png");
         row->setIcon(m_imageDir + icon, row->height() / 4, Qt::AlignVCenter);
-        QString info;
-        if (note.type == QLatin1String("0") || note.type == QLatin1String("2"))
-            info = formatDuration(note.length) + QLatin1Char('@') + tr("time");
-        else if (note.type == kVoice)
-            info = formatDuration(note.length) + QLatin1Char('@') + tr("duration");
-        row->setInfo(info, dateText(note.modifiedDT));
+        row->setInfo(rowInfo(note), dateText(note.modifiedDT));
     }
+}
+
+// A row's length and its kind ("value@label"), for notes of a video, an audio or a voice.
+QString MNotesListWid::rowInfo(const MyNotesObj &note)
+{
+    if (note.type == QLatin1String("0") || note.type == QLatin1String("2"))
+        return formatDuration(note.length) + QLatin1Char('@') + tr("time");
+    if (note.type == kVoice)
+        return formatDuration(note.length) + QLatin1Char('@') + tr("duration");
+    return QString();
 }
 
 void MNotesListWid::sizeRow(TpaNotesItem *row)
@@ -811,8 +846,6 @@ void MNotesListWid::clickedItem_slots()
     }
     setEditMode(TextMode);
     m_editor->setPlainText(m_current.content);
-    m_saveButton->setText(tr("Save"));
-    m_cancelButton->setText(tr("Cancel"));
 }
 
 void MNotesListWid::openPlayer()

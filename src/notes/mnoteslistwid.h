@@ -95,11 +95,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void buildWidgets();
     QPushButton *iconButton(const QString &name, const QString &icon, int width);
     QPushButton *textButton(const QString &name);
+    void writeModeTexts();
+    static QString rowInfo(const MyNotesObj &note);
     void fillRows(const QList<MyNotesObj> &list, bool titlesForOthers, bool contentForOthers);
     TpaNotesItem *takeRow();
     void sizeRow(TpaNotesItem *row);

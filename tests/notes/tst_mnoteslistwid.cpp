@@ -1,4 +1,5 @@
 #include "audiorecorder.h"
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
 #include "mnotesfatory.h"
@@ -43,6 +44,9 @@ private slots:
     void syncFinishReloads_data();
     void syncFinishReloads();
     void reloadWaitsForTheEditor();
+    void languageChangeRewritesTheBar_data();
+    void languageChangeRewritesTheBar();
+    void languageChangeRewritesTheRows();
 
 private:
     void press(const char *name);
@@ -412,6 +416,105 @@ void TestMNotesListWid::reloadWaitsForTheEditor()
     QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
     QVERIFY(!m_panel->isReloadWaiting());
     QTRY_COMPARE(m_panel->notes().size(), 2);
+}
+
+void TestMNotesListWid::languageChangeRewritesTheBar_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("text") << int(MNotesListWid::TextMode) << "" << "" << "保存" << "取消" << "";
+    QTest::newRow("record") << int(MNotesListWid::RecordMode) << "取消" << "完成" << "" << "" << "";
+    QTest::newRow("voice title") << int(MNotesListWid::VoiceTitleMode) << "" << "" << "保存" << "删除"
+                                 << "请输入语音笔记的标题";
+    QTest::newRow("delete") << int(MNotesListWid::DeleteMode) << "取消" << "删除" << "" << "" << "";
+}
+
+// The language changes in each mode of the panel with something typed: the words of the bar
+// read in the new language and back, and the mode and the typed text stay.
+void TestMNotesListWid::languageChangeRewritesTheBar()
+{
+    QFETCH(int, mode);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_panel->setEditMode(mode);
+    const bool editing = !m_panel->findChild<QWidget *>("MEditArea")->isHidden();
+    if (editing)
+        m_panel->editor()->setPlainText(QStringLiteral("今天学了《静夜思》"));
+    const QStringList names = {"MLeftButton", "MRightButton", "MSaveButton", "MCancelButton"};
+    QStringList before;
+    for (const QString &name : names)
+        before << m_panel->findChild<QPushButton *>(name)->text();
+    const QString shown = m_panel->recordingTimeText();
+
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(QString, save);
+    QFETCH(QString, cancel);
+    const QStringList chinese = {left, right, save, cancel};
+    language.chinese();
+    for (int i = 0; i < names.size(); ++i) {
+        if (!chinese.at(i).isEmpty())
+            QCOMPARE(m_panel->findChild<QPushButton *>(names.at(i))->text(), chinese.at(i));
+    }
+    QFETCH(QString, prompt);
+    if (!prompt.isEmpty())
+        QCOMPARE(m_panel->recordingTimeText(), prompt);
+    QCOMPARE(m_panel->editMode(), mode);
+    if (editing)
+        QCOMPARE(m_panel->editor()->toPlainText(), QStringLiteral("今天学了《静夜思》"));
+
+    language.english();
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(m_panel->findChild<QPushButton *>(names.at(i))->text(), before.at(i));
+    QCOMPARE(m_panel->recordingTimeText(), shown);
+    if (editing)
+        QCOMPARE(m_panel->editor()->toPlainText(), QStringLiteral("今天学了《静夜思》"));
+}
+
+// The language changes while the rows show with one ticked for deletion: each row's day and
+// kind of length read in the new language, its length and content stay, and so does the tick.
+void TestMNotesListWid::languageChangeRewritesTheRows()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_now = QDateTime(QDate(2026, 5, 1), QTime(18, 0));   // the seeded notes are from today
+    seed("0", "视频笔记");
+    seed("3", "语音笔记");
+    seed("1", "文字笔记");
+    QCOMPARE(m_panel->notes().size(), 3);
+    m_now = QDateTime(QDate(2026, 5, 2), QTime(8, 0));   // and now from yesterday
+    press("MDeleteButton");
+    m_panel->rows().at(1)->clicked_slots();
+    QVERIFY(m_panel->rows().at(1)->isChecked());
+
+    QStringList texts;
+    for (TpaNotesItem *row : m_panel->rows())
+        texts << row->text();
+    QVERIFY(texts.contains(QStringLiteral("语音笔记")));
+    const QHash<QString, QString> kinds = {{"0", "时间"}, {"3", "时长"}, {"1", ""}};
+    language.chinese();
+    for (int i = 0; i < m_panel->notes().size(); ++i) {
+        TpaNotesItem *row = m_panel->rows().at(i);
+        QCOMPARE(row->text(), texts.at(i));
+        QCOMPARE(row->label(), kinds.value(m_panel->notes().at(i).type));
+        QCOMPARE(row->value(), m_panel->notes().at(i).type == "1" ? QString() : QStringLiteral("00:00"));
+        QCOMPARE(row->dateText(), QStringLiteral("昨天 09:00:00"));
+    }
+    QVERIFY(m_panel->rows().at(1)->isChecked());
+    QVERIFY(m_panel->rows().at(0)->isCheckMode());
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::DeleteMode));
+
+    language.english();
+    for (int i = 0; i < m_panel->notes().size(); ++i) {
+        QCOMPARE(m_panel->rows().at(i)->dateText(), QStringLiteral("Yesterday 09:00:00"));
+        if (m_panel->notes().at(i).type == "3")
+            QCOMPARE(m_panel->rows().at(i)->label(), QStringLiteral("duration"));
+    }
+    QVERIFY(m_panel->rows().at(1)->isChecked());
 }
 
 QTEST_MAIN(TestMNotesListWid)
