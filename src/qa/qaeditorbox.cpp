@@ -29,6 +29,21 @@ const char kMarkStyle[] = "QLabel{border-image:url(:/image/flat/icon_recorder_ma
 const char kMarkActiveStyle[] =
     "QLabel{border-image:url(:/image/flat/icon_recorder_mark_active.png);}";
 const int kRecordLimitMs = 60000;
+const char kCaptionName[] = "RecordingCaption";
+
+// The tools along the top, left to right: a picture and the tip shown over it.
+const struct {
+    const char *picture;
+    const char *tip;
+} kTools[] = {
+    {":/image/flat/icon_font.png", QT_TRANSLATE_NOOP("QAEditorBox", "Font Selection Toolbar")},
+    {":/image/flat/icon_phiz.png", QT_TRANSLATE_NOOP("QAEditorBox", "Select emoticon")},
+    {":/image/flat/icon_jitter.png", QT_TRANSLATE_NOOP("QAEditorBox", "Send to a friend jitter window")},
+    {":/image/flat/icon_audio.png", QT_TRANSLATE_NOOP("QAEditorBox", "Voice messages")},
+    {":/image/flat/icon_send_pic.png", QT_TRANSLATE_NOOP("QAEditorBox", "Send Picture")},
+    {":/image/flat/icon_selectfile.png", QT_TRANSLATE_NOOP("QAEditorBox", "Send File")},
+    {":/image/flat/icon_cutscreen.png", QT_TRANSLATE_NOOP("QAEditorBox", "Screenshot")},
+};
 
 void toast(const QString &text)
 {
@@ -50,12 +65,10 @@ QAEditorBox::QAEditorBox(QWidget *parent)
     QFont textFont = boxFont;
     textFont.setPixelSize(18 - 2);
 
-    historyButton = new QPushButton(tr("Message history"), toolBar);
+    historyButton = new QPushButton(toolBar);
     historyButton->setObjectName(QStringLiteral("MessageHistoryButton"));
     historyButton->setFocusPolicy(Qt::NoFocus);
     historyButton->setFont(textFont);
-    historyButton->resize(QFontMetrics(textFont).horizontalAdvance(historyButton->text()) + 20,
-                          barHeight / 10 * 9);
     connect(historyButton, &QPushButton::clicked, this, &QAEditorBox::operator_slots);
 
     textEdit = new QTextEdit(this);
@@ -63,20 +76,15 @@ QAEditorBox::QAEditorBox(QWidget *parent)
         QStringLiteral("QTextEdit{background-color:rgba(255,255,255,200);border:0px;}"));
     textEdit->setAcceptRichText(false);
 
-    sendButton = new QPushButton(tr("Send") + QStringLiteral("(s)"), this);
+    sendButton = new QPushButton(this);
     sendButton->setFocusPolicy(Qt::NoFocus);
     sendButton->resize(barHeight * 2, 27);
     sendButton->setFont(textFont);
     connect(sendButton, &QPushButton::clicked, this, &QAEditorBox::sendMessage_slots);
 
-    addToolButton(QStringLiteral(":/image/flat/icon_font.png"), tr("Font Selection Toolbar"));
-    addToolButton(QStringLiteral(":/image/flat/icon_phiz.png"), tr("Select emoticon"));
-    addToolButton(QStringLiteral(":/image/flat/icon_jitter.png"),
-                  tr("Send to a friend jitter window"));
-    addToolButton(QStringLiteral(":/image/flat/icon_audio.png"), tr("Voice messages"));
-    addToolButton(QStringLiteral(":/image/flat/icon_send_pic.png"), tr("Send Picture"));
-    addToolButton(QStringLiteral(":/image/flat/icon_selectfile.png"), tr("Send File"));
-    addToolButton(QStringLiteral(":/image/flat/icon_cutscreen.png"), tr("Screenshot"));
+    for (const auto &tool : kTools)
+        addToolButton(QLatin1String(tool.picture));
+    retranslate();
 
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -90,11 +98,10 @@ QAEditorBox::QAEditorBox(QWidget *parent)
 
 QAEditorBox::~QAEditorBox() = default;
 
-void QAEditorBox::addToolButton(const QString &picture, const QString &tip)
+void QAEditorBox::addToolButton(const QString &picture)
 {
     auto *b = new MCButton(toolBar);
     b->setHoverColor(QColor(157, 162, 150, 255));
-    b->setToolTip(tip);
     b->setFocusPolicy(Qt::NoFocus);
     connect(b, &QPushButton::clicked, this, &QAEditorBox::clickedFunBtn_slots);
     b->resize(27, 27);
@@ -104,6 +111,50 @@ void QAEditorBox::addToolButton(const QString &picture, const QString &tip)
         x += other->width() + 10;
     b->move(x, (barHeight - b->height()) / 2);
     toolButtons.append(b);
+}
+
+// The texts that follow the pupil's language: the buttons, the tools' tips and the recording
+// strip while it shows; what is typed stays.
+void QAEditorBox::retranslate()
+{
+    historyButton->setText(tr("Message history"));
+    historyButton->resize(QFontMetrics(historyButton->font()).horizontalAdvance(historyButton->text()) + 20,
+                          barHeight / 10 * 9);
+    historyButton->move(toolBar->width() - historyButton->width() - 5,
+                        (barHeight - historyButton->height()) / 2);
+    sendButton->setText(tr("Send") + QStringLiteral("(s)"));
+    for (int i = 0; i < toolButtons.size() && i < int(sizeof kTools / sizeof kTools[0]); ++i)
+        toolButtons.at(i)->setToolTip(tr(kTools[i].tip));
+    QWidget *host = parentWidget();
+    if (auto *strip = host ? host->findChild<QLabel *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly)
+                           : nullptr) {
+        writeStrip(strip);
+        placeStrip();
+    }
+}
+
+void QAEditorBox::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+// The recording strip's caption and its two buttons, both as wide as the wider text.
+void QAEditorBox::writeStrip(QLabel *strip)
+{
+    if (auto *caption = strip->findChild<QLabel *>(QLatin1String(kCaptionName)))
+        caption->setText(tr("Is recording") + QStringLiteral("..."));
+    auto *cancel = strip->findChild<QPushButton *>(QStringLiteral("CancelRecorderButton"));
+    auto *send = strip->findChild<QPushButton *>(QStringLiteral("SendRecorderButton"));
+    if (!cancel || !send)
+        return;
+    cancel->setText(tr("Cancel"));
+    send->setText(tr("Send"));
+    const QFontMetrics fm(cancel->font());
+    const int bw = std::max(fm.horizontalAdvance(cancel->text()), fm.horizontalAdvance(send->text())) + 20;
+    cancel->resize(bw, cancel->height());
+    send->resize(bw, send->height());
 }
 
 QString QAEditorBox::appId() const
@@ -346,7 +397,8 @@ void QAEditorBox::startRecordAudio_slots()
     mark->move(10, (h - mark->height()) / 2);
     mark->show();
 
-    auto *caption = new QLabel(tr("Is recording") + QStringLiteral("..."), strip);
+    auto *caption = new QLabel(strip);
+    caption->setObjectName(QLatin1String(kCaptionName));
     caption->setFont(font());
     caption->setStyleSheet(
         QStringLiteral("QLabel{background-color:transparent;border:0px;padding-left:8px;}"));
@@ -356,15 +408,13 @@ void QAEditorBox::startRecordAudio_slots()
     caption->show();
 
     const int b = int(h / 10.0 * 9.0);
-    auto *cancel = new QPushButton(tr("Cancel"), strip);
-    auto *send = new QPushButton(tr("Send"), strip);
+    auto *cancel = new QPushButton(strip);
+    auto *send = new QPushButton(strip);
     cancel->setObjectName(QStringLiteral("CancelRecorderButton"));
     send->setObjectName(QStringLiteral("SendRecorderButton"));
-    const QFontMetrics fm(cancel->font());
-    const int bw = std::max(fm.horizontalAdvance(cancel->text()),
-                            fm.horizontalAdvance(send->text())) + 20;
-    cancel->resize(bw, b);
-    send->resize(bw, b);
+    cancel->resize(cancel->width(), b);
+    send->resize(send->width(), b);
+    writeStrip(strip);
     cancel->move(strip->width() - cancel->width() - 10, (h - cancel->height()) / 2);
     send->move(cancel->x() - 10 - cancel->width(), cancel->y());
     cancel->show();

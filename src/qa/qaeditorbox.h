@@ -38,6 +38,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 signals:
     void sendData_signals(void *intent);
@@ -54,7 +55,9 @@ private slots:
     void screenshot_slots(const QPixmap &pixmap);
 
 private:
-    void addToolButton(const QString &picture, const QString &tip);
+    void addToolButton(const QString &picture);
+    void retranslate();
+    void writeStrip(QLabel *strip);
     void pickAndSend(const QString &caption, const QString &folder, const QString &filter,
                      const QStringList &suffixes);
     // A picked file is sent when it is a regular file of an offered type whose real path

@@ -1,4 +1,5 @@
 #include "audiorecorder.h"
+#include "languageswitch.h"
 #include "mcbutton.h"
 #include "mfilepicker.h"
 #include "mserviceconfig.h"
@@ -101,6 +102,7 @@ private slots:
     void recordingSends();
     void recordingLimit();
     void secondTapCancels();
+    void languageChangeWhileRecording();
 
 private:
     QAEditorBox *makeBox();
@@ -459,6 +461,62 @@ void TestQAEditorBox::secondTapCancels()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!recorder());
     QVERIFY(m_receiver->sent.isEmpty());
+}
+
+// The language changes while a question is half typed and a voice message is being recorded:
+// the buttons, the tools' tips and the recording strip read in the new language and fit their
+// texts in their places, and the typed words and the recording stay.
+void TestQAEditorBox::languageChangeWhileRecording()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_box->editor()->setPlainText(QStringLiteral("老师，这个字怎么读？"));
+    QTest::mouseClick(tool(3), Qt::LeftButton);
+    QVERIFY(recorder() && recorder()->isRecording());
+    QLabel *bar = strip();
+    QVERIFY(bar);
+    auto *history = m_box->findChild<QPushButton *>(QStringLiteral("MessageHistoryButton"));
+    auto *send = bar->findChild<QPushButton *>(QStringLiteral("SendRecorderButton"));
+    auto *cancel = bar->findChild<QPushButton *>(QStringLiteral("CancelRecorderButton"));
+    QPushButton *sendText = nullptr;
+    for (QPushButton *b : m_box->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->text().startsWith(QLatin1String("Send")))
+            sendText = b;
+    }
+    QVERIFY(sendText);
+    const auto fits = [](QPushButton *b) {
+        return b->width() == QFontMetrics(b->font()).horizontalAdvance(b->text()) + 20;
+    };
+
+    language.chinese();
+    QCOMPARE(history->text(), QStringLiteral("消息记录"));
+    QVERIFY(fits(history));
+    QCOMPARE(history->geometry().right(), 600 - 5 - 1);
+    QCOMPARE(sendText->text(), QStringLiteral("发送(s)"));
+    QCOMPARE(tool(3)->toolTip(), QStringLiteral("语音消息"));
+    QCOMPARE(tool(6)->toolTip(), QStringLiteral("截图"));
+    QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("RecordingCaption"))->text(), QStringLiteral("正在录音..."));
+    QCOMPARE(cancel->text(), QStringLiteral("取消"));
+    QCOMPARE(send->text(), QStringLiteral("发送"));
+    QCOMPARE(send->width(), cancel->width());
+    QVERIFY(fits(cancel));
+    QCOMPARE(cancel->geometry().right(), 600 - 10 - 1);
+    QCOMPARE(send->geometry().right(), cancel->x() - 10 - 1);
+    QCOMPARE(strip(), bar);
+    QVERIFY(recorder() && recorder()->isRecording());
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师，这个字怎么读？"));
+    QVERIFY(m_receiver->sent.isEmpty());
+
+    language.english();
+    QCOMPARE(history->text(), QStringLiteral("Message history"));
+    QVERIFY(fits(history));
+    QCOMPARE(history->geometry().right(), 600 - 5 - 1);
+    QCOMPARE(tool(6)->toolTip(), QStringLiteral("Screenshot"));
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+    QCOMPARE(send->text(), QStringLiteral("Send"));
+    QVERIFY(fits(cancel));   // the wider of the two
+    QCOMPARE(cancel->geometry().right(), 600 - 10 - 1);
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师，这个字怎么读？"));
 }
 
 QTEST_MAIN(TestQAEditorBox)
