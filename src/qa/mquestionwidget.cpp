@@ -31,6 +31,15 @@ QString themed(const QString &picture)
     return g_themePath.value() + picture;
 }
 
+const char kRowText[] = "questionText";
+
+// A row's words: the course the question is about, then the question.
+void writeRowText(QLabel *text)
+{
+    text->setText(QObject::tr("Courses") + QStringLiteral(": ") + text->property("course").toString()
+                  + QLatin1Char('\n') + text->property("question").toString());
+}
+
 } // namespace
 
 MQuestionWidget::MQuestionWidget(QWidget *parent) : QWidget(parent)
@@ -126,6 +135,16 @@ void MQuestionWidget::initQuestionRows()
         rowContainer->resize(scroller->width(), rowCount * t(100));
 }
 
+// The rows read in the pupil's new language; the courses and questions stay as they came.
+void MQuestionWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !rowContainer)
+        return;
+    for (QLabel *text : rowContainer->findChildren<QLabel *>(QLatin1String(kRowText)))
+        writeRowText(text);
+}
+
 bool MQuestionWidget::addRow(const QStringList &fields, int n)
 {
     const QString title = MQaProtocol::narrow(fields.at(2));
@@ -163,7 +182,10 @@ bool MQuestionWidget::addRow(const QStringList &fields, int n)
     text->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; font:%1px;}").arg(t(22)));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    text->setText(QObject::tr("Courses") + QStringLiteral(": ") + title + QLatin1Char('\n') + content);
+    text->setObjectName(QLatin1String(kRowText));
+    text->setProperty("course", title);
+    text->setProperty("question", content);
+    writeRowText(text);
 
     auto *arrow = new MScrollAnimItem(row);
     arrow->setGeometry(row->width() - t(30), t(15), t(28), t(38));

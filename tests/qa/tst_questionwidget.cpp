@@ -1,4 +1,5 @@
 #include "keyinput.h"
+#include "languageswitch.h"
 #include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mqamessage.h"
@@ -7,10 +8,13 @@
 #include "mquestionwidget.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
+#include "qaeditorbox.h"
 #include "qaenvironment.h"
 #include "screenscaledata.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -52,6 +56,7 @@ private slots:
     void emptyListAndKeys();
     void clicksWhileSlidingOnlyRecord();
     void newestMessageNamesTheRow();
+    void languageChangeRewritesTheRows();
 };
 
 void TestQuestionWidget::rowsNewestFirst()
@@ -156,6 +161,42 @@ void TestQuestionWidget::newestMessageNamesTheRow()
     const QList<MScrollItem *> list = rows(page);
     QCOMPARE(list.size(), 1);
     QVERIFY(list.first()->findChildren<QLabel *>().at(1)->text().endsWith(QStringLiteral("第十一条")));
+}
+
+// The language changes while the list shows and a question's conversation is open with a reply
+// half typed: each row's caption reads in the new language with its course and question kept,
+// and the open conversation, the chosen row and the typed reply stay.
+void TestQuestionWidget::languageChangeRewritesTheRows()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QaEnvironment env;
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("第一题怎么做？"), QString()));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("这个字怎么读？"), QString()));
+    MQuestionWidget page;
+    page.show();
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), 2);
+    emit list.at(1)->clicked();
+    QPointer<MQuestionDialogListWidget> conversation = page.conversation();
+    QVERIFY(conversation);
+    QTRY_VERIFY(conversation->isLoaded());
+    auto *editor = conversation->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    editor->editor()->setPlainText(QStringLiteral("谢谢老师！"));
+
+    language.chinese();
+    QCOMPARE(list.at(0)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("课程: 语文\n这个字怎么读？"));
+    QCOMPARE(list.at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("课程: 数学\n第一题怎么做？"));
+    QCOMPARE(list.at(1)->findChildren<QLabel *>().at(2)->text(), QStringLiteral("2026-12-01"));
+    QCOMPARE(page.conversation(), conversation.data());
+    QCOMPARE(page.selected(), list.at(1));
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("谢谢老师！"));
+    QCOMPARE(editor->findChild<QPushButton *>(QStringLiteral("MessageHistoryButton"))->text(), QStringLiteral("消息记录"));
+
+    language.english();
+    QCOMPARE(list.at(0)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 语文\n这个字怎么读？"));
+    QCOMPARE(list.at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 数学\n第一题怎么做？"));
+    QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("谢谢老师！"));
 }
 
 QTEST_MAIN(TestQuestionWidget)
