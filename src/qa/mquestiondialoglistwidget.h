@@ -61,6 +61,9 @@ public slots:
     void loadData();
     void loadAllData();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void initScaleAndColors();
     // Stops picture delivery and lets the fetcher end on its own (it deletes itself).

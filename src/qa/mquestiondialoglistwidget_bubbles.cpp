@@ -160,6 +160,18 @@ QPixmap MQuestionDialogListWidget::returnPicture() const
     return picture;
 }
 
+// The history page's Return key is painted again in the pupil's new language.
+void MQuestionDialogListWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (QWidget *page : findChildren<QWidget *>(QStringLiteral("historypage"), Qt::FindDirectChildrenOnly)) {
+        if (auto *back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"), Qt::FindDirectChildrenOnly))
+            back->setPixmap(returnPicture());
+    }
+}
+
 void MQuestionDialogListWidget::loadAllData()
 {
     QPointer<MQuestionDialogListWidget> self(this);

@@ -1,7 +1,9 @@
+#include "languageswitch.h"
 #include "mglobal.h"
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "qaeditorbox.h"
+#include "mscrollanimitem.h"
 #include "qaenvironment.h"
 #include "screenscaledata.h"
 
@@ -35,6 +37,7 @@ private slots:
     void twoViewsEachOnce();
     void downloadProgressNeverHides();
     void returnIgnoredUntilLoaded();
+    void languageChangeRepaintsReturn();
 };
 
 void TestQuestionDialogListWidget::frame()
@@ -144,6 +147,33 @@ void TestQuestionDialogListWidget::returnIgnoredUntilLoaded()
     QVERIFY(!page->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
+}
+
+// The language changes while the message history shows: its Return key, a picture with the
+// word on it, is painted again in the new language, and back.
+void TestQuestionDialogListWidget::languageChangeRepaintsReturn()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.show();
+    view.loadAllData();
+    QWidget *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
+    QVERIFY(page);
+    auto *back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));
+    QVERIFY(back);
+    const QImage english = back->pixmap().toImage();
+    QVERIFY(!english.isNull());
+
+    language.chinese();
+    QCOMPARE(view.findChild<QWidget *>(QStringLiteral("historypage")), page);
+    const QImage chinese = back->pixmap().toImage();
+    QCOMPARE(chinese.size(), english.size());
+    QVERIFY(chinese != english);
+
+    language.english();
+    QCOMPARE(back->pixmap().toImage(), english);
 }
 
 QTEST_MAIN(TestQuestionDialogListWidget)
