@@ -22,6 +22,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QParallelAnimationGroup>
@@ -265,8 +266,17 @@ bool MModuleBrowser::checkNetwork()
 {
     if (MPlatformPlugin::getInstance()->isNetworkConnected())
         return true;
-    if (networkDialog)
+    showNetworkDialog();
+    return false;
+}
+
+// The notice over the browser that the network is away; shown again in a new language.
+void MModuleBrowser::showNetworkDialog()
+{
+    if (networkDialog) {
+        networkDialog->hide();
         networkDialog->deleteLater();
+    }
     networkDialog = new MDialogWidget(tr("Please check your network!"), this);
     networkDialog->setAutoFillBackground(true);
     QPalette palette = networkDialog->palette();
@@ -275,7 +285,29 @@ bool MModuleBrowser::checkNetwork()
     connect(networkDialog.data(), &MDialogWidget::closeSignal, this, &MModuleBrowser::subModuleExit);
     networkDialog->show();
     networkDialog->raise();
-    return false;
+}
+
+void MModuleBrowser::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void MModuleBrowser::retranslate()
+{
+    if (networkDialog && !networkDialog->isHidden())
+        showNetworkDialog();
+    writeCityLabel();
+    writeClassBarLabel();
+    for (QLabel *text : findChildren<QLabel *>(QStringLiteral("loadingtext")))
+        text->setText(tr("Loading..."));
+    for (QLabel *text : findChildren<QLabel *>(QStringLiteral("foldertext")))
+        text->setText(tr("folder"));
+    if (searchEdit)
+        searchEdit->setPlaceholderText(tr("Type a word to search"));
+    for (QLabel *text : findChildren<QLabel *>(QStringLiteral("searchempty")))
+        text->setText(tr("It's Empty, It's Nothing"));
 }
 
 void MModuleBrowser::subModuleExit(int)

@@ -263,8 +263,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
     bool checkNetwork();
+    void showNetworkDialog();
+    // The texts that follow the pupil's language; what came from the service stays.
+    void retranslate();
+    void writeCityLabel();
+    void writeClassBarLabel();
     bool checkSignedIn();
     void exitBrowser();
     void initTopBar();
@@ -374,6 +380,9 @@ protected:
     QString classInfo;
     QString cityId = QStringLiteral("0");
     QString cityText;
+    bool cityNamed = false;     // the city label shows the city the service named
+    int cityStageTag = 0;       // the root whose school stage follows that city's name
+    const char *classBarSource = nullptr;   // the class bar's label when it is ours, untranslated
     QPointer<QLineEdit> searchEdit;
     QPointer<MScrollAnimItem> searchButton;
     QList<ItemDataObj *> searchRecords;
@@ -442,6 +451,7 @@ private:
     // Loads the list of the second-level tag just chosen.
     void startChosenTag();
     QString noClassText() const;
+    const char *noClassSource() const;
     static QString decimalId(const QString &text);   // empty unless a plain decimal number
     QString tagRequest(const QString &id) const;
     void showTopPage(const QString &objectName);

@@ -229,6 +229,7 @@ MScrollItem *MModuleBrowser::buildOnlineTile(QWidget *content, ItemDataObj *item
         badge->setPixmap(QPixmap(themeImage(QStringLiteral("flat/folderbg.png"))));
         badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *badgeText = new QLabel(tr("folder"), tile);
+        badgeText->setObjectName(QStringLiteral("foldertext"));
         badgeText->setGeometry(S(124), S(280), S(100), S(37));
         badgeText->setAlignment(Qt::AlignCenter);
         badgeText->setStyleSheet(QStringLiteral("background-color:transparent; font:%1px")

@@ -40,9 +40,14 @@ void setTransparentWindow(QWidget *widget)
 }
 } // namespace
 
+const char *MModuleBrowser::noClassSource() const
+{
+    return profile.schoolClassBar ? QT_TR_NOOP("Please choose your school and class") : QT_TR_NOOP("Please select your city");
+}
+
 QString MModuleBrowser::noClassText() const
 {
-    return profile.schoolClassBar ? tr("Please choose your school and class") : tr("Please select your city");
+    return tr(noClassSource());
 }
 
 void MModuleBrowser::newItemArea()
@@ -167,6 +172,7 @@ QLabel *MModuleBrowser::addLoadingBar(QWidget *content)
     spinner->setStyleSheet(QStringLiteral("background-color:transparent;"));
     spinner->setFixedSize(barH, barH);
     auto *text = new QLabel(tr("Loading..."), bar);
+    text->setObjectName(QStringLiteral("loadingtext"));
     text->setStyleSheet(QStringLiteral("background-color:transparent;"));
     layout->addWidget(spinner);
     layout->addWidget(text);
@@ -497,7 +503,9 @@ void MModuleBrowser::buildClassToolBar()
     }
 
     auto *label = new ItemDataObj;
+    classBarSource = nullptr;
     if (classItems.isEmpty()) {
+        classBarSource = noClassSource();
         label->title = noClassText();
         label->id = QStringLiteral("0");
     } else {
@@ -506,7 +514,8 @@ void MModuleBrowser::buildClassToolBar()
     }
     if (subscribedShown) {
         screenInfo->pageKind = 8;
-        label->title = tr("Subscribe Courses");
+        classBarSource = QT_TR_NOOP("Subscribe Courses");
+        label->title = tr(classBarSource);
     } else {
         setButtonPicture(QStringLiteral("subscribecourses"), QStringLiteral("%1image/title_subscribecourses_%2.png"));
     }
@@ -696,4 +705,22 @@ void MModuleBrowser::loadNavigate()
     }
     content->show();
     scroll->show();
+}
+
+// The class bar's label when it is ours (no class yet, or the subscribed courses), kept as wide
+// as its text; a class named by the service stays as it came.
+void MModuleBrowser::writeClassBarLabel()
+{
+    if (!tagToolBar || !classBarSource || tagList.size() != 1)
+        return;
+    ItemDataObj *label = tagList.first();
+    auto *text = tagToolBar->findChild<QLabel *>(QStringLiteral("text") + label->id);
+    auto *tile = text ? qobject_cast<MScrollItem *>(text->parentWidget()) : nullptr;
+    if (!tile)
+        return;
+    label->title = tr(classBarSource);
+    text->setText(label->title);
+    const int w = qMax(QFontMetrics(text->font()).horizontalAdvance(label->title), S(114));
+    tile->resize(w + 6, tile->height());
+    text->resize(w, text->height());
 }

@@ -78,14 +78,10 @@ bool MModuleBrowser::loadTags()
         if (!region.isEmpty()) {
             cityId = region.section(QStringLiteral("::"), 0, 0);
             cityText = region.section(QStringLiteral("::"), 1);
-            auto *label = findChild<QLabel *>(QStringLiteral("citylabel"));
-            if (label && !cityText.isEmpty()) {
-                QString text = cityText;
-                if (tagId == 1457)
-                    text += QStringLiteral(" / ") + tr("Junior middle school");
-                else if (tagId == 1458)
-                    text += QStringLiteral(" / ") + tr("Senior middle school");
-                label->setText(text);
+            if (!cityText.isEmpty() && findChild<QLabel *>(QStringLiteral("citylabel"))) {
+                cityNamed = true;
+                cityStageTag = tagId;
+                writeCityLabel();
             }
         }
         auto *city = findChild<MScrollItem *>(QStringLiteral("citybtn"));
@@ -542,4 +538,24 @@ void MModuleBrowser::stopSpinner(QLabel *spinner)
         own->timeLine->stop();
     else if (auto *kit = qobject_cast<TarvelTools::MLoadingLabel *>(spinner))
         kit->stopLoading();
+}
+
+// The city button's words: the city the service named, with the school stage of the root it
+// was named for, or else the request to choose a city.
+void MModuleBrowser::writeCityLabel()
+{
+    auto *label = findChild<QLabel *>(QStringLiteral("citylabel"));
+    if (!label)
+        return;
+    if (!cityNamed) {
+        cityText = tr("Please select your city");
+        label->setText(cityText);
+        return;
+    }
+    QString text = cityText;
+    if (cityStageTag == 1457)
+        text += QStringLiteral(" / ") + tr("Junior middle school");
+    else if (cityStageTag == 1458)
+        text += QStringLiteral(" / ") + tr("Senior middle school");
+    label->setText(text);
 }

@@ -138,7 +138,6 @@ void MModuleBrowser::initTopBar()
     if (profile.cityButton && moduleId == 738) {
         auto *sub = addButton(this, QStringLiteral("subscribed"), subscribedPicture, QRect(W - S(385), y, S(138), b), false);
         connect(sub, &MScrollAnimItem::clicked, this, &MModuleBrowser::onRankAndNewClicked);
-        cityText = tr("Please select your city");
         auto *city = new MScrollItem(topBar);
         city->setObjectName(QStringLiteral("citybtn"));
         city->setGeometry(S(70), 0, S(600), S(86));
@@ -153,7 +152,7 @@ void MModuleBrowser::initTopBar()
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(QStringLiteral("background-color:transparent; color:white;"));
-        label->setText(cityText);
+        writeCityLabel();
         label->show();
         city->show();
     } else {

@@ -2,6 +2,7 @@
 // back and close per module and view (with slow and hanging replies), the sign-in result.
 
 #include "browserenvironment.h"
+#include "languageswitch.h"
 #include "mcityclass.h"
 #include "mdialogwidget.h"
 #include "mscrollanimitem.h"
@@ -69,6 +70,7 @@ private slots:
     void hangingPictureDoesNotHoldTheClose();
     void signInResultActsOnlyForNavigation_data();
     void signInResultActsOnlyForNavigation();
+    void languageChangeWithNetworkNotice();
 
 private:
     BrowserEnvironment *m_env = nullptr;
@@ -330,6 +332,47 @@ void TestBrowserFrame::signInResultActsOnlyForNavigation()
     // Acting means rebuilding the grid, which first checks the network and shows its box.
     browser->onTarvelLoginResult(request, result, nullptr);
     QCOMPARE(browser->findChildren<MDialogWidget *>().size() > before, acts);
+}
+
+// The language changes while the browser shows its notice that the network is away (a search
+// found it so) and its city button asks for a city: both read in the new language and back, one notice shows at a
+// time, and closing it still works.
+void TestBrowserFrame::languageChangeWithNetworkNotice()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_platform->setNetworkConnected(false);
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(false, 738, m_home));
+    browser->show();
+    const auto notices = [&] {
+        QList<MDialogWidget *> shown;
+        for (MDialogWidget *dialog : browser->findChildren<MDialogWidget *>()) {
+            if (!dialog->isHidden())
+                shown << dialog;
+        }
+        return shown;
+    };
+    const auto noticeText = [&] {
+        const QList<MDialogWidget *> shown = notices();
+        return shown.size() == 1 ? shown.first()->findChild<QLabel *>(QStringLiteral("msgtext"))->text() : QString();
+    };
+    auto *city = browser->findChild<QLabel *>(QStringLiteral("citylabel"));
+    QVERIFY(city);
+    browser->gotoSearch();   // looks for the network first
+    QCOMPARE(noticeText(), QStringLiteral("Please check your network!"));
+    QCOMPARE(city->text(), QStringLiteral("Please select your city"));
+
+    language.chinese();
+    QCOMPARE(noticeText(), QStringLiteral("请检查您的网络！"));
+    QCOMPARE(city->text(), QStringLiteral("请选择您所在的城市"));
+    language.english();
+    QCOMPARE(noticeText(), QStringLiteral("Please check your network!"));
+    QCOMPARE(city->text(), QStringLiteral("Please select your city"));
+
+    notices().first()->btnClicked();
+    QVERIFY(notices().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(browser->findChildren<MDialogWidget *>().isEmpty());
 }
 
 QTEST_MAIN(TestBrowserFrame)

@@ -3,6 +3,7 @@
 // the page window that keeps a long list to five or six pages of tiles.
 
 #include "browserenvironment.h"
+#include "languageswitch.h"
 #include "mcityclass.h"
 #include "mglobal.h"
 #include "mscrollanimitem.h"
@@ -74,6 +75,8 @@ private slots:
     void pageWindow_data();
     void pageWindow();
     void stopEndsAPageBuild();
+    void languageChangeWhileAPageWaits();
+    void languageChangeRewritesFolderMarks();
 
 private:
     MModuleBrowser *openList(bool twin, int module, int pages)
@@ -371,6 +374,71 @@ void TestBrowserGrid::stopEndsAPageBuild()
     QCOMPARE(browser->keptPages(), QList<int>{1});
     QCOMPARE(browser->placedTiles(), browser->gridItems().size());
     QCOMPARE(browser->liveTiles(), 20);
+}
+
+// The language changes while the next page of the list is on its way: the loading bar reads in
+// the new language, the page still comes in, and nothing shown is asked for again.
+void TestBrowserGrid::languageChangeWhileAPageWaits()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 2));
+    QCOMPARE(browser->placedTiles(), 20);
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/.*"), [this](const LoopbackService::Request &req) {
+        Reply slow = m_env->itemPage(req, false);
+        slow.delayMs = 300;
+        return slow;
+    });
+    const int lists = m_env->listRequests().size();
+    QStringList seen;
+    QTimer::singleShot(50, browser.get(), [&] {
+        language.chinese();
+        for (QLabel *text : browser->findChildren<QLabel *>(QStringLiteral("loadingtext")))
+            seen << text->text();
+        language.english();
+        for (QLabel *text : browser->findChildren<QLabel *>(QStringLiteral("loadingtext")))
+            seen << text->text();
+    });
+    scrollToEnd(browser.get());
+    QTRY_VERIFY(browser->placedTiles() == 40 && !browser->loading());
+    QCOMPARE(seen, (QStringList{QStringLiteral("正在加载……"), QStringLiteral("Loading...")}));
+    QCOMPARE(m_env->listRequests().size(), lists + 1);
+    QCOMPARE(browser->gridItems().size(), 40);
+}
+
+// The language changes while the page window shows tiles of folders: their marks read in the
+// new language and back, and the window keeps its pages.
+void TestBrowserGrid::languageChangeRewritesFolderMarks()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112, 6));
+    for (int i = 1; i < 6; ++i) {
+        scrollToEnd(browser.get());
+        QTRY_VERIFY(!browser->loading());
+    }
+    // Down drops page 1, up builds it again as a page of the window, with its folder marks.
+    const int P = browser->screen().pageHeight;
+    const int D = browser->screen().pageHeightDelta;
+    browser->frontPage(qMax(1, 4 * (P + D) + P + 10 - (720 - 162)), 0);
+    QTRY_VERIFY(!browser->loading());
+    browser->frontPage(P + 10, 100000);
+    QTRY_VERIFY(!browser->loading());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<int> pages = browser->keptPages();
+    QCOMPARE(pages.first(), 1);
+    const QList<QLabel *> marks = browser->findChildren<QLabel *>(QStringLiteral("foldertext"));
+    QVERIFY(!marks.isEmpty());
+    const int requests = m_env->listRequests().size();
+
+    language.chinese();
+    for (QLabel *mark : marks)
+        QCOMPARE(mark->text(), QStringLiteral("文件夹"));
+    QCOMPARE(browser->keptPages(), pages);
+    QCOMPARE(m_env->listRequests().size(), requests);
+    language.english();
+    for (QLabel *mark : marks)
+        QCOMPARE(mark->text(), QStringLiteral("folder"));
 }
 
 QTEST_MAIN(TestBrowserGrid)

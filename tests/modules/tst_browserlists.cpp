@@ -3,6 +3,7 @@
 // switches during loads, the class tool bar of module 654 and the saved web sites.
 
 #include "browserenvironment.h"
+#include "languageswitch.h"
 #include "mcityclass.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -80,6 +81,8 @@ private slots:
     void classToolBar_data();
     void classToolBar();
     void subscribedCourses();
+    void languageChangeRewritesClassBar_data();
+    void languageChangeRewritesClassBar();
     void savedSites();
 
 private:
@@ -391,6 +394,61 @@ void TestBrowserLists::savedSites()
     QCOMPARE(places.at(9), QPoint(964, 350));
     QVERIFY(titles.contains(QStringLiteral("网站3")));
     QVERIFY(browser->findChild<QWidget *>(QStringLiteral("webscroll"))->isHidden());
+}
+
+void TestBrowserLists::languageChangeRewritesClassBar_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::addColumn<int>("courses");
+    QTest::addColumn<bool>("subscribed");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("MCityClass without a class") << false << 0 << false << QStringLiteral("请选择您所在的城市");
+    QTest::newRow("twin without a class") << true << 0 << false << QStringLiteral("请选择你的学校和班级");
+    QTest::newRow("a class named by the service stays") << true << 6 << false << QStringLiteral("阳光小学/二年级一班");
+    QTest::newRow("subscribed courses") << true << 6 << true << QStringLiteral("订阅课程");
+}
+
+// The language changes while the class module shows its bar: our label reads in the new
+// language and back and its tile stays as wide as the text; a class the service named stays,
+// and nothing is asked again.
+void TestBrowserLists::languageChangeRewritesClassBar()
+{
+    QFETCH(bool, twin);
+    QFETCH(int, courses);
+    QFETCH(bool, subscribed);
+    QFETCH(QString, chinese);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->classCourses = courses;
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, 654, m_home));
+    QTRY_VERIFY(!barText(browser.get()).isEmpty() && !browser->loading());
+    if (subscribed) {
+        press(browser.get(), QStringLiteral("subscribecourses"));
+        press(browser.get(), QStringLiteral("subscribecourses"));   // a second press changes nothing
+        QTRY_VERIFY(browser->subscribedView() && !browser->loading());
+    }
+    const QString english = barText(browser.get());
+    const int requests = m_env->service.requests().size();
+    const int tiles = browser->placedTiles();
+    const auto fits = [&] {
+        for (QLabel *label : browser->findChild<QWidget *>(QStringLiteral("webToolBar"))->findChildren<QLabel *>()) {
+            if (label->objectName().startsWith(QLatin1String("text")))
+                return label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text())
+                       && label->parentWidget()->width() > label->width();
+        }
+        return false;
+    };
+
+    language.chinese();
+    QCOMPARE(barText(browser.get()), chinese);
+    QVERIFY(fits());
+    QCOMPARE(browser->placedTiles(), tiles);
+    QCOMPARE(m_env->service.requests().size(), requests);
+    QCOMPARE(browser->subscribedView(), subscribed);
+
+    language.english();
+    QCOMPARE(barText(browser.get()), english);
+    QVERIFY(fits());
 }
 
 QTEST_MAIN(TestBrowserLists)

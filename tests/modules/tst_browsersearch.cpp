@@ -4,6 +4,7 @@
 // the marks of the results and the history row of an opened result.
 
 #include "browserenvironment.h"
+#include "languageswitch.h"
 #include "mcityclass.h"
 #include "mdatabasemanager.h"
 #include "mglobal.h"
@@ -63,6 +64,7 @@ private slots:
     void emptyResult();
     void marksOfTheResults();
     void openedResultWritesHistory();
+    void languageChangeOnEmptySearch();
 
 private:
     // A browser with its first view loaded, the search bar open and the keyword typed.
@@ -309,6 +311,32 @@ void TestBrowserSearch::openedResultWritesHistory()
     QVERIFY(browser->picturePath(item->picture).contains(QLatin1String("/112/picture/")));
     QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT labtext FROM history WHERE mid = ?"), {item->id}),
              QString::fromLatin1(item->title.toUtf8()));
+}
+
+// The language changes on an empty search: the hint in the search field and the empty notice
+// read in the new language and back; the keyword stays and nothing is searched again.
+void TestBrowserSearch::languageChangeOnEmptySearch()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tagapp/.*/key:.*"),
+                         Reply::json("{\"status\":200,\"data\":[],\"paging\":{\"pageCount\":0}}"));
+    std::unique_ptr<MModuleBrowser> browser(openSearch(true, 112, QStringLiteral("没有")));
+    QCOMPARE(browser->searchLine()->placeholderText(), QStringLiteral("Type a word to search"));
+    browser->gotoSearch();
+    auto *empty = browser->searchContent()->findChild<QLabel *>(QStringLiteral("searchempty"));
+    QVERIFY(empty);
+
+    language.chinese();
+    QCOMPARE(browser->searchLine()->placeholderText(), QStringLiteral("输入要找的词"));
+    QCOMPARE(empty->text(), QStringLiteral("这里空空的，什么也没有"));
+    QCOMPARE(browser->searchLine()->text(), QStringLiteral("没有"));
+    QVERIFY(empty->isVisible());
+    QCOMPARE(searches().size(), 1);
+
+    language.english();
+    QCOMPARE(browser->searchLine()->placeholderText(), QStringLiteral("Type a word to search"));
+    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
 }
 
 QTEST_MAIN(TestBrowserSearch)

@@ -2,6 +2,7 @@
 // the second-level choices, reply ids that are not numbers, and the city and school choosers.
 
 #include "browserenvironment.h"
+#include "languageswitch.h"
 #include "mcityclass.h"
 #include "mchooseschoolwidget.h"
 #include "mdistrictselecter.h"
@@ -27,6 +28,7 @@ private slots:
     void tagPathFromChoices();
     void idsThatAreNotNumbersStayOutOfPaths();
     void cityChooserOpensItselfWithoutCity();
+    void languageChangeRewritesTheCityButton();
     void twinChooserDecidesItsOwnClose();
 
 private:
@@ -180,6 +182,38 @@ void TestBrowserTags::twinChooserDecidesItsOwnClose()
     QVERIFY(!school || school->isHidden());
     QCOMPARE(closed.count(), 0);
     QVERIFY(browser);
+    delete browser;
+}
+
+// The language changes while the city button asks for a city with the chooser open over the
+// browser, and again once the service named the city: the request reads in the new language and
+// back, the chooser stays open, and a named city stays as it came.
+void TestBrowserTags::languageChangeRewritesTheCityButton()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->service.route("GET", QStringLiteral("/account/users/userscity/[^/]+\\.json"), Reply::text("", 404));
+    QPointer<MModuleBrowser> browser = new MCityClass(738, QStringLiteral("onlinecourse"), m_home);
+    QTRY_VERIFY(browser->findChild<MDistrictSelecter *>(QStringLiteral("shoolwidget")));
+    auto *city = browser->findChild<QLabel *>(QStringLiteral("citylabel"));
+    QCOMPARE(city->text(), QStringLiteral("Please select your city"));
+    language.chinese();
+    QCOMPARE(city->text(), QStringLiteral("请选择您所在的城市"));
+    QVERIFY(browser->findChild<MDistrictSelecter *>(QStringLiteral("shoolwidget")));
+    language.english();
+    QCOMPARE(city->text(), QStringLiteral("Please select your city"));
+    delete browser;
+
+    m_env->service.route("GET", QStringLiteral("/account/users/userscity/[^/]+\\.json"),
+                         BrowserEnvironment::json(QJsonObject{{"county", "0"}, {"city", "4401"}, {"region", QStringLiteral("广州市")}}));
+    browser = new MCityClass(738, QStringLiteral("onlinecourse"), m_home);
+    QTRY_COMPARE(browser->cityIdValue(), QStringLiteral("4401"));
+    city = browser->findChild<QLabel *>(QStringLiteral("citylabel"));
+    QCOMPARE(city->text(), QStringLiteral("广州市"));
+    language.chinese();
+    QCOMPARE(city->text(), QStringLiteral("广州市"));
+    language.english();
+    QCOMPARE(city->text(), QStringLiteral("广州市"));
     delete browser;
 }
 
