@@ -13,6 +13,22 @@
 
 #include <cstdlib>
 
+namespace {
+
+// The buttons of the action bar, right to left: name, tip and picture.
+const struct {
+    const char *name;
+    const char *tip;
+    const char *picture;
+} kBarButtons[] = {
+    {"DoneButton", QT_TRANSLATE_NOOP("QObject", "Screenshot completed"), ":/image/flat/ss_done.png"},
+    {"RemoveButton", QT_TRANSLATE_NOOP("QObject", "Exit Screenshot"), ":/image/flat/ss_remove.png"},
+    {"SaveButton", QT_TRANSLATE_NOOP("QObject", "Save Screenshot"), ":/image/flat/ss_save.png"},
+    {"ShareButton", QT_TRANSLATE_NOOP("QObject", "Share Screenshot"), ":/image/flat/ss_share.png"},
+};
+
+} // namespace
+
 ScreenshotWid::ScreenshotWid(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -252,21 +268,13 @@ void ScreenshotWid::showFunBar(bool build)
             "border-color:rgba(78,153,210,255);border:1px;}"));
         funBar->resize(136, 30);
         funBar->setAttribute(Qt::WA_StyledBackground);
-        struct Spec { const char *name; const char *tip; const char *picture; };
-        const Spec specs[] = {
-            {"DoneButton", QT_TRANSLATE_NOOP("QObject", "Screenshot completed"), ":/image/flat/ss_done.png"},
-            {"RemoveButton", QT_TRANSLATE_NOOP("QObject", "Exit Screenshot"), ":/image/flat/ss_remove.png"},
-            {"SaveButton", QT_TRANSLATE_NOOP("QObject", "Save Screenshot"), ":/image/flat/ss_save.png"},
-            {"ShareButton", QT_TRANSLATE_NOOP("QObject", "Share Screenshot"), ":/image/flat/ss_share.png"},
-        };
         MCButton *buttons[4];
         for (int i = 0; i < 4; ++i) {
             auto *b = new MCButton(funBar);
-            b->setObjectName(QLatin1String(specs[i].name));
-            b->setToolTip(QObject::tr(specs[i].tip));
+            b->setObjectName(QLatin1String(kBarButtons[i].name));
             b->setFixedSize(28, 28);
             b->setHoverColor(QColor(42, 135, 228, 255));
-            b->setImage(QLatin1String(specs[i].picture));
+            b->setImage(QLatin1String(kBarButtons[i].picture));
             connect(b, &QPushButton::clicked, this, &ScreenshotWid::funBarClicked_slots);
             buttons[i] = b;
         }
@@ -274,6 +282,7 @@ void ScreenshotWid::showFunBar(bool build)
         layout->addWidget(buttons[2]);
         layout->addWidget(buttons[1]);
         layout->addWidget(buttons[0]);
+        writeTips();
         funBar->show();
     }
     if (!funBar)
@@ -290,6 +299,24 @@ void ScreenshotWid::showFunBar(bool build)
     if (y <= 0)
         y = 0;
     funBar->move(x, y);
+}
+
+// The action bar's tips, in the pupil's language.
+void ScreenshotWid::writeTips()
+{
+    if (!funBar)
+        return;
+    for (const auto &button : kBarButtons) {
+        if (auto *b = funBar->findChild<MCButton *>(QLatin1String(button.name)))
+            b->setToolTip(QObject::tr(button.tip));
+    }
+}
+
+void ScreenshotWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTips();
 }
 
 void ScreenshotWid::funBarClicked_slots()

@@ -55,6 +55,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void updateLoupe();
@@ -62,6 +63,7 @@ private:
     void showFunBar(bool build);
     void updateRgb(const QPoint &pos);
     void handBack(const QPixmap &pixmap);
+    void writeTips();
 
     SelectionHandle handle = HandleNone;
     QPixmap grab;

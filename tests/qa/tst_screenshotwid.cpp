@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "mfilepicker.h"
 #include "mscreengrabber.h"
 #include "screenshotwid.h"
@@ -74,6 +75,7 @@ private slots:
     void buttons_data();
     void buttons();
     void painting();
+    void languageChangeRewritesTips();
 
 private:
     // A tool with a finished selection from (x, y) to (x + w, y + h).
@@ -403,6 +405,34 @@ void TestScreenshotWid::painting()
     QCOMPARE(after.pixelColor(270, 170), QColor(75, 198, 254));
     // The square handle at the top-left corner.
     QCOMPARE(after.pixelColor(218, 168), QColor(75, 198, 254));
+}
+
+// The language changes while a part of the screen is chosen and the action bar shows: the
+// buttons' tips read in the new language and back, and the choice stays.
+void TestScreenshotWid::languageChangeRewritesTips()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QPointer<ScreenshotWid> tool(toolWithSelection(QRect(10, 10, 30, 20)));
+    QWidget *bar = tool->actionBar();
+    QVERIFY(bar);
+    const QStringList names = {"DoneButton", "RemoveButton", "SaveButton", "ShareButton"};
+    const QStringList chinese = {"完成截图", "退出截图", "保存截图", "分享截图"};
+    const QStringList english = {"Screenshot completed", "Exit Screenshot", "Save Screenshot", "Share Screenshot"};
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(bar->findChild<QPushButton *>(names.at(i))->toolTip(), english.at(i));
+
+    language.chinese();
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(bar->findChild<QPushButton *>(names.at(i))->toolTip(), chinese.at(i));
+    QCOMPARE(tool->selectionRect(), QRect(10, 10, 30, 20));
+    QVERIFY(tool->isSelectionDone());
+    QCOMPARE(tool->actionBar(), bar);
+
+    language.english();
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(bar->findChild<QPushButton *>(names.at(i))->toolTip(), english.at(i));
+    delete tool.data();
 }
 
 QTEST_MAIN(TestScreenshotWid)
