@@ -383,6 +383,7 @@ protected:
     bool cityNamed = false;     // the city label shows the city the service named
     int cityStageTag = 0;       // the root whose school stage follows that city's name
     const char *classBarSource = nullptr;   // the class bar's label when it is ours, untranslated
+    QPointer<QLabel> classBarText;          // and the label showing it
     QPointer<QLineEdit> searchEdit;
     QPointer<MScrollAnimItem> searchButton;
     QList<ItemDataObj *> searchRecords;

@@ -548,6 +548,7 @@ void MModuleBrowser::buildClassToolBar()
     text->setAlignment(Qt::AlignCenter);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     text->setText(label->title);
+    classBarText = classBarSource ? text : nullptr;
     connect(tile, &MScrollItem::clicked, this, &MModuleBrowser::onMySchoolTagClicked);
     tile->show();
 
@@ -711,16 +712,15 @@ void MModuleBrowser::loadNavigate()
 // as its text; a class named by the service stays as it came.
 void MModuleBrowser::writeClassBarLabel()
 {
-    if (!tagToolBar || !classBarSource || tagList.size() != 1)
+    QLabel *text = classBarText;
+    QWidget *tile = text ? text->parentWidget() : nullptr;
+    if (!tile || !classBarSource)
         return;
-    ItemDataObj *label = tagList.first();
-    auto *text = tagToolBar->findChild<QLabel *>(QStringLiteral("text") + label->id);
-    auto *tile = text ? qobject_cast<MScrollItem *>(text->parentWidget()) : nullptr;
-    if (!tile)
-        return;
-    label->title = tr(classBarSource);
-    text->setText(label->title);
-    const int w = qMax(QFontMetrics(text->font()).horizontalAdvance(label->title), S(114));
+    const QString title = tr(classBarSource);
+    if (tagList.size() == 1 && text->objectName() == QStringLiteral("text") + tagList.first()->id)
+        tagList.first()->title = title;
+    text->setText(title);
+    const int w = qMax(QFontMetrics(text->font()).horizontalAdvance(title), S(114));
     tile->resize(w + 6, tile->height());
     text->resize(w, text->height());
 }
