@@ -221,6 +221,13 @@ void MyNotesWidget::loadData(int page, int)
 
 void MyNotesWidget::syncFinish_slots(bool ischeck, bool isChanged)
 {
+    // A sync asked for before the search ends while its results show: they stay; the listing
+    // is read again from the notes kept here when the pupil leaves the search.
+    if (m_searchMode) {
+        if (m_manager)
+            QTimer::singleShot(200, m_manager.data(), &MNotesFatory::checkRunTask_slots);
+        return;
+    }
     if (isChanged || m_apps.isEmpty()) {
         if (ischeck)
             clearApps(true);

@@ -38,6 +38,7 @@ private slots:
     void secondLessonDuringSlide();
     void marketItemOpensNotes();
     void searchAndKeys();
+    void syncEndingDuringSearchKeepsTheResults();
     void escapeCloses();
     void languageChangeRewritesTitleAndTips();
     void languageChangeWithSearchOpen();
@@ -254,6 +255,31 @@ void TestMyNotesWidget::searchAndKeys()
     QVERIFY(!m_screen->isSearchMode());
     QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
     QCOMPARE(closed.size(), 0);
+}
+
+// A pull to refresh still on its way when the pupil searches ends while the results show: the
+// results, their title and the search's list state stay; leaving the search lists the notes.
+void TestMyNotesWidget::syncEndingDuringSearchKeepsTheResults()
+{
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();
+    m_screen->findChild<QLineEdit *>("MSearchEdit")->setText("古诗");
+    key(Qt::Key_Enter);
+    QTRY_VERIFY(m_screen->isSearchMode());
+    QVERIFY(m_screen->apps().isEmpty());
+
+    emit m_manager->syncAppsFinish_signals(true, true);
+    emit m_manager->syncAppsFinish_signals(false, true);
+    QCoreApplication::processEvents();
+    QVERIFY(m_screen->isSearchMode());
+    QCOMPARE(m_screen->titleText(), QStringLiteral("Search Results"));
+    QCOMPARE(m_screen->tipText(), QStringLiteral("No search results"));
+    QVERIFY(m_screen->apps().isEmpty());
+
+    key(Qt::Key_Escape);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
 }
 
 void TestMyNotesWidget::escapeCloses()
