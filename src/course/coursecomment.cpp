@@ -5,6 +5,7 @@
 #include "mcbutton.h"
 #include "mylistview_ver.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
 
@@ -17,10 +18,9 @@ CourseComment::CourseComment(int kind, QWidget *parent)
     , m_listView(new MyListView_ver(this))
     , m_colours(CourseRowStyle::tableColours(this))
     , m_kind(kind)
-    , m_noDataText(tr("No comments yet") + QLatin1Char('.'))
-    , m_noDataButtonText(tr("Add comment"))
     , m_folder(CourseRowStyle::pictureFolder(this))
 {
+    readOwnNoDataTexts();
     m_listView->setLoadMoreEnabled(true);
     m_listView->setRefreshEnabled(true);
     m_listView->setLoadingTextStyle(fontPixelSize() + 2, QColor());
@@ -41,6 +41,43 @@ void CourseComment::setNoDataText(const QString &text, const QString &buttonText
 {
     m_noDataText = text;
     m_noDataButtonText = buttonText;
+    m_ownNoDataText = false;
+    writeNoDataTexts();
+}
+
+// The language changed: the empty-list tip reads in the new language; the comments stay as
+// they came.
+void CourseComment::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    if (m_ownNoDataText)
+        readOwnNoDataTexts();
+    writeNoDataTexts();
+}
+
+void CourseComment::readOwnNoDataTexts()
+{
+    m_noDataText = tr("No comments yet") + QLatin1Char('.');
+    m_noDataButtonText = tr("Add comment");
+}
+
+// The tip's text, and its button fitted to its text and centred below it.
+void CourseComment::writeNoDataTexts()
+{
+    QWidget *placeholder = noDataWidget();
+    if (!placeholder)
+        return;
+    auto *label = placeholder->findChild<QLabel *>(QStringLiteral("noDataText"));
+    auto *button = placeholder->findChild<MCButton *>(QStringLiteral("noDataButton"));
+    if (!label || !button)
+        return;
+    label->setText(m_noDataText);
+    button->setText(m_noDataButtonText);
+    const QFontMetrics fm(button->font());
+    button->resize(fm.horizontalAdvance(button->text()) + 2 * fm.height(), 2 * fm.height());
+    button->move((placeholder->width() - button->width()) / 2, label->y() + label->height() + button->height() / 2);
 }
 
 void CourseComment::loadData_slots(int kind)
@@ -151,7 +188,6 @@ void CourseComment::showNoDataWidget()
     auto *label = new QLabel(placeholder);
     label->setObjectName(QStringLiteral("noDataText"));
     label->setTextFormat(Qt::PlainText);
-    label->setText(m_noDataText);
     label->setStyleSheet(QStringLiteral("QLabel{color:%1;}").arg(CourseRowStyle::tableColour(this, QStringLiteral("TipsInfo")).name()));
     label->setAlignment(Qt::AlignCenter);
     label->setFont(f);
@@ -161,11 +197,9 @@ void CourseComment::showNoDataWidget()
     auto *button = new MCButton(placeholder);
     button->setObjectName(QStringLiteral("noDataButton"));
     button->setFont(f);
-    button->setText(m_noDataButtonText);
     button->setColors(CourseRowStyle::tableColour(this, QStringLiteral("Button")),
                       CourseRowStyle::tableColour(this, QStringLiteral("ButtonActive")));
-    button->resize(fm.horizontalAdvance(button->text()) + 2 * fm.height(), 2 * fm.height());
-    button->move((placeholder->width() - button->width()) / 2, label->y() + label->height() + button->height() / 2);
+    writeNoDataTexts();
     button->setBackgroundImage(m_folder + QStringLiteral("pagebutton_bg.png"));
     connect(button, &MCButton::clicked, this, &CourseComment::newComment_signals);
     placeholder->show();

@@ -34,6 +34,8 @@ public:
     int getCommentId(bool lowest) const { return lowest ? m_lowestId : m_highestId; }
     int getCommentCount() const { return m_comments.size(); }
     void setUserIcon(const QString &url, const QString &path);
+    // The empty-list tip's text and button in place of the list's own; a tip that shows takes
+    // them at once. The owner gives them again when the language changes.
     void setNoDataText(const QString &text, const QString &buttonText);
     void setCourseId(const QString &id) { m_courseId = id; }
     QString getCourseId() const { return m_courseId; }
@@ -57,11 +59,14 @@ signals:
     void newComment_signals();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     MAppCommentItem *addItem(bool append);
     void showNoDataWidget();
+    void readOwnNoDataTexts();
+    void writeNoDataTexts();
     int fontPixelSize() const;
 
     MyListView_ver *m_listView;
@@ -78,5 +83,6 @@ private:
     QString m_courseId;
     QString m_noDataText;
     QString m_noDataButtonText;
+    bool m_ownNoDataText = true;   // the tip reads the list's own texts
     QString m_folder;
 };

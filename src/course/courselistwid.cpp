@@ -5,6 +5,7 @@
 #include "mcourselinkitem.h"
 #include "mylistview_ver.h"
 
+#include <QEvent>
 #include <QFontInfo>
 
 CourseListWid::CourseListWid(int mode, QWidget *parent)
@@ -78,8 +79,24 @@ void CourseListWid::buildRows()
         row->setData(m_items.at(i));
         CourseRowStyle::apply(row, i, m_folder, m_colours);
         row->setSelected(false);   // the play button takes the row's colours
-        row->setMarkText(m_items.at(i).state == 3 ? tr("Try") : QString());
+        row->setMarkText(markText(i));
     }
+}
+
+// The mark of the lesson a pupil may try before subscribing.
+QString CourseListWid::markText(int index) const
+{
+    return m_items.at(index).state == 3 ? tr("Try") : QString();
+}
+
+// The language changed: the marks read in the new language; the lessons stay as they came.
+void CourseListWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (int i = 0; i < m_rows.size() && i < m_items.size(); ++i)
+        m_rows.at(i)->setMarkText(markText(i));
 }
 
 void CourseListWid::stackRows()

@@ -48,10 +48,12 @@ signals:
     void clicked_signals();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildRows();
+    QString markText(int index) const;
     void stackRows();
     MCourseLinkItem *getFreeRow();
 

@@ -54,7 +54,6 @@ QLabel *updateClewLabel(MyListView_ver *view, bool empty, const QString &text, c
         label = new QLabel(view);
         label->setObjectName(QStringLiteral("MClewLabel"));
         label->setTextFormat(Qt::PlainText);
-        label->setText(text);
         label->setStyleSheet(QStringLiteral("color:%1;").arg(colour.name()));
         label->setFont(f);
         label->setAlignment(Qt::AlignCenter);
@@ -62,6 +61,8 @@ QLabel *updateClewLabel(MyListView_ver *view, bool empty, const QString &text, c
         view->addItem(label);
         label->move((view->width() - label->width()) / 2, (view->height() - label->height()) / 2 - 20);
     }
+    // A tip already shown takes the text given now (the language may have changed).
+    label->setText(text);
     label->show();
     return label;
 }

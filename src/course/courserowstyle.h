@@ -26,7 +26,8 @@ QString pictureFolder(QObject *holder);
 // "longItembg_pre.png" pressed; text colours 0/1 for even and 2/3 for odd positions.
 void apply(MListItem *row, int position, const QString &folder, const QList<QColor> &colours);
 // The tip label "MClewLabel" of an empty list: created in the list's content when empty
-// and missing, removed when the list holds something. font is the list owner's font.
+// and missing, given the text again when it stands, removed when the list holds something.
+// font is the list owner's font.
 QLabel *updateClewLabel(MyListView_ver *view, bool empty, const QString &text, const QFont &font,
                         const QColor &colour);
 } // namespace CourseRowStyle

@@ -4,6 +4,9 @@
 #include "courserowstyle.h"
 #include "mylistview_ver.h"
 
+#include <QEvent>
+#include <QLabel>
+
 MRelatedCourseWid::MRelatedCourseWid(QWidget *parent)
     : QWidget(parent)
     , m_listView(new MyListView_ver(this))
@@ -51,6 +54,14 @@ void MRelatedCourseWid::clear()
     m_courses = QList<CourseItemObj>();
     for (QWidget *row : qAsConst(m_rows))
         row->hide();
+}
+
+// The language changed: a tip that stands reads in the new language.
+void MRelatedCourseWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_listView->findChild<QLabel *>(QStringLiteral("MClewLabel")))
+        updatePlaceholder();
 }
 
 void MRelatedCourseWid::resizeEvent(QResizeEvent *event)

@@ -6,6 +6,8 @@
 #include "mlog.h"
 #include "mylistview_ver.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QTimer>
 
 MWorkListWid::MWorkListWid(QWidget *parent)
@@ -141,6 +143,14 @@ void MWorkListWid::updatePlaceholder()
 {
     CourseRowStyle::updateClewLabel(m_listView, m_plans.isEmpty(), tr("No homework at this time"), font(),
                                     CourseRowStyle::tableColour(this, QStringLiteral("TipsInfo")));
+}
+
+// The language changed: a tip that stands reads in the new language.
+void MWorkListWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_listView->findChild<QLabel *>(QStringLiteral("MClewLabel")))
+        updatePlaceholder();
 }
 
 void MWorkListWid::resizeEvent(QResizeEvent *event)

@@ -51,6 +51,7 @@ signals:
     void loadDone_signals();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
