@@ -206,13 +206,29 @@ void CourseDesWid::downDataFail_slots()
     failDialog = new MMessageDialog(2, this);
     failDialog->setObjectName(QStringLiteral("loginsuccess"));
     failDialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
+    writeFailureTexts();
+    failDialog->show();
+    failDialog->raise();
+    connect(failDialog, &MMessageDialog::closeSignal, this, &CourseDesWid::messageDalog_slots, Qt::UniqueConnection);
+}
+
+void CourseDesWid::writeFailureTexts()
+{
+    if (!failDialog)
+        return;
     failDialog->setTitle(tr("Information"));
     failDialog->setText(tr("Download failed,please try again later"));
     failDialog->setButtonText(1, tr("Try again"));
     failDialog->setButtonText(2, tr("Exit"));
-    failDialog->show();
-    failDialog->raise();
-    connect(failDialog, &MMessageDialog::closeSignal, this, &CourseDesWid::messageDalog_slots, Qt::UniqueConnection);
+}
+
+// The language changed: the failure dialog still open reads in the new language (the page
+// and its own dialogs follow by themselves).
+void CourseDesWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeFailureTexts();
 }
 
 void CourseDesWid::messageDalog_slots(int result)

@@ -11,6 +11,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -121,19 +122,15 @@ void CourseDetailAbs::showTips(const QString &text, const QString &type)
     if (type == QLatin1String("subscribeOK") || type == QLatin1String("subscribeError")) {
         dialog = new MMessageDialog(1, this);
         dialog->setStyleSheet(kDialogStyle);
-        dialog->setTitle(tr("Warm tips"));
-        dialog->setButtonText(1, tr("OK"));
         dialog->setText(text);
         dialog->setObjectName(type == QLatin1String("subscribeOK") ? QStringLiteral("subscribeOk")
                                                                    : QStringLiteral("subscribeError"));
+        writeDialogTexts(dialog);
     } else if (type == QLatin1String("clewSubscribe")) {
         dialog = new MMessageDialog(2, this);
         dialog->setStyleSheet(kDialogStyle);
-        dialog->setTitle(tr("Warm tips"));
         dialog->setObjectName(QStringLiteral("gotoSubscribe"));
-        dialog->setText(tr("would you like to subscribe?"));
-        dialog->setButtonText(1, tr("Yes"));
-        dialog->setButtonText(2, tr("No"));
+        writeDialogTexts(dialog);
     } else if (type == QLatin1String("clewTvdou")) {
         if (!dataManager)
             return;
@@ -154,6 +151,31 @@ void CourseDetailAbs::showTips(const QString &text, const QString &type)
         return;
     connect(dialog, &MMessageDialog::closeSignal, this, &CourseDetailAbs::messageReturn_slots);
     dialog->show();
+}
+
+// Our own texts of a subscription dialog; the service's message of an outcome stays as it came.
+void CourseDetailAbs::writeDialogTexts(MMessageDialog *dialog)
+{
+    const QString name = dialog->objectName();
+    if (name == QLatin1String("gotoSubscribe")) {
+        dialog->setTitle(tr("Warm tips"));
+        dialog->setText(tr("would you like to subscribe?"));
+        dialog->setButtonText(1, tr("Yes"));
+        dialog->setButtonText(2, tr("No"));
+    } else if (name == QLatin1String("subscribeOk") || name == QLatin1String("subscribeError")) {
+        dialog->setTitle(tr("Warm tips"));
+        dialog->setButtonText(1, tr("OK"));
+    }
+}
+
+// The language changed: a subscription dialog still open reads in the new language.
+void CourseDetailAbs::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    for (MMessageDialog *dialog : findChildren<MMessageDialog *>(QString(), Qt::FindDirectChildrenOnly))
+        writeDialogTexts(dialog);
 }
 
 void CourseDetailAbs::messageReturn_slots(int result)

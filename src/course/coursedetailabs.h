@@ -15,6 +15,7 @@ class CourseColorTable;
 class CourseDataMagager;
 class LoadingWid;
 class MContentActions;
+class MMessageDialog;
 class QTextEdit;
 
 class CourseDetailAbs : public QWidget
@@ -64,6 +65,8 @@ signals:
     void reUpdate_signals();
 
 protected:
+    void changeEvent(QEvent *event) override;
+
     float scaleX;
     float scaleY;
     QPointer<CourseDataMagager> dataManager;
@@ -78,4 +81,5 @@ protected:
 
 private:
     QPixmap blankBanner() const;
+    void writeDialogTexts(MMessageDialog *dialog);
 };

@@ -3,6 +3,7 @@
 #include "mhomeregistry.h"
 #include "mlog.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,7 +50,9 @@ MReportPopBox::MReportPopBox(const QStringList &conditions, QWidget *parent)
             connect(m_report, SIGNAL(quit_signals()), this, SLOT(quit_slots()));
     } else {
         MLOG_WARN() << "course report" << conditions << "asked for; the report is not part of this build";
-        auto *note = new QLabel(tr("The learning report will be here soon."), this);
+        auto *note = new QLabel(this);
+        m_note = note;
+        writeNote();
         note->setTextFormat(Qt::PlainText);
         note->setAlignment(Qt::AlignCenter);
         note->setWordWrap(true);
@@ -72,6 +75,21 @@ MReportPopBox::MReportPopBox(const QStringList &conditions, QWidget *parent)
     setPalette(p);
     setFocusPolicy(Qt::StrongFocus);
     setFocus(Qt::OtherFocusReason);
+}
+
+void MReportPopBox::writeNote()
+{
+    if (m_note)
+        m_note->setText(tr("The learning report will be here soon."));
+}
+
+// The language changed while the box shows: the note in place of the report follows (the
+// report page takes care of its own texts).
+void MReportPopBox::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeNote();
 }
 
 void MReportPopBox::quit_slots()

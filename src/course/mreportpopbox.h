@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class QLabel;
+
 class MReportPopBox : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,7 @@ public slots:
     void quit_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -38,7 +41,10 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    void writeNote();
+
     QWidget *m_report = nullptr;
+    QLabel *m_note = nullptr;   // stands in for a report page that is not built in
     int m_pressX = 0;
     int m_pressY = 0;
     bool m_moved = false;

@@ -4,6 +4,7 @@
 #include "mcbutton.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QTextEdit>
@@ -20,8 +21,6 @@ NewNoteEdit::NewNoteEdit(QWidget *parent)
     const QString folder = CourseRowStyle::pictureFolder(this);
     const QColor normal = CourseRowStyle::tableColour(this, QStringLiteral("Button"));
     const QColor pressed = CourseRowStyle::tableColour(this, QStringLiteral("ButtonActive"));
-    m_save->setText(tr("Save"));
-    m_cancel->setText(tr("Cancel"));
     for (MCButton *button : {m_save, m_cancel}) {
         button->setBackgroundImage(folder + QStringLiteral("pagebutton_bg.png"));
         button->setColors(normal, pressed);
@@ -30,10 +29,9 @@ NewNoteEdit::NewNoteEdit(QWidget *parent)
     for (QLabel *label : {m_date, m_placeholder, m_title})
         label->setTextFormat(Qt::PlainText);
     m_date->setText(now());
-    m_placeholder->setText(tr("Please enter your notes"));
     m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_title->setText(tr("New Text Notes"));
     m_title->setAlignment(Qt::AlignCenter);
+    writeTexts();
     m_edit->setAcceptRichText(false);
     connect(m_edit, &QTextEdit::textChanged, this, &NewNoteEdit::editTextChanged_slots);
     setAutoFillBackground(true);
@@ -65,17 +63,37 @@ void NewNoteEdit::setData(const CourseNoteObj &note, bool isNew)
 {
     m_note = note;
     m_isNew = isNew;
+    m_modifying = !isNew;
+    writeTexts();
     if (isNew) {
-        m_title->setText(tr("New Text Notes"));
         m_edit->clear();
         m_date->setText(now());
     } else {
-        m_title->setText(tr("Modify Text Notes"));
         // Plain text: a note that holds markup is shown and compared as it was written.
         m_edit->setPlainText(note.text);
         m_date->setText(note.created);
     }
     editTextChanged_slots();
+    resizeEvent(nullptr);
+}
+
+// The editor's own texts; the note's text and date are the pupil's and stay.
+void NewNoteEdit::writeTexts()
+{
+    m_save->setText(tr("Save"));
+    m_cancel->setText(tr("Cancel"));
+    m_title->setText(m_modifying ? tr("Modify Text Notes") : tr("New Text Notes"));
+    editTextChanged_slots();
+}
+
+// The language changed while the editor shows: its texts follow and the buttons fit them;
+// what the pupil has typed stays.
+void NewNoteEdit::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    writeTexts();
     resizeEvent(nullptr);
 }
 

@@ -41,10 +41,12 @@ signals:
     void quit_signals(bool isUpdate, bool isNew);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     int pixelSize() const;
+    void writeTexts();
 
     QTextEdit *m_edit;
     MCButton *m_cancel;
@@ -54,4 +56,5 @@ private:
     QLabel *m_title;
     CourseNoteObj m_note;
     bool m_isNew = false;
+    bool m_modifying = false;   // a note that exists is being changed
 };
