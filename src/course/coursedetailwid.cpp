@@ -15,6 +15,7 @@
 #include "mworklistwid.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,12 +83,65 @@ QWidget *CourseDetailWid::header(const QString &name) const
 
 void CourseDetailWid::setCaptions()
 {
-    teacherLabel->setText(tr("Teacher") + QLatin1Char(':'));
-    beginLabel->setText(tr("Begin") + QLatin1Char(':'));
-    endLabel->setText(tr("End") + QLatin1Char(':'));
-    subscribedLabel->setText(tr("Subscribed") + QLatin1Char(':'));
+    // A loaded course's facts follow their captions as the service gave them.
+    auto fact = [this](const QString &caption, const QString &value) {
+        return caption + QLatin1Char(':') + (factsShown ? QStringLiteral(" ") + value : QString());
+    };
+    teacherLabel->setText(fact(tr("Teacher"), courseDes.developerName));
+    beginLabel->setText(fact(tr("Begin"), courseDes.beginTime));
+    endLabel->setText(fact(tr("End"), courseDes.endTime));
+    subscribedLabel->setText(fact(tr("Subscribed"), courseDes.subscribeCount));
     starLabel->setText(tr("Star") + QLatin1Char(':'));
-    priceLabel->setText(tr("Price") + QLatin1Char(':'));
+    priceLabel->setText(fact(tr("Price"), courseDes.price));
+    monthLabel->setText(QStringLiteral("/") + tr("month"));
+}
+
+// The texts of the header's buttons and of the bar's buttons built so far, which fit them.
+void CourseDetailWid::writeButtonTexts()
+{
+    subscribeBtn->setText(tr("Subscribe"));
+    downloadAllBtn->setText(tr("Download all"));
+    coursePageBtn->setText(tr("Course"));
+    commentPageBtn->setText(tr("Comment"));
+    relatedPageBtn->setText(tr("Related course"));
+    if (optionsBtn)
+        optionsBtn->setText(tr("Type"));
+    if (reportBtn)
+        reportBtn->setText(tr("Report"));
+    if (wrongBtn)
+        wrongBtn->setText(tr("Mis Errores"));
+    fitBarButtons();
+}
+
+void CourseDetailWid::fitBarButtons()
+{
+    QFont viewFont = font();
+    viewFont.setPixelSize(pixelSize() + 2);
+    const QFontMetrics vm(viewFont);
+    for (MCButton *button : {coursePageBtn, commentPageBtn, relatedPageBtn, optionsBtn, wrongBtn, reportBtn}) {
+        if (!button)
+            continue;
+        button->setFont(viewFont);
+        button->setFixedSize(vm.horizontalAdvance(button->text()) + int(16 * scaleX), int(30 * scaleY));
+    }
+}
+
+// The language changed while the page shows: its own texts follow, in the header, the bars,
+// the tab strip, the pages and layers over the page; the course's facts, the lists and what
+// the pupil chose stay, and nothing is fetched again.
+void CourseDetailWid::changeEvent(QEvent *event)
+{
+    CourseDetailAbs::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !teacherLabel)
+        return;
+    setCaptions();
+    layoutFacts();
+    writeButtonTexts();
+    retranslateTabStrip();
+    writeQuestionsNote();
+    if (auto *forum = qobject_cast<CourseComment *>(windowChild(QStringLiteral("ForumViewWid"))))
+        writeForumTexts(forum);
+    retranslateTypes();
 }
 
 void CourseDetailWid::buildHeader()
@@ -112,7 +166,6 @@ void CourseDetailWid::buildHeader()
         (*label)->setStyleSheet(captionStyle);
     }
     setCaptions();
-    monthLabel->setText(tr("month"));
     monthLabel->hide();
     starPicLabel = new QLabel(this);
     starPicLabel->setScaledContents(true);
@@ -124,14 +177,12 @@ void CourseDetailWid::buildHeader()
     subscribeBtn = new MCButton(this);
     subscribeBtn->setObjectName(QStringLiteral("subscribeButton"));
     subscribeBtn->setImage(imagePath + QStringLiteral("bgButton_bg.png"));
-    subscribeBtn->setText(tr("Subscribe"));
     subscribeBtn->setColors(QColor(colorTable->value(QStringLiteral("SubscribeButton"))),
                             QColor(colorTable->value(QStringLiteral("SubscribeButtonActive"))));
     subscribeBtn->hide();
     downloadAllBtn = new MCButton(this);
     downloadAllBtn->setObjectName(QStringLiteral("downloadAllButton"));
     downloadAllBtn->setImage(imagePath + QStringLiteral("bgbutton_bg2.png"));
-    downloadAllBtn->setText(tr("Download all"));
     downloadAllBtn->setColors(QColor(colorTable->value(QStringLiteral("DownButton"))),
                               QColor(colorTable->value(QStringLiteral("DownButtonActive"))));
     downloadAllBtn->hide();
@@ -144,18 +195,16 @@ void CourseDetailWid::buildHeader()
 
     const QColor tabNormal(colorTable->value(QStringLiteral("TabButton")));
     const QColor tabPressed(colorTable->value(QStringLiteral("TabButtonActive")));
-    const QList<QPair<QString, QString>> views = {{QStringLiteral("pageCourseButton"), tr("Course")},
-                                                  {QStringLiteral("pageCommentButton"), tr("Comment")},
-                                                  {QStringLiteral("pageRelatedcourseButton"), tr("Related course")}};
+    const QStringList views = {QStringLiteral("pageCourseButton"), QStringLiteral("pageCommentButton"),
+                               QStringLiteral("pageRelatedcourseButton")};
     pageBar = new QWidget(this);
     pageBarLayout = new QHBoxLayout(pageBar);
     pageBarLayout->setContentsMargins(int(10 * scaleX), 0, int(10 * scaleX), 0);
     pageBarLayout->setSpacing(int(15 * scaleX));
     QList<MCButton *> buttons;
-    for (const auto &view : views) {
+    for (const QString &view : views) {
         auto *button = new MCButton(pageBar);
-        button->setObjectName(view.first);
-        button->setText(view.second);
+        button->setObjectName(view);
         button->setColors(tabNormal, tabPressed);
         button->resize(100, int(30 * scaleY));
         connect(button, &MCButton::clicked, this, &CourseDetailWid::pageBtn_clicked);
@@ -166,6 +215,7 @@ void CourseDetailWid::buildHeader()
     commentPageBtn = buttons.at(1);
     relatedPageBtn = buttons.at(2);
     pageBarLayout->addStretch();
+    writeButtonTexts();
 
     contentWidget = new QWidget(this);
     contentWidget->setObjectName(QStringLiteral("contentWidget"));
@@ -196,19 +246,7 @@ void CourseDetailWid::resizeEvent(QResizeEvent *event)
     leftShadowLabel->setGeometry(2 * pictureLabel->x() + pictureLabel->width(), bannerHeight, shadowLeft.width(),
                                  h - bannerHeight);
 
-    QFont viewFont = font();
-    viewFont.setPixelSize(pixelSize() + 2);
-    const QFontMetrics vm(viewFont);
-    for (MCButton *button : {coursePageBtn, commentPageBtn, relatedPageBtn}) {
-        button->setFont(viewFont);
-        button->setFixedSize(vm.horizontalAdvance(button->text()) + int(16 * scaleX), int(30 * scaleY));
-    }
-    for (MCButton *button : {optionsBtn, wrongBtn, reportBtn}) {
-        if (!button)
-            continue;
-        button->setFont(viewFont);
-        button->setFixedSize(vm.horizontalAdvance(button->text()) + int(16 * scaleX), int(30 * scaleY));
-    }
+    fitBarButtons();
     const int barHeight = int(30 * scaleY);
     pageBar->setGeometry(leftShadowLabel->x(), bannerHeight - barHeight, w - leftShadowLabel->x(), barHeight);
     pageBar->raise();
@@ -299,14 +337,11 @@ void CourseDetailWid::initData()
     dataManager->setAppId(courseDes.id);
     titleLabel->setText(courseDes.title);
 
-    teacherLabel->setText(teacherLabel->text() + QLatin1Char(' ') + courseDes.developerName);
-    beginLabel->setText(beginLabel->text() + QLatin1Char(' ') + courseDes.beginTime);
-    endLabel->setText(endLabel->text() + QLatin1Char(' ') + courseDes.endTime);
+    factsShown = true;
+    setCaptions();
     datesHidden = courseDes.beginTime.isEmpty() || courseDes.endTime.isEmpty();
     beginLabel->setVisible(!datesHidden);
     endLabel->setVisible(!datesHidden);
-    subscribedLabel->setText(subscribedLabel->text() + QLatin1Char(' ') + courseDes.subscribeCount);
-    priceLabel->setText(priceLabel->text() + QLatin1Char(' ') + courseDes.price);
     layoutFacts();
     coinLabel->show();
     monthLabel->show();
@@ -353,10 +388,9 @@ void CourseDetailWid::clearData()
     if (lessonList)
         lessonList->clear();
     courseDes = CourseDesObj();
-    if (teacherLabel) {
+    factsShown = false;
+    if (teacherLabel)
         setCaptions();
-        monthLabel->setText(QStringLiteral("/") + tr("month"));
-    }
     m_viewIndex = 0;
     tagLists.clear();
     chosenTags.clear();

@@ -72,6 +72,7 @@ public slots:
     void delaySubmit_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
@@ -79,6 +80,17 @@ private:
     void buildHeader();
     void layoutFacts();
     void setCaptions();
+    void writeButtonTexts();
+    void fitBarButtons();
+    QStringList tabTexts() const;
+    void retranslateTabStrip();
+    void writeQuestionsNote();
+    void writeForumTexts(CourseComment *list);
+    QString ownTypeName(const QString &page) const;
+    void retranslateTypes();
+    void placeTypeButtons(QWidget *panel, QWidget *background);
+    // The page above the tab pages as it is drawn now (null when nothing is above them).
+    QPixmap grabAbovePanel();
     void showCoursePicture(const QString &path);
     void buildCommentView();
     void buildTabArea();
@@ -144,4 +156,6 @@ private:
     QMap<QString, CourseTagObj> chosenTags;
     bool resetTabs = false;
     bool datesHidden = false;
+    bool factsShown = false;      // the header shows a loaded course's facts
+    QPointer<QLabel> questionsNote;   // stands in for a questions page that is not built in
 };

@@ -115,7 +115,7 @@ void CourseDetailWid::openForum(const CourseItemObj &lesson)
     auto *list = new CourseComment(1, forum);
     list->setObjectName(QStringLiteral("ForumViewWid"));
     list->setFont(font());
-    list->setNoDataText(tr("No discussion yet") + QLatin1Char('.'), tr("Discuss now"));
+    writeForumTexts(list);
     const int listWidth = contentWidget ? contentWidget->width() : forum->width();
     list->setGeometry((forum->width() - listWidth) / 2, title->height(), listWidth, forum->height() - title->height());
     list->setItemHeight(int(110 * scaleY));
@@ -134,6 +134,11 @@ void CourseDetailWid::openForum(const CourseItemObj &lesson)
     // The window may have closed the forum, or itself, while the first page was on its way.
     if (self && tvIfterface)
         tvIfterface->hideLoading();
+}
+
+void CourseDetailWid::writeForumTexts(CourseComment *list)
+{
+    list->setNoDataText(tr("No discussion yet") + QLatin1Char('.'), tr("Discuss now"));
 }
 
 void CourseDetailWid::btnClicked_slots()

@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -87,31 +88,26 @@ void CourseDetailWid::buildTabArea()
     mayClose = false;
     const QColor normal(colorTable->value(QStringLiteral("Button")));
     const QColor pressed(colorTable->value(QStringLiteral("ButtonActive")));
-    QFont barFont = font();
-    barFont.setPixelSize(pixelSize() + 2);
-    const QFontMetrics bm(barFont);
-    auto barButton = [&](const QString &name, const QString &text) {
+    auto barButton = [&](const QString &name) {
         auto *button = new MCButton(pageBar);
         button->setObjectName(name);
-        button->setText(text);
-        button->setFont(barFont);
         button->setColors(normal, pressed);
-        button->setFixedSize(bm.horizontalAdvance(text) + int(16 * scaleX), int(30 * scaleY));
         button->setBackgroundImage(imagePath + QStringLiteral("pagebutton_bg.png"));
         return button;
     };
-    optionsBtn = barButton(QStringLiteral("OptionsBtn"), tr("Type"));
+    optionsBtn = barButton(QStringLiteral("OptionsBtn"));
     connect(optionsBtn, &MCButton::clicked, this, &CourseDetailWid::optionsClicked_slots);
     bool isNumber = false;
     const int examCategory = courseDes.examCatId.toInt(&isNumber);
     if (isNumber && examCategory > 0) {
-        reportBtn = barButton(QStringLiteral("ReportBtn"), tr("Report"));
-        wrongBtn = barButton(QStringLiteral("WrongBtn"), tr("Mis Errores"));
+        reportBtn = barButton(QStringLiteral("ReportBtn"));
+        wrongBtn = barButton(QStringLiteral("WrongBtn"));
         connect(reportBtn, &MCButton::clicked, this, &CourseDetailWid::btnClicked_slots);
         connect(wrongBtn, &MCButton::clicked, this, &CourseDetailWid::btnClicked_slots);
         pageBarLayout->addWidget(reportBtn);
         pageBarLayout->addWidget(wrongBtn);
     }
+    writeButtonTexts();
     pageBarLayout->addWidget(optionsBtn);
 
     courseTabArea = new QWidget(contentWidget);
@@ -128,9 +124,7 @@ void CourseDetailWid::buildTabArea()
     tabStrip_->setTextColors(QColor(colorTable->value(QStringLiteral("CourseTab"))),
                              QColor(colorTable->value(QStringLiteral("CourseTabActive"))));
     tabStrip_->setLabelColor(QColor(colorTable->value(QStringLiteral("CourseTabSliderBg"))));
-    tabStrip_->setItems({tr("Introduction"), tr("Work"), tr("Course"), tr("Questions and answers"), tr("Notes"),
-                         tr("Forum")},
-                        0);
+    tabStrip_->setItems(tabTexts(), 0);
     tabStrip_->show();
     connect(tabStrip_, &MSlidePage::changedPage_signals, this, &CourseDetailWid::sortPageChanged_slots);
 
@@ -156,6 +150,32 @@ void CourseDetailWid::buildTabArea()
     resetTabs = false;
     sortPageChanged_slots(0);
     mayClose = true;
+}
+
+QStringList CourseDetailWid::tabTexts() const
+{
+    return {tr("Introduction"), tr("Work"), tr("Course"), tr("Questions and answers"), tr("Notes"), tr("Forum")};
+}
+
+// The tab strip in a new language: the strip lays its own buttons out again for their texts
+// and puts its highlight behind the current tab. What it would announce is held back, so the
+// open tab is neither opened again nor changed.
+void CourseDetailWid::retranslateTabStrip()
+{
+    if (!tabStrip_)
+        return;
+    const QList<QPushButton *> buttons = tabStrip_->buttons();
+    // Hidden buttons are the ones the strip takes again, in their order.
+    for (QPushButton *button : buttons)
+        button->hide();
+    const QSignalBlocker quiet(tabStrip_);
+    tabStrip_->setItems(tabTexts(), tabStrip_->currentIndex());
+}
+
+void CourseDetailWid::writeQuestionsNote()
+{
+    if (questionsNote)
+        questionsNote->setText(tr("Questions and answers with the teachers will be here soon."));
 }
 
 void CourseDetailWid::sortPageChanged_slots(int index)
@@ -301,7 +321,9 @@ void CourseDetailWid::showQuestions()
                                      facePath);
     if (!page) {
         MLOG_WARN() << "questions and answers of course" << courseDes.id << "asked for; that screen is not part of this build";
-        auto *note = new QLabel(tr("Questions and answers with the teachers will be here soon."), pageStack);
+        auto *note = new QLabel(pageStack);
+        questionsNote = note;
+        writeQuestionsNote();
         note->setTextFormat(Qt::PlainText);
         note->setAlignment(Qt::AlignCenter);
         note->setWordWrap(true);

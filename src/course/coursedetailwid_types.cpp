@@ -11,6 +11,7 @@
 #include "mnotewid.h"
 #include "mworklistwid.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -37,7 +38,7 @@ void CourseDetailWid::optionsClicked_slots()
         } else if (name == QLatin1String("NotesListWid")) {
             CourseTagObj note;
             note.id = QStringLiteral("0");
-            note.tagName = tr("New Text Notes");
+            note.tagName = ownTypeName(name);
             list << note;
         }
         if (!self || !pageStack)
@@ -55,7 +56,7 @@ void CourseDetailWid::optionsClicked_slots()
     const QPoint stackTop = pageStack->mapTo(this, QPoint(0, 0));
     // The page above the panel, taken before the dimming covers it: the panel seems to come
     // out from under the tab strip.
-    const QPixmap above = stackTop.y() > 0 ? grab(QRect(0, 0, width(), stackTop.y())) : QPixmap();
+    const QPixmap above = grabAbovePanel();
 
     auto *dim = new QWidget(this);
     dim->setObjectName(QStringLiteral("OptionWid"));
@@ -99,20 +100,31 @@ void CourseDetailWid::layoutTypeButtons(QWidget *panel, QWidget *background, con
                               .arg(colorTable->value(QStringLiteral("TypeBombBox_fontColor")),
                                    colorTable->value(QStringLiteral("TypeBombBox_bgColor_active")),
                                    colorTable->value(QStringLiteral("TypeBombBox_fontColor_active")));
-    const QFontMetrics fm(font());
-    const int gapX = int(10 * scaleX);
-    const int gapY = int(10 * scaleY);
-    int x = 10;
-    int y = 10;
-    int bottom = 0;
     for (int i = 0; i < list.size(); ++i) {
         auto *button = new QPushButton(list.at(i).tagName, background);
         button->setObjectName(QStringLiteral("TabButton-") + QString::number(i));
         button->setFocusPolicy(Qt::NoFocus);
         button->setFont(font());
         button->setStyleSheet(style);
-        button->resize(fm.horizontalAdvance(button->text()) + int(30 * scaleX), 2 * fm.height());
         connect(button, &QPushButton::clicked, this, &CourseDetailWid::tagsClicked_slots);
+    }
+    placeTypeButtons(panel, background);
+}
+
+// The type buttons sized to their texts, in rows from the top left; the panel grows to hold them.
+void CourseDetailWid::placeTypeButtons(QWidget *panel, QWidget *background)
+{
+    const QFontMetrics fm(font());
+    const int gapX = int(10 * scaleX);
+    const int gapY = int(10 * scaleY);
+    int x = 10;
+    int y = 10;
+    int bottom = 0;
+    for (int i = 0;; ++i) {
+        auto *button = background->findChild<QPushButton *>(QStringLiteral("TabButton-") + QString::number(i));
+        if (!button)
+            break;
+        button->resize(fm.horizontalAdvance(button->text()) + int(30 * scaleX), 2 * fm.height());
         if (i > 0 && x + button->width() >= panel->width()) {
             x = gapX;
             y += button->height() + gapY;
@@ -126,6 +138,49 @@ void CourseDetailWid::layoutTypeButtons(QWidget *panel, QWidget *background, con
         panel->resize(panel->width(), qMax(needed, int(150 * scaleY)));
         background->resize(panel->size());
     }
+}
+
+QPixmap CourseDetailWid::grabAbovePanel()
+{
+    const int top = pageStack->mapTo(this, QPoint(0, 0)).y();
+    return top > 0 ? grab(QRect(0, 0, width(), top)) : QPixmap();
+}
+
+// The type each list adds of its own: "All" after the service's lesson and homework types,
+// the one "New Text Notes" of the notes.
+QString CourseDetailWid::ownTypeName(const QString &page) const
+{
+    return page == QLatin1String("NotesListWid") ? tr("New Text Notes") : CourseDataMagager::tr("All");
+}
+
+// The types in a new language: our own type of every list kept and of the panel that shows;
+// the service's types stay as they came, and nothing is fetched again.
+void CourseDetailWid::retranslateTypes()
+{
+    for (auto it = tagLists.begin(); it != tagLists.end(); ++it) {
+        if (!it.value().isEmpty())
+            it.value().last().tagName = ownTypeName(it.key());
+    }
+    QWidget *dim = findChild<QWidget *>(QStringLiteral("OptionWid"));
+    QWidget *panel = dim ? dim->findChild<QWidget *>(QStringLiteral("TagsWidget")) : nullptr;
+    QWidget *background = panel ? panel->findChild<QWidget *>(QStringLiteral("TagsBackground")) : nullptr;
+    if (!background)
+        return;
+    // The picture of the page above the panel shows the page's new texts, taken as before
+    // with the dimming away.
+    if (auto *cover = dim->findChild<QLabel *>(QStringLiteral("TagsCover"))) {
+        pageBarLayout->activate();
+        dim->hide();
+        const QPixmap above = grabAbovePanel();
+        dim->show();
+        if (!above.isNull())
+            cover->setPixmap(above);
+    }
+    const QList<CourseTagObj> list = tagLists.value(currentTabPage());
+    for (int i = 0; i < list.size(); ++i)
+        if (auto *button = background->findChild<QPushButton *>(QStringLiteral("TabButton-") + QString::number(i)))
+            button->setText(list.at(i).tagName);
+    placeTypeButtons(panel, background);
 }
 
 bool CourseDetailWid::closeOption_slots()

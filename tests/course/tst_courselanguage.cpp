@@ -1,7 +1,8 @@
-// A course window open while the pupil changes the language: the course lists' own texts
-// (the tips of empty lists, the mark of the lesson to try), the note editor and the dialogs
-// over the page read in the new language and fit it; what the service sent and what the pupil
-// typed stays, nothing is fetched again, and English comes back with the switch.
+// A course window open while the pupil changes the language: the page's own texts (header
+// captions and buttons, the bars, the tab strip, the lists' tips, the type panel, the note
+// editor, the questions and report notes, the dialogs over the page) read in the new language
+// and fit it; what the service sent, what the pupil chose or typed stays, nothing is fetched
+// again, and English comes back with the switch.
 
 #include "coursewindowfixture.h"
 
@@ -25,6 +26,23 @@
 #include <QTextEdit>
 
 namespace {
+QString zh(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+QString labelText(QWidget *widget)
+{
+    auto *label = qobject_cast<QLabel *>(widget);
+    return label ? label->text() : QString();
+}
+
+QString buttonText(QWidget *widget)
+{
+    auto *button = qobject_cast<MCButton *>(widget);
+    return button ? button->text() : QString();
+}
+
 QString dialogPart(QWidget *dialog, const char *name)
 {
     if (auto *label = dialog->findChild<QLabel *>(QLatin1String(name)))
@@ -48,10 +66,13 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void headerBarsAndTabs();
     void listTips_data();
     void listTips();
     void tryMark();
+    void typePanel();
     void noteEditorKeepsTypedText();
+    void notesInPlaceOfMissingPages();
     void dialogsOverThePage();
     void failureDialogOfTheWindow();
 
@@ -95,6 +116,76 @@ void TestCourseLanguage::chooseTab(int index)
     QTRY_COMPARE(page->tabStrip()->currentIndex(), index);
 }
 
+void TestCourseLanguage::headerBarsAndTabs()
+{
+    chooseTab(2);
+    QTRY_COMPARE(page->lessons()->count(), 15);
+    const int requests = f.loop->requests().size();
+    QSignalSpy tabChanges(page->tabStrip(), &MSlidePage::changedPage_signals);
+    QList<QWidget *> bar;
+    for (const char *name : {"pageCourseButton", "pageCommentButton", "pageRelatedcourseButton"})
+        bar << page->header("pageBar")->findChild<QWidget *>(name);
+    bar << page->header("report") << page->header("wrong") << page->header("options");
+    QList<int> englishWidths;
+    for (QWidget *button : bar)
+        englishWidths << button->width();
+    const QList<QPushButton *> tabs = page->tabStrip()->buttons();
+    QList<QRect> englishTabs;
+    for (QPushButton *tab : tabs)
+        englishTabs << tab->geometry();
+
+    m_language->chinese();
+    QCOMPARE(labelText(page->header("teacher")), QStringLiteral("老师: 王老师"));
+    QCOMPARE(labelText(page->header("begin")), QStringLiteral("开课: 2026-09-01"));
+    QCOMPARE(labelText(page->header("subscribed")), QStringLiteral("订阅人数: 128"));
+    QCOMPARE(labelText(page->header("price")), QStringLiteral("价格: 20"));
+    QCOMPARE(labelText(page->header("star")), QStringLiteral("评分:"));
+    QCOMPARE(labelText(page->header("month")), QStringLiteral("/月"));
+    QCOMPARE(labelText(page->header("title")), QStringLiteral("课程5001"));
+    QCOMPARE(buttonText(page->header("subscribe")), QStringLiteral("订阅"));
+    QCOMPARE(buttonText(page->header("downloadAll")), QStringLiteral("全部下载"));
+    for (const char *name : {"star", "price", "month"})
+        QVERIFY2(fits(page->header(name), labelText(page->header(name))), name);
+    const QStringList barTexts = {QStringLiteral("课程"), QStringLiteral("评论"), QStringLiteral("相关课程"),
+                                  QStringLiteral("报告"),  QStringLiteral("错题本"), QStringLiteral("类型")};
+    for (int i = 0; i < bar.size(); ++i) {
+        QCOMPARE(buttonText(bar.at(i)), barTexts.at(i));
+        QVERIFY(fits(bar.at(i), barTexts.at(i)));
+    }
+    QVERIFY(bar.at(2)->width() < englishWidths.at(2));   // "Related course" took more room
+    const QStringList tabTexts = {QStringLiteral("简介"), QStringLiteral("作业"), QStringLiteral("课程"),
+                                  QStringLiteral("问答"), QStringLiteral("笔记"), QStringLiteral("讨论")};
+    QCOMPARE(page->tabStrip()->buttons(), tabs);
+    for (int i = 0; i < tabs.size(); ++i) {
+        QCOMPARE(tabs.at(i)->text(), tabTexts.at(i));
+        QVERIFY(fits(tabs.at(i), tabTexts.at(i)));
+        if (i > 0)
+            QVERIFY(tabs.at(i - 1)->geometry().right() < tabs.at(i)->x());
+    }
+    QVERIFY(tabs.at(3)->width() < englishTabs.at(3).width());
+    // The highlight stands behind the open tab, which stays open; no tab is opened again.
+    QTRY_COMPARE(page->tabStrip()->currentIndex(), 2);
+    auto *highlight = page->tabStrip()->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(highlight);
+    QTRY_COMPARE(highlight->geometry(), tabs.at(2)->geometry().adjusted(1, 0, -1, 0));
+    QCOMPARE(tabChanges.count(), 0);
+    QCOMPARE(page->currentTabPage(), QStringLiteral("CourseListWid"));
+    QCOMPARE(page->lessons()->count(), 15);
+    QCOMPARE(f.loop->requests().size(), requests);
+
+    m_language->english();
+    QCOMPARE(labelText(page->header("teacher")), QStringLiteral("Teacher: 王老师"));
+    QCOMPARE(labelText(page->header("month")), QStringLiteral("/month"));
+    QCOMPARE(buttonText(bar.at(2)), QStringLiteral("Related course"));
+    for (int i = 0; i < bar.size(); ++i)
+        QCOMPARE(bar.at(i)->width(), englishWidths.at(i));
+    for (int i = 0; i < tabs.size(); ++i)
+        QCOMPARE(tabs.at(i)->geometry(), englishTabs.at(i));
+    QCOMPARE(tabs.at(3)->text(), QStringLiteral("Questions and answers"));
+    QCOMPARE(tabChanges.count(), 0);
+    QCOMPARE(f.loop->requests().size(), requests);
+}
+
 void TestCourseLanguage::listTips_data()
 {
     QTest::addColumn<QString>("view");   // how the pupil gets there
@@ -103,6 +194,7 @@ void TestCourseLanguage::listTips_data()
     QTest::newRow("work") << "work" << QStringLiteral("暂时没有作业") << QString();
     QTest::newRow("related courses") << "related" << QStringLiteral("暂无相关课程推荐") << QString();
     QTest::newRow("comments") << "comments" << QStringLiteral("还没有评论.") << QStringLiteral("发表评论");
+    QTest::newRow("lesson forum") << "forum" << QStringLiteral("还没有讨论.") << QStringLiteral("马上讨论");
 }
 
 void TestCourseLanguage::listTips()
@@ -123,6 +215,12 @@ void TestCourseLanguage::listTips()
         QMetaObject::invokeMethod(page->header("pageBar")->findChild<QWidget *>("pageCommentButton"), "click");
         QTRY_VERIFY(page->comments());
         list = page->comments();
+    } else {
+        chooseTab(5);
+        QTRY_COMPARE(page->lessons()->count(), 15);
+        QMetaObject::invokeMethod(page->lessons()->rows().first(), "clicked_signals");
+        QTRY_VERIFY(window->findChild<CourseComment *>("ForumViewWid"));
+        list = window->findChild<CourseComment *>("ForumViewWid");
     }
     auto tip = [&]() -> QLabel * {
         return buttonText.isEmpty() ? list->findChild<QLabel *>("MClewLabel") : list->findChild<QLabel *>("noDataText");
@@ -172,6 +270,43 @@ void TestCourseLanguage::tryMark()
     QCOMPARE(list.rows().at(0)->markText(), QStringLiteral("Try"));
 }
 
+void TestCourseLanguage::typePanel()
+{
+    chooseTab(2);
+    QMetaObject::invokeMethod(page, "optionsClicked_slots");
+    QWidget *panel = page->findChild<QWidget *>("TagsWidget");
+    QVERIFY(panel);
+    auto typeButton = [&panel](int i) { return panel->findChild<QPushButton *>(QStringLiteral("TabButton-%1").arg(i)); };
+    QCOMPARE(typeButton(3)->text(), QStringLiteral("All"));
+    QWidget *dim = page->findChild<QWidget *>("OptionWid");
+    auto *cover = dim->findChild<QLabel *>("TagsCover");
+    QVERIFY(cover);
+    const int tagRequests = f.loop->requestsTo(CourseWindowFixture::kTags).size();
+
+    m_language->chinese();
+    QCOMPARE(typeButton(0)->text(), QStringLiteral("类型1"));
+    QCOMPARE(typeButton(3)->text(), QStringLiteral("全部"));
+    QVERIFY(fits(typeButton(3), QStringLiteral("全部")));
+    QVERIFY(typeButton(2)->geometry().right() < typeButton(3)->x());
+    // The page above the panel is pictured in the new language.
+    dim->hide();
+    const QImage above = page->grab(QRect(0, 0, page->width(), cover->height())).toImage();
+    dim->show();
+    QCOMPARE(cover->pixmap(Qt::ReturnByValue).toImage(), above);
+    // Shut and opened again, the panel offers the same types in the new language.
+    QMetaObject::invokeMethod(page, "optionsClicked_slots");
+    QTRY_VERIFY(!page->findChild<QWidget *>("OptionWid"));
+    QMetaObject::invokeMethod(page, "optionsClicked_slots");
+    panel = page->findChild<QWidget *>("TagsWidget");
+    QVERIFY(panel);
+    QCOMPARE(typeButton(3)->text(), QStringLiteral("全部"));
+    QCOMPARE(f.loop->requestsTo(CourseWindowFixture::kTags).size(), tagRequests);
+
+    m_language->english();
+    QCOMPARE(typeButton(3)->text(), QStringLiteral("All"));
+    QCOMPARE(typeButton(1)->text(), QStringLiteral("类型2"));
+}
+
 void TestCourseLanguage::noteEditorKeepsTypedText()
 {
     chooseTab(4);
@@ -215,6 +350,25 @@ void TestCourseLanguage::noteEditorKeepsTypedText()
     QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("旧笔记"));
 }
 
+void TestCourseLanguage::notesInPlaceOfMissingPages()
+{
+    chooseTab(3);
+    QTRY_VERIFY(page->tabPage("QAWid"));
+    auto *questions = qobject_cast<QLabel *>(page->tabPage("QAWid"));
+    QVERIFY(questions);
+    QMetaObject::invokeMethod(page->header("report"), "click");
+    QTRY_VERIFY(window->findChild<MReportPopBox *>());
+    auto *report = qobject_cast<QLabel *>(window->findChild<MReportPopBox *>()->report());
+    QVERIFY(report);
+
+    m_language->chinese();
+    QCOMPARE(questions->text(), zh("CourseDetailWid", "Questions and answers with the teachers will be here soon."));
+    QCOMPARE(report->text(), zh("MReportPopBox", "The learning report will be here soon."));
+    QVERIFY(questions->text() != QStringLiteral("Questions and answers with the teachers will be here soon."));
+    m_language->english();
+    QCOMPARE(report->text(), QStringLiteral("The learning report will be here soon."));
+}
+
 void TestCourseLanguage::dialogsOverThePage()
 {
     page->clewSubscribe();
@@ -253,6 +407,8 @@ void TestCourseLanguage::failureDialogOfTheWindow()
     QCOMPARE(dialogPart(dialog, "msgtext"), QStringLiteral("下载失败，请稍后再试"));
     QCOMPARE(dialogPart(dialog, "okbtn"), QStringLiteral("重试"));
     QCOMPARE(dialogPart(dialog, "canclebtn"), QStringLiteral("退出"));
+    // The page behind it (nothing loaded) reads Chinese too.
+    QCOMPARE(labelText(failing->detailPage()->header("teacher")), QStringLiteral("老师:"));
     QVERIFY(dialog->isVisible());
 
     m_language->english();
