@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 QString zh(const char *context, const char *text)
@@ -75,6 +76,8 @@ private slots:
     void notesInPlaceOfMissingPages();
     void dialogsOverThePage();
     void failureDialogOfTheWindow();
+    void switchWhileRequestWaits_data();
+    void switchWhileRequestWaits();
 
 private:
     void chooseTab(int index);
@@ -414,6 +417,58 @@ void TestCourseLanguage::failureDialogOfTheWindow()
     m_language->english();
     QCOMPARE(dialogPart(dialog, "okbtn"), QStringLiteral("Try again"));
     QCOMPARE(dialogPart(dialog, "msgtext"), QStringLiteral("Download failed,please try again later"));
+}
+
+void TestCourseLanguage::switchWhileRequestWaits_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("course description") << CourseWindowFixture::kDescription;
+    QTest::newRow("lesson types") << CourseWindowFixture::kTags;
+}
+
+// The language changes while the page waits for the service; the answer is shown in the new
+// language.
+void TestCourseLanguage::switchWhileRequestWaits()
+{
+    QFETCH(QString, request);
+    chooseTab(2);
+    const int before = f.loop->requestsTo(request).size();
+    const bool description = request == CourseWindowFixture::kDescription;
+    if (description) {
+        LoopbackService::Reply slow = LoopbackService::Reply::json(f.description("5001"));
+        slow.delayMs = 300;
+        f.loop->route("GET", request, slow);
+        QMetaObject::invokeMethod(window, "bufferExe_slots", Qt::QueuedConnection);
+    } else {
+        LoopbackService::Reply slow = LoopbackService::Reply::json(CourseWindowFixture::tags(1));
+        slow.delayMs = 300;
+        f.loop->route("GET", request, slow);
+        QMetaObject::invokeMethod(page, "optionsClicked_slots", Qt::QueuedConnection);
+    }
+    // Switched as soon as the request has gone out, while the page waits for it.
+    bool switched = false;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!switched && f.loop->requestsTo(request).size() > before) {
+            switched = true;
+            m_language->chinese();
+        }
+    });
+    watch.start();
+    QTRY_VERIFY(switched);
+    if (description) {
+        QTRY_COMPARE(labelText(page->header("teacher")), QStringLiteral("老师: 王老师"));
+        QCOMPARE(labelText(page->header("title")), QStringLiteral("课程5001"));
+        QCOMPARE(buttonText(page->header("downloadAll")), QStringLiteral("全部下载"));
+    } else {
+        QTRY_VERIFY(page->findChild<QWidget *>("TagsWidget"));
+        auto *all = page->findChild<QPushButton *>("TabButton-1");
+        QVERIFY(all);
+        QCOMPARE(all->text(), QStringLiteral("全部"));
+        QCOMPARE(page->findChild<QPushButton *>("TabButton-0")->text(), QStringLiteral("类型1"));
+    }
+    QCOMPARE(page->tabStrip()->buttons().at(2)->text(), QStringLiteral("课程"));
 }
 
 QTEST_MAIN(TestCourseLanguage)
