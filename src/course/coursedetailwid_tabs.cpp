@@ -18,6 +18,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -165,11 +166,22 @@ void CourseDetailWid::retranslateTabStrip()
     if (!tabStrip_)
         return;
     const QList<QPushButton *> buttons = tabStrip_->buttons();
+    QList<QRect> before;
     // Hidden buttons are the ones the strip takes again, in their order.
-    for (QPushButton *button : buttons)
+    for (QPushButton *button : buttons) {
+        before << button->geometry();
         button->hide();
+    }
     const QSignalBlocker quiet(tabStrip_);
     tabStrip_->setItems(tabTexts(), tabStrip_->currentIndex());
+    // A slide to another tab under way ends behind that tab where it stands now.
+    for (auto *slide : tabStrip_->findChildren<QPropertyAnimation *>()) {
+        if (slide->state() != QAbstractAnimation::Running || slide->propertyName() != "geometry")
+            continue;
+        const int target = before.indexOf(slide->endValue().toRect().adjusted(-1, 0, 1, 0));
+        if (target >= 0)
+            slide->setEndValue(buttons.at(target)->geometry().adjusted(1, 0, -1, 0));
+    }
 }
 
 void CourseDetailWid::writeQuestionsNote()

@@ -78,6 +78,7 @@ private slots:
     void failureDialogOfTheWindow();
     void switchWhileRequestWaits_data();
     void switchWhileRequestWaits();
+    void switchWhileTabSlides();
 
 private:
     void chooseTab(int index);
@@ -469,6 +470,20 @@ void TestCourseLanguage::switchWhileRequestWaits()
         QCOMPARE(page->findChild<QPushButton *>("TabButton-0")->text(), QStringLiteral("类型1"));
     }
     QCOMPARE(page->tabStrip()->buttons().at(2)->text(), QStringLiteral("课程"));
+}
+
+// The language changes while the strip's highlight slides to a newly chosen tab: it comes to
+// rest behind that tab as it is laid out in the new language.
+void TestCourseLanguage::switchWhileTabSlides()
+{
+    chooseTab(2);
+    page->tabStrip()->buttons().at(4)->click();
+    m_language->chinese();
+    QTRY_COMPARE(page->tabStrip()->currentIndex(), 4);
+    QTRY_COMPARE(page->currentTabPage(), QStringLiteral("NotesListWid"));
+    auto *highlight = page->tabStrip()->findChild<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(highlight);
+    QCOMPARE(highlight->geometry(), page->tabStrip()->buttons().at(4)->geometry().adjusted(1, 0, -1, 0));
 }
 
 QTEST_MAIN(TestCourseLanguage)
