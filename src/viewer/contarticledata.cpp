@@ -31,15 +31,25 @@ void ContArticleData::setClock(const QDateTime &now)
     s_clock = now;
 }
 
+QDateTime ContArticleData::now()
+{
+    return s_clock.isValid() ? s_clock : QDateTime::currentDateTime();
+}
+
 QString ContArticleData::relativeTime(qint64 seconds)
 {
-    const QDateTime now = s_clock.isValid() ? s_clock : QDateTime::currentDateTime();
-    return contRelativeTime(QDateTime::fromSecsSinceEpoch(seconds), now);
+    return contRelativeTime(QDateTime::fromSecsSinceEpoch(seconds), now());
 }
 
 void ContArticleData::setTime(int seconds)
 {
-    m_time = relativeTime(seconds);
+    m_then = QDateTime::fromSecsSinceEpoch(seconds);
+    m_now = now();
+}
+
+QString ContArticleData::getTime() const
+{
+    return m_then.isValid() ? contRelativeTime(m_then, m_now) : QString();
 }
 
 QString ContArticleData::getPicturePath(const QString &url) const
@@ -53,7 +63,8 @@ QString ContArticleData::getPicturePath(const QString &url) const
 void ContArticleData::reset()
 {
     m_index = -1;
-    m_time.clear();
+    m_then = QDateTime();
+    m_now = QDateTime();
     m_title.clear();
     m_author.clear();
     m_source.clear();

@@ -19,7 +19,9 @@ public:
 
     int getIndex() const { return m_index; }
     void setIndex(int index) { m_index = index; }
-    QString getTime() const { return m_time; }
+    // The relative time, written in the current language; the moment and the clock it was
+    // read against are kept, so the number stays when the language changes.
+    QString getTime() const;
     // seconds since 1970 against the clock (the current time unless a test sets one).
     void setTime(int seconds);
     // The relative time of seconds since 1970 against the clock.
@@ -47,10 +49,13 @@ public:
 
     // The clock setTime reads; a null time means the current time.
     static void setClock(const QDateTime &now);
+    // What that clock reads now.
+    static QDateTime now();
 
 private:
     int m_index = -1;
-    QString m_time;
+    QDateTime m_then;   // null: no time
+    QDateTime m_now;
     QString m_title;
     QString m_author;
     QString m_source;

@@ -47,6 +47,12 @@ void ContTitleBar::setTexts(const QString &title, const QString &source, const Q
     update();
 }
 
+void ContTitleBar::setTime(const QString &time)
+{
+    m_time = time;
+    update();
+}
+
 QString ContTitleBar::wrapText(const QString &title, const QFont &font, int width)
 {
     const QFontMetrics metrics(font);

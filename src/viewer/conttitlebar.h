@@ -16,6 +16,9 @@ public:
 
     // Picks a new panel colour, wraps the title and stores the second line's texts.
     void setTexts(const QString &title, const QString &source, const QString &time);
+    // Writes the time again (a language change), keeping the colour and the other texts.
+    void setTime(const QString &time);
+    QString time() const { return m_time; }
     // Wraps the title to the bar's width and sets the bar's height.
     void setTitle(const QString &title);
     void setMode(int mode) { m_mode = mode; }

@@ -43,8 +43,8 @@ ContView::ContView(QWidget *viewer)
 
     QWidget *owner = viewer ? viewer : this;
     m_menu = new ChildMenu(owner);
-    m_menu->setItems(tr("Copy@Search@Translation@Wikipedia@Forwarding"));
     m_menu->hide();
+    writeTexts();
     connect(m_menu, &OperationMenu::selectIndex_signal, this, &ContView::selectMenu_slots);
     m_beginHandle = new MyCursorWid(owner);
     m_endHandle = new MyCursorWid(owner);
@@ -57,6 +57,23 @@ ContView::ContView(QWidget *viewer)
 
     m_pageLine = new QTimeLine(400, this);
     connect(m_pageLine, &QTimeLine::frameChanged, this, &ContView::switchPageRebound_slots);
+}
+
+// The page's own texts; the article's texts stay as they came, its time is written again
+// with the same number.
+void ContView::writeTexts()
+{
+    m_menu->setItems(tr("Copy@Search@Translation@Wikipedia@Forwarding"));
+    m_empty->setText(tr("Content is empty"));
+    if (!m_title->isHidden())
+        m_title->setTime(m_article.getTime());
+}
+
+void ContView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
 }
 
 int ContView::pageHeight() const
@@ -138,7 +155,6 @@ void ContView::updateViewModel(int type, bool relayout)
     default:
         m_badge->hide();
         m_title->hide();
-        m_empty->setText(tr("Content is empty"));
         m_empty->resize(pw, H);
         m_empty->show();
         break;

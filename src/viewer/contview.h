@@ -80,8 +80,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    void writeTexts();
     void resetColumnTop();
     void nextColumn();
     void addBlock(const QString &text, int kind);

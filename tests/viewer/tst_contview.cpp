@@ -1,4 +1,6 @@
+#include "childmenu.h"
 #include "contview.h"
+#include "languageswitch.h"
 #include "myimageview.h"
 #include "mytextbrowser.h"
 #include "readerfont.h"
@@ -224,6 +226,73 @@ private slots:
         QCOMPARE(info.size(), 2);
         QCOMPARE(info.at(0).section('@', 0, 0), m_dir->filePath("tall.png"));
         QCOMPARE(info.at(1).section('@', 1), info.at(0).section('@', 1));
+    }
+
+    // A language change while an article shows: the operation menu (also while it is open) and
+    // the header's time follow it with the same number; the article's own texts, the panel
+    // colour, the flowed panes and the screen shown stay; an empty page says so in the new
+    // language.
+    void languageChangeRewritesThePageTexts()
+    {
+        LanguageSwitch language;
+        QVERIFY(language.load());
+        const QDateTime now(QDate(2026, 12, 16), QTime(9, 40));
+        ContArticleData::setClock(now);
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        ContArticleData a = article({longText(6000), QStringLiteral("second")});
+        a.setTime(int(QDateTime(QDate(2026, 12, 16), QTime(9, 5)).toSecsSinceEpoch()));
+        // The clock moves on: the time shown was read when the article came.
+        ContArticleData::setClock(now.addSecs(3600));
+        page.setArticle(a);
+        viewer.show();
+        QVERIFY(page.screenCount() > 1);
+        QTest::mousePress(&page, Qt::LeftButton, Qt::NoModifier, QPoint(600, 400));
+        TouchInput::move(&page, QPoint(500, 400));
+        QTest::mouseRelease(&page, Qt::LeftButton, Qt::NoModifier, QPoint(500, 400));
+        TouchInput::finishTimeLines(&page);
+        QCOMPARE(page.screenIndex(), 1);
+        page.menu()->show();
+        const QColor colour = page.titleView()->color();
+        const QString title = page.titleView()->title();
+        QVERIFY(title.contains(QString::fromUtf8("春")));
+        QStringList panes;
+        for (MyTextBrowser *pane : page.shownPanes())
+            panes << pane->toPlainText();
+        QCOMPARE(page.titleView()->time(), QStringLiteral("35Minutes ago"));
+        QCOMPARE(page.menu()->items().first(), QStringLiteral("Copy"));
+
+        language.chinese();
+        QCOMPARE(page.menu()->items(), QStringList({QString::fromUtf8("复制"), QString::fromUtf8("搜索"),
+                                                    QString::fromUtf8("翻译"), QString::fromUtf8("百科"),
+                                                    QString::fromUtf8("转发")}));
+        QVERIFY(page.menu()->isVisible());
+        QCOMPARE(page.menu()->size(), page.menu()->fullSize());
+        QCOMPARE(page.titleView()->time(), QString::fromUtf8("35分钟前"));
+        QCOMPARE(page.titleView()->title(), title);
+        QCOMPARE(page.titleView()->color(), colour);
+        QStringList after;
+        for (MyTextBrowser *pane : page.shownPanes())
+            after << pane->toPlainText();
+        QCOMPARE(after, panes);
+        QCOMPARE(page.screenIndex(), 1);
+        QCOMPARE(page.x(), -1200);
+
+        language.english();
+        QCOMPARE(page.titleView()->time(), QStringLiteral("35Minutes ago"));
+        QCOMPARE(page.menu()->items().first(), QStringLiteral("Copy"));
+
+        ContArticleData empty;
+        page.setArticle(empty);
+        QCOMPARE(page.emptyLabel()->text(), QStringLiteral("Content is empty"));
+        language.chinese();
+        QCOMPARE(page.emptyLabel()->text(), QString::fromUtf8("内容为空"));
+        QVERIFY(page.titleView()->isHidden());
+        language.english();
+        QCOMPARE(page.emptyLabel()->text(), QStringLiteral("Content is empty"));
+        ContArticleData::setClock(QDateTime());
     }
 };
 
