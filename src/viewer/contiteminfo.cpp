@@ -1,5 +1,7 @@
 #include "contiteminfo.h"
 
+#include "contarticledata.h"
+
 #include "mservicereply.h"
 
 namespace {
@@ -10,6 +12,18 @@ const char *const kKeys[ContItemInfo::FieldCount] = {
     "is_recommend", "info_path", "dcount", "size", "uid", "version", "score", "ismpk", "app_path",
     "system_support", "caiji_id", "temp_bak", "temp_pid", "price", "cat_name", "detail_link", "img_i"};
 } // namespace
+
+QString ContItemInfo::addTime() const
+{
+    return m_then.isValid() ? contRelativeTime(m_then, m_now) : m_fields[AddTime];
+}
+
+void ContItemInfo::setRelativeTime(const QDateTime &then, const QDateTime &now)
+{
+    m_fields[AddTime] = contRelativeTime(then, now);
+    m_then = then;
+    m_now = now;
+}
 
 QString ContItemInfo::key(Field field)
 {

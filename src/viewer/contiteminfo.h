@@ -2,6 +2,7 @@
 // One item of cloud content as the reader window reads it from its JSON: forty texts, in the
 // order of the service's keys. A value type; a fresh record holds forty empty texts.
 
+#include <QDateTime>
 #include <QString>
 #include <QVariantMap>
 
@@ -19,11 +20,19 @@ public:
     };
 
     QString value(Field field) const { return m_fields[field]; }
-    void setValue(Field field, const QString &text) { m_fields[field] = text; }
+    void setValue(Field field, const QString &text)
+    {
+        m_fields[field] = text;
+        if (field == AddTime)
+            m_then = QDateTime();
+    }
 
     QString id() const { return m_fields[Id]; }
     QString title() const { return m_fields[Title]; }
-    QString addTime() const { return m_fields[AddTime]; }
+    // The add time; one set as a moment read against a clock is written in the current
+    // language each time, with the same number.
+    QString addTime() const;
+    void setRelativeTime(const QDateTime &then, const QDateTime &now);
     QString textContent() const { return m_fields[TextContent]; }
     QString comeFrom() const { return m_fields[ComeFrom]; }
     QString catName() const { return m_fields[CatName]; }
@@ -36,4 +45,6 @@ public:
 
 private:
     std::array<QString, FieldCount> m_fields;
+    QDateTime m_then;   // null: the add time is the field's text
+    QDateTime m_now;
 };

@@ -266,6 +266,16 @@ void ContView_hor::updatePageLabel()
         m_pageLabel->setText(tr("Page %1").arg(m_currentPage + 1));
 }
 
+void ContView_hor::changeEvent(QEvent *event)
+{
+    ContViewParent::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    updatePageLabel();
+    if (!m_titleBar->isHidden())
+        m_titleBar->setTime(m_item.addTime());
+}
+
 void ContView_hor::resizeEvent(QResizeEvent *event)
 {
     ContViewParent::resizeEvent(event);

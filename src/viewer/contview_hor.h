@@ -65,6 +65,7 @@ protected:
     // A new size while slices are pending: the rest is laid out at once at the size the item
     // was started with, so no slice ever mixes two sizes.
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void startLayout(const ContItemInfo &item);

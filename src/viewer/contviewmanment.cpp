@@ -151,7 +151,7 @@ ContItemInfo ContViewManment::itemOf(const QString &json)
     ContItemInfo item = ContItemInfo::fromMap(object);
     const QString addTime = item.addTime();
     if (!addTime.isEmpty())
-        item.setValue(ContItemInfo::AddTime, getRelativeTime(addTime.toLongLong()));
+        item.setRelativeTime(QDateTime::fromSecsSinceEpoch(addTime.toLongLong()), ContArticleData::now());
     const QVariantList pictures = object.value(QStringLiteral("img_arr")).toList();
     if (!pictures.isEmpty()) {
         const QVariantList first = pictures.constFirst().toList();

@@ -1,3 +1,4 @@
+#include "contarticledata.h"
 #include "contglobals.h"
 #include "contview_hor.h"
 #include "contviewmanment.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -483,6 +485,49 @@ private slots:
         QVERIFY(layout.pageCount() >= 5);
         QCOMPARE(layout.pageLabel()->text(), QStringLiteral("1/%1").arg(layout.pageCount()));
         QCOMPARE(lastViewX(layout) / 1200, layout.pageCount() - 1);
+    }
+
+    // A language change while the pass still runs: the page label and the header's time are
+    // written in the new language (the time with its number), the title, panel colour and
+    // the pass stay. Only the language events are delivered, so the slices wait meanwhile.
+    void languageChangeWhileLayingOut()
+    {
+        QTranslator chinese;
+        QVERIFY(chinese.load(QStringLiteral(":/tr/doruv3/zh.qm")));
+        const auto deliver = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange); };
+        ContArticleData::setClock(QDateTime(QDate(2026, 12, 16), QTime(9, 40)));
+        const qint64 then = QDateTime(QDate(2026, 12, 16), QTime(9, 5)).toSecsSinceEpoch();
+        ContItemInfo i = ContViewManment::itemOf(QStringLiteral("{\"data\":{\"add_time\":%1}}").arg(then));
+        ContArticleData::setClock(QDateTime(QDate(2026, 12, 16), QTime(11, 0)));
+        i.setValue(ContItemInfo::Title, QString::fromUtf8("春天的公园"));
+        i.setValue(ContItemInfo::ComeFrom, QStringLiteral("Sample"));
+        i.setValue(ContItemInfo::TextContent, "<p>" + longText(12000) + "</p>");
+        Stage stage(1200, 1);
+        ContView_hor layout(&stage.window);
+        layout.show();
+        layout.showItem(&i);
+        QVERIFY(!layout.isLayoutDone());
+        QCOMPARE(layout.pageLabel()->text(), QStringLiteral("Page 1"));
+        QCOMPARE(layout.titleBar()->time(), QStringLiteral("35Minutes ago"));
+        const QString title = layout.titleBar()->title();
+        const QColor colour = layout.titleBar()->color();
+
+        QCoreApplication::installTranslator(&chinese);
+        deliver();
+        QVERIFY(!layout.isLayoutDone());
+        QCOMPARE(layout.pageLabel()->text(), QString::fromUtf8("第 1 页"));
+        QCOMPARE(layout.titleBar()->time(), QString::fromUtf8("35分钟前"));
+        QCOMPARE(layout.titleBar()->title(), title);
+        QCOMPARE(layout.titleBar()->color(), colour);
+        QTRY_VERIFY(layout.isLayoutDone());
+        const QString count = QStringLiteral("1/%1").arg(layout.pageCount());
+        QCOMPARE(layout.pageLabel()->text(), count);
+
+        QCoreApplication::removeTranslator(&chinese);
+        deliver();
+        QCOMPARE(layout.pageLabel()->text(), count);
+        QCOMPARE(layout.titleBar()->time(), QStringLiteral("35Minutes ago"));
+        ContArticleData::setClock(QDateTime());
     }
 
     // Laid out in slices, with turns in between or not, or finished at once: the very views of
