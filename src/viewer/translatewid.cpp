@@ -19,7 +19,7 @@ TranslateWid::TranslateWid(QWidget *parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     m_textView = new TextViewWid(this);
-    m_title = new QLabel(tr("Translation results"), this);
+    m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     QFont titleFont = m_title->font();
@@ -42,7 +42,7 @@ TranslateWid::TranslateWid(QWidget *parent)
     m_translator = new TranslateObj(this);
     connect(m_translator, &TranslateObj::transFilish_signals, this,
             &TranslateWid::transFilish_slots);
-    m_textView->setPlainText(tr("Translating") + QStringLiteral("..."));
+    writeTexts();
 
     paintBackground();
     setAutoFillBackground(true);
@@ -68,8 +68,23 @@ void TranslateWid::showAt(const QPoint &position)
     show();
 }
 
+void TranslateWid::writeTexts()
+{
+    m_title->setText(tr("Translation results"));
+    if (m_waiting)
+        m_textView->setPlainText(tr("Translating") + QStringLiteral("..."));
+}
+
+void TranslateWid::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
+}
+
 void TranslateWid::transFilish_slots(QString result)
 {
+    m_waiting = false;
     m_textView->setPlainText(result);
 }
 

@@ -33,13 +33,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void layoutPopUp();
+    void writeTexts();
     void paintBackground();
 
     TextViewWid *m_textView;
     QPushButton *m_closeButton;
     QLabel *m_title;
     TranslateObj *m_translator;
+    bool m_waiting = true;   // no answer yet: the view shows that it is translating
 };

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mserviceconfig.h"
 #include "testworkdir.h"
@@ -7,6 +8,7 @@
 #include "translatewid.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -162,6 +164,46 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
         slow.stop(); // the connection drops now; nothing is left to receive it
+        QCoreApplication::processEvents();
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+    }
+
+    // The title follows a language change; the waiting note too while the request waits, and
+    // the answer, once there, stays as it came.
+    void languageChangeKeepsTheAnswer()
+    {
+        LanguageSwitch language;
+        QVERIFY(language.load());
+        LoopbackService slow;
+        QVERIFY(slow.start());
+        LoopbackService::Reply hang;
+        hang.hang = true;
+        slow.route("GET", "/translation/openapi.do", hang);
+        QVERIFY(slow.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+        QWidget reader;
+        reader.resize(800, 480);
+        auto *pop = new TranslateWid(&reader);
+        pop->showSize(QSize(800, 480));
+        pop->translate(QStringLiteral("hello"));
+        QTRY_COMPARE_WITH_TIMEOUT(slow.requests().size(), 1, 3000);
+        QLabel *title = nullptr;
+        for (QLabel *label : pop->findChildren<QLabel *>())
+            if (label->text() == QStringLiteral("Translation results"))
+                title = label;
+        QVERIFY(title);
+
+        language.chinese();
+        QCOMPARE(title->text(), QString::fromUtf8("翻译结果"));
+        QCOMPARE(pop->textView()->toPlainText(), QString::fromUtf8("正在翻译..."));
+        pop->transFilish_slots(QString::fromUtf8("你好"));
+        language.english();
+        QCOMPARE(title->text(), QStringLiteral("Translation results"));
+        QCOMPARE(pop->textView()->toPlainText(), QString::fromUtf8("你好"));
+        QCOMPARE(slow.requests().size(), 1);
+        delete pop;
+        slow.stop();
         QCoreApplication::processEvents();
         QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
         MServiceConfig::reload();
