@@ -14,6 +14,9 @@
 MTipsBox::MTipsBox(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_frame(new QLabel(this))
+    , m_balanceLabel(new QLabel(m_frame))
+    , m_coin(new QLabel(m_frame))
+    , m_message(new QLabel(m_frame))
     , m_button(new MCButton(m_frame))
 {
     const QSize area = parent ? parent->size() : QSize(1200, 720);
@@ -40,47 +43,68 @@ MTipsBox::MTipsBox(const QString &text, QWidget *parent)
 
     QFont font = this->font();
     font.setPixelSize(qMax(base, 8));
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);   // the balance line is drawn bold
-    auto *balance = new QLabel(m_frame);
-    balance->setFont(font);
-    balance->setTextFormat(Qt::RichText);
-    balance->setText(QStringLiteral("<b><font color='#ffffff'>") + tr("Coin balance").toHtmlEscaped()
-                     + QStringLiteral(":</font><font color='#c16b5d'>") + m_balance.toHtmlEscaped()
-                     + QStringLiteral("</font></b>"));
-    const int balanceWidth = metrics.horizontalAdvance(tr("Coin balance") + QStringLiteral(": ") + m_balance) + 4;
-    const int balanceHeight = metrics.height() / 2 * 3;
-    balance->resize(balanceWidth, balanceHeight);
-    balance->setAlignment(Qt::AlignCenter);
-    const int coinSide = balanceHeight * 2 / 3;
-    auto *coin = new QLabel(m_frame);
-    coin->setPixmap(QPixmap(m_folder + QStringLiteral("coin_icon.png")));
-    coin->setScaledContents(true);
-    coin->resize(coinSide, coinSide);
-    balance->move((m_frame->width() - balanceWidth - coinSide) / 2, int(m_sy * 40));
-    coin->move(balance->geometry().right() + 1, balance->y() + (balanceHeight - coinSide) / 2);
+    m_balanceLabel->setFont(font);
+    m_balanceLabel->setTextFormat(Qt::RichText);
+    m_balanceLabel->setAlignment(Qt::AlignCenter);
+    m_coin->setPixmap(QPixmap(m_folder + QStringLiteral("coin_icon.png")));
+    m_coin->setScaledContents(true);
 
-    auto *message = new QLabel(m_frame);
     QFont small = font;
     small.setPixelSize(qMax(base - 2, 8));
-    message->setFont(small);
-    message->setWordWrap(true);
-    message->setTextFormat(Qt::PlainText);
-    message->resize(int(m_frame->width() - m_sx * 40), int(m_sy * 140));
-    message->move((m_frame->width() - message->width()) / 2, balance->geometry().bottom() + 1 + int(m_sy * 15));
-    message->setStyleSheet(QStringLiteral("QLabel{color:white;padding:%1px;}").arg(double(m_sy * 10), 0, 'g', 6));
-    message->setText(tr("reverence") + QStringLiteral(": ") + m_name + tr("users") + QStringLiteral("\n    ")
-                     + notice());
+    m_message->setFont(small);
+    m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
+    m_message->resize(int(m_frame->width() - m_sx * 40), int(m_sy * 140));
+    m_message->setStyleSheet(QStringLiteral("QLabel{color:white;padding:%1px;}").arg(double(m_sy * 10), 0, 'g', 6));
 
     m_button->setFont(small);
     m_button->setColors(Qt::white, Qt::white);
-    m_button->setText(tr("I know"));
-    placeButton(tr("I know"));
+    retranslate();
     m_button->setImage(m_folder + QStringLiteral("button.png"));
     connect(m_button, &QPushButton::clicked, this, &MTipsBox::mClose);
     setFocusPolicy(Qt::StrongFocus);
     setFocus();
+}
+
+void MTipsBox::retranslate()
+{
+    QFont bold = m_balanceLabel->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);   // the balance line is drawn bold
+    const QString label = tr("Coin balance");
+    m_balanceLabel->setText(QStringLiteral("<b><font color='#ffffff'>") + label.toHtmlEscaped()
+                            + QStringLiteral(":</font><font color='#c16b5d'>") + m_balance.toHtmlEscaped()
+                            + QStringLiteral("</font></b>"));
+    const int balanceWidth = metrics.horizontalAdvance(label + QStringLiteral(": ") + m_balance) + 4;
+    const int balanceHeight = metrics.height() / 2 * 3;
+    m_balanceLabel->resize(balanceWidth, balanceHeight);
+    const int coinSide = balanceHeight * 2 / 3;
+    m_coin->resize(coinSide, coinSide);
+    m_balanceLabel->move((m_frame->width() - balanceWidth - coinSide) / 2, int(m_sy * 40));
+    m_coin->move(m_balanceLabel->geometry().right() + 1,
+                 m_balanceLabel->y() + (balanceHeight - coinSide) / 2);
+
+    m_message->move((m_frame->width() - m_message->width()) / 2,
+                    m_balanceLabel->geometry().bottom() + 1 + int(m_sy * 15));
+    m_message->setText(tr("reverence") + QStringLiteral(": ") + m_name + tr("users") + QStringLiteral("\n    ")
+                       + notice());
+
+    placeButton(m_counting ? tr("I know") + QStringLiteral("(10)") : tr("I know"));
+    m_button->setText(buttonText());
+}
+
+QString MTipsBox::buttonText() const
+{
+    if (!m_counting)
+        return tr("I know");
+    return tr("I know") + QStringLiteral("(%1)").arg(m_countdown / 1000);
+}
+
+void MTipsBox::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
 }
 
 QString MTipsBox::notice() const
@@ -102,8 +126,9 @@ void MTipsBox::placeButton(const QString &text)
 
 void MTipsBox::startTimer()
 {
+    m_counting = true;
     placeButton(tr("I know") + QStringLiteral("(10)"));
-    m_button->setText(tr("I know") + QStringLiteral("(%1)").arg(m_countdown / 1000));
+    m_button->setText(buttonText());
     m_button->setImage(m_folder + QStringLiteral("button.png"));
     m_timer.start(1000, this);
 }
@@ -120,7 +145,7 @@ void MTipsBox::timerEvent(QTimerEvent *event)
         return;
     }
     m_countdown -= 1000;
-    m_button->setText(tr("I know") + QStringLiteral("(%1)").arg(m_countdown / 1000));
+    m_button->setText(buttonText());
 }
 
 void MTipsBox::mClose()

@@ -35,16 +35,24 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void placeButton(const QString &text);
+    // The balance line, the notice and the button in the current language, sized to them.
+    void retranslate();
+    QString buttonText() const;
 
     QLabel *m_frame;
+    QLabel *m_balanceLabel;
+    QLabel *m_coin;
+    QLabel *m_message;
     QString m_name;
     QString m_balance;
     QString m_folder;
     QBasicTimer m_timer;
     int m_countdown = 10000;
+    bool m_counting = false;
     bool m_pressedOutside = false;
     bool m_moved = false;
     QPoint m_pressPos;

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mdownloaditem.h"
 #include "mdownloaditemdelegate.h"
@@ -42,6 +43,7 @@ private slots:
     void tipsBoxClosing_data();
     void tipsBoxClosing();
     void tipsBoxCountdown();
+    void tipsBoxFollowsTheLanguage();
 
 private:
     bool load(MMarketView &view, const QString &url);
@@ -291,6 +293,54 @@ void TestMarketView::tipsBoxCountdown()
     box->startTimer();
     QCOMPARE(box->button()->text(), QString("I know(2)"));
     QVERIFY(box);
+}
+
+// The shortfall box open and counting down: its balance line, notice and button follow a
+// language change with the pupil's name, balance and the seconds left kept; the balance line
+// and the button fit their new texts.
+void TestMarketView::tipsBoxFollowsTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QWidget parent;
+    parent.resize(1440, 900);
+    QPointer<MTipsBox> box = new MTipsBox(QString::fromUtf8("小明(5)@12"), &parent);
+    parent.show();
+    box->setCountdown(7000);
+    box->startTimer();
+    const auto texts = [&box] {
+        QStringList all;
+        for (QLabel *label : box->frame()->findChildren<QLabel *>())
+            all << label->text();
+        return all.join(QLatin1Char('|'));
+    };
+    const auto fits = [](QWidget *widget, const QString &text) {
+        QFont font = widget->font();
+        font.setBold(true);
+        return QFontMetrics(font).horizontalAdvance(text) <= widget->width();
+    };
+    QVERIFY(texts().contains(QStringLiteral("Coin balance")));
+
+    language.chinese();
+    QVERIFY(box);
+    QCOMPARE(box->button()->text(), QString::fromUtf8("我知道了(7)"));
+    QVERIFY(fits(box->button(), box->button()->text()));
+    QCOMPARE(box->countdown(), 7000);
+    const QString chinese = texts();
+    QVERIFY2(chinese.contains(QString::fromUtf8("金币余额:</font><font color='#c16b5d'>12<")), qPrintable(chinese));
+    QVERIFY2(chinese.contains(QString::fromUtf8("尊敬的: 小明(5)用户")), qPrintable(chinese));
+    QVERIFY2(chinese.contains(box->notice()), qPrintable(chinese));
+    QVERIFY(box->notice().contains(QString::fromUtf8("金币")));
+    for (QLabel *label : box->frame()->findChildren<QLabel *>()) {
+        if (label->text().contains(QString::fromUtf8("金币余额")))
+            QVERIFY(fits(label, QString::fromUtf8("金币余额: 12")));
+    }
+
+    language.english();
+    QCOMPARE(box->button()->text(), QStringLiteral("I know(7)"));
+    QVERIFY(texts().contains(QStringLiteral("Coin balance")));
+    QVERIFY(texts().contains(QString::fromUtf8("reverence: 小明(5)users")));
+    delete box;
 }
 
 QTEST_MAIN(TestMarketView)
