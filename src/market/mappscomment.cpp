@@ -9,6 +9,7 @@
 #include "mymsgbox.h"
 #include "seriesrowstyle.h"
 
+#include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPointer>
@@ -198,7 +199,7 @@ void MAppsComment::updateEmptyState()
     f.setPixelSize(fontPixelSize() + 3);
     const QFontMetrics fm(f);
 
-    auto *label = new QLabel(tr("No comments yet") + QLatin1Char('.'), placeholder);
+    auto *label = new QLabel(placeholder);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("QLabel{color:%1;}").arg(m_textColours.value(0).name()));
@@ -210,15 +211,35 @@ void MAppsComment::updateEmptyState()
     auto *button = new MCButton(placeholder);
     button->setObjectName(QStringLiteral("addComment"));
     button->setFont(f);
-    button->setText(tr("Add comment"));
     button->setColors(Qt::white, QColor());
-    button->resize(fm.horizontalAdvance(button->text()) + 2 * fm.height(), 2 * fm.height());
-    button->move((placeholder->width() - button->width()) / 2, label->y() + label->height() + button->height() / 2);
+    writeEmptyTexts(placeholder);
     button->setBackgroundImage(m_pictureFolder + QStringLiteral("button_bg.png"));
     connect(button, &MCButton::clicked, this, &MAppsComment::newComment_signals);
     placeholder->show();
     label->show();
     button->show();
+}
+
+void MAppsComment::writeEmptyTexts(QWidget *placeholder)
+{
+    auto *label = placeholder->findChild<QLabel *>(QStringLiteral("emptyText"));
+    auto *button = placeholder->findChild<MCButton *>(QStringLiteral("addComment"));
+    if (!label || !button)
+        return;
+    label->setText(tr("No comments yet") + QLatin1Char('.'));
+    const QFontMetrics fm(button->font());
+    button->setText(tr("Add comment"));
+    button->resize(fm.horizontalAdvance(button->text()) + 2 * fm.height(), 2 * fm.height());
+    button->move((placeholder->width() - button->width()) / 2, label->y() + label->height() + button->height() / 2);
+}
+
+void MAppsComment::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    if (QWidget *placeholder = emptyState())
+        writeEmptyTexts(placeholder);
 }
 
 void MAppsComment::setUserIcon(const QString &url, const QString &localPath)

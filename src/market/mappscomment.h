@@ -52,6 +52,7 @@ signals:
     void newComment_signals();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
@@ -59,6 +60,8 @@ private:
     // Lays out the rows from display index `from` on (earlier rows keep their places).
     void layoutRows(int from = 0);
     void updateEmptyState();
+    // The empty list's note and button in the current language, the button sized to its text.
+    void writeEmptyTexts(QWidget *placeholder);
     int fontPixelSize() const;
 
     MyListView_ver *m_listView;

@@ -3,6 +3,7 @@
 // row's own drawing of name and date.
 
 #include "appsdatamagager.h"
+#include "languageswitch.h"
 #include "loadingwid.h"
 #include "loopbackservice.h"
 #include "mappcommentitem.h"
@@ -45,6 +46,7 @@ private slots:
     void startLoadAsksByWhatIsHeld();
     void firstLoadShowsAnimationUntilAnswer();
     void emptyAnswerShowsEmptyState();
+    void emptyStateFollowsTheLanguage();
     void newerCommentsGoOnTopInReverseOrder();
     void footerRule_data();
     void footerRule();
@@ -157,6 +159,45 @@ void TestMAppsComment::emptyAnswerShowsEmptyState()
     QCOMPARE(list->findChildren<QWidget *>("NoDataWidget").size(), 1);
     list->addComments(comments(1, 3), false);
     QVERIFY(!list->emptyState());
+}
+
+// The empty list's note and button follow a language change, the button sized to its new text
+// and centred; a list with comments gains no placeholder and keeps its rows.
+void TestMAppsComment::emptyStateFollowsTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    list->startLoad();
+    list->addComments({}, true);
+    QWidget *empty = list->emptyState();
+    QVERIFY(empty);
+    auto *label = empty->findChild<QLabel *>("emptyText");
+    auto *button = empty->findChild<MCButton *>("addComment");
+    QVERIFY(label && button);
+    const auto centredAndFitting = [&] {
+        const QFontMetrics fm(button->font());
+        return fm.horizontalAdvance(button->text()) < button->width()
+            && qAbs(button->x() + button->width() / 2 - empty->width() / 2) <= 1;
+    };
+
+    language.chinese();
+    QCOMPARE(label->text(), QString::fromUtf8("还没有评论."));
+    QCOMPARE(button->text(), QString::fromUtf8("发表评论"));
+    QVERIFY(centredAndFitting());
+    language.english();
+    QCOMPARE(label->text(), QStringLiteral("No comments yet."));
+    QCOMPARE(button->text(), QStringLiteral("Add comment"));
+    QVERIFY(centredAndFitting());
+
+    QWidget other;
+    MAppsComment *filled = makePage(&other);
+    filled->addComments(comments(3, 10), true);
+    language.chinese();
+    QVERIFY(!filled->emptyState());
+    QCOMPARE(filled->rows().size(), 3);
+    QCOMPARE(filled->commentCount(), 3);
 }
 
 void TestMAppsComment::newerCommentsGoOnTopInReverseOrder()
