@@ -203,7 +203,7 @@ void MUserInfoWidgetWin::itemClicked()
             if (QWidget *report = open(this))
                 report->show();
         } else {
-            showNotice(tr("The learning report comes later."));
+            showNotice(QT_TR_NOOP("The learning report comes later."));
         }
     } else if (name == QLatin1String("exitlogin")) {
         showExitConfirm();
@@ -220,17 +220,18 @@ bool MUserInfoWidgetWin::checkNetwork()
 {
     if (MPlatformPlugin::getInstance()->isNetworkConnected())
         return true;
-    showNotice(tr("Please check your network!"));
+    showNotice(QT_TR_NOOP("Please check your network!"));
     return false;
 }
 
-void MUserInfoWidgetWin::showNotice(const QString &text)
+void MUserInfoWidgetWin::showNotice(const char *text)
 {
+    m_notice = text;
     if (m_networkDialog) {
         m_networkDialog->hide();
         m_networkDialog->deleteLater();
     }
-    auto *dialog = new MDialogWidget(text, this);
+    auto *dialog = new MDialogWidget(tr(text), this);
     dialog->setAutoFillBackground(true);
     QPalette palette;
     palette.setBrush(QPalette::Window, QBrush(QColor(100, 100, 100, 100)));
@@ -350,7 +351,8 @@ void MUserInfoWidgetWin::initUserInfo()
 
     const int rowHeight = dx(28);
     int y = avatar->y();
-    QLabel *nickCaption = textLabel(m_tabPage, tr("Nickname:"), caption, QRect(dx(215), y, dx(300), rowHeight), true);
+    QLabel *nickCaption = textLabel(m_tabPage, QString(), caption, QRect(dx(215), y, dx(300), rowHeight), true);
+    nickCaption->setObjectName(QStringLiteral("nicknamecaption"));
     QFont captionFont = nickCaption->font();
     captionFont.setPixelSize(qMax(1, f));
     nickCaption->setFont(captionFont);
@@ -359,32 +361,75 @@ void MUserInfoWidgetWin::initUserInfo()
                              QRect(dx(235), y, dx(280), rowHeight), true);
     nick->setObjectName(QStringLiteral("nickname"));
     y += rowHeight;
-    textLabel(m_tabPage, tr("Account:"), caption, QRect(dx(215), y, dx(300), rowHeight), false);
+    textLabel(m_tabPage, QString(), caption, QRect(dx(215), y, dx(300), rowHeight), false)
+        ->setObjectName(QStringLiteral("accountcaption"));
     y += rowHeight;
     textLabel(m_tabPage, m_account, value, QRect(dx(235), y, dx(280), rowHeight), true)
         ->setObjectName(QStringLiteral("account"));
     y += rowHeight;
-    textLabel(m_tabPage, tr("Register Date:"), caption, QRect(dx(215), y, dx(300), rowHeight), false);
+    textLabel(m_tabPage, QString(), caption, QRect(dx(215), y, dx(300), rowHeight), false)
+        ->setObjectName(QStringLiteral("registercaption"));
     y += rowHeight;
     textLabel(m_tabPage, m_registerDate, value, QRect(dx(235), y, dx(280), rowHeight), true)
         ->setObjectName(QStringLiteral("registerdate"));
 
     auto *coinsPicture = new QLabel(m_tabPage);
+    coinsPicture->setObjectName(QStringLiteral("coinspicture"));
     coinsPicture->setGeometry(dx(72), dx(250), dx(131), dx(121));
     coinsPicture->setScaledContents(true);
     coinsPicture->setPixmap(QPixmap(themePicture(QStringLiteral("image/school_login_coins.png"))));
+    const int coinsY = coinsPicture->y() + (coinsPicture->height() - dx(40)) / 2;
+    textLabel(m_tabPage, QString(), caption, QRect(dx(215), coinsY, 0, dx(40)), false)
+        ->setObjectName(QStringLiteral("coinscaption"));
+    textLabel(m_tabPage, m_coins, QStringLiteral("QLabel{color:black;font: bold %1px}").arg(f),
+              QRect(dx(215), coinsY, 0, dx(40)), false)
+        ->setObjectName(QStringLiteral("coins"));
+    writeProfileTexts();
+    m_tabPage->show();
+}
+
+// The profile tab's captions in the current language; the coins stand after their caption,
+// which is as wide as its text. The pupil's own values stay as they came.
+void MUserInfoWidgetWin::writeProfileTexts()
+{
+    if (!m_tabPage || m_currentTab != QLatin1String("personal"))
+        return;
+    const auto label = [this](const char *name) { return m_tabPage->findChild<QLabel *>(QLatin1String(name)); };
+    QLabel *nickCaption = label("nicknamecaption");
+    QLabel *accountCaption = label("accountcaption");
+    QLabel *registerCaption = label("registercaption");
+    QLabel *coinsCaption = label("coinscaption");
+    QLabel *coins = label("coins");
+    QLabel *coinsPicture = label("coinspicture");
+    if (!nickCaption || !accountCaption || !registerCaption || !coinsCaption || !coins || !coinsPicture)
+        return;
+    nickCaption->setText(tr("Nickname:"));
+    accountCaption->setText(tr("Account:"));
+    registerCaption->setText(tr("Register Date:"));
     const QString coinsText = tr("my coins:");
     QFont font = this->font();
     font.setBold(true);
-    font.setPixelSize(qMax(1, f));
+    font.setPixelSize(qMax(1, dx(24)));
     const int captionWidth = QFontMetrics(font).horizontalAdvance(coinsText) + dx(20);
-    const int coinsY = coinsPicture->y() + (coinsPicture->height() - dx(40)) / 2;
-    textLabel(m_tabPage, coinsText, caption, QRect(dx(215), coinsY, captionWidth, dx(40)), false);
-    textLabel(m_tabPage, m_coins, QStringLiteral("QLabel{color:black;font: bold %1px}").arg(f),
-              QRect(dx(215) + captionWidth, coinsY, dx(400) - captionWidth - coinsPicture->width(), dx(40)),
-              false)
-        ->setObjectName(QStringLiteral("coins"));
-    m_tabPage->show();
+    coinsCaption->setText(coinsText);
+    coinsCaption->resize(captionWidth, coinsCaption->height());
+    coins->setGeometry(dx(215) + captionWidth, coins->y(), dx(400) - captionWidth - coinsPicture->width(),
+                       coins->height());
+}
+
+void MUserInfoWidgetWin::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    writeProfileTexts();
+    if (m_exitConfirm) {
+        if (auto *question = m_exitConfirm->findChild<QLabel *>(QStringLiteral("exitquestion")))
+            question->setText(tr("Are you sure you want to quit?"));
+    }
+    // A notice keeps the text it was made with: one in the new language takes its place.
+    if (m_networkDialog && m_notice)
+        showNotice(m_notice);
 }
 
 void MUserInfoWidgetWin::initSubscription()
@@ -485,6 +530,7 @@ void MUserInfoWidgetWin::showExitConfirm()
     question->setWordWrap(true);
     question->setTextFormat(Qt::PlainText);
     question->setStyleSheet(QStringLiteral("QLabel{background:transparent;color:white;font: bold %1px}").arg(sx(30)));
+    question->setObjectName(QStringLiteral("exitquestion"));
     question->setText(tr("Are you sure you want to quit?"));
 
     const struct {

@@ -65,6 +65,7 @@ public slots:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void initMenu();
@@ -73,7 +74,9 @@ private:
     void downloadJson(const QString &url, const QString &kind);
     void selectItem(MScrollItem *item);
     void replaceTabPage();
-    void showNotice(const QString &text);
+    // text: the untranslated message (QT_TR_NOOP), kept to say it again in a new language.
+    void showNotice(const char *text);
+    void writeProfileTexts();
     void closeExitConfirm();
     int dx(double v) const { return int(v * m_dx); }
     int dy(double v) const { return int(v * m_dy); }
@@ -91,6 +94,7 @@ private:
     QPointer<QWidget> m_tabPage;
     QPointer<QWidget> m_exitConfirm;
     QPointer<MDialogWidget> m_networkDialog;
+    const char *m_notice = nullptr;   // the message the notice shows, untranslated
     QString m_currentTab;
     QString m_dataRoot;
     QString m_userInfo;

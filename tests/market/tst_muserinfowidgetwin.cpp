@@ -1,5 +1,6 @@
 #include "accountenvironment.h"
 #include "itemdataobj.h"
+#include "languageswitch.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mdialogwidget.h"
@@ -28,6 +29,7 @@ private slots:
     void densityFactor();
     void profile_data();
     void profile();
+    void languageChangeKeepsTheProfile();
     void subscriptions_data();
     void subscriptions();
     void tabChosenWhileLoading();
@@ -220,6 +222,57 @@ void TestUserInfoWidgetWin::tabChosenWhileLoading()
     tap(page, "personal");
     QCOMPARE(labelText(page.tabPage(), "nickname"), QStringLiteral("小明(1001)"));
     QCOMPARE(m_env->service.requestsTo("/account/users/tarveluserinfo/.*").size(), 1);
+}
+
+// The profile open with the sign-out question and a notice over it: a language change rewrites
+// the captions, the question and the notice; the pupil's values stay, the coins stand after
+// their caption, which fits its new text, and nothing is fetched again.
+void TestUserInfoWidgetWin::languageChangeKeepsTheProfile()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->service.route("GET", "/account/users/tarveluserinfo/1001/zh.json",
+                         LoopbackService::Reply::json(R"({"userId":1001,"zhName":"小明","email":"xm@example.com",)"
+                                                      R"("createTime":"2014-03-02 10:11:12","money":35})"));
+    auto page = openPage();
+    tap(*page, "exitlogin");
+    tap(*page, "activity");
+    QVERIFY(page->exitConfirm() && page->networkDialog());
+    const int requests = m_env->service.requests().size();
+    QWidget *tab = page->tabPage();
+    const QStringList values = {labelText(tab, "nickname"), labelText(tab, "account"), labelText(tab, "registerdate"),
+                                labelText(tab, "coins")};
+    QCOMPARE(values, QStringList({QString::fromUtf8("小明(1001)"), "xm@example.com", "2014-03-02", "35"}));
+    const auto check = [&](const QStringList &captions, const QString &question, const QString &notice) {
+        QCOMPARE(QStringList({labelText(tab, "nicknamecaption"), labelText(tab, "accountcaption"),
+                              labelText(tab, "registercaption"), labelText(tab, "coinscaption")}),
+                 captions);
+        QCOMPARE(labelText(page->exitConfirm(), "exitquestion"), question);
+        QCOMPARE(labelText(page->networkDialog(), "msgtext"), notice);
+        int notices = 0;
+        for (MDialogWidget *dialog : page->findChildren<MDialogWidget *>())
+            notices += dialog->isVisible() ? 1 : 0;
+        QCOMPARE(notices, 1);
+        QCOMPARE(QStringList({labelText(tab, "nickname"), labelText(tab, "account"), labelText(tab, "registerdate"),
+                              labelText(tab, "coins")}),
+                 values);
+        auto *caption = tab->findChild<QLabel *>("coinscaption");
+        QFont bold = caption->font();
+        bold.setBold(true);
+        QVERIFY(QFontMetrics(bold).horizontalAdvance(caption->text()) < caption->width());
+        QCOMPARE(tab->findChild<QLabel *>("coins")->x(), caption->x() + caption->width());
+        QCOMPARE(page->tabPage(), tab);
+        QCOMPARE(m_env->service.requests().size(), requests);
+    };
+    check({"Nickname:", "Account:", "Register Date:", "my coins:"}, "Are you sure you want to quit?",
+          "The learning report comes later.");
+    language.chinese();
+    check({QString::fromUtf8("昵称："), QString::fromUtf8("账号："), QString::fromUtf8("注册日期："),
+           QString::fromUtf8("我的金币：")},
+          QString::fromUtf8("确定要退出登录吗？"), QString::fromUtf8("学习报告即将推出，敬请期待。"));
+    language.english();
+    check({"Nickname:", "Account:", "Register Date:", "my coins:"}, "Are you sure you want to quit?",
+          "The learning report comes later.");
 }
 
 void TestUserInfoWidgetWin::noNetwork()
