@@ -28,6 +28,8 @@
 namespace {
 const int kListTimeoutMs = 60000;
 const char *const kSeparator = "?@?";
+const char *const kStatusText = "statusText";   // a card status's untranslated text
+const char *const kGiftFrom = "giftFrom";       // the source code a card's "From" line names
 
 QPalette transparentPalette(QPalette palette)
 {
@@ -299,7 +301,7 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     status->setGeometry(sx(20), sy(285), sx(124), sy(30));
     status->setWordWrap(true);
     status->setTextFormat(Qt::PlainText);
-    status->setText(tr("Start Install"));
+    setStatus(status, QT_TR_NOOP("Start Install"));
     status->setStyleSheet(QStringLiteral("background-color:transparent; color:#2e4701; font:%1px;").arg(sx(22)));
     status->show();
 
@@ -350,9 +352,40 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     source->setGeometry(sx(24), sy(230), sx(180), sy(25));
     source->setWordWrap(true);
     source->setTextFormat(Qt::PlainText);
-    source->setText(tr("From") + QStringLiteral(":") + sourceName(gift.from));
+    source->setProperty(kGiftFrom, gift.from);
+    source->setText(fromText(gift.from));
     source->setStyleSheet(textStyle);
     source->show();
+}
+
+void MGiftWidget::setStatus(QLabel *status, const char *text)
+{
+    status->setProperty(kStatusText, QByteArray(text));
+    status->setText(tr(text));
+    status->show();
+}
+
+QString MGiftWidget::fromText(const QString &code)
+{
+    return tr("From") + QStringLiteral(":") + sourceName(code);
+}
+
+void MGiftWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (QLabel *label : labels) {
+        const QByteArray status = label->property(kStatusText).toByteArray();
+        if (!status.isEmpty())
+            label->setText(tr(status.constData()));
+        const QVariant from = label->property(kGiftFrom);
+        if (from.isValid())
+            label->setText(fromText(from.toString()));
+        if (label->objectName() == QLatin1String("emptylabel"))
+            label->setText(tr("It's Empty, It's Nothing"));
+    }
 }
 
 void MGiftWidget::itemDrawPicture(const QString &url, const QByteArray &bytes)

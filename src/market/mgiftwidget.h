@@ -95,6 +95,7 @@ public slots:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private slots:
     void onDownloadFailed();
@@ -102,6 +103,10 @@ private slots:
 private:
     void buildHeader();
     void buildCard(const GiftRecord &gift, const QPoint &position, const QString &pictureFolder);
+    // Shows a card's status; text is untranslated (QT_TR_NOOP) and kept on the label, so a
+    // language change says it again.
+    static void setStatus(QLabel *status, const char *text);
+    static QString fromText(const QString &code);
     int sx(double v) const { return ScreenScaleData::scaled(v, m_scale.xScale); }
     int sy(double v) const { return ScreenScaleData::scaled(v, m_scale.yScale); }
 

@@ -35,8 +35,7 @@ void MGiftWidget::onInstallBtnClicked()
     const QString giftId = section(key, 1);
     button->setObjectName(QStringLiteral("button%1").arg(giftId));
     if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        status->setText(tr("Awaitting"));
-        status->show();
+        setStatus(status, QT_TR_NOOP("Awaitting"));
     }
     if (m_runningDownloads >= kMaxRunning) {
         m_downloadQueue.append(key);
@@ -119,8 +118,7 @@ void MGiftWidget::onDownloadFinished()
                            g_tarvelUid.value() + QStringLiteral(":") + giftId);
     }
     if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        status->setText(tr("Installing..."));
-        status->show();
+        setStatus(status, QT_TR_NOOP("Installing..."));
     }
     goToDownloadQueue();
 }
@@ -137,8 +135,7 @@ void MGiftWidget::onDownloadFailed()
     MLOG_WARN() << "gift download failed:" << mlogPrintable(giftId);
     // The card offers the gift again, so the pupil can try once more.
     if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        status->setText(tr("Download failed"));
-        status->show();
+        setStatus(status, QT_TR_NOOP("Download failed"));
     }
     if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
         button->setObjectName(key);
@@ -155,8 +152,7 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
     auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId));
     if (!status)
         return;
-    status->setText(tr("Opne"));
-    status->show();
+    setStatus(status, QT_TR_NOOP("Opne"));
     if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
         button->setObjectName(installed);
         connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);

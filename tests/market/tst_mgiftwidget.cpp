@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -42,6 +43,7 @@ private slots:
     void installedGiftOpens_data();
     void installedGiftOpens();
     void iconsFromCacheOrFetched();
+    void cardsFollowTheLanguage();
     void deletedWhileFetchingPictures();
 
 private:
@@ -415,6 +417,69 @@ void TestGiftWidget::installedGiftOpens()
     QCOMPARE(statusText(*page, "80"), QStringLiteral("Opne"));
     QCOMPARE(installButton(*page, "80")->objectName().section("::", 1, 1), QStringLiteral("80"));
     page->giftInstalledSlot("x::nosuch", 51);
+}
+
+// Cards in every state while a download waits: a language change writes each card's status
+// and source line anew and keeps the state, the titles, the queue and the transfers; an empty
+// page says so in the new language.
+void TestGiftWidget::cardsFollowTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/market/gifts/.*", hang);
+    const QString base = m_service->baseUrl() + "/market/gifts/";
+    auto page = openPage("[" + giftGroup(200, "51", {{"77", "甲", "", base + "77.tpa", "k77", "51"},
+                                                     {"78", "乙", "", base + "78.tpa", "k78", "59"},
+                                                     {"79", "丙", "", base + "79.tpa", "k79", "53"},
+                                                     {"80", "丁", "", base + "80.tpa", "k80", "51"}})
+                         + "]");
+    for (const char *id : {"77", "78", "79"})
+        emit installButton(*page, id)->clicked();
+    page->giftInstalledSlot("x?@?/a.tpa?@?/a.tpa::79", 51);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->requestsTo("/market/gifts/.*").size(), 2, 5000);
+    const auto states = [&page, this] {
+        QStringList all;
+        for (const char *id : {"77", "78", "79", "80"})
+            all << statusText(*page, id);
+        return all;
+    };
+    const auto texts = [&page] {
+        QStringList all;
+        for (QLabel *label : page->contentWidget()->findChildren<QLabel *>())
+            if (!label->text().isEmpty())
+                all << label->text();
+        return all;
+    };
+    QCOMPARE(states(), QStringList({"Awaitting", "Awaitting", "Opne", "Start Install"}));
+    const QStringList english = texts();
+    QVERIFY(english.contains("From:Book"));
+
+    language.chinese();
+    QCOMPARE(states(), QStringList({QString::fromUtf8("等待中"), QString::fromUtf8("等待中"), QString::fromUtf8("打开"),
+                                    QString::fromUtf8("开始安装")}));
+    const QStringList chinese = texts();
+    QCOMPARE(chinese.size(), english.size());
+    for (const QString &expected : {QString::fromUtf8("来自:Games"), QString::fromUtf8("来自:Book"),
+                                    QString::fromUtf8("来自:Education"), QString::fromUtf8("甲"), QString::fromUtf8("丁")})
+        QVERIFY2(chinese.contains(expected), qPrintable(chinese.join('|')));
+    QCOMPARE(page->runningDownloads(), 2);
+    QCOMPARE(m_service->requestsTo("/market/gifts/.*").size(), 2);
+    QCOMPARE(m_service->requestsTo(listPath()).size(), 1);
+
+    language.english();
+    QCOMPARE(states(), QStringList({"Awaitting", "Awaitting", "Opne", "Start Install"}));
+    QCOMPARE(texts(), english);
+    page.reset();
+
+    auto empty = openPage("[]");
+    auto *note = empty->findChild<QLabel *>("emptylabel");
+    QVERIFY(note);
+    language.chinese();
+    QCOMPARE(note->text(), QString::fromUtf8("这里空空的，还没有礼物哦"));
+    language.english();
+    QCOMPARE(note->text(), QStringLiteral("It's Empty, It's Nothing"));
 }
 
 void TestGiftWidget::iconsFromCacheOrFetched()
