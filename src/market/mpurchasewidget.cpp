@@ -44,6 +44,13 @@ const OfferDefault kOfferDefaults[3] = {
     {QT_TRANSLATE_NOOP("QObject", "1 year + FULL ACCESS"), "39.99$", 740},
 };
 
+const struct {
+    const char *name;
+    const char *text;
+    int left;
+} kButtons[] = {{"okbtn", QT_TRANSLATE_NOOP("QObject", "Go to Pay"), 1000},
+                {"cancelbtn", QT_TRANSLATE_NOOP("QObject", "Cancel"), 1300}};
+
 // The language's picture, or the fallback picture when the language has none.
 QString languagePicture(const QString &stem)
 {
@@ -174,10 +181,6 @@ void MPurchaseWidget::buildOffersPage()
         auto *label = new QLabel(page);
         label->setObjectName(QStringLiteral("offer%1").arg(i));
         label->setGeometry(radio->geometry().right() + 1, radio->y(), sx(1000), sy(80));
-        // The offer's texts come from the service: escaped, the markup is ours.
-        label->setText(QStringLiteral("<html>%1 <font size=\"4\" color=\"#cF0303\">%2 </font><b><font size=\"5\"; "
-                                      "color=\"#cF0303\"> %3</font></b></html>")
-                           .arg(offer.name.toHtmlEscaped(), QStringLiteral("only"), offer.price.toHtmlEscaped()));
         label->setTextFormat(Qt::RichText);
         label->setStyleSheet(QStringLiteral("QLabel{background:transparent; font:%1px}").arg(int(12 * font)));
     }
@@ -185,19 +188,35 @@ void MPurchaseWidget::buildOffersPage()
     const QString buttonStyle = QStringLiteral(
         "QPushButton{background:rgba(100, 100, 100, 255); color:white; border:none; border-radius:10px; "
         "font:14px}QPushButton::hover{Background:rgba(58, 58, 58, 255); color:white}");
-    const struct {
-        const char *name;
-        const char *text;
-        int left;
-    } buttons[] = {{"okbtn", QT_TRANSLATE_NOOP("QObject", "Go to Pay"), 1000},
-                   {"cancelbtn", QT_TRANSLATE_NOOP("QObject", "Cancel"), 1300}};
-    for (const auto &b : buttons) {
-        auto *button = new QPushButton(QCoreApplication::translate("QObject", b.text), page);
+    for (const auto &b : kButtons) {
+        auto *button = new QPushButton(page);
         button->setObjectName(QLatin1String(b.name));
         button->setFocusPolicy(Qt::NoFocus);
         button->setGeometry(sx(b.left), sy(800), sx(250), sy(60));
         button->setStyleSheet(buttonStyle);
         connect(button, &QPushButton::clicked, this, &MPurchaseWidget::btnClicked);
+    }
+    writeTexts();
+}
+
+// The offers and the buttons in the current language: an offer's name or price the service
+// gave stays, a default one is said again.
+void MPurchaseWidget::writeTexts()
+{
+    const QList<Offer> offers = parseOffers(m_info);
+    for (int i = 0; i < offers.size(); ++i) {
+        auto *label = findChild<QLabel *>(QStringLiteral("offer%1").arg(i));
+        if (!label)
+            continue;
+        // The offer's texts come from the service: escaped, the markup is ours.
+        const Offer &offer = offers.at(i);
+        label->setText(QStringLiteral("<html>%1 <font size=\"4\" color=\"#cF0303\">%2 </font><b><font size=\"5\"; "
+                                      "color=\"#cF0303\"> %3</font></b></html>")
+                           .arg(offer.name.toHtmlEscaped(), QStringLiteral("only"), offer.price.toHtmlEscaped()));
+    }
+    for (const auto &b : kButtons) {
+        if (auto *button = findChild<QPushButton *>(QLatin1String(b.name)))
+            button->setText(QCoreApplication::translate("QObject", b.text));
     }
 }
 
@@ -332,7 +351,7 @@ void MPurchaseWidget::paintEvent(QPaintEvent *)
 
 void MPurchaseWidget::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        return;
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
 }

@@ -66,6 +66,7 @@ private:
     void build(const QSize &desktop);
     void buildOffersPage();
     void buildOverlay();
+    void writeTexts();
     void showDetails();
     void refreshRole();
     int sx(double v) const { return int(v * m_sx); }

@@ -1,4 +1,5 @@
 #include "accountenvironment.h"
+#include "languageswitch.h"
 #include "mglobal.h"
 #include "mpurchasewidget.h"
 #include "mscrollanimitem.h"
@@ -31,6 +32,7 @@ private slots:
     void offers();
     void layoutOnDesignDesktop();
     void missingFirstOfferSelectsNone();
+    void languageChangeKeepsTheChoice();
     void advertPicture_data();
     void advertPicture();
     void leaving_data();
@@ -178,6 +180,36 @@ void TestPurchaseWidget::layoutOnDesignDesktop()
     emit dialog.findChild<QPushButton *>("cancelbtn")->clicked();
     QVERIFY(dialog.isHidden());
     QCOMPARE(dialog.parentWidget(), m_parent.get());
+}
+
+// Open with the second offer chosen: a language change says the default offer names and the
+// buttons again; the service's names and prices and the choice stay.
+void TestPurchaseWidget::languageChangeKeepsTheChoice()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    MPurchaseWidget dialog(3, QString::fromUtf8("about@?@/p/a.jpg@?@/p/i.png@?@::::@?@季:每季:28:元:@?@"),
+                           QSize(1600, 960), m_parent.get());
+    dialog.show();
+    auto *group = dialog.findChild<QButtonGroup *>(QStringLiteral("timebtngroup"));
+    group->button(1)->setChecked(true);
+    const auto offer = [&dialog](int i) { return dialog.findChild<QLabel *>(QStringLiteral("offer%1").arg(i))->text(); };
+    QVERIFY(offer(0).contains("Mothly"));
+
+    language.chinese();
+    QVERIFY2(offer(0).contains(QString::fromUtf8("包月")) && offer(0).contains("6.99$"), qPrintable(offer(0)));
+    QVERIFY2(offer(1).contains(QString::fromUtf8("每季")) && offer(1).contains(QString::fromUtf8("28元")),
+             qPrintable(offer(1)));
+    QCOMPARE(dialog.findChild<QPushButton *>("okbtn")->text(), QString::fromUtf8("去支付"));
+    QCOMPARE(dialog.findChild<QPushButton *>("cancelbtn")->text(), QString::fromUtf8("取消"));
+    QCOMPARE(group->checkedId(), 1);
+    QVERIFY(!dialog.isHidden());
+
+    language.english();
+    QVERIFY(offer(0).contains("Mothly"));
+    QCOMPARE(dialog.findChild<QPushButton *>("okbtn")->text(), QStringLiteral("Go to Pay"));
+    QCOMPARE(dialog.findChild<QPushButton *>("cancelbtn")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(group->checkedId(), 1);
 }
 
 void TestPurchaseWidget::missingFirstOfferSelectsNone()
