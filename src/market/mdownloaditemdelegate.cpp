@@ -139,6 +139,12 @@ void MDownloadItemDelegate::showState()
 {
     if (!m_item)
         return;
+    // The package manager removes the package: the row waits for it with nothing to tap.
+    if (m_uninstalling) {
+        showStateText(tr("Uninstalling"));
+        setButtons(false, false, false, false);
+        return;
+    }
     switch (m_item->state) {
     case MDownloadItem::Downloading:
         m_progress->setMaximum(int(m_item->totalBytes));
@@ -276,9 +282,9 @@ void MDownloadItemDelegate::onUninstall()
 {
     if (!m_item)
         return;
+    m_uninstalling = true;
+    showState();
     m_item->onUninstall();
-    showStateText(tr("Uninstalling"));
-    setButtons(false, false, false, false);
 }
 
 void MDownloadItemDelegate::onUninstalled()
@@ -297,7 +303,11 @@ void MDownloadItemDelegate::paintEvent(QPaintEvent *)
 
 void MDownloadItemDelegate::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
-        showState();
+    // The words follow the language; a running transfer's bar keeps its place.
+    if (event->type() == QEvent::LanguageChange && m_item) {
+        m_size->setText(sizeText(m_item->totalBytes));
+        if (m_uninstalling || m_item->state != MDownloadItem::Downloading)
+            showState();
+    }
     QWidget::changeEvent(event);
 }

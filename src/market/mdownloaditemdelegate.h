@@ -55,4 +55,5 @@ private:
     QPushButton *m_open;
     QPushButton *m_delete;
     QPushButton *m_uninstall;
+    bool m_uninstalling = false;   // asked to uninstall; the row goes once the package is removed
 };

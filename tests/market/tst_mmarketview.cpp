@@ -39,6 +39,7 @@ private slots:
     void reloadStamp();
     void badgeAndFailureMessage();
     void rowsShowStates();
+    void rowsFollowTheLanguage();
     void veilPressClosesList();
     void tipsBoxClosing_data();
     void tipsBoxClosing();
@@ -229,6 +230,67 @@ void TestMarketView::rowsShowStates()
     installed.onUninstalled();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!row);
+}
+
+// Download rows in every state while the language changes: the words follow, a running
+// transfer's bar keeps its place, and a row being uninstalled still says so with its buttons
+// off (it used to claim "Installed" and offer opening and uninstalling again).
+void TestMarketView::rowsFollowTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    MMarketDownloadView view;
+    MDownloadItem waiting, running, removing, installed;
+    waiting.appId = "1";
+    running.appId = "2";
+    running.state = MDownloadItem::Downloading;
+    running.totalBytes = 1000;
+    removing.appId = "3";
+    removing.state = MDownloadItem::Installed;
+    installed.appId = "4";
+    installed.state = MDownloadItem::Installed;
+    view.addItems({&waiting, &running, &removing, &installed}, 0);
+    const auto rows = view.rows();
+    QCOMPARE(rows.size(), 4);
+    const auto rowOf = [&rows](MDownloadItem *item) {
+        for (MDownloadItemDelegate *row : rows)
+            if (row->downloadItem() == item)
+                return row;
+        return static_cast<MDownloadItemDelegate *>(nullptr);
+    };
+    const auto state = [&rowOf](MDownloadItem *item) { return rowOf(item)->findChild<QLabel *>("statelabel")->text(); };
+    const auto enabled = [&rowOf](MDownloadItem *item) {
+        QStringList names;
+        for (const char *name : {"stop", "open", "delete", "uninstall"})
+            if (rowOf(item)->findChild<QPushButton *>(name)->isEnabled())
+                names << name;
+        return names;
+    };
+    rowOf(&running)->onUpdateProgress(400, 1000);
+    auto *bar = rowOf(&running)->findChild<QProgressBar *>("progressbar");
+    const int done = bar->value();
+    const int whole = bar->maximum();
+    QCOMPARE(done * 1.0 / whole, 0.4);
+    rowOf(&removing)->onUninstall();
+    QCOMPARE(state(&removing), QStringLiteral("Uninstalling"));
+    QCOMPARE(enabled(&removing), QStringList());
+
+    language.chinese();
+    QCOMPARE(state(&waiting), QString::fromUtf8("等待中"));
+    QCOMPARE(rowOf(&waiting)->findChild<QLabel *>("sizelabel")->text(), QString::fromUtf8("未知"));
+    QCOMPARE(state(&installed), QString::fromUtf8("已安装"));
+    QCOMPARE(state(&removing), QString::fromUtf8("正在卸载"));
+    QCOMPARE(enabled(&removing), QStringList());
+    QCOMPARE(bar->value(), done);
+    QCOMPARE(bar->maximum(), whole);
+    QVERIFY(bar->isVisible() || !rowOf(&running)->isVisible());
+    QVERIFY(rowOf(&running)->findChild<QLabel *>("statelabel")->isHidden());
+
+    language.english();
+    QCOMPARE(state(&removing), QStringLiteral("Uninstalling"));
+    QCOMPARE(enabled(&removing), QStringList());
+    QCOMPARE(rowOf(&waiting)->findChild<QLabel *>("sizelabel")->text(), QStringLiteral("Unknow"));
+    QCOMPARE(bar->value(), done);
 }
 
 void TestMarketView::veilPressClosesList()
