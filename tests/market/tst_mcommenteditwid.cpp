@@ -1,11 +1,13 @@
 // The comment editor: what it submits and when it refuses (with which toast), the keys that
 // close it (never the digit 6 the pupil types), taps beside the panel, and its pictures.
 
+#include "languageswitch.h"
 #include "mcommenteditwid.h"
 #include "mstareditor.h"
 #include "keyinput.h"
 #include "mtimeouts.h"
 
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +31,7 @@ private slots:
     void tapsBesideThePanel();
     void panelUsesTheThemePictures();
     void languageChangedWhileOpen();
+    void chineseTypedWhileTheLanguageChanges();
 
 private:
     struct Editor {
@@ -180,6 +183,47 @@ void TestMCommentEditWid::languageChangedWhileOpen()
     QCOMPARE(e.edit->textEdit()->toPlainText(), QString("半句话"));   // the pupil's text stays
     QCoreApplication::removeTranslator(&chinese);
     QTRY_COMPARE(e.edit->submitButton()->text(), QString("Submit"));
+}
+
+// Chinese typed through the input method, the language changing while a word is still being
+// composed: the composed word lands, the stars stay, the hint stays away and the comment is
+// sent as typed.
+void TestMCommentEditWid::chineseTypedWhileTheLanguageChanges()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    Editor e;
+    QSignalSpy spy(e.edit.data(), &MCommentEditWid::submitComment_signals);
+    QTextEdit *edit = e.edit->textEdit();
+    giveStars(e.edit, 3);
+    const int score = e.edit->starEditor()->score();
+    QVERIFY(score > 0);
+    QInputMethodEvent first(QString(), {});
+    first.setCommitString(QString::fromUtf8("故事"));
+    QCoreApplication::sendEvent(edit, &first);
+    QInputMethodEvent composing(QStringLiteral("hao"), {});
+    QCoreApplication::sendEvent(edit, &composing);
+    const auto hintShown = [&e] {
+        for (QLabel *label : e.edit->findChildren<QLabel *>())
+            if (label->text() == QCoreApplication::translate("MCommentEditWid", "Write what you think of it here"))
+                return label->isVisible();
+        return false;
+    };
+
+    language.chinese();
+    QCOMPARE(e.edit->submitButton()->text(), QString::fromUtf8("提交"));
+    QInputMethodEvent commit(QString(), {});
+    commit.setCommitString(QString::fromUtf8("好听"));
+    QCoreApplication::sendEvent(edit, &commit);
+    QCOMPARE(edit->toPlainText(), QString::fromUtf8("故事好听"));
+    QVERIFY(!hintShown());
+    QCOMPARE(e.edit->starEditor()->score(), score);
+    language.english();
+    QVERIFY(!hintShown());
+    QTest::mouseClick(e.edit->submitButton(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.first().at(0).toString(), QString::fromUtf8("故事好听"));
+    QCOMPARE(spy.first().at(1).toInt(), score);
 }
 
 QTEST_MAIN(TestMCommentEditWid)
