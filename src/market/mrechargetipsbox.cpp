@@ -80,7 +80,9 @@ MRechargeTipsBox::MRechargeTipsBox(const QString &text, QWidget *parent)
 void MRechargeTipsBox::retranslate()
 {
     const QString label = tr("Coin balance");
-    const QFontMetrics fm(m_title->font());
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    const QFontMetrics fm(bold);   // the title is drawn bold: measured so, the balance is not cut off
     const int titleWidth = fm.horizontalAdvance(label + QStringLiteral(": ") + m_balance);
     const int titleHeight = 3 * (fm.height() / 2);
     const int coinSide = 2 * (titleHeight / 3);

@@ -5,6 +5,7 @@
 #include "mrechargetipsbox.h"
 #include "mscreensize.h"
 #include "keyinput.h"
+#include "languageswitch.h"
 #include "mtimeouts.h"
 #include "mymsgbox.h"
 
@@ -24,6 +25,7 @@ private slots:
     void textSplits_data();
     void textSplits();
     void countDownWithInjectedTicks();
+    void languageChangeWhileCounting();
     void closes_data();
     void closes();
     void balanceIsShownAsText();
@@ -89,6 +91,48 @@ void TestMRechargeTipsBox::countDownWithInjectedTicks()
     tick(box);                                           // 13 s after the start
     QVERIFY(!box->isVisible());
     QTRY_VERIFY(box.isNull());
+}
+
+// Counting down when the language changes: the title, the hint and the button follow with the
+// name, balance and seconds kept, the title (drawn bold) and the button fit their texts in both
+// languages, and the count goes on.
+void TestMRechargeTipsBox::languageChangeWhileCounting()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QWidget page;
+    page.resize(1200, 720);
+    QPointer<MRechargeTipsBox> box = new MRechargeTipsBox(QString::fromUtf8("小明@35"), &page);
+    page.show();
+    box->startCountDown(10000);
+    box->startTimer();
+    tick(box);
+    QCOMPARE(box->button()->text(), QString("I know(9)"));
+    const auto fits = [](QWidget *widget, const QString &text) {
+        QFont font = widget->font();
+        font.setBold(true);
+        return QFontMetrics(font).horizontalAdvance(text) <= widget->width();
+    };
+    // The title is bold: its width holds the whole balance (the last digits were cut off).
+    QVERIFY(fits(box->titleLabel(), QString::fromUtf8("Coin balance:35")));
+
+    language.chinese();
+    QCOMPARE(box->button()->text(), QString::fromUtf8("我知道了(9)"));
+    QVERIFY(fits(box->button(), box->button()->text()));
+    QVERIFY2(box->titleLabel()->text().contains(QString::fromUtf8("金币余额:</font><font color='#c16b5d'>35<")),
+             qPrintable(box->titleLabel()->text()));
+    QVERIFY(fits(box->titleLabel(), QString::fromUtf8("金币余额: 35")));
+    QVERIFY2(box->hintLabel()->text().startsWith(QString::fromUtf8("尊敬的: 小明用户")),
+             qPrintable(box->hintLabel()->text()));
+    tick(box);
+    QCOMPARE(box->button()->text(), QString::fromUtf8("我知道了(8)"));
+
+    language.english();
+    QCOMPARE(box->button()->text(), QString("I know(8)"));
+    QVERIFY(box->hintLabel()->text().startsWith(QString::fromUtf8("reverence: 小明users")));
+    QCOMPARE(box->remaining(), 8000);
+    QVERIFY(fits(box->titleLabel(), QString::fromUtf8("Coin balance:35")));
+    delete box;
 }
 
 void TestMRechargeTipsBox::closes_data()
