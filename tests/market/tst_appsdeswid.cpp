@@ -9,6 +9,7 @@
 #include "appsdetailwid_kids.h"
 #include "contentactionsdouble.h"
 #include "keyinput.h"
+#include "languageswitch.h"
 #include "mcbutton.h"
 #include "mmessagedialog.h"
 #include "seriesdetailfixture.h"
@@ -54,6 +55,7 @@ private slots:
     void linkWhileSignedOutOnlyAsksToSignIn();
     void storeAndShareRequests();
     void retryAfterAFailedLoad();
+    void failureDialogFollowsTheLanguage();
     void exitButtonCloses();
     void closeRefusedWhileTheFacadeIsBusy();
     void closeAskedDuringTheLoadFollowsIt();
@@ -213,6 +215,36 @@ void TestAppsDesWid::retryAfterAFailedLoad()
     auto *page = static_cast<AppsDetailWid *>(host->page());
     QTRY_COMPARE(page->titleLabel()->text(), QStringLiteral("儿歌串烧"));
     QVERIFY(!host->failureDialog());
+}
+
+// The failure dialog open over the page: a language change rewrites its title, message and
+// buttons, asks for nothing again, and "Try again" still retries.
+void TestAppsDesWid::failureDialogFollowsTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_fx->loop.route("GET", "/market/cloud/video/view/.*", Reply::text("oops", 500));
+    AppsDesWid *host = openHost();
+    QTRY_VERIFY(host->failureDialog());
+    QPointer<MMessageDialog> dialog = host->failureDialog();
+    const int requests = m_fx->loop.requests().size();
+    const auto texts = [&dialog] {
+        return QStringList({dialog->findChild<QLabel *>("msgtitle")->text(), dialog->findChild<QLabel *>("msgtext")->text(),
+                            dialog->findChild<QPushButton *>("okbtn")->text(),
+                            dialog->findChild<QPushButton *>("canclebtn")->text()});
+    };
+    const QStringList english = texts();
+    QCOMPARE(english.first(), QStringLiteral("Information"));
+
+    language.chinese();
+    QCOMPARE(texts(), QStringList({QString::fromUtf8("提示"), QString::fromUtf8("下载失败，请稍后再试"),
+                                   QString::fromUtf8("重试"), QString::fromUtf8("退出")}));
+    QCOMPARE(host->failureDialog(), dialog.data());
+    QCOMPARE(m_fx->loop.requests().size(), requests);
+    language.english();
+    QCOMPARE(texts(), english);
+    dialog->findChild<QPushButton *>("okbtn")->click();
+    QTRY_VERIFY(m_fx->loop.requests().size() > requests);
 }
 
 void TestAppsDesWid::exitButtonCloses()

@@ -38,6 +38,7 @@ private slots:
     void reloadStamp_data();
     void reloadStamp();
     void badgeAndFailureMessage();
+    void failureMessageFollowsTheLanguage();
     void rowsShowStates();
     void rowsFollowTheLanguage();
     void veilPressClosesList();
@@ -177,6 +178,37 @@ void TestMarketView::badgeAndFailureMessage()
     QVERIFY(page.failureMessage());
     page.onLoadStarted();
     QVERIFY(!page.failureMessage());
+}
+
+// The store page with its failure message and a count on the downloads button: a language
+// change rewrites the message and the toolbar's tips, keeps the count, and loads nothing.
+void TestMarketView::failureMessageFollowsTheLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    MMarketWebWidget page;
+    page.resize(800, 600);
+    page.show();
+    page.setDownloadNum(3);
+    page.onLoadFinished(false);
+    QSignalSpy started(page.getWebView(), &QWebView::loadStarted);
+    const auto tips = [&page] {
+        QStringList all;
+        for (QAction *action : {page.getWebView()->pageAction(QWebPage::Back),
+                                page.getWebView()->pageAction(QWebPage::Forward)})
+            all << action->toolTip();
+        return all;
+    };
+
+    language.chinese();
+    QVERIFY(page.failureMessage());
+    QCOMPARE(page.failureMessage()->text(), QString::fromUtf8("加载失败，请刷新或检查网络"));
+    QCOMPARE(tips().first(), QString::fromUtf8("后退"));
+    QCOMPARE(page.findChild<QLabel *>("numlabel")->text(), QString("3"));
+    language.english();
+    QCOMPARE(page.failureMessage()->text(), QString("Load failed, please refresh or check your network"));
+    QCOMPARE(tips(), QStringList({"Go Back", "Go Forward"}));
+    QCOMPARE(started.count(), 0);
 }
 
 void TestMarketView::rowsShowStates()
