@@ -32,35 +32,53 @@ void MyLoadgButtom::setClewType(int type)
     MLOG_WARN() << "------------------MyLoadgButtom::setClewType::" << type;
     m_type = type;
     switch (type) {
-    case SeeMore:
-        show();
-        setText(tr("Pull-up or Click see more"));
-        break;
     case Loading:
-        show();
-        setText(tr("Loading..."));
         m_frame = 0;
         if (!m_spinning) {
             m_spinning = true;
             m_timer.start(50, this);
         }
         break;
-    case NoMoreData:
-        show();
-        setText(tr("There is no more data"));
-        break;
     case Hidden:
         hide();
         clear();
         break;
-    case Failed:
+    default:
+        break;
+    }
+    if (type == SeeMore || type == Loading || type == NoMoreData || type == Failed) {
         show();
+        writeText();
+    }
+    update();
+}
+
+void MyLoadgButtom::writeText()
+{
+    switch (m_type) {
+    case SeeMore:
+        setText(tr("Pull-up or Click see more"));
+        break;
+    case Loading:
+        setText(tr("Loading..."));
+        break;
+    case NoMoreData:
+        setText(tr("There is no more data"));
+        break;
+    case Failed:
         setText(tr("Loading failed,please click reset loading..."));
         break;
     default:
         break;
     }
-    update();
+}
+
+void MyLoadgButtom::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    // A footer hidden or not given a kind yet stays empty.
+    if (event->type() == QEvent::LanguageChange && !text().isEmpty())
+        writeText();
 }
 
 void MyLoadgButtom::timerEvent(QTimerEvent *event)

@@ -25,11 +25,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    void writeText();   // the text for the footer's kind, in the language of the moment
+
     int m_type = SeeMore;
     int m_frame = 0;
     QPixmap m_sizePicture;

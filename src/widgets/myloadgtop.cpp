@@ -28,7 +28,34 @@ void MyLoadgTop::setTextStyle(int bigPixelSize, int smallPixelSize, const QColor
 
 void MyLoadgTop::setUpdateTime()
 {
-    m_time = tr("Last updated:") + QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+    m_updated = QDateTime::currentDateTime();
+    writeTexts();
+}
+
+void MyLoadgTop::writeTexts()
+{
+    m_time = tr("Last updated:") + m_updated.toString("yyyy-MM-dd hh:mm:ss");
+    // Nothing is said before the list gives the header a state.
+    if (m_status.isEmpty())
+        return;
+    if (m_state == Pull)
+        m_status = tr("Drop-down can refresh");
+    else if (m_state == Release)
+        m_status = tr("Loose to refresh");
+    else if (m_state == Loading)
+        m_status = tr("Loading");
+    else
+        return;
+    m_status += QStringLiteral("...");
+}
+
+void MyLoadgTop::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    writeTexts();
+    update();
 }
 
 int MyLoadgTop::preferredHeight() const
@@ -41,7 +68,6 @@ void MyLoadgTop::setState(int state)
     const int previous = m_state;
     m_state = state;
     if (state == Pull) {
-        m_status = tr("Drop-down can refresh");
         if (previous == Release && !m_animating) {
             m_angle = 179;
             m_animating = true;
@@ -50,7 +76,6 @@ void MyLoadgTop::setState(int state)
             m_angle = 0;
         }
     } else if (state == Release) {
-        m_status = tr("Loose to refresh");
         if (previous == Pull && !m_animating) {
             m_angle = 1;
             m_animating = true;
@@ -62,10 +87,10 @@ void MyLoadgTop::setState(int state)
         m_angle = 0;
         m_animating = false;
         m_timer.start(60, this);
-        m_status = tr("Loading");
-        setUpdateTime();
+        m_updated = QDateTime::currentDateTime();
     }
-    m_status += QStringLiteral("...");
+    m_status = QStringLiteral("...");   // written below for the state
+    writeTexts();
     show();
     update();
 }

@@ -5,6 +5,7 @@
 
 #include <QBasicTimer>
 #include <QColor>
+#include <QDateTime>
 #include <QFont>
 #include <QPixmap>
 #include <QWidget>
@@ -35,12 +36,16 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
 
 private:
     QFont m_bigFont;
     QFont m_smallFont;
     QColor m_textColor = Qt::black;
+    void writeTexts();   // the status and the time, in the language of the moment
+
+    QDateTime m_updated;
     QString m_time;
     QString m_status;
     int m_state = Pull;
