@@ -135,7 +135,7 @@ void MSettingsWidget::buildTitleBar()
     QFont font = this->font();
     font.setPixelSize(std::max(1, px(36)));
     m_titleLabel->setFont(font);
-    m_titleLabel->setText(tr("Settings"));
+    m_titleLabel->setText(tr(m_title));
 
     QPixmap present(px(50), px(58));
     present.fill(Qt::transparent);
@@ -265,7 +265,8 @@ void MSettingsWidget::onIconClicked()
         anim->setStartValue(highlight->pos());
         anim->setEndValue(to);
         anim->start();
-        m_titleLabel->setText(tr(page->title));
+        m_title = page->title;
+        m_titleLabel->setText(tr(m_title));
         if (m_currentPage && m_currentPage->objectName() == name)
             return;
         openPage(name);
@@ -330,8 +331,8 @@ void MSettingsWidget::openPage(const QString &name)
             placeholder->setGeometry(frame->rect());
             placeholder->setStyleSheet(
                 QStringLiteral("QLabel{background:transparent; color:white; font:%1px;}").arg(px(40)));
-            placeholder->setText(tr("Wallpapers are not available in this version."));
             placeholder->show();
+            writePageTexts();
             return;
         }
         chooser->show();
@@ -368,6 +369,17 @@ void MSettingsWidget::onPromotionExit()
         page->hide();
         page->deleteLater();
     }
+}
+
+void MSettingsWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // The page shown keeps what the parents typed and chose; only our own words change.
+    if (m_titleLabel)
+        m_titleLabel->setText(tr(m_title));
+    writePageTexts();
 }
 
 void MSettingsWidget::keyReleaseEvent(QKeyEvent *event)

@@ -64,6 +64,7 @@ public slots:
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -76,11 +77,14 @@ private:
     bool saveSettings();
     void setEditLocked(QLineEdit *edit, bool locked);
     void updateOkButton();
+    // Writes the words of the page shown (labels, choices, legend) in the language of the moment.
+    void writePageTexts();
 
     ScreenScaleData m_scale;
     MParentSettings m_loaded;    // the settings as they stood when the screen opened
     QPointer<QWidget> m_currentPage;
     QLabel *m_titleLabel = nullptr;
+    const char *m_title = QT_TR_NOOP("Settings");   // the title bar's words before translation
     QButtonGroup *m_periodGroup = nullptr;
     bool m_closed = false;
 };

@@ -90,7 +90,74 @@ QStringList hourItems(std::initializer_list<int> hours)
     items << QCoreApplication::translate("MSettingsWidget", "off");
     return items;
 }
+
+QStringList limitItems()
+{
+    QStringList limits;
+    for (int hours = 1; hours <= 5; ++hours)
+        limits << QCoreApplication::translate("MSettingsWidget", "%1 hour/day").arg(hours);
+    limits << QCoreApplication::translate("MSettingsWidget", "off");
+    return limits;
+}
+
+// Rewrites a choice list's texts in place: the choice made stays.
+void rewriteItems(QComboBox *box, const QStringList &items)
+{
+    if (!box)
+        return;
+    for (int i = 0; i < box->count() && i < items.size(); ++i)
+        box->setItemText(i, items.at(i));
+}
+
+struct PeriodChoice {
+    const char *name;
+    const char *text;
+    int id;
+};
+const PeriodChoice kPeriods[] = {
+    {"day", QT_TRANSLATE_NOOP("MSettingsWidget", "Today"), 3},
+    {"week", QT_TRANSLATE_NOOP("MSettingsWidget", "Last week"), 1},
+    {"alltime", QT_TRANSLATE_NOOP("MSettingsWidget", "All time"), 2},
+};
+const char *const kLegendTexts[] = {
+    QT_TRANSLATE_NOOP("MSettingsWidget", "Online Education"), QT_TRANSLATE_NOOP("MSettingsWidget", "Online Course"),
+    QT_TRANSLATE_NOOP("MSettingsWidget", "Navigate"), QT_TRANSLATE_NOOP("MSettingsWidget", "Online Test")};
 } // namespace
+
+void MSettingsWidget::writePageTexts()
+{
+    QWidget *page = m_currentPage;
+    if (!page)
+        return;
+    auto write = [page](const char *name, const QString &text) {
+        if (auto *label = page->findChild<QLabel *>(QLatin1String(name)))
+            label->setText(text);
+    };
+    // password
+    write("checkboxtext", tr("Password control"));
+    write("oldpwdlabel", tr("Old Password"));
+    write("newpwdlabel", tr("New Password"));
+    write("confirmpwdlabel", tr("Confirm Password"));
+    // time management
+    write("infolabel1", tr("Tarvel timer allows you to set limits on the time and duration of the use of a PC."));
+    write("tmlabel", tr("Time Management"));
+    write("toflabel", tr("Turn off from"));
+    write("tolabel", tr("to"));
+    write("toalabel", tr("Turn off At"));
+    rewriteItems(page->findChild<QComboBox *>(QStringLiteral("limittime")), limitItems());
+    rewriteItems(page->findChild<QComboBox *>(QStringLiteral("reststarttime")), hourItems({11, 12, 13}));
+    rewriteItems(page->findChild<QComboBox *>(QStringLiteral("restendtime")), hourItems({13, 14, 15}));
+    rewriteItems(page->findChild<QComboBox *>(QStringLiteral("sleeptime")), hourItems({21, 22}));
+    // statistics
+    for (const PeriodChoice &period : kPeriods) {
+        if (auto *radio = page->findChild<QRadioButton *>(QLatin1String(period.name)))
+            radio->setText(tr(period.text));
+    }
+    for (int i = 0; i < 4; ++i)
+        write(qPrintable(QStringLiteral("modellabel%1").arg(i)), tr(kLegendTexts[i]));
+    // wallpaper
+    write("wallpaperplaceholder", tr("Wallpapers are not available in this version."));
+}
 
 // ---- password ---------------------------------------------------------------------------------
 
@@ -118,7 +185,7 @@ void MSettingsWidget::initPasswordPage()
 
     const QPixmap checked(g_themePath.value() + QStringLiteral("image/checked.png"));
     const int checkHeight = px(checked.isNull() ? 48 : checked.height());
-    auto *checkText = pageLabel(content, "checkboxtext", tr("Password control"),
+    auto *checkText = pageLabel(content, "checkboxtext", QString(),
                                 QStringLiteral("QLabel{background-color:transparent; color:white;font-size:20px;}"));
     checkText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     checkText->setFixedSize(px(540), checkHeight);
@@ -153,9 +220,9 @@ void MSettingsWidget::initPasswordPage()
         connect(edit, &QLineEdit::textChanged, this, &MSettingsWidget::onPasswordTextChangedSlot);
         return std::make_pair(label, edit);
     };
-    const auto oldRow = makeRow("oldpwdlabel", tr("Old Password"), "oldpwdle");
-    const auto newRow = makeRow("newpwdlabel", tr("New Password"), "newpwdle");
-    const auto confirmRow = makeRow("confirmpwdlabel", tr("Confirm Password"), "confirmpwdle");
+    const auto oldRow = makeRow("oldpwdlabel", QString(), "oldpwdle");
+    const auto newRow = makeRow("newpwdlabel", QString(), "newpwdle");
+    const auto confirmRow = makeRow("confirmpwdlabel", QString(), "confirmpwdle");
 
     const QPixmap okPicture(g_themePath.value() + QStringLiteral("image/settingsok.png"));
     auto *ok = new QPushButton(content);
@@ -195,6 +262,7 @@ void MSettingsWidget::initPasswordPage()
         setEditLocked(newRow.second, true);
         setEditLocked(confirmRow.second, true);
     }
+    writePageTexts();
 }
 
 void MSettingsWidget::onPasswordControlChanged(int state)
@@ -266,33 +334,27 @@ void MSettingsWidget::initTimePage()
     const QString labelStyle =
         QStringLiteral("QLabel{background-color:transparent; color:white; font:%1px}").arg(fpx(16));
 
-    auto *info = pageLabel(frame, "infolabel1",
-                           tr("Tarvel timer allows you to set limits on the time and duration of the use of a PC."),
-                           labelStyle);
+    auto *info = pageLabel(frame, "infolabel1", QString(), labelStyle);
     info->setFixedSize(px(800), px(180));
     info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     info->setWordWrap(true);
 
-    auto *tmLabel = pageLabel(frame, "tmlabel", tr("Time Management"), labelStyle);
+    auto *tmLabel = pageLabel(frame, "tmlabel", QString(), labelStyle);
     tmLabel->setMinimumSize(px(360), px(50));
-    QStringList limits;
-    for (int hours = 1; hours <= 5; ++hours)
-        limits << tr("%1 hour/day").arg(hours);
-    limits << tr("off");
     const int comboFont = fpx(18);
-    auto *limit = pageCombo(frame, "limittime", limits, settings.limittime, px(300), px(50), comboFont);
+    auto *limit = pageCombo(frame, "limittime", limitItems(), settings.limittime, px(300), px(50), comboFont);
 
-    auto *fromLabel = pageLabel(frame, "toflabel", tr("Turn off from"), labelStyle);
+    auto *fromLabel = pageLabel(frame, "toflabel", QString(), labelStyle);
     fromLabel->setMinimumSize(px(360), px(50));
     auto *restStart = pageCombo(frame, "reststarttime", hourItems({11, 12, 13}), settings.reststarttime,
                                 px(250), px(50), comboFont);
-    auto *toLabel = pageLabel(frame, "tolabel", tr("to"), labelStyle);
+    auto *toLabel = pageLabel(frame, "tolabel", QString(), labelStyle);
     toLabel->setMinimumSize(px(100), px(50));
     toLabel->setAlignment(Qt::AlignCenter);
     auto *restEnd = pageCombo(frame, "restendtime", hourItems({13, 14, 15}), settings.restendtime,
                               px(250), px(50), comboFont);
 
-    auto *atLabel = pageLabel(frame, "toalabel", tr("Turn off At"), labelStyle);
+    auto *atLabel = pageLabel(frame, "toalabel", QString(), labelStyle);
     atLabel->setMinimumSize(px(360), px(50));
     auto *sleep = pageCombo(frame, "sleeptime", hourItems({21, 22}), settings.sleeptime, px(250), px(50),
                             comboFont);
@@ -324,6 +386,7 @@ void MSettingsWidget::initTimePage()
     outer->addStretch();
     outer->addLayout(column);
     outer->addStretch();
+    writePageTexts();
 }
 
 void MSettingsWidget::onCmboxValueChanged(int index)
@@ -409,18 +472,8 @@ void MSettingsWidget::initStatisticsPage()
     delete m_periodGroup;
     m_periodGroup = new QButtonGroup(this);
     m_periodGroup->setExclusive(true);
-    struct Period {
-        const char *name;
-        const char *text;
-        int id;
-    };
-    static const Period periods[] = {
-        {"day", QT_TR_NOOP("Today"), 3},
-        {"week", QT_TR_NOOP("Last week"), 1},
-        {"alltime", QT_TR_NOOP("All time"), 2},
-    };
-    for (const Period &period : periods) {
-        auto *radio = new QRadioButton(tr(period.text), buttons);
+    for (const PeriodChoice &period : kPeriods) {
+        auto *radio = new QRadioButton(buttons);
         radio->setObjectName(QLatin1String(period.name));
         radio->setFocusPolicy(Qt::NoFocus);
         radio->setStyleSheet(
@@ -447,14 +500,11 @@ void MSettingsWidget::initStatisticsPage()
         "QLabel{border: 1px solid gray; border-radius: 6px; color:white; "
         "background-color:qlineargradient(spread:pad, x1:0, y1:1, x2:0, y2:0, stop:0 rgba(255, 255, 250, 170), "
         "stop:0.511364 rgba(221, 221, 229, 170), stop:1 rgba(255, 255, 250, 170));}"));
-    static const char *const legendTexts[] = {QT_TR_NOOP("Online Education"), QT_TR_NOOP("Online Course"),
-                                              QT_TR_NOOP("Navigate"), QT_TR_NOOP("Online Test")};
     const int cell = (P - 20) / 4;
     for (int i = 0; i < 4; ++i) {
         auto *label = new QLabel(legend);
         label->setObjectName(QStringLiteral("modellabel%1").arg(i));
         label->setTextFormat(Qt::PlainText);
-        label->setText(tr(legendTexts[i]));
         label->setGeometry(i * cell, 0, cell, 40);
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
@@ -475,6 +525,7 @@ void MSettingsWidget::initStatisticsPage()
     graph->setStyleSheet(QStringLiteral("QWidget{background-color:transparent}"));
     paintColumnGraphic(3);
     graph->show();
+    writePageTexts();
 }
 
 void MSettingsWidget::paintColumnGraphic(int id)

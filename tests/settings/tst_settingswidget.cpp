@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mglobal.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -49,6 +51,9 @@ private slots:
     void timeChoices_data();
     void timeChoices();
     void outOfRangeLimitShowsNoSelection();
+    void languageChangeRewritesThePage_data();
+    void languageChangeRewritesThePage();
+    void languageChangeKeepsWhatWasChosen();
 
 private:
     void openScreen(double dpi = 160, const QSize &desktop = QSize(1200, 720));
@@ -543,6 +548,109 @@ void TestSettingsWidget::outOfRangeLimitShowsNoSelection()
     QCOMPARE(child<QComboBox>("sleeptime")->currentIndex(), -1);
     QCOMPARE(child<QComboBox>("limittime")->count(), 6);
     QCOMPARE(child<QComboBox>("limittime")->itemText(5), QStringLiteral("off"));
+}
+
+void TestSettingsWidget::languageChangeRewritesThePage_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("labels");   // "object name=English text"
+    QTest::newRow("password") << "settings_password" << QStringLiteral("密码保护")
+                              << QStringList{"checkboxtext=Password control", "oldpwdlabel=Old Password",
+                                             "newpwdlabel=New Password", "confirmpwdlabel=Confirm Password"};
+    QTest::newRow("time") << "settings_time" << QStringLiteral("时间管理")
+                          << QStringList{"infolabel1=Tarvel timer allows you to set limits on the time and "
+                                         "duration of the use of a PC.",
+                                         "tmlabel=Time Management", "toflabel=Turn off from", "tolabel=to",
+                                         "toalabel=Turn off At"};
+    QTest::newRow("statistics") << "settings_statistics" << QStringLiteral("使用统计")
+                                << QStringList{"modellabel0=Online Education", "modellabel1=Online Course",
+                                               "modellabel2=Navigate", "modellabel3=Online Test"};
+    QTest::newRow("wallpaper") << "settings_wallpaper" << QStringLiteral("在线壁纸")
+                               << QStringList{"wallpaperplaceholder=Wallpapers are not available in this version."};
+}
+
+// The page open while the parents switch the language reads in the new one, and in English
+// again after switching back; the title bar names the page in the new language.
+void TestSettingsWidget::languageChangeRewritesThePage()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(QStringList, labels);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    openScreen();
+    tapNamed(page);
+    QPointer<QWidget> frame = m_screen->currentPage();
+    QCOMPARE(frame->objectName(), page);
+    auto check = [&](bool chinese) {
+        for (const QString &entry : labels) {
+            const QString name = entry.section('=', 0, 0);
+            const QString english = entry.section('=', 1);
+            auto *label = frame->findChild<QLabel *>(name);
+            QVERIFY2(label, qPrintable(name));
+            const QString expected = chinese ? QCoreApplication::translate("MSettingsWidget", qPrintable(english)) : english;
+            if (chinese)
+                QVERIFY2(expected != english, qPrintable(english));
+            QCOMPARE(label->text(), expected);
+        }
+    };
+    check(false);
+    language.chinese();
+    QCOMPARE(child<QLabel>("titlelabel")->text(), title);
+    check(true);
+    QCOMPARE(m_screen->currentPage(), frame.data());   // the page was not built again
+    language.english();
+    check(false);
+}
+
+// What the parents chose or typed stays through a language change: the time choices (whose
+// texts change), the statistics period, the password typed so far.
+void TestSettingsWidget::languageChangeKeepsWhatWasChosen()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    openScreen();
+    auto *newEdit = child<QLineEdit>("newpwdle");
+    QVERIFY(newEdit);
+    newEdit->setText(QStringLiteral("密码12"));
+    language.chinese();
+    QCOMPARE(newEdit->text(), QStringLiteral("密码12"));
+    language.english();
+
+    clickItem("settings_time");
+    auto *limit = child<QComboBox>("limittime");
+    auto *sleep = child<QComboBox>("sleeptime");
+    limit->setCurrentIndex(2);
+    emit limit->activated(2);
+    sleep->setCurrentIndex(2);
+    emit sleep->activated(2);
+    language.chinese();
+    QCOMPARE(limit->currentIndex(), 2);
+    QCOMPARE(limit->itemText(2), QStringLiteral("每天 3 小时"));
+    QCOMPARE(limit->itemText(5), QStringLiteral("关闭"));
+    QCOMPARE(sleep->currentIndex(), 2);
+    QCOMPARE(sleep->currentText(), QStringLiteral("关闭"));
+    QCOMPARE(child<QComboBox>("reststarttime")->itemText(1), QStringLiteral("12:00"));
+    // A rest time chosen in Chinese is still read from its clock text.
+    auto *start = child<QComboBox>("reststarttime");
+    start->setCurrentIndex(1);
+    emit start->activated(1);
+    QCOMPARE(m_screen->parentSettings().turnofffrom, QTime(12, 0));
+    QCOMPARE(m_screen->parentSettings().limittime, 2);
+    QCOMPARE(m_screen->parentSettings().totaltime, 180);
+    language.english();
+    QCOMPARE(limit->currentText(), QStringLiteral("3 hour/day"));
+
+    clickItem("settings_statistics");
+    child<QRadioButton>("week")->click();
+    language.chinese();
+    QCOMPARE(child<QRadioButton>("day")->text(), QStringLiteral("今天"));
+    QCOMPARE(child<QRadioButton>("week")->text(), QStringLiteral("本周"));
+    QCOMPARE(child<QRadioButton>("alltime")->text(), QStringLiteral("全部"));
+    QVERIFY(child<QRadioButton>("week")->isChecked());
+    language.english();
+    QCOMPARE(child<QRadioButton>("week")->text(), QStringLiteral("Last week"));
 }
 
 QTEST_MAIN(TestSettingsWidget)
