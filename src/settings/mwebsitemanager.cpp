@@ -12,11 +12,14 @@
 #include "qmyedit.h"
 #include "slidingmessage.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 const char kHintStyle[] = "QLineEdit{border-image:url(); background-color:rgba(255, 255, 255, 128); "
@@ -31,6 +34,7 @@ const char kMessageStyle[] =
     "stop:0 rgba(0, 162, 255, 255), stop:0.465909 rgba(118, 201, 255, 255), stop:1 rgba(241, 252, 255, "
     "255));border-radius:8px;font:%1px;}";
 const char kSeparator[] = "?@?";
+const char kHintShown[] = "hintShown";   // the hint a field was last given
 
 QString themePicture(const QString &name)
 {
@@ -396,6 +400,25 @@ void MWebSiteManager::setHint(QMyEdit *edit, const QString &hint, const QString 
 {
     edit->setText(hint);
     edit->setStyleSheet(style);
+    edit->setProperty(kHintShown, hint);
+}
+
+void MWebSiteManager::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    // A field still showing its hint shows it in the new language (and clears on a tap as
+    // before); what the parents typed stays.
+    const std::pair<QMyEdit *, QString> fields[] = {{m_urlEdit, tr("Website (URL)")},
+                                                    {m_nameEdit, tr("Website Name")}};
+    for (const auto &field : fields) {
+        QMyEdit *edit = field.first;
+        if (edit && edit->text() == edit->property(kHintShown).toString()) {
+            edit->setText(field.second);
+            edit->setProperty(kHintShown, field.second);
+        }
+    }
 }
 
 void MWebSiteManager::resetFields()

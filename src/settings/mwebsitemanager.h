@@ -50,6 +50,7 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent *) override {}
+    void changeEvent(QEvent *event) override;
 
 private:
     void initScale(int designWidth, int designHeight);

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mglobal.h"
@@ -40,6 +41,7 @@ private slots:
     void invalidAddressChangesNothing();
     void openingCallsBrowser();
     void hints();
+    void hintsFollowALanguageChange();
 
 private:
     MWebSiteManager *makePage();
@@ -255,6 +257,46 @@ void TestWebSiteManager::hints()
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first()->text(), QStringLiteral("Website Name"));
     QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+}
+
+// A field showing its hint when the language changes shows it in the new language and still
+// clears when tapped; what was typed (Chinese too) stays and is stored as typed.
+void TestWebSiteManager::hintsFollowALanguageChange()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    makePage();
+    QMyEdit *url = m_page->urlEdit();
+    QMyEdit *name = m_page->nameEdit();
+    // The pupil is in the name field: the address field shows its hint.
+    QCoreApplication::processEvents();
+    name->setFocus();
+    QCoreApplication::processEvents();
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+    name->setText(QStringLiteral("儿童乐园"));
+    language.chinese();
+    QCOMPARE(url->text(), QStringLiteral("网址 (URL)"));
+    QCOMPARE(name->text(), QStringLiteral("儿童乐园"));
+    emit url->focusIn();
+    QVERIFY(url->text().isEmpty());
+    emit url->focusOut();
+    QCOMPARE(url->text(), QStringLiteral("网址 (URL)"));
+    language.english();
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+    language.chinese();
+    url->setText(QStringLiteral("kids.example.com"));
+    m_page->addToSql();
+    QCOMPARE(m_page->listedUrls(), QStringList{"kids.example.com"});
+    const auto labels = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first()->text(), QStringLiteral("儿童乐园"));
+    // Both fields show their hints again, and follow the next change.
+    QCOMPARE(name->text(), QStringLiteral("网站名称"));
+    language.english();
+    QCOMPARE(url->text(), QStringLiteral("Website (URL)"));
+    QCOMPARE(name->text(), QStringLiteral("Website Name"));
+    emit name->focusIn();
+    QVERIFY(name->text().isEmpty());
 }
 
 QTEST_MAIN(TestWebSiteManager)
