@@ -34,6 +34,13 @@ QLinearGradient verticalGradient(int height, const char *top, const char *bottom
     return gradient;
 }
 
+struct PromotionTab {
+    const char *name;
+    const char *text;
+};
+const PromotionTab kTabs[] = {{"invite", QT_TRANSLATE_NOOP("MGerneralizeWidget", "Invite friends")},
+                              {"reward", QT_TRANSLATE_NOOP("MGerneralizeWidget", "Point Reward")}};
+
 void makeTransparent(QWidget *widget)
 {
     QPalette pal = widget->palette();
@@ -69,6 +76,7 @@ MGerneralizeWidget::MGerneralizeWidget(const ScreenScaleData &scale, QWidget *pa
     setGeometry(0, 0, m_scale->screenWidth, m_scale->screenHeight);
     makeTransparent(this);
     initTitleBar();
+    writeTexts();
     QTimer::singleShot(0, this, &MGerneralizeWidget::initScrollWidget);
 }
 
@@ -114,12 +122,12 @@ void MGerneralizeWidget::initTitleBar()
     pictureLabel->setPixmap(picture);
 
     auto *title = new QLabel(bar);
+    title->setObjectName(QStringLiteral("titlelabel"));
     QFont font = this->font();
     font.setPixelSize(std::max(1, sx(40)));
     title->setFont(font);
     title->setTextFormat(Qt::PlainText);
     title->setGeometry(sx(68), sy(14), sx(348), sy(50));
-    title->setText(tr("Prize Promotion"));
 
     QPixmap back(g_themePath.value() + QStringLiteral("image/back_button.png"));
     if (!back.isNull())
@@ -198,8 +206,8 @@ bool MGerneralizeWidget::fillContent(QWidget *content, int page)
         empty->setGeometry((m_scale->screenWidth - sx(600)) / 2, (content->height() - sx(100)) / 2, sx(600), sx(100));
         empty->setAlignment(Qt::AlignCenter);
         empty->setTextFormat(Qt::PlainText);
-        empty->setText(tr("It's Empty, It's Nothing"));
         empty->show();
+        writeTexts();
     }
     return true;
 }
@@ -216,12 +224,10 @@ void MGerneralizeWidget::initScrollWidget()
     panel->setGeometry(0, T, W, H - T);
     panel->show();
 
-    const char *const names[] = {"invite", "reward"};
-    const QString texts[] = {tr("Invite friends"), tr("Point Reward")};
     for (int i = 0; i < 2; ++i) {
-        const QPixmap picture = tabPicture(texts[i]);
+        const QPixmap picture = tabPicture(tr(kTabs[i].text));
         auto *tab = new MScrollAnimItem(panel);
-        tab->setObjectName(QLatin1String(names[i]));
+        tab->setObjectName(QLatin1String(kTabs[i].name));
         tab->setPixmap(picture);
         tab->setStyleSheet(QStringLiteral("background-color:transparent"));
         tab->setAnimationOffset(-2);
@@ -290,6 +296,27 @@ void MGerneralizeWidget::onBack()
     }
     emit closeSignal(0);
     close();
+}
+
+void MGerneralizeWidget::writeTexts()
+{
+    if (auto *title = findChild<QLabel *>(QStringLiteral("titlelabel")))
+        title->setText(tr("Prize Promotion"));
+    // The tabs carry their words in their pictures.
+    for (const PromotionTab &entry : kTabs) {
+        if (auto *tab = findChild<MScrollAnimItem *>(QLatin1String(entry.name)))
+            tab->setPixmap(tabPicture(tr(entry.text)));
+    }
+    // Both pages may say they are empty (the reward layer above the invitation page).
+    for (QLabel *empty : findChildren<QLabel *>(QStringLiteral("emptylabel")))
+        empty->setText(tr("It's Empty, It's Nothing"));
+}
+
+void MGerneralizeWidget::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
 }
 
 void MGerneralizeWidget::keyReleaseEvent(QKeyEvent *event)

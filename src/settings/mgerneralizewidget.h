@@ -45,10 +45,12 @@ public slots:
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     CachedPicture m_background;
     void initTitleBar();
+    void writeTexts();   // the title, the tabs' words and an empty page's note, in the language of the moment
     QPixmap tabPicture(const QString &text) const;
     // Fetches one page into content (busy indicator while waiting); false when the page went.
     bool fillContent(QWidget *content, int page);

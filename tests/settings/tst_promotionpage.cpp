@@ -1,5 +1,7 @@
 #include "accountenvironment.h"
+#include "languageswitch.h"
 #include "mgerneralizewidget.h"
+#include "mscrollanimitem.h"
 #include "mtimeouts.h"
 
 #include <QLabel>
@@ -23,6 +25,7 @@ private slots:
     void emptyAndHanging();
     void rewardLayerAndBack();
     void escapeRemovesLayerFirst();
+    void languageChangeRewritesTheTexts();
 
 private:
     MGerneralizeWidget *openPage();
@@ -162,6 +165,54 @@ void TestPromotionPage::escapeRemovesLayerFirst()
     QCOMPARE(closed.size(), 0);
     QTest::keyRelease(m_page, Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
+}
+
+// The page follows a language change, also one made while its first page is still being
+// fetched: the title, the tabs' words and the empty pages' note; nothing is fetched again.
+void TestPromotionPage::languageChangeRewritesTheTexts()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    LoopbackService::Reply reply = LoopbackService::Reply::text(QByteArray());
+    reply.delayMs = 300;
+    m_env->service.route("GET", "/account/users/popularize/.*", reply);
+    openPage();
+    auto *title = m_page->findChild<QLabel *>("titlelabel");
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("Prize Promotion"));
+    QTimer::singleShot(50, m_page.data(), [&language] { language.chinese(); });
+    QTRY_VERIFY(m_page->findChild<MScrollAnimItem *>("invite"));
+    auto *invite = m_page->findChild<MScrollAnimItem *>("invite");
+    auto *reward = m_page->findChild<MScrollAnimItem *>("reward");
+    waitLoaded(m_page);
+    QCOMPARE(title->text(), QStringLiteral("有奖推广"));
+    QCOMPARE(m_page->findChild<QLabel *>("emptylabel")->text(), QStringLiteral("这里空空的，什么也没有"));
+    const QImage inviteChinese = invite->pixmap().toImage();
+    const QImage rewardChinese = reward->pixmap().toImage();
+
+    language.english();
+    QCOMPARE(title->text(), QStringLiteral("Prize Promotion"));
+    QCOMPARE(m_page->findChild<QLabel *>("emptylabel")->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QVERIFY(invite->pixmap().toImage() != inviteChinese);
+    QVERIFY(reward->pixmap().toImage() != rewardChinese);
+    QCOMPARE(invite->pixmap().size(), inviteChinese.size());
+
+    QMetaObject::invokeMethod(reward, "clicked");
+    auto *layer = m_page->findChild<QWidget *>("pointwidget");
+    waitLoaded(layer);
+    const int requests = m_env->service.requestsTo("/account/users/popularize/.*").size();
+    language.chinese();
+    const auto notes = m_page->findChildren<QLabel *>("emptylabel");
+    QCOMPARE(notes.size(), 2);
+    for (QLabel *note : notes)
+        QCOMPARE(note->text(), QStringLiteral("这里空空的，什么也没有"));
+    QCOMPARE(invite->pixmap().toImage(), inviteChinese);
+    QCOMPARE(reward->pixmap().toImage(), rewardChinese);
+    QVERIFY(layer->isVisible());
+    QCOMPARE(m_env->service.requestsTo("/account/users/popularize/.*").size(), requests);
+    language.english();
+    for (QLabel *note : notes)
+        QCOMPARE(note->text(), QStringLiteral("It's Empty, It's Nothing"));
 }
 
 QTEST_MAIN(TestPromotionPage)
