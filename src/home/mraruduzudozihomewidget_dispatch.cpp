@@ -174,6 +174,7 @@ void MRaruduZudoziHomewidget::showNotice(const QString &text)
     releaseNotice();
     auto *notice = new MDialogWidget(
             QCoreApplication::translate("MRaruduZudoziHomewidget", text.toUtf8().constData()), this);
+    notice->setTextSource("MRaruduZudoziHomewidget", text);   // follows a language change
     styleAsNotice(notice);
     connect(notice, &MDialogWidget::closeSignal, this, &MRaruduZudoziHomewidget::onSubModuleExit);
     m_noticeDialog = notice;

@@ -4,6 +4,7 @@
 #include "mlog.h"
 #include "mscreensize.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -65,6 +66,14 @@ MDialogWidget::MDialogWidget(const QString &text, QWidget *parent)
     connect(close, &QPushButton::clicked, this, &MDialogWidget::btnClicked);
 }
 
+void MDialogWidget::setTextSource(const char *context, const QString &source)
+{
+    m_context = context;
+    m_source = source.toUtf8();
+    if (auto *label = findChild<QLabel *>("msgtext"))
+        label->setText(QCoreApplication::translate(m_context.constData(), m_source.constData()));
+}
+
 void MDialogWidget::btnClicked()
 {
     emit closeSignal(0);
@@ -91,6 +100,10 @@ void MDialogWidget::changeEvent(QEvent *event)
     }
     if (auto *label = findChild<QLabel *>("msgtext")) {
         label->setFont(font());
+        if (!m_context.isEmpty()) {
+            label->setText(QCoreApplication::translate(m_context.constData(), m_source.constData()));
+            return;
+        }
         // Callers pass texts already translated: keep the text unless its UTF-8 source has a
         // translation of its own here.
         const QByteArray source = m_text.toUtf8();

@@ -3,6 +3,7 @@
 // close icon. It covers the whole desktop, stays open when closed by the icon and reports
 // through closeSignal(0); the calling screen releases it. Parts: "msgtitle", "msgtext".
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -12,6 +13,9 @@ class MDialogWidget : public QWidget
 public:
     // text: already translated; shown as plain text.
     explicit MDialogWidget(const QString &text, QWidget *parent = nullptr);
+    // Shows source translated in context now and again after each language change (for texts
+    // of our own, such as "Please check your network!").
+    void setTextSource(const char *context, const QString &source);
 
 signals:
     void closeSignal(int result);
@@ -25,6 +29,8 @@ protected:
 
 private:
     QString m_text;
+    QByteArray m_context;   // with m_source: the text's origin, when the caller gave it
+    QByteArray m_source;
     double m_sx = 1.0;
     double m_sy = 1.0;
 };

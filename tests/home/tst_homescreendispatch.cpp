@@ -1,6 +1,7 @@
 // The home screen's tile dispatch: which tile needs a user, which checks the time limits, the
 // page each opens and under which name, the click lock, notices, the parent-password gate and
 // the release of pages when they end.
+#include "languageswitch.h"
 #include "mdeletefilethread.h"
 #include "loopbackservice.h"
 #include "mglobal.h"
@@ -557,6 +558,17 @@ private slots:
         QVERIFY(m_home->noticeDialog());
         auto *text = m_home->noticeDialog()->findChild<QLabel *>(QStringLiteral("msgtext"));
         QCOMPARE(text->text(), QStringLiteral("Please check your network!"));
+        // The notice showing while the language changes reads in the new language.
+        {
+            LanguageSwitch language;
+            QVERIFY(language.load());
+            language.chinese();
+            QCOMPARE(text->text(), QStringLiteral("请检查您的网络！"));
+            QCOMPARE(m_home->noticeDialog()->findChild<QLabel *>(QStringLiteral("msgtitle"))->text(),
+                     QStringLiteral("哎呀……"));
+            language.english();
+            QCOMPARE(text->text(), QStringLiteral("Please check your network!"));
+        }
         QMetaObject::invokeMethod(m_home->noticeDialog(), "closeSignal", Q_ARG(int, 0));
         tap(QStringLiteral("login"));
         QCOMPARE(lastPage()->objectName(), QStringLiteral("userinfowidget"));

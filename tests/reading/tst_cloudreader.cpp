@@ -3,6 +3,7 @@
 // reader page at a time, the saved channels at start, the keys, and the reader pages'
 // evictions reaching the cache cleaner.
 
+#include "languageswitch.h"
 #include "addlorewidget.h"
 #include "mcloudreader.h"
 #include "mdatabasemanager.h"
@@ -388,6 +389,16 @@ void TestCloudReader::noNetworkShowsTheDialog()
     tap(shelf->findChild<MScrollAnimItem *>("add"));
     QVERIFY(!shelf->picker());
     QCOMPARE(shelf->findChildren<MDialogWidget *>().size(), 1);
+    // The box reads in the language the pupil switches to while it shows.
+    {
+        LanguageSwitch language;
+        QVERIFY(language.load());
+        language.chinese();
+        QCOMPARE(dialog->findChild<QLabel *>("msgtext")->text(), QStringLiteral("请检查您的网络！"));
+        QCOMPARE(shelf->findChild<QLabel *>("shelfTitle")->text(), QStringLiteral("我的书架"));
+        language.english();
+        QCOMPARE(dialog->findChild<QLabel *>("msgtext")->text(), QStringLiteral("Please check your network!"));
+    }
     // Escape belongs to the dialog while it shows.
     key(shelf.data(), Qt::Key_Escape);
     QCOMPARE(closed.size(), 0);

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "mdialogwidget.h"
 #include "mglobal.h"
 #include "mmessagedialog.h"
@@ -25,6 +26,8 @@ private slots:
     void noticeReportsAndSurvivesMissingFrame();
     void languageChangeKeepsText_data();
     void languageChangeKeepsText();
+    void textWithSourceFollowsLanguage_data();
+    void textWithSourceFollowsLanguage();
 };
 
 namespace {
@@ -207,6 +210,35 @@ void TestMMessageDialog::languageChangeKeepsText()
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::sendEvent(&notice, &change);
     QCOMPARE(notice.findChild<QLabel *>("msgtext")->text(), text == QString::fromUtf8("Grüße") ? text : expected);
+}
+
+void TestMMessageDialog::textWithSourceFollowsLanguage_data()
+{
+    QTest::addColumn<bool>("openedInChinese");
+    QTest::newRow("opened in English") << false;
+    QTest::newRow("opened in Chinese") << true;
+}
+
+// A notice given the source of its text reads in each language the pupil switches to, also
+// back in English when it was opened in Chinese.
+void TestMMessageDialog::textWithSourceFollowsLanguage()
+{
+    QFETCH(bool, openedInChinese);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    if (openedInChinese)
+        language.chinese();
+    const char *source = "Please check your network!";
+    MDialogWidget notice(QCoreApplication::translate("ReadingNetworkDialog", source));
+    notice.setTextSource("ReadingNetworkDialog", QString::fromLatin1(source));
+    auto *text = notice.findChild<QLabel *>("msgtext");
+    auto *title = notice.findChild<QLabel *>("msgtitle");
+    language.chinese();
+    QCOMPARE(text->text(), QStringLiteral("请检查您的网络！"));
+    QCOMPARE(title->text(), QStringLiteral("哎呀……"));
+    language.english();
+    QCOMPARE(text->text(), QString::fromLatin1(source));
+    QCOMPARE(title->text(), QStringLiteral("Oops..."));
 }
 
 QTEST_MAIN(TestMMessageDialog)
