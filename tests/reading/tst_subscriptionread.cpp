@@ -2,6 +2,7 @@
 // batches in the template's slots, turning pages, the failure dialog, opening articles and
 // the keys.
 
+#include "languageswitch.h"
 #include "contviewmagabs.h"
 #include "downloaddetailjsonthread.h"
 #include "downloaddetailpicthread.h"
@@ -190,6 +191,21 @@ void TestSubscriptionRead::emptyChannelShowsTheFailureDialogAndRetries()
     QVERIFY(dialog->isVisible());
     QVERIFY(!m_platform->progressDialogShown());
     QCOMPARE(page->pager()->pageCount(), 0);
+
+    // The question reads in the language the pupil switches to while it shows.
+    {
+        LanguageSwitch language;
+        QVERIFY(language.load());
+        language.chinese();
+        QCOMPARE(dialog->findChild<QLabel *>("msgtitle")->text(), QStringLiteral("提示"));
+        QCOMPARE(dialog->findChild<QLabel *>("msgtext")->text(), QStringLiteral("下载失败，请稍后再试"));
+        QCOMPARE(dialog->findChild<QPushButton *>("okbtn")->text(), QStringLiteral("再试一次"));
+        QCOMPARE(dialog->findChild<QPushButton *>("canclebtn")->text(), QStringLiteral("退出"));
+        QCOMPARE(page->failureDialog(), dialog.data());
+        language.english();
+        QCOMPARE(dialog->findChild<QLabel *>("msgtitle")->text(), QStringLiteral("Information"));
+        QCOMPARE(dialog->findChild<QPushButton *>("okbtn")->text(), QStringLiteral("Try again"));
+    }
 
     // A retry that fails again replaces the dialog.
     page->messageDalogExit(1);
