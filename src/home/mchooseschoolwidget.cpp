@@ -51,9 +51,49 @@ MChooseSchoolWidget::~MChooseSchoolWidget()
 
 void MChooseSchoolWidget::initVScroolWidget()
 {
-    buildFrame(tr("Please choose your school and class"));
-    QPushButton *cancel = newTopButton(QStringLiteral("cancel"), tr("Cancel"), S(126));
+    buildFrame(QString());
+    QPushButton *cancel = newTopButton(QStringLiteral("cancel"), QString(), S(126));
     connect(cancel, &QPushButton::clicked, this, &MRegionPage::closeSignal);
+    writeTexts();
+}
+
+QString MChooseSchoolWidget::gradeTitle(int grade)
+{
+    return QStringLiteral("%1").arg(grade) + tr("grade");
+}
+
+void MChooseSchoolWidget::writeTexts()
+{
+    MRegionPage::writeTexts();
+    setTitle(tr("Please choose your school and class"));
+    if (QWidget *bar = topBar()) {
+        if (auto *cancel = bar->findChild<QPushButton *>(QStringLiteral("cancel")))
+            cancel->setText(tr("Cancel"));
+    }
+    // Grades are named here, not by the service: the grade tags, a chosen grade's tile and the
+    // school page's class bars say them in the new language.
+    auto rename = [this](MScrollItem *item, const QRect &rect) {
+        const QString name = item->objectName();
+        if (itemKind(name) != QLatin1String("grade") || item->property("captionSource").isValid())
+            return;
+        const QString title = gradeTitle(itemId(name).toInt());
+        item->setObjectName(itemName(itemId(name), title, itemKind(name)));
+        item->setText(title, rect);
+    };
+    for (MScrollItem *tile : levelTiles())
+        rename(tile, QRect(S(10), 0, tile->width() - S(20), tile->height()));
+    if (m_listArea && m_listArea->widget()) {
+        for (MScrollItem *tag : m_listArea->widget()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly))
+            rename(tag, tag->rect());
+    }
+    if (d->schoolPage) {
+        for (QLabel *bar : d->schoolPage->findChildren<QLabel *>(QStringLiteral("classbar")))
+            bar->setText(classBarText(bar->property("grade").toInt(), bar->property("classTitle").toString()));
+    }
+    if (QWidget *dialog = openDialog()) {
+        if (QWidget *box = dialog->findChild<QWidget *>(QStringLiteral("joinbox")))
+            writeJoinTexts(box);
+    }
 }
 
 void MChooseSchoolWidget::initAreaListWidget()
@@ -94,7 +134,7 @@ void MChooseSchoolWidget::initAreaListWidget()
         } else if (before == QLatin1String("school")) {
             for (int n = 1; n <= 6; ++n) {
                 auto *grade = new ItemDataObj;
-                grade->title = QStringLiteral("%1").arg(n) + tr("grade");
+                grade->title = gradeTitle(n);
                 grade->link = QStringLiteral("grade");
                 grade->id = QString::number(n);
                 items.append(grade);
@@ -133,27 +173,31 @@ void MChooseSchoolWidget::onTagLabelClicked()
     setTileCaption(m_current, itemTitle(name));
 
     const int e = currentIndex();
-    QString caption;
+    // The next tile's caption: a level's name or an action, translated when written.
+    const char *context = "QObject";
+    const char *caption = nullptr;
     QString newKind;
     QString newId = id;
     if (kind == QLatin1String("closed")) {
-        caption = levelName(e + 1);
+        caption = levelSource(e + 1);
         newKind = QStringLiteral("closed");
     } else if (kind == QLatin1String("open")) {
-        caption = levelName(e + 1);
+        caption = levelSource(e + 1);
         newKind = QStringLiteral("school");
     } else if (kind == QLatin1String("school")) {
-        caption = levelName(e + 1);
+        caption = levelSource(e + 1);
         newKind = QStringLiteral("grade");
         newId = QStringLiteral("1");
     } else if (kind == QLatin1String("grade")) {
-        caption = levelName(e + 1);
+        caption = levelSource(e + 1);
         newKind = QStringLiteral("class");
     } else if (kind == QLatin1String("class")) {
-        caption = mode() == 1 ? tr("courses") : tr("Submit");
+        context = "MChooseSchoolWidget";
+        caption = mode() == 1 ? QT_TR_NOOP("courses") : QT_TR_NOOP("Submit");
         newKind = mode() == 1 ? QStringLiteral("courses") : QStringLiteral("submit");
     } else if (isLinkItem(name)) {
-        caption = tr("See Details");
+        context = "MChooseSchoolWidget";
+        caption = QT_TR_NOOP("See Details");
         newKind = QStringLiteral("seedetails");
     }
 
@@ -161,7 +205,7 @@ void MChooseSchoolWidget::onTagLabelClicked()
         m_listArea->hide();
     m_current->setObjectName(name);
     if (!newKind.isEmpty())
-        makeCurrent(appendLevelTile(newId, caption, newKind));
+        makeCurrent(appendLevelTile(newId, context, caption, newKind));
     reopenCurrentLater();
 }
 

@@ -59,7 +59,14 @@ public slots:
     // Called by the opener's close handler: true when the opener may delete the page.
     bool onExit();
 
+protected:
+    void writeTexts() override;
+
 private:
+    static QString gradeTitle(int grade);   // "3grade"
+    static QString classBarText(int grade, const QString &classTitle);
+    // The join dialog's labels and buttons, in the language of the moment.
+    void writeJoinTexts(QWidget *box);
     void fillSchoolCards(const QList<ItemDataObj *> &schools);
     // One card like a school card: background picture, picture label and name label.
     MScrollItem *newCard(QWidget *content, const QString &name, const QString &title,

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 
 const QString kCardSeparator = QStringLiteral("?:?");
@@ -128,7 +130,6 @@ void MChooseSchoolWidget::fillSchoolPage(QWidget *content)
     d->fillingSchool = true;
     int row = 0;
     for (int grade = 1; grade <= 6 && open(); ++grade) {
-        const QString gradeTitle = QStringLiteral("%1").arg(grade) + tr("grade");
         QList<ItemDataObj *> classes;
         MSchoolService::classes(loader, schoolId, grade, classes);
         if (!self) {
@@ -149,8 +150,10 @@ void MChooseSchoolWidget::fillSchoolPage(QWidget *content)
                 continue;
             }
             const QString barStyle = QStringLiteral("background-color:transparent; border-image:url(:/image/flat/gradeclassbar%1.png); color:black;");
-            auto *bar0 = new QLabel(QStringLiteral("    ") + gradeTitle + schoolClass->title, content);
+            auto *bar0 = new QLabel(classBarText(grade, schoolClass->title), content);
             bar0->setObjectName(QStringLiteral("classbar"));
+            bar0->setProperty("grade", grade);   // kept for a language change
+            bar0->setProperty("classTitle", schoolClass->title);
             bar0->setTextFormat(Qt::PlainText);
             bar0->setStyleSheet(barStyle.arg(0));
             bar0->setGeometry(0, row, S(250), S(50));
@@ -240,16 +243,17 @@ void MChooseSchoolWidget::showJoinDialog()
     const int px = S(26);
     const QString labelStyle = QStringLiteral("background-color:transparent; border:none; color:white; font:%1px").arg(px);
     const QString editStyle = QStringLiteral("background-color:white; border:1px solid yellow; color:black; font:%1px").arg(px);
-    auto addLabel = [&](const QString &text, const QRect &rect, Qt::Alignment alignment) {
-        auto *label = new QLabel(text, box);
+    auto addLabel = [&](const char *name, const QRect &rect, Qt::Alignment alignment) {
+        auto *label = new QLabel(box);
+        label->setObjectName(QLatin1String(name));
         label->setTextFormat(Qt::PlainText);
         label->setStyleSheet(labelStyle);
         label->setAlignment(alignment);
         label->setGeometry(rect);
     };
-    addLabel(tr("Input student number and class password:"), QRect(S(10), S(10), S(580), S(40)), Qt::AlignLeft | Qt::AlignVCenter);
-    addLabel(tr("Student number:"), QRect(S(10), S(60), S(280), S(40)), Qt::AlignRight | Qt::AlignVCenter);
-    addLabel(tr("Class password:"), QRect(S(10), S(110), S(280), S(40)), Qt::AlignRight | Qt::AlignVCenter);
+    addLabel("joinhint", QRect(S(10), S(10), S(580), S(40)), Qt::AlignLeft | Qt::AlignVCenter);
+    addLabel("numberlabel", QRect(S(10), S(60), S(280), S(40)), Qt::AlignRight | Qt::AlignVCenter);
+    addLabel("passwordlabel", QRect(S(10), S(110), S(280), S(40)), Qt::AlignRight | Qt::AlignVCenter);
     auto *number = new QLineEdit(box);
     number->setObjectName(QStringLiteral("number"));
     number->setStyleSheet(editStyle);
@@ -262,29 +266,49 @@ void MChooseSchoolWidget::showJoinDialog()
 
     const struct {
         const char *name;
-        QString text;
         int x;
-    } buttons[] = {{"ok", tr("Ok"), S(45)},
-                   {"subscribe", tr("Subscribe Courses"), S(230)},
-                   {"cancel", tr("Cancel"), S(415)}};
+    } buttons[] = {{"ok", S(45)}, {"subscribe", S(230)}, {"cancel", S(415)}};
     for (const auto &b : buttons) {
         auto *button = new MScrollItem(box);
         button->setObjectName(QLatin1String(b.name));
         button->setPassEvents(false);
         button->setStyleSheet(QStringLiteral("background-color:blue; border:1px solid white; border-radius:2px; color:white; font:%1px").arg(px));
         button->setGeometry(b.x, S(160), S(140), S(40));
-        button->setText(b.text, button->rect());
         connect(button, &MScrollItem::clicked, this, &MChooseSchoolWidget::onBtnClicked);
     }
+    writeJoinTexts(box);
     overlay->show();
     overlay->raise();
     number->setFocus();
 }
 
+void MChooseSchoolWidget::writeJoinTexts(QWidget *box)
+{
+    const std::pair<const char *, QString> labels[] = {
+        {"joinhint", tr("Input student number and class password:")},
+        {"numberlabel", tr("Student number:")},
+        {"passwordlabel", tr("Class password:")}};
+    for (const auto &l : labels) {
+        if (auto *label = box->findChild<QLabel *>(QLatin1String(l.first)))
+            label->setText(l.second);
+    }
+    const std::pair<const char *, QString> buttons[] = {
+        {"ok", tr("Ok")}, {"subscribe", tr("Subscribe Courses")}, {"cancel", tr("Cancel")}};
+    for (const auto &b : buttons) {
+        if (auto *button = box->findChild<MScrollItem *>(QLatin1String(b.first)))
+            button->setText(b.second, button->rect());
+    }
+}
+
+QString MChooseSchoolWidget::classBarText(int grade, const QString &classTitle)
+{
+    return QStringLiteral("    ") + gradeTitle(grade) + classTitle;
+}
+
 void MChooseSchoolWidget::showJoinResult(bool success)
 {
     d->joined = success;
-    showResultBox(success ? tr("Congratunations! Regist class successfully") : tr("Oh, It's failed"));
+    showResultBox(success ? QT_TR_NOOP("Congratunations! Regist class successfully") : QT_TR_NOOP("Oh, It's failed"));
 }
 
 void MChooseSchoolWidget::onBtnClicked()

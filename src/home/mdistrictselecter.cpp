@@ -23,12 +23,25 @@ MDistrictSelecter::~MDistrictSelecter()
 
 void MDistrictSelecter::initVScroolWidget()
 {
-    buildFrame(tr("Please select your city"));
-    m_submit = newTopButton(QStringLiteral("submitbtn"), tr("Submit"), S(242));
+    buildFrame(QString());
+    m_submit = newTopButton(QStringLiteral("submitbtn"), QString(), S(242));
     m_submit->setEnabled(false);
     connect(m_submit, &QPushButton::clicked, this, &MDistrictSelecter::showDemo);
-    QPushButton *cancel = newTopButton(QStringLiteral("cancel"), tr("Cancel"), S(126));
+    QPushButton *cancel = newTopButton(QStringLiteral("cancel"), QString(), S(126));
     connect(cancel, &QPushButton::clicked, this, &MDistrictSelecter::onBtnClicked);
+    writeTexts();
+}
+
+void MDistrictSelecter::writeTexts()
+{
+    MRegionPage::writeTexts();
+    setTitle(tr("Please select your city"));
+    if (m_submit)
+        m_submit->setText(tr("Submit"));
+    if (QWidget *bar = topBar()) {
+        if (auto *cancel = bar->findChild<QPushButton *>(QStringLiteral("cancel")))
+            cancel->setText(tr("Cancel"));
+    }
 }
 
 void MDistrictSelecter::initAreaListWidget()
@@ -80,7 +93,7 @@ void MDistrictSelecter::onTagLabelClicked()
 
     MScrollItem *added = nullptr;
     if (closed) {
-        added = appendLevelTile(itemId(name), levelName(currentIndex() + 1), QStringLiteral("closed"));
+        added = appendLevelTile(itemId(name), "QObject", levelSource(currentIndex() + 1), QStringLiteral("closed"));
         if (m_submit)
             m_submit->setEnabled(false);
     } else if (kind == QLatin1String("open")) {
@@ -120,7 +133,7 @@ void MDistrictSelecter::showDemo()
 void MDistrictSelecter::showSaveResult(bool saved)
 {
     m_saved = saved;
-    showResultBox(saved ? tr("Congratunations! Submit success") : tr("Oh, It's failed"));
+    showResultBox(saved ? QT_TR_NOOP("Congratunations! Submit success") : QT_TR_NOOP("Oh, It's failed"));
 }
 
 void MDistrictSelecter::onBtnClicked()

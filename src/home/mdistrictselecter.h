@@ -27,6 +27,9 @@ public slots:
     // Saves the chosen city (the Submit button).
     void showDemo();
 
+protected:
+    void writeTexts() override;
+
 private:
     QPushButton *m_submit = nullptr;
     bool m_saved = false;

@@ -25,9 +25,15 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const char kDialogName[] = "schooldailog";
+// Where a level tile's caption of our own comes from (absent once a choice replaced it).
+const char kCaptionContext[] = "captionContext";
+const char kCaptionSource[] = "captionSource";
+const char kResultSource[] = "resultSource";
 const char kTagStyle[] = "background-color:transparent; color:white;";
 
 // The help page comes from the web site: it may not pull in files or resources of ours.
@@ -82,9 +88,15 @@ QString MRegionPage::itemName(const ItemDataObj &item)
 
 QString MRegionPage::levelName(int index)
 {
+    const char *source = levelSource(index);
+    return source ? QCoreApplication::translate("QObject", source) : QString();
+}
+
+const char *MRegionPage::levelSource(int index)
+{
     if (index < 0 || index >= int(kRegionLevelCount))
-        return QString();
-    return QCoreApplication::translate("QObject", regionLevelNames[index]);
+        return nullptr;
+    return regionLevelNames[index];
 }
 
 QString MRegionPage::themeImage(const QString &file) const
@@ -119,16 +131,25 @@ void MRegionPage::buildFrame(const QString &title)
     m_topBar->setStyleSheet(QStringLiteral("background:transparent; border-image:url(%1);")
                                 .arg(themeImage(QStringLiteral("flat/district_top_backgr.png"))));
 
-    auto *titleLabel = new QLabel(title, m_inner);
+    auto *titleLabel = new QLabel(m_inner);
     titleLabel->setObjectName(QStringLiteral("title"));
     titleLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(m_font);
-    titleLabel->resize(QFontMetrics(m_font).horizontalAdvance(title), S(30));
     titleLabel->move(S(20), S(20));
     titleLabel->setStyleSheet(QStringLiteral("background-color:transparent; background-image:url(); color:black;"));
+    setTitle(title);
 
-    MScrollItem *first = appendLevelTile(QStringLiteral("0"), levelName(0), QStringLiteral("close"));
+    MScrollItem *first = appendLevelTile(QStringLiteral("0"), "QObject", levelSource(0), QStringLiteral("close"));
     makeCurrent(first);
+}
+
+void MRegionPage::setTitle(const QString &title)
+{
+    auto *label = m_inner ? m_inner->findChild<QLabel *>(QStringLiteral("title"), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!label)
+        return;
+    label->setText(title);
+    label->resize(QFontMetrics(m_font).horizontalAdvance(title), S(30));
 }
 
 QPushButton *MRegionPage::newTopButton(const QString &name, const QString &text, int rightOffset)
@@ -173,6 +194,51 @@ MScrollItem *MRegionPage::appendLevelTile(const QString &id, const QString &capt
     return tile;
 }
 
+MScrollItem *MRegionPage::appendLevelTile(const QString &id, const char *context, const char *source,
+                                          const QString &kind)
+{
+    const QString caption = source ? QCoreApplication::translate(context, source) : QString();
+    MScrollItem *tile = appendLevelTile(id, caption, kind);
+    if (source) {
+        tile->setProperty(kCaptionContext, QByteArray(context));
+        tile->setProperty(kCaptionSource, QByteArray(source));
+    }
+    return tile;
+}
+
+void MRegionPage::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        writeTexts();
+}
+
+void MRegionPage::writeTexts()
+{
+    // Level tiles still showing our words (the level to choose next, an action); the tile
+    // fits its new caption. What the pupil chose stays as the service named it.
+    for (MScrollItem *tile : qAsConst(m_tiles)) {
+        const QByteArray source = tile->property(kCaptionSource).toByteArray();
+        if (source.isEmpty())
+            continue;
+        const QByteArray context = tile->property(kCaptionContext).toByteArray();
+        const QString caption = QCoreApplication::translate(context.constData(), source.constData());
+        const QString name = tile->objectName();
+        tile->setObjectName(itemName(itemId(name), caption, itemKind(name)));
+        tile->resize(QFontMetrics(m_font).horizontalAdvance(caption) + S(150), tile->height());
+        tile->setText(caption, QRect(S(10), 0, tile->width() - S(20), tile->height()));
+    }
+    if (QWidget *dialog = openDialog()) {
+        auto *text = dialog->findChild<QLabel *>(QStringLiteral("resulttext"));
+        const QByteArray source = text ? text->property(kResultSource).toByteArray() : QByteArray();
+        if (!source.isEmpty())
+            text->setText(QCoreApplication::translate(metaObject()->className(), source.constData()));
+        if (auto *ok = dialog->findChild<MScrollItem *>(QStringLiteral("registok")))
+            ok->setText(tr("Ok"), ok->rect());
+    }
+    writeHelpTexts();
+}
+
 void MRegionPage::setTileSelected(MScrollItem *tile, bool selected) const
 {
     tile->setStyleSheet(
@@ -183,6 +249,8 @@ void MRegionPage::setTileSelected(MScrollItem *tile, bool selected) const
 
 void MRegionPage::setTileCaption(MScrollItem *tile, const QString &caption) const
 {
+    // A choice's name from the service, no longer ours to translate.
+    tile->setProperty(kCaptionSource, QVariant());
     tile->setText(caption, QRect(S(10), 0, tile->width() - S(20), tile->height()));
 }
 
@@ -346,6 +414,16 @@ QWidget *MRegionPage::newDialogOverlay()
     return overlay;
 }
 
+QWidget *MRegionPage::openDialog() const
+{
+    QWidget *host = dialogHost();
+    for (QObject *child : host->children()) {
+        if (child && child->isWidgetType() && child->objectName() == QLatin1String(kDialogName))
+            return static_cast<QWidget *>(child);
+    }
+    return nullptr;
+}
+
 void MRegionPage::removeDialog()
 {
     QWidget *host = parentWidget() ? parentWidget() : this;
@@ -360,7 +438,7 @@ void MRegionPage::removeDialog()
     }
 }
 
-void MRegionPage::showResultBox(const QString &text)
+void MRegionPage::showResultBox(const char *source)
 {
     QWidget *overlay = newDialogOverlay();
     auto *box = new QWidget(overlay);
@@ -371,8 +449,9 @@ void MRegionPage::showResultBox(const QString &text)
     // An opaque backing of the school pages' blue: the white text reads on any background.
     box->setStyleSheet(QStringLiteral("background-color:#1d5f95; border: 1px solid white; border-radius:6px"));
 
-    auto *label = new QLabel(text, box);
+    auto *label = new QLabel(box);
     label->setObjectName(QStringLiteral("resulttext"));
+    label->setProperty(kResultSource, QByteArray(source));
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
@@ -386,8 +465,8 @@ void MRegionPage::showResultBox(const QString &text)
     ok->setStyleSheet(QStringLiteral("background-color:#3c6280; border:1px solid white; border-radius:2px; color:white; font:%1px").arg(S(26)));
     ok->resize(S(140), S(40));
     ok->move(S(80), S(150));
-    ok->setText(tr("Ok"), ok->rect());
     connect(ok, &MScrollItem::clicked, this, &MRegionPage::onBtnClicked);
+    writeTexts();
     overlay->show();
     overlay->raise();
 }
@@ -447,22 +526,18 @@ void MRegionPage::onFindClass()
     page->setPalette(pal);
     page->setStyleSheet(QStringLiteral("background-color:#c79100;"));
 
-    QFont buttonFont = font();
-    buttonFont.setPixelSize(S(26));
     const struct {
         const char *name;
-        QString text;
         int width;
         int x;
     } buttons[] = {
-        {"inviteteacher", tr("Invite teacher"), m_screenWidth / 2 - S(20), S(10)},
-        {"findclassbnt", tr("Ok"), page->width() / 2 - S(20), page->width() / 2 + S(10)},
+        {"inviteteacher", m_screenWidth / 2 - S(20), S(10)},
+        {"findclassbnt", page->width() / 2 - S(20), page->width() / 2 + S(10)},
     };
     for (const auto &b : buttons) {
         auto *button = new MScrollAnimItem(page);
         button->setObjectName(QLatin1String(b.name));
         button->setStyleSheet(QStringLiteral("background-color:transparent"));
-        button->setPixmap(helpButtonFace(b.width, S(50), b.text, buttonFont));
         button->resize(b.width, S(50));
         button->move(b.x, page->height() - S(60));
         button->setAnimationOffset(-2);
@@ -479,6 +554,7 @@ void MRegionPage::onFindClass()
     content->setStyleSheet(QStringLiteral("background-color:transparent;"));
     content->resize(scroll->size());
     scroll->setWidget(content);
+    writeHelpTexts();
     page->show();
 
     auto *spinner = new TarvelTools::MLoadingLabel(content);
@@ -519,14 +595,32 @@ void MRegionPage::onFindClass()
         text->resize(content->width(), height);
         content->resize(content->width(), height);
     } else {
-        auto *empty = new QLabel(tr("It's Empty, It's Nothing"), content);
+        auto *empty = new QLabel(content);
         empty->setObjectName(QStringLiteral("emptylabel"));
         empty->setAlignment(Qt::AlignCenter);
         empty->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:gray; font:%1px;}").arg(S(40)));
         empty->resize(S(600), S(100));
         empty->move((m_screenWidth - S(600)) / 2, (content->height() - S(100)) / 2);
         empty->show();
+        writeHelpTexts();
     }
+}
+
+void MRegionPage::writeHelpTexts()
+{
+    if (!m_helpPage)
+        return;
+    QFont buttonFont = font();
+    buttonFont.setPixelSize(S(26));
+    // The buttons carry their words in their faces.
+    const std::pair<const char *, QString> buttons[] = {{"inviteteacher", tr("Invite teacher")},
+                                                        {"findclassbnt", tr("Ok")}};
+    for (const auto &b : buttons) {
+        if (auto *button = m_helpPage->findChild<MScrollAnimItem *>(QLatin1String(b.first)))
+            button->setPixmap(helpButtonFace(button->width(), button->height(), b.second, buttonFont));
+    }
+    if (auto *empty = m_helpPage->findChild<QLabel *>(QStringLiteral("emptylabel")))
+        empty->setText(tr("It's Empty, It's Nothing"));
 }
 
 MScrollItem *MRegionPage::selectTappedTile(QObject *sender)

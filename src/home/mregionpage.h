@@ -45,6 +45,8 @@ public:
 
     // The caption of level index (0 "province/city" ... 6 "courses"); empty past the last.
     static QString levelName(int index);
+    // Its untranslated source (context "QObject"); null past the last.
+    static const char *levelSource(int index);
 
     QList<MScrollItem *> levelTiles() const { return m_tiles; }
     MScrollItem *currentTile() const { return m_current; }
@@ -78,11 +80,16 @@ protected:
 
     // Inner page, top bar, title and the first level tile ("0:<title>:close").
     void buildFrame(const QString &title);
+    // The page's title, its label as wide as the text.
+    void setTitle(const QString &title);
     // A top-bar button in the Cancel style under the given object name.
     QPushButton *newTopButton(const QString &name, const QString &text, int rightOffset);
 
     // Level tiles.
     MScrollItem *appendLevelTile(const QString &id, const QString &caption, const QString &kind);
+    // A level tile whose caption is our own words (a level's name, an action), source
+    // translated in context: written again after a language change until a choice replaces it.
+    MScrollItem *appendLevelTile(const QString &id, const char *context, const char *source, const QString &kind);
     void setTileSelected(MScrollItem *tile, bool selected) const;
     void setTileCaption(MScrollItem *tile, const QString &caption) const;
     void makeCurrent(MScrollItem *tile);
@@ -109,13 +116,20 @@ protected:
 
     // Dialogs over the opener, named "schooldailog"; one at a time.
     QWidget *dialogHost() const;
+    QWidget *openDialog() const;   // null when none shows
     QWidget *newDialogOverlay();
     void removeDialog();
-    // The result box with its text and the "registok" button.
-    void showResultBox(const QString &text);
+    // The result box with its text (source, translated in the page's own context) and the
+    // "registok" button.
+    void showResultBox(const char *source);
     // Buttons both pages treat alike ("registok", "findclassbnt", "inviteteacher"); true
     // when the name was one of them.
     bool commonButton(QObject *button);
+
+    void changeEvent(QEvent *event) override;
+    // Writes the page's own words again in the language of the moment (level captions that are
+    // not choices, the result box, the help page); pages add their own.
+    virtual void writeTexts();
 
     QFont m_font;
     int m_screenWidth = 0;
@@ -128,6 +142,8 @@ protected:
     int m_busy = 0;   // other requests in progress (join, save, school page, help page)
 
 private:
+    void writeHelpTexts();
+
     int m_mode;
     QWidget *m_inner = nullptr;
     QWidget *m_topBar = nullptr;

@@ -2,7 +2,9 @@
 // a school, its school page and a class, joining it, the course actions, the level row's edge
 // cases and closing the page while it waits.
 
+#include "languageswitch.h"
 #include "mchooseschoolwidget.h"
+#include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
@@ -10,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -58,6 +61,8 @@ private slots:
     void findClassHelpPage();
     void cardGrid_data();
     void cardGrid();
+    void languageChangeWhileWalking();
+    void languageChangeOnSchoolAndHelpPages();
 
 private:
     MChooseSchoolWidget *openPage(int mode);
@@ -576,6 +581,114 @@ void TestChooseSchool::cardGrid()
     QCOMPARE(grid.columns, columns);
     QCOMPARE(grid.gap, gap);
     QCOMPARE(grid.offset, offset);
+}
+
+// Walking the levels while the language changes: the title, Cancel, the level still to
+// choose, the grade tags and a chosen grade read in the new language; the service's names,
+// the chosen path and the typed join details stay; nothing is fetched again.
+void TestChooseSchool::languageChangeWhileWalking()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    PlatformDouble platform;
+    m_env->service.route("GET", QStringLiteral("/school/mapnodes/0\\.json"),
+                         SchoolEnvironment::json(QJsonArray{SchoolEnvironment::node(901, QStringLiteral("阳光小学"), "school")}));
+    m_env->service.route("GET", QStringLiteral("/school/setuserszclassid/.*"), Reply::json(R"({"status":200})"));
+    openPage(0);
+    tap(m_page->levelTiles().at(0));
+    QVERIFY(choose(QStringLiteral("901:阳光小学:school"), QStringLiteral("901:阳光小学:school")));
+    const int requests = m_env->service.requests().size();
+    auto *title = m_page->innerPage()->findChild<QLabel *>(QStringLiteral("title"));
+    const int englishTitleWidth = title->width();
+
+    language.chinese();
+    QCOMPARE(title->text(), QStringLiteral("请选择你的学校和班级"));
+    QCOMPARE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
+    QVERIFY(title->width() != englishTitleWidth);
+    QCOMPARE(m_page->topBar()->findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
+    QCOMPARE(m_page->levelTiles().at(0)->text(), QStringLiteral("阳光小学"));
+    // Level tiles are named by their place in the row (here the second).
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("市/区"));
+    QCOMPARE(m_page->currentTile()->objectName(), QStringLiteral("1:市/区:grade"));
+    QWidget *grade = tagIn(QStringLiteral("1:1年级:grade"));
+    QVERIFY(grade);
+    QCOMPARE(static_cast<MScrollItem *>(grade)->text(), QStringLiteral("1年级"));
+    QVERIFY(tagIn(QStringLiteral("6:6年级:grade")));
+    QVERIFY(m_page->listArea()->isVisible());
+    QCOMPARE(m_env->service.requests().size(), requests);
+
+    // A grade chosen in Chinese, then back to English: the chosen grade says it in English.
+    QVERIFY(choose(QStringLiteral("1:1年级:grade"), QStringLiteral("1:1年级:grade")));
+    language.english();
+    QCOMPARE(m_page->levelTiles().at(1)->text(), QStringLiteral("1grade"));
+    QCOMPARE(m_page->levelTiles().at(1)->objectName(), QStringLiteral("1:1grade:grade"));
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("county/district"));
+    QCOMPARE(title->text(), QStringLiteral("Please choose your school and class"));
+
+    // The join dialog open while the language changes keeps what was typed.
+    tap(tagIn(QStringLiteral("7001:一班:class")));
+    QTRY_VERIFY(dialog());
+    auto *number = dialog()->findChild<QLineEdit *>(QStringLiteral("number"));
+    number->setText(QStringLiteral("学号12"));
+    language.chinese();
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("提交"));
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("joinhint"))->text(), QStringLiteral("请输入学号和班级密码："));
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("numberlabel"))->text(), QStringLiteral("学号："));
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("passwordlabel"))->text(), QStringLiteral("班级密码："));
+    QCOMPARE(dialog()->findChild<MScrollItem *>(QStringLiteral("ok"))->text(), QStringLiteral("确定"));
+    QCOMPARE(dialog()->findChild<MScrollItem *>(QStringLiteral("subscribe"))->text(), QStringLiteral("订阅课程"));
+    QCOMPARE(dialog()->findChild<MScrollItem *>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
+    QCOMPARE(number->text(), QStringLiteral("学号12"));
+    tap(dialog()->findChild<QWidget *>(QStringLiteral("ok")));
+    const auto joins = m_env->service.requestsTo(QStringLiteral("/school/setuserszclassid/.*"));
+    QCOMPARE(joins.size(), 1);
+    QCOMPARE(joins.at(0).path, QStringLiteral("/school/setuserszclassid/901/zh/u7/7001.json"));
+    QCOMPARE(joins.at(0).param("no"), QStringLiteral("学号12"));
+
+    // The result box follows the next change.
+    auto *result = dialog()->findChild<QLabel *>(QStringLiteral("resulttext"));
+    QCOMPARE(result->text(), QStringLiteral("恭喜你！成功加入班级"));
+    QCOMPARE(dialog()->findChild<MScrollItem *>(QStringLiteral("registok"))->text(), QStringLiteral("确定"));
+    language.english();
+    QCOMPARE(result->text(), QStringLiteral("Congratunations! Regist class successfully"));
+    QCOMPARE(dialog()->findChild<MScrollItem *>(QStringLiteral("registok"))->text(), QStringLiteral("Ok"));
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("Submit"));
+}
+
+// The school page's class bars and the find-class help page follow a language change; the
+// service's class names stay.
+void TestChooseSchool::languageChangeOnSchoolAndHelpPages()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->service.route("GET", QStringLiteral("/web/docs\\.html"), Reply::text(QByteArray()));
+    openPage(0);
+    QVERIFY(walkToSchools());
+    QWidget *school = openSchoolPage();
+    QVERIFY(school);
+    const auto bars = school->findChildren<QLabel *>(QStringLiteral("classbar"));
+    QCOMPARE(bars.size(), 1);
+    language.chinese();
+    QCOMPARE(bars.at(0)->text(), QStringLiteral("    1年级一班"));
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("学校"));
+    QCOMPARE(m_page->levelTiles().at(2)->text(), QStringLiteral("天河区"));
+    language.english();
+    QCOMPARE(bars.at(0)->text(), QStringLiteral("    1grade一班"));
+    QVERIFY(!m_page->onExit());   // the school page goes
+
+    m_page->onFindClass();
+    QWidget *help = m_page->findChild<QWidget *>(QStringLiteral("findclasspage"));
+    QVERIFY(help);
+    auto *invite = help->findChild<MScrollAnimItem *>(QStringLiteral("inviteteacher"));
+    QVERIFY(invite);
+    const QImage english = invite->pixmap().toImage();
+    language.chinese();
+    QCOMPARE(help->findChild<QLabel *>(QStringLiteral("emptylabel"))->text(), QStringLiteral("这里空空的，什么也没有"));
+    QVERIFY(invite->pixmap().toImage() != english);
+    QCOMPARE(invite->pixmap().size(), invite->size());
+    language.english();
+    QCOMPARE(invite->pixmap().toImage(), english);
+    QCOMPARE(help->findChild<QLabel *>(QStringLiteral("emptylabel"))->text(), QStringLiteral("It's Empty, It's Nothing"));
 }
 
 QTEST_MAIN(TestChooseSchool)

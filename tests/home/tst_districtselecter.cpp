@@ -1,6 +1,7 @@
 // The district selector against a small school service: walking to a city or a district,
 // the Submit button's state, the city save (only the answer "true" counts) and closing.
 
+#include "languageswitch.h"
 #include "mdistrictselecter.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
@@ -28,6 +29,7 @@ private slots:
     void cityAnswer();
     void submitFollowsTheLastChoice();
     void cancelAndClosingDuringASave();
+    void languageChangeWhileChoosing();
 
 private:
     void openPage();
@@ -210,6 +212,39 @@ void TestDistrictSelecter::cancelAndClosingDuringASave()
     QVERIFY(!m_page);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog());
+}
+
+// A language change while the pupil chooses: the title, Submit, Cancel and the level still to
+// choose read in the new language, the chosen places stay; the result box follows too.
+void TestDistrictSelecter::languageChangeWhileChoosing()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    m_env->service.route("POST", QStringLiteral("/account/users/userscity/.*"), Reply::text("true"));
+    openPage();
+    QVERIFY(choose(QStringLiteral("44:广东省:closed"), QStringLiteral("44:广东省:closed")));
+    const int requests = m_env->service.requests().size();
+    language.chinese();
+    auto *title = m_page->innerPage()->findChild<QLabel *>(QStringLiteral("title"));
+    QCOMPARE(title->text(), QStringLiteral("请选择你所在的城市"));
+    QCOMPARE(title->width(), QFontMetrics(title->font()).horizontalAdvance(title->text()));
+    QCOMPARE(m_page->submitButton()->text(), QStringLiteral("提交"));
+    QCOMPARE(m_page->topBar()->findChild<QPushButton *>(QStringLiteral("cancel"))->text(), QStringLiteral("取消"));
+    QCOMPARE(m_page->levelTiles().at(0)->text(), QStringLiteral("广东省"));
+    QCOMPARE(m_page->currentTile()->text(), QStringLiteral("市/区"));
+    QCOMPARE(m_page->currentTile()->objectName(), QStringLiteral("44:市/区:closed"));
+    QVERIFY(m_page->listArea()->isVisible());
+    QCOMPARE(m_env->service.requests().size(), requests);
+
+    QVERIFY(choose(QStringLiteral("4420:中山市:open")));
+    m_page->submitButton()->click();
+    QVERIFY(dialog());
+    auto *result = dialog()->findChild<QLabel *>(QStringLiteral("resulttext"));
+    QCOMPARE(result->text(), QStringLiteral("恭喜你！提交成功"));
+    language.english();
+    QCOMPARE(result->text(), QStringLiteral("Congratunations! Submit success"));
+    QCOMPARE(m_page->submitButton()->text(), QStringLiteral("Submit"));
+    QCOMPARE(m_page->levelTiles().at(1)->text(), QStringLiteral("中山市"));
 }
 
 QTEST_MAIN(TestDistrictSelecter)
