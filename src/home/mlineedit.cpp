@@ -18,6 +18,14 @@ void MLineEdit::setHintText(const QString &hint)
     setStyleSheet(QLatin1String(kHintStyle));
 }
 
+void MLineEdit::replaceHintText(const QString &hint)
+{
+    const bool showingHint = text() == m_hintText && !m_hintText.isEmpty();
+    m_hintText = hint;   // before the text changes: listeners see the hint as no input
+    if (showingHint)
+        setText(hint);
+}
+
 void MLineEdit::focusInEvent(QFocusEvent *event)
 {
     if (text() == m_hintText) {

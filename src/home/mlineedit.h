@@ -11,6 +11,9 @@ public:
     explicit MLineEdit(QWidget *parent = nullptr);
 
     void setHintText(const QString &hint);
+    // A new hint (another language): shown at once if the field shows its hint now; typed
+    // text stays.
+    void replaceHintText(const QString &hint);
     QString hintText() const { return m_hintText; }
     // The typed text; empty while the field shows its hint.
     QString inputText() const { return text() == m_hintText ? QString() : text(); }

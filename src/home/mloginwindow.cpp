@@ -146,13 +146,15 @@ void MLoginWindow::initUi()
 {
     delete m_widgets;
     m_widgets = new Widgets;
+    m_prompt = PromptAsGiven;
 
     auto *logo = new QLabel(this);
     logo->setGeometry(10, 10, 40, 40);
     logo->setPixmap(QPixmap(QStringLiteral(":/login/image/loginicon.png")));
     logo->setScaledContents(true);
 
-    auto *title = new QLabel(tr("Welcome to Tarvel"), this);
+    auto *title = new QLabel(this);
+    m_widgets->title = title;
     title->setGeometry(logo->geometry().right() + 11, 10, 250, logo->height());
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setStyleSheet(QStringLiteral("background:transparent; color:black; font-size:26px;"));
@@ -185,7 +187,8 @@ void MLoginWindow::initUi()
     account->setText(m_account);
     m_widgets->accountedit = account;
 
-    auto *accountHelp = new QLabel(tr("Input your Tarvel Id or Email"), this);
+    auto *accountHelp = new QLabel(this);
+    m_widgets->accountHelp = accountHelp;
     accountHelp->setGeometry(50, 115, 300, 15);
     accountHelp->setStyleSheet(QStringLiteral("background:transparent; border:none; color:gray; font-size:12px"));
 
@@ -197,7 +200,8 @@ void MLoginWindow::initUi()
     password->setStyleSheet(QStringLiteral("color:lightgray;"));
     m_widgets->passwordedit = password;
 
-    auto *forgot = new QPushButton(tr("Forget your password?"), this);
+    auto *forgot = new QPushButton(this);
+    m_widgets->forgotBtn = forgot;
     forgot->setObjectName(QStringLiteral("forgetbtn"));
     forgot->setGeometry(50, 165, 300, 20);
     forgot->setFocusPolicy(Qt::NoFocus);
@@ -208,26 +212,23 @@ void MLoginWindow::initUi()
 
     QFont captionFont = font();
     captionFont.setPixelSize(14);
-    const QString captionText = tr("No Tarvel account yet,");
-    auto *caption = new QLabel(captionText, this);
+    auto *caption = new QLabel(this);
     caption->setFont(captionFont);
-    const int captionWidth = QFontMetrics(captionFont).horizontalAdvance(captionText) + 2;
-    caption->setGeometry(50, 200, captionWidth, 20);
+    m_widgets->caption = caption;
 
     QFont signupFont = font();
     signupFont.setPixelSize(20);
-    const QString signupText = tr("Free Signup");
-    auto *signup = new QPushButton(signupText, this);
+    auto *signup = new QPushButton(this);
     signup->setObjectName(QStringLiteral("registbtn"));
     signup->setFont(signupFont);
+    m_widgets->signupBtn = signup;
     signup->setFocusPolicy(Qt::NoFocus);
     signup->setCursor(Qt::PointingHandCursor);
     signup->setStyleSheet(QStringLiteral(
         "background:transparent; border:none; color:DodgerBlue; text-align:left; font-size:20px"));
-    signup->setGeometry(50 + captionWidth, 198, QFontMetrics(signupFont).horizontalAdvance(signupText) + 4, 24);
     connect(signup, &QPushButton::clicked, this, &MLoginWindow::onRegist);
 
-    auto *login = new QPushButton(tr("Login"), this);
+    auto *login = new QPushButton(this);
     login->setObjectName(QStringLiteral("loginbtn"));
     login->setGeometry(150, 255, 100, 40);
     login->setFocusPolicy(Qt::NoFocus);
@@ -235,7 +236,7 @@ void MLoginWindow::initUi()
     connect(login, &QPushButton::clicked, this, &MLoginWindow::onSignin);
     m_widgets->loginBtn = login;
 
-    auto *ok = new QPushButton(tr("Ok"), this);
+    auto *ok = new QPushButton(this);
     ok->setObjectName(QStringLiteral("okbtn"));
     ok->setGeometry(120, 255, 60, 40);
     ok->setFocusPolicy(Qt::NoFocus);
@@ -244,7 +245,7 @@ void MLoginWindow::initUi()
     connect(ok, &QPushButton::clicked, this, &MLoginWindow::onBtnClicked);
     m_widgets->okBtn = ok;
 
-    auto *cancel = new QPushButton(tr("Cancel"), this);
+    auto *cancel = new QPushButton(this);
     cancel->setObjectName(QStringLiteral("canclebtn"));
     cancel->setGeometry(200, 255, 60, 40);
     cancel->setFocusPolicy(Qt::NoFocus);
@@ -263,7 +264,8 @@ void MLoginWindow::initUi()
     skipLayout->setSpacing(0);
     skipLayout->setContentsMargins(0, 0, 0, 0);
     skipLayout->addStretch();
-    auto *skipText = new QLabel(tr("Skip"), skip);
+    auto *skipText = new QLabel(skip);
+    m_widgets->skipText = skipText;
     skipText->setStyleSheet(QStringLiteral("background:transparent; color:DodgerBlue; font-size:16px;"));
     skipLayout->addWidget(skipText);
     auto *skipIcon = new QLabel(skip);
@@ -274,6 +276,8 @@ void MLoginWindow::initUi()
     skipLayout->addWidget(skipIcon);
     skipLayout->addSpacing(8);
     connect(skip, &QPushButton::clicked, this, &MLoginWindow::onSkip);
+
+    writeTexts();
 
     connect(account, &QLineEdit::textChanged, this, &MLoginWindow::onInput);
     connect(password, &QLineEdit::textChanged, this, &MLoginWindow::onInput);
@@ -320,6 +324,7 @@ void MLoginWindow::onInput(const QString &text)
         return;
     if (text == m_widgets->accountedit->hintText() || text == m_widgets->passwordedit->hintText())
         return;
+    m_prompt = PromptAsGiven;
     m_widgets->promptlabel->clear();
 }
 
@@ -351,7 +356,7 @@ void MLoginWindow::onSignin()
         resetForm(m_message);
         break;
     case NoReply:
-        resetForm(tr("Please check your network!"));
+        resetForm(QString(), PromptNoNetwork);
         break;
     case SignedIn: {
         requestUserName();
@@ -366,8 +371,7 @@ void MLoginWindow::onSignin()
         break;
     }
     case BindingOffered:
-        showQuestion(m_message + QLatin1Char('\n')
-                     + tr("Are you wanting to bound this device with your account?"));
+        showQuestion(m_message, PromptBindingQuestion);
         m_widgets->loginBtn->hide();
         m_widgets->okBtn->show();
         m_widgets->cancelBtn->show();
@@ -377,9 +381,57 @@ void MLoginWindow::onSignin()
     }
 }
 
-void MLoginWindow::showQuestion(const QString &text)
+QString MLoginWindow::promptText(const QString &given) const
 {
-    m_widgets->promptlabel->setText(text);
+    switch (m_prompt) {
+    case PromptNoNetwork:
+        return tr("Please check your network!");
+    case PromptBindingQuestion:
+        return m_message + QLatin1Char('\n') + tr("Are you wanting to bound this device with your account?");
+    default:
+        return given;
+    }
+}
+
+void MLoginWindow::writeTexts()
+{
+    if (!m_widgets)
+        return;
+    m_widgets->title->setText(tr("Welcome to Tarvel"));
+    m_widgets->accountedit->replaceHintText(tr("Account Id or Email"));
+    m_widgets->accountHelp->setText(tr("Input your Tarvel Id or Email"));
+    m_widgets->passwordedit->replaceHintText(tr("Password"));
+    m_widgets->forgotBtn->setText(tr("Forget your password?"));
+    // The sign-up link follows its caption on one line, each as wide as its words.
+    const QString captionText = tr("No Tarvel account yet,");
+    const int captionWidth = QFontMetrics(m_widgets->caption->font()).horizontalAdvance(captionText) + 2;
+    m_widgets->caption->setText(captionText);
+    m_widgets->caption->setGeometry(50, 200, captionWidth, 20);
+    const QString signupText = tr("Free Signup");
+    m_widgets->signupBtn->setText(signupText);
+    m_widgets->signupBtn->setGeometry(50 + captionWidth, 198,
+                                      QFontMetrics(m_widgets->signupBtn->font()).horizontalAdvance(signupText) + 4, 24);
+    m_widgets->loginBtn->setText(tr("Login"));
+    m_widgets->okBtn->setText(tr("Ok"));
+    m_widgets->cancelBtn->setText(tr("Cancel"));
+    m_widgets->skipText->setText(tr("Skip"));
+    if (m_prompt != PromptAsGiven)
+        m_widgets->promptlabel->setText(promptText(QString()));
+}
+
+void MLoginWindow::changeEvent(QEvent *event)
+{
+    DropShadowWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    setWindowTitle(tr("Welcome to Tarvel"));
+    writeTexts();
+}
+
+void MLoginWindow::showQuestion(const QString &text, Prompt prompt)
+{
+    m_prompt = prompt;
+    m_widgets->promptlabel->setText(promptText(text));
     m_widgets->promptlabel->raise();
     m_widgets->promptlabel->resize(380, 200);
     // The question covers the fields: give it the window's own background.
@@ -387,14 +439,15 @@ void MLoginWindow::showQuestion(const QString &text)
         QStringLiteral("background:white; color:black; font-size:18px;"));   // a question, not an error
 }
 
-void MLoginWindow::resetForm(const QString &text)
+void MLoginWindow::resetForm(const QString &text, Prompt prompt)
 {
     if (!m_widgets)
         return;
     m_widgets->promptlabel->resize(380, 40);
     m_widgets->promptlabel->setStyleSheet(
         QStringLiteral("background:transparent; color:red; font-size:18px;"));
-    m_widgets->promptlabel->setText(text);
+    m_prompt = prompt;
+    m_widgets->promptlabel->setText(promptText(text));
     for (MLineEdit *edit : {m_widgets->passwordedit, m_widgets->accountedit}) {
         edit->setReadOnly(false);
         edit->clear();
@@ -506,7 +559,7 @@ void MLoginWindow::requestDeviceBinding()
     if (!m_widgets)
         return;
     if (reply.isEmpty()) {
-        resetForm(tr("Please check your network!"));
+        resetForm(QString(), PromptNoNetwork);
         return;
     }
     const QVariantMap map = MServiceReply::parseMap(reply);

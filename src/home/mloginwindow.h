@@ -65,6 +65,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     explicit MLoginWindow(QWidget *parent = nullptr);
@@ -77,15 +78,27 @@ private:
         QPushButton *loginBtn = nullptr;
         QPushButton *okBtn = nullptr;
         QPushButton *cancelBtn = nullptr;
+        QLabel *title = nullptr;
+        QLabel *accountHelp = nullptr;
+        QPushButton *forgotBtn = nullptr;
+        QLabel *caption = nullptr;
+        QPushButton *signupBtn = nullptr;
+        QLabel *skipText = nullptr;
     };
+    // What the prompt says: our own words are written again after a language change, a
+    // message of the service stays as it came.
+    enum Prompt { PromptAsGiven, PromptNoNetwork, PromptBindingQuestion };
 
     void initUi();
     void requestSignIn();
     void requestUserName();
     void requestDeviceBinding();
     int parseSignInReply(const QByteArray &reply, QString &message);
-    void resetForm(const QString &text);
-    void showQuestion(const QString &text);
+    void resetForm(const QString &text, Prompt prompt = PromptAsGiven);
+    void showQuestion(const QString &text, Prompt prompt = PromptAsGiven);
+    // The window's own words (and our prompt, if one shows) in the language of the moment.
+    void writeTexts();
+    QString promptText(const QString &given) const;
     TarvelTools::MLoadingLabel *startSpinner();
     static void stopSpinner(TarvelTools::MLoadingLabel *spinner);
     MNetworkHelper *helper();
@@ -93,6 +106,7 @@ private:
     Widgets *m_widgets = nullptr;
     QPointer<QEventLoop> m_loop;
     int m_state = Idle;
+    Prompt m_prompt = PromptAsGiven;
     QString m_message;
     QString m_deviceId;
     QString m_uid;

@@ -1,4 +1,5 @@
 #include "accountenvironment.h"
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mglobal.h"
 #include "mlineedit.h"
@@ -70,6 +71,8 @@ private slots:
     void registrationLinkOpensOnlyWebAddresses();
     void lineEditHint();
     void dragMovesTheWindow();
+    void languageChangeWhileShown_data();
+    void languageChangeWhileShown();
 
 private:
     // Runs the window as a caller does; script runs once the window shows. A guard closes the
@@ -574,6 +577,14 @@ void TestLoginWindow::lineEditHint()
     QCOMPARE(field.text(), QString("Password"));
     QCOMPARE(field.echoMode(), QLineEdit::Normal);
     QVERIFY(field.styleSheet().contains("lightgray"));
+    // A hint in another language replaces the shown hint at once, never typed text.
+    field.replaceHintText(QStringLiteral("密码"));
+    QCOMPARE(field.text(), QStringLiteral("密码"));
+    QVERIFY(field.inputText().isEmpty());
+    field.setText("abc");
+    field.replaceHintText("Password");
+    QCOMPARE(field.text(), QString("abc"));
+    QCOMPARE(field.inputText(), QString("abc"));
 }
 
 void TestLoginWindow::dragMovesTheWindow()
@@ -608,6 +619,76 @@ void TestLoginWindow::dragMovesTheWindow()
     send(QEvent::MouseMove, Qt::NoButton, start + QPoint(60, 60));
     QCOMPARE(w->pos(), QPoint(110, 110));
     MLoginWindow::releaseInstance();
+}
+
+void TestLoginWindow::languageChangeWhileShown_data()
+{
+    QTest::addColumn<QByteArray>("reply");   // empty: the service is down
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("binding question")
+        << QByteArray("{\"code\":-11,\"msg\":\"已绑定其他设备\"}")
+        << QStringLiteral("已绑定其他设备\nAre you wanting to bound this device with your account?")
+        << QStringLiteral("已绑定其他设备\n是否将本设备与您的账号绑定？");
+    QTest::newRow("no network") << QByteArray() << "Please check your network!" << QStringLiteral("请检查您的网络！");
+    QTest::newRow("service message") << QByteArray("{\"code\":0,\"msg\":\"密码错误\"}") << QStringLiteral("密码错误")
+                                     << QStringLiteral("密码错误");
+}
+
+// The sign-in window open while the language changes reads in the new language: its words, the
+// hints of empty fields and a prompt of ours; a message of the service and what was typed stay;
+// the sign-up link still follows its caption on one line.
+void TestLoginWindow::languageChangeWhileShown()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    if (reply.isEmpty())
+        m_service->stop();
+    else
+        m_service->route("POST", "/market/users/login.json", Reply::json(reply));
+    QString promptChinese, promptEnglish, title, login, skip, help, passwordHint, account;
+    QRect caption, signup;
+    bool passwordEmpty = false;
+    runWindow([&](MLoginWindow *w) {
+        edit(w, "accountedit")->setText(QStringLiteral("小明"));
+        edit(w, "passwordedit")->setText(QStringLiteral("pw"));
+        button(w, "loginbtn")->click();
+        QCoreApplication::processEvents();
+        language.chinese();
+        promptChinese = prompt(w)->text();
+        title = w->windowTitle();
+        login = button(w, "loginbtn")->text();
+        skip = button(w, "skipbtn")->findChild<QLabel *>()->text();
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (label->text() == QStringLiteral("还没有 Tarvel 账号，"))
+                caption = label->geometry();
+            if (label->text() == QStringLiteral("请输入您的 Tarvel 账号或邮箱"))
+                help = label->text();
+        }
+        signup = button(w, "registbtn")->geometry();
+        account = edit(w, "accountedit")->inputText();
+        passwordHint = edit(w, "passwordedit")->text();
+        passwordEmpty = edit(w, "passwordedit")->inputText().isEmpty();
+        language.english();
+        promptEnglish = prompt(w)->text();
+        w->close();
+    });
+    QCOMPARE(promptChinese, chinese);
+    QCOMPARE(promptEnglish, english);
+    QCOMPARE(title, QStringLiteral("欢迎来到 Tarvel"));
+    QCOMPARE(login, QStringLiteral("登录"));
+    QCOMPARE(skip, QStringLiteral("跳过"));
+    QCOMPARE(help, QStringLiteral("请输入您的 Tarvel 账号或邮箱"));
+    QVERIFY(caption.isValid());
+    QCOMPARE(signup.x(), caption.right() + 1);
+    QVERIFY(signup.right() < 400);
+    // The question keeps the form as typed; a refusal empties it for a new try.
+    QCOMPARE(account, QTest::currentDataTag() == QByteArray("binding question") ? QStringLiteral("小明") : QString());
+    if (passwordEmpty)
+        QCOMPARE(passwordHint, QStringLiteral("密码"));
 }
 
 QTEST_MAIN(TestLoginWindow)
