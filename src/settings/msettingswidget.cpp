@@ -135,6 +135,7 @@ void MSettingsWidget::buildTitleBar()
     QFont font = this->font();
     font.setPixelSize(std::max(1, px(36)));
     m_titleLabel->setFont(font);
+    m_title = QT_TR_NOOP("Settings");
     m_titleLabel->setText(tr(m_title));
 
     QPixmap present(px(50), px(58));
@@ -377,7 +378,7 @@ void MSettingsWidget::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     // The page shown keeps what the parents typed and chose; only our own words change.
-    if (m_titleLabel)
+    if (m_titleLabel && m_title)
         m_titleLabel->setText(tr(m_title));
     writePageTexts();
 }

@@ -84,7 +84,7 @@ private:
     MParentSettings m_loaded;    // the settings as they stood when the screen opened
     QPointer<QWidget> m_currentPage;
     QLabel *m_titleLabel = nullptr;
-    const char *m_title = QT_TR_NOOP("Settings");   // the title bar's words before translation
+    const char *m_title = nullptr;   // the title bar's words before translation
     QButtonGroup *m_periodGroup = nullptr;
     bool m_closed = false;
 };
