@@ -2,25 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
-    <name>AppsDesWid</name>
-    <message>
-        <source>Information</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Download failed,please try again later</source>
-        <translation>下载失败，请稍后再试</translation>
-    </message>
-    <message>
-        <source>Try again</source>
-        <translation>重试</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
-    </message>
-</context>
-<context>
     <name>AppsDetailWid</name>
     <message>
         <source>Click</source>
@@ -110,25 +91,6 @@
     <message>
         <source>All</source>
         <translation>全部</translation>
-    </message>
-</context>
-<context>
-    <name>CourseDesWid</name>
-    <message>
-        <source>Information</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Download failed,please try again later</source>
-        <translation>下载失败，请稍后再试</translation>
-    </message>
-    <message>
-        <source>Try again</source>
-        <translation>重试</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
     </message>
 </context>
 <context>
@@ -686,6 +648,22 @@
         <source>Oops...</source>
         <translation>哎呀……</translation>
     </message>
+    <message>
+        <source>Information</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Download failed,please try again later</source>
+        <translation>下载失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
 </context>
 <context>
     <name>MModuleBrowser</name>
@@ -1141,22 +1119,6 @@
 <context>
     <name>MSubscriptionRead</name>
     <message>
-        <source>Information</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Download failed,please try again later</source>
-        <translation>下载失败，请稍后再试</translation>
-    </message>
-    <message>
-        <source>Try again</source>
-        <translation>再试一次</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
-    </message>
-    <message>
         <source>The article could not be downloaded</source>
         <translation>这篇文章没能下载下来</translation>
     </message>
@@ -1439,25 +1401,6 @@
     <message>
         <source>Your comment could not be sent, please try again later</source>
         <translation>评论发送失败，请稍后再试</translation>
-    </message>
-</context>
-<context>
-    <name>PracticeWid</name>
-    <message>
-        <source>Information</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>Download failed,please try again later</source>
-        <translation>下载失败，请稍后再试</translation>
-    </message>
-    <message>
-        <source>Try again</source>
-        <translation>重试</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>退出</translation>
     </message>
 </context>
 <context>

@@ -203,33 +203,12 @@ void CourseDesWid::downDataFail_slots()
     // One dialog at a time: a second failure while it shows changes nothing.
     if (failDialog)
         return;
-    failDialog = new MMessageDialog(2, this);
-    failDialog->setObjectName(QStringLiteral("loginsuccess"));
-    failDialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
-    writeFailureTexts();
+    failDialog = MMessageDialog::downloadRetry(this);
     failDialog->show();
     failDialog->raise();
     connect(failDialog, &MMessageDialog::closeSignal, this, &CourseDesWid::messageDalog_slots, Qt::UniqueConnection);
 }
 
-void CourseDesWid::writeFailureTexts()
-{
-    if (!failDialog)
-        return;
-    failDialog->setTitle(tr("Information"));
-    failDialog->setText(tr("Download failed,please try again later"));
-    failDialog->setButtonText(1, tr("Try again"));
-    failDialog->setButtonText(2, tr("Exit"));
-}
-
-// The language changed: the failure dialog still open reads in the new language (the page
-// and its own dialogs follow by themselves).
-void CourseDesWid::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        writeFailureTexts();
-}
 
 void CourseDesWid::messageDalog_slots(int result)
 {

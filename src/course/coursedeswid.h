@@ -59,14 +59,12 @@ private slots:
     void closeBtn_slots();
 
 protected:
-    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void openInReader(const QString &url);
-    void writeFailureTexts();
 
     int m_colourMode;
     CourseDetailWid *page = nullptr;

@@ -351,28 +351,10 @@ void PracticeWid::downDataFail_slots()
 {
     if (m_retryDialog)
         return;
-    m_retryDialog = new MMessageDialog(2, this);
-    m_retryDialog->setObjectName(QStringLiteral("loginsuccess"));
-    m_retryDialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
-    writeRetryTexts();
+    m_retryDialog = MMessageDialog::downloadRetry(this);
     connect(m_retryDialog, &MMessageDialog::closeSignal, this, &PracticeWid::messageDalog_slots);
     m_retryDialog->show();
     m_retryDialog->raise();
-}
-
-void PracticeWid::writeRetryTexts()
-{
-    m_retryDialog->setTitle(tr("Information"));
-    m_retryDialog->setText(tr("Download failed,please try again later"));
-    m_retryDialog->setButtonText(1, tr("Try again"));
-    m_retryDialog->setButtonText(2, tr("Exit"));
-}
-
-void PracticeWid::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange && m_retryDialog)
-        writeRetryTexts();
 }
 
 void PracticeWid::messageDalog_slots(int type)

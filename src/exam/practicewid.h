@@ -72,15 +72,12 @@ private slots:
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
-    // A language change writes the shown retry dialog again.
-    void changeEvent(QEvent *event) override;
 
 private:
     void createPlanList();
     // False when no exam window can be made.
     bool createExamWindow();
     void showLoading();
-    void writeRetryTexts();
     void removeLoading();
     // Start and end of every load step; end carries out a close asked for meanwhile.
     void beginStep();

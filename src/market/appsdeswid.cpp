@@ -94,31 +94,12 @@ void AppsDesWid::downDataFail_slots()
 {
     if (m_failDialog || m_closeAsked)
         return;
-    m_failDialog = new MMessageDialog(2, this);
-    m_failDialog->setObjectName(QStringLiteral("loginsuccess"));
-    m_failDialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
-    retranslate();
+    m_failDialog = MMessageDialog::downloadRetry(this);
     m_failDialog->show();
     m_failDialog->raise();
     connect(m_failDialog, &MMessageDialog::closeSignal, this, &AppsDesWid::messageDalog_slots, Qt::UniqueConnection);
 }
 
-void AppsDesWid::retranslate()
-{
-    if (!m_failDialog)
-        return;
-    m_failDialog->setTitle(tr("Information"));
-    m_failDialog->setText(tr("Download failed,please try again later"));
-    m_failDialog->setButtonText(1, tr("Try again"));
-    m_failDialog->setButtonText(2, tr("Exit"));
-}
-
-void AppsDesWid::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        retranslate();
-}
 
 void AppsDesWid::messageDalog_slots(int type)
 {

@@ -46,10 +46,8 @@ private slots:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
-    void retranslate();
     int m_moduleId;
     int m_mode;
     AppsDetailAbs *m_page;

@@ -218,10 +218,7 @@ void MSubscriptionRead::loadFirstPages()
             m_failureDialog->close();
             m_failureDialog->deleteLater();
         }
-        m_failureDialog = new MMessageDialog(2, this);
-        m_failureDialog->setObjectName(QStringLiteral("loginsuccess"));
-        m_failureDialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
-        writeFailureTexts();
+        m_failureDialog = MMessageDialog::downloadRetry(this);
         m_failureDialog->show();
         connect(m_failureDialog.data(), &MMessageDialog::closeSignal, this,
                 &MSubscriptionRead::messageDalogExit);
@@ -381,24 +378,6 @@ void MSubscriptionRead::detaileJsonDownFinished(int position, QString path)
         }
     }
     MPlatformPlugin::getInstance()->dismissProgressDialog();
-}
-
-void MSubscriptionRead::writeFailureTexts()
-{
-    if (!m_failureDialog)
-        return;
-    m_failureDialog->setTitle(tr("Information"));
-    m_failureDialog->setText(tr("Download failed,please try again later"));
-    m_failureDialog->setButtonText(1, tr("Try again"));
-    m_failureDialog->setButtonText(2, tr("Exit"));
-}
-
-void MSubscriptionRead::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    // The failure question still open reads in the new language.
-    if (event->type() == QEvent::LanguageChange)
-        writeFailureTexts();
 }
 
 void MSubscriptionRead::detaileJsonDownFailed(int position)

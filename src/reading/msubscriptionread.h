@@ -84,12 +84,10 @@ public slots:
 
 protected:
     void keyReleaseEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void initScale(int designWidth, int designHeight);
     void loadFirstPages();
-    void writeFailureTexts();   // the failure question's words, in the language of the moment
     void buildPage(int templateIndex);
     static int pickTemplate();
     // The page leaves once both detail workers have ended.

@@ -117,9 +117,30 @@ void MMessageDialog::keyReleaseEvent(QKeyEvent *event)
     }
 }
 
+MMessageDialog *MMessageDialog::downloadRetry(QWidget *parent)
+{
+    auto *dialog = new MMessageDialog(2, parent);
+    dialog->setObjectName(QStringLiteral("loginsuccess"));
+    dialog->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
+    dialog->m_downloadRetry = true;
+    dialog->writeDownloadRetryTexts();
+    return dialog;
+}
+
+void MMessageDialog::writeDownloadRetryTexts()
+{
+    setTitle(tr("Information"));
+    setText(tr("Download failed,please try again later"));
+    setButtonText(1, tr("Try again"));
+    setButtonText(2, tr("Exit"));
+}
+
 void MMessageDialog::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::LanguageChange)
+    if (event->type() == QEvent::LanguageChange) {
+        if (m_downloadRetry)
+            writeDownloadRetryTexts();
         return;
+    }
     QWidget::changeEvent(event);
 }

@@ -14,6 +14,11 @@ public:
     // buttonCount 2: "okbtn" and "canclebtn"; 1: only "canclebtn"; 0: "canclebtn" alone in
     // the right-hand place.
     explicit MMessageDialog(int buttonCount, QWidget *parent = nullptr);
+    // The question a screen asks when its content could not be downloaded: "Information",
+    // "Download failed,please try again later", "Try again" ("okbtn") and "Exit"
+    // ("canclebtn") over a dimmed screen, named "loginsuccess". Unlike other dialogs, whose
+    // callers write their texts, it writes its own again when the language changes.
+    static MMessageDialog *downloadRetry(QWidget *parent);
 
     void setTitle(const QString &text);
     void setText(const QString &text);
@@ -35,4 +40,6 @@ private:
     double m_sx = 1.0;
     double m_sy = 1.0;
     int m_buttonCount = 0;
+    bool m_downloadRetry = false;
+    void writeDownloadRetryTexts();
 };

@@ -199,7 +199,7 @@ void TestSubscriptionRead::emptyChannelShowsTheFailureDialogAndRetries()
         language.chinese();
         QCOMPARE(dialog->findChild<QLabel *>("msgtitle")->text(), QStringLiteral("提示"));
         QCOMPARE(dialog->findChild<QLabel *>("msgtext")->text(), QStringLiteral("下载失败，请稍后再试"));
-        QCOMPARE(dialog->findChild<QPushButton *>("okbtn")->text(), QStringLiteral("再试一次"));
+        QCOMPARE(dialog->findChild<QPushButton *>("okbtn")->text(), QStringLiteral("重试"));
         QCOMPARE(dialog->findChild<QPushButton *>("canclebtn")->text(), QStringLiteral("退出"));
         QCOMPARE(page->failureDialog(), dialog.data());
         language.english();

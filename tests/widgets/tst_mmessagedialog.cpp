@@ -28,6 +28,7 @@ private slots:
     void languageChangeKeepsText();
     void textWithSourceFollowsLanguage_data();
     void textWithSourceFollowsLanguage();
+    void downloadRetryWritesItsOwnTexts();
 };
 
 namespace {
@@ -242,4 +243,31 @@ void TestMMessageDialog::textWithSourceFollowsLanguage()
 }
 
 QTEST_MAIN(TestMMessageDialog)
+// The download question writes its words again in each language switched to while it shows;
+// any other dialog keeps what its caller wrote.
+void TestMMessageDialog::downloadRetryWritesItsOwnTexts()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    QWidget screen;
+    MMessageDialog *retry = MMessageDialog::downloadRetry(&screen);
+    QCOMPARE(retry->objectName(), QStringLiteral("loginsuccess"));
+    auto texts = [](MMessageDialog *dialog) {
+        return QStringList{dialog->findChild<QLabel *>("msgtitle")->text(), dialog->findChild<QLabel *>("msgtext")->text(),
+                           dialog->findChild<QPushButton *>("okbtn")->text(),
+                           dialog->findChild<QPushButton *>("canclebtn")->text()};
+    };
+    const QStringList english{"Information", "Download failed,please try again later", "Try again", "Exit"};
+    QCOMPARE(texts(retry), english);
+    auto *other = new MMessageDialog(2, &screen);
+    other->setTitle("Information");
+    other->setText("服务说：稍后再来");
+    language.chinese();
+    QCOMPARE(texts(retry), (QStringList{"提示", "下载失败，请稍后再试", "重试", "退出"}));
+    QCOMPARE(other->findChild<QLabel *>("msgtitle")->text(), QStringLiteral("Information"));
+    QCOMPARE(other->findChild<QLabel *>("msgtext")->text(), QStringLiteral("服务说：稍后再来"));
+    language.english();
+    QCOMPARE(texts(retry), english);
+}
+
 #include "tst_mmessagedialog.moc"
