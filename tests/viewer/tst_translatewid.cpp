@@ -28,6 +28,21 @@ private:
     QString m_lastKey;
     QByteArray m_answer;
 
+    // Points the translation at a service that takes each request and never answers (the
+    // test points it back at m_service when done).
+    bool useServiceThatNeverAnswers(LoopbackService &slow)
+    {
+        if (!slow.start())
+            return false;
+        LoopbackService::Reply hang;
+        hang.hang = true;
+        slow.route("GET", "/translation/openapi.do", hang);
+        if (!slow.writeServicesFile(m_dir->filePath("services.ini")))
+            return false;
+        MServiceConfig::reload();
+        return true;
+    }
+
     QString translate(const QString &text)
     {
         TranslateObj translator;
@@ -148,12 +163,7 @@ private slots:
     void lateReplyAfterClosingIsDropped()
     {
         LoopbackService slow;
-        QVERIFY(slow.start());
-        LoopbackService::Reply hang;
-        hang.hang = true;
-        slow.route("GET", "/translation/openapi.do", hang);
-        QVERIFY(slow.writeServicesFile(m_dir->filePath("services.ini")));
-        MServiceConfig::reload();
+        QVERIFY(useServiceThatNeverAnswers(slow));
         QWidget reader;
         reader.resize(800, 480);
         auto *pop = new TranslateWid(&reader);
@@ -176,12 +186,7 @@ private slots:
         LanguageSwitch language;
         QVERIFY(language.load());
         LoopbackService slow;
-        QVERIFY(slow.start());
-        LoopbackService::Reply hang;
-        hang.hang = true;
-        slow.route("GET", "/translation/openapi.do", hang);
-        QVERIFY(slow.writeServicesFile(m_dir->filePath("services.ini")));
-        MServiceConfig::reload();
+        QVERIFY(useServiceThatNeverAnswers(slow));
         QWidget reader;
         reader.resize(800, 480);
         auto *pop = new TranslateWid(&reader);
