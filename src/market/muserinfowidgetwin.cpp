@@ -224,14 +224,15 @@ bool MUserInfoWidgetWin::checkNetwork()
     return false;
 }
 
+// text: our own message, untranslated; the notice shows it in each language switched to.
 void MUserInfoWidgetWin::showNotice(const char *text)
 {
-    m_notice = text;
     if (m_networkDialog) {
         m_networkDialog->hide();
         m_networkDialog->deleteLater();
     }
     auto *dialog = new MDialogWidget(tr(text), this);
+    dialog->setTextSource("MUserInfoWidgetWin", QString::fromUtf8(text));
     dialog->setAutoFillBackground(true);
     QPalette palette;
     palette.setBrush(QPalette::Window, QBrush(QColor(100, 100, 100, 100)));
@@ -427,9 +428,6 @@ void MUserInfoWidgetWin::changeEvent(QEvent *event)
         if (auto *question = m_exitConfirm->findChild<QLabel *>(QStringLiteral("exitquestion")))
             question->setText(tr("Are you sure you want to quit?"));
     }
-    // A notice keeps the text it was made with: one in the new language takes its place.
-    if (m_networkDialog && m_notice)
-        showNotice(m_notice);
 }
 
 void MUserInfoWidgetWin::initSubscription()

@@ -94,7 +94,6 @@ private:
     QPointer<QWidget> m_tabPage;
     QPointer<QWidget> m_exitConfirm;
     QPointer<MDialogWidget> m_networkDialog;
-    const char *m_notice = nullptr;   // the message the notice shows, untranslated
     QString m_currentTab;
     QString m_dataRoot;
     QString m_userInfo;

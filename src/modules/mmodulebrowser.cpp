@@ -270,7 +270,7 @@ bool MModuleBrowser::checkNetwork()
     return false;
 }
 
-// The notice over the browser that the network is away; shown again in a new language.
+// The notice over the browser that the network is away (it follows a language change itself).
 void MModuleBrowser::showNetworkDialog()
 {
     if (networkDialog) {
@@ -278,6 +278,7 @@ void MModuleBrowser::showNetworkDialog()
         networkDialog->deleteLater();
     }
     networkDialog = new MDialogWidget(tr("Please check your network!"), this);
+    networkDialog->setTextSource("MModuleBrowser", QStringLiteral(QT_TR_NOOP("Please check your network!")));
     networkDialog->setAutoFillBackground(true);
     QPalette palette = networkDialog->palette();
     palette.setBrush(QPalette::Window, QColor(100, 100, 100, 100));
@@ -296,8 +297,6 @@ void MModuleBrowser::changeEvent(QEvent *event)
 
 void MModuleBrowser::retranslate()
 {
-    if (networkDialog && !networkDialog->isHidden())
-        showNetworkDialog();
     writeCityLabel();
     writeClassBarLabel();
     for (QLabel *text : findChildren<QLabel *>(QStringLiteral("loadingtext")))
