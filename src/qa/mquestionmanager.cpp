@@ -49,8 +49,10 @@ void MQuestionManager::onRecieveMessage(void *intent)
     const QString action = command->getAction();
     if (action == pushMessageAction()) {
         const QString record = savePushedMessage(command->getStringExtra(QStringLiteral("message")));
-        emit newMessage(record);
+        // Counted before it is shown: an open conversation showing it takes the one back, and
+        // the home screen's count, which never goes below none, ends where it was.
         emit newMessageNumChanged(1);
+        emit newMessage(record);
     } else if (action == questionSendAction()) {
         postText(command);
     } else if (action == selectFileAction()) {

@@ -2,6 +2,7 @@
 #include "mglobal.h"
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
+#include "mwinintent.h"
 #include "qaeditorbox.h"
 #include "mscrollanimitem.h"
 #include "qaenvironment.h"
@@ -35,6 +36,8 @@ private slots:
     void frame();
     void questionInfoCopiesOnce();
     void twoViewsEachOnce();
+    void replyInOpenConversationIsNotUnread_data();
+    void replyInOpenConversationIsNotUnread();
     void downloadProgressNeverHides();
     void returnIgnoredUntilLoaded();
     void languageChangeRepaintsReturn();
@@ -107,6 +110,43 @@ void TestQuestionDialogListWidget::twoViewsEachOnce()
     emit a.readNewMessage(2);
     QCOMPARE(count.count(), 1);
     QCOMPARE(count.first().first().toInt(), 2);
+}
+
+void TestQuestionDialogListWidget::replyInOpenConversationIsNotUnread_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<int>("unreadBefore");
+    QTest::addColumn<int>("unreadAfter");
+    QTest::newRow("this conversation, nothing unread") << "500" << 0 << 0;
+    QTest::newRow("this conversation, two unread") << "500" << 2 << 2;
+    QTest::newRow("another conversation") << "600" << 0 << 1;
+}
+
+// A teacher's reply is pushed while a conversation shows. The home screen's badge adds up
+// the manager's counts and never goes below none: a reply shown in the open conversation
+// leaves the badge as it was, one for another conversation adds one.
+void TestQuestionDialogListWidget::replyInOpenConversationIsNotUnread()
+{
+    QFETCH(QString, open);
+    QFETCH(int, unreadBefore);
+    QFETCH(int, unreadAfter);
+    QaEnvironment env;
+    MQuestionManager *manager = MQuestionManager::getInstance();
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo(open, QStringLiteral("分数"), QString(), QString());
+    view.show();
+    int unread = unreadBefore;
+    QObject badge;
+    connect(manager, &MQuestionManager::newMessageNumChanged, &badge,
+            [&unread](int count) { unread = qMax(0, unread + count); });
+
+    MWinIntent push;
+    push.setAction(MQuestionManager::pushMessageAction());
+    push.putExtra(QStringLiteral("message"),
+                  QStringLiteral("{\"msg_id\":31,\"question_id\":500,\"msg_content\":\"对了！\","
+                                 "\"user_type\":\"1\",\"send_time\":\"2026-03-01 10:00:00\"}"));
+    manager->onRecieveMessage(&push);
+    QCOMPARE(unread, unreadAfter);
 }
 
 void TestQuestionDialogListWidget::downloadProgressNeverHides()

@@ -538,7 +538,7 @@ void TestQuestionManager::pushedMessage()
     intent.putExtra("message", QStringLiteral("{\"msg_id\":31,\"question_id\":500,\"msg_content\":\"对了！\",\"user_type\":\"1\"}"));
     m_manager->onRecieveMessage(&intent);
     m_manager->onRecieveMessage(&intent);   // known already: still shown and counted
-    QCOMPARE(order, QStringList({"message", "count", "message", "count"}));
+    QCOMPARE(order, QStringList({"count", "message", "count", "message"}));
     QCOMPARE(count.first().first().toInt(), 1);
     QCOMPARE(added.at(0), added.at(1));
     QCOMPARE(MQaProtocol::narrow(added.first().first().toString().section(":@:", 4, 4)), QStringLiteral("对了！"));
