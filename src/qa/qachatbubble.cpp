@@ -110,11 +110,15 @@ QString QaBubbleBuilder::teacherPortrait(const QString &address)
 {
     const QString file = MQaProtocol::filePath(MQaProtocol::lastPiece(address));
     // The database names a sender without a face row "headportriat": nothing to fetch.
-    if (file.isEmpty() || QFile::exists(file) || !MQaProtocol::isServiceAddress(address))
+    if (file.isEmpty() || QFile::exists(file) || !MQaProtocol::isServiceAddress(address)
+        || m_unreachedPortraits.contains(address))
         return file;
-    // The portrait is fetched while the page waits; a silent server cannot hold it forever.
+    // The portrait is fetched while the page waits; a silent server cannot hold it forever,
+    // nor once for every message of a long conversation.
     MNetworkHelper helper;
     helper.downloadFileByBlock(address, file, MTimeouts::effective(MQaProtocol::faceTimeoutMs()));
+    if (!QFile::exists(file))
+        m_unreachedPortraits.insert(address);
     return file;
 }
 

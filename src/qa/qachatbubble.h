@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,4 +80,7 @@ private:
     QFont m_font;
     Source m_source;
     int m_textHeight = 0;
+    // Portrait addresses this builder could not fetch: asked for once per page, not once per
+    // message.
+    QSet<QString> m_unreachedPortraits;
 };

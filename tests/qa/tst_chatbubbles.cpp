@@ -74,6 +74,15 @@ bool insertMessage(qint64 id, const QString &question, const QString &text)
     return message.insert(db);
 }
 
+// The GET requests the service had for path (a fetch may look at the address first).
+int fetches(const LoopbackService &service, const QString &path)
+{
+    int n = 0;
+    for (const LoopbackService::Request &request : service.requestsTo(QRegularExpression::escape(path)))
+        n += request.method == "GET" ? 1 : 0;
+    return n;
+}
+
 } // namespace
 
 // Chat bubbles, stored messages, the history page and opening attachments.
@@ -94,6 +103,8 @@ private slots:
     void storedThumbnailInAnyFolder_data();
     void storedThumbnailInAnyFolder();
     void storedMessagesAndHistory();
+    void unreachableTeacherFaceAskedOncePerPage_data();
+    void unreachableTeacherFaceAskedOncePerPage();
     void openAttachment_data();
     void openAttachment();
     void busyBubbleAndClosedView();
@@ -384,6 +395,47 @@ void TestChatBubbles::storedMessagesAndHistory()
     emit back->clicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!view.findChild<QWidget *>(QStringLiteral("historypage")));
+}
+
+void TestChatBubbles::unreachableTeacherFaceAskedOncePerPage_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::newRow("missing on the service") << "/f/missing.png";
+    QTest::newRow("never answers") << "/f/hang.png";
+    QTest::newRow("cut") << "/f/cut.png";
+}
+
+// A long conversation whose teacher's face cannot be fetched: the history page and the
+// latest messages ask for it once each, not once per message, so a silent face server
+// holds the page for one wait instead of one per teacher message.
+void TestChatBubbles::unreachableTeacherFaceAskedOncePerPage()
+{
+    QFETCH(QString, face);
+    QaEnvironment env(300);
+    QVERIFY(env.databaseReady);
+    env.service.routeFailures(QStringLiteral("/f"));
+    {
+        MDatabaseManager db;
+        QVERIFY(MQaMessage::insertFace(db, QStringLiteral("http://faces.invalid/t.png"), env.url(face),
+                                       env.qaFile(QStringLiteral("teacher.png"))));
+    }
+    for (int id = 1; id <= 40; ++id)
+        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
+
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("7", "", "", QString());
+    view.loadData();
+    QCOMPARE(bodies(view.content()).size(), 10);
+    QCOMPARE(fetches(env.service, face), 1);
+
+    env.service.clearRequests();
+    view.loadAllData();
+    auto *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
+    QVERIFY(page);
+    auto *list = page->findChild<MVScrollWidget *>();
+    QVERIFY(list);
+    QCOMPARE(bodies(list->widget()).size(), 40);
+    QCOMPARE(fetches(env.service, face), 1);
 }
 
 void TestChatBubbles::openAttachment_data()
