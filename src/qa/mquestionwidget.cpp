@@ -154,7 +154,7 @@ bool MQuestionWidget::addRow(const QStringList &fields, int n)
     // The row's picture: kept in the "qa/" folder under the last piece of its address.
     MQaProtocol::folder();
     const QString file = MQaProtocol::filePath(MQaProtocol::lastPiece(face));
-    if (!file.isEmpty() && !QFile::exists(file)) {
+    if (!file.isEmpty() && !QFile::exists(file) && !unusablePictures.contains(face)) {
         QPointer<MQuestionWidget> self(this);
         MNetworkHelper helper;
         helper.downloadFileByBlock(face, file, MTimeouts::effective(MQaProtocol::faceTimeoutMs()));
@@ -164,6 +164,8 @@ bool MQuestionWidget::addRow(const QStringList &fields, int n)
     QPixmap picture;
     if (!file.isEmpty() && QFile::exists(file) && !picture.load(file))
         QFile::remove(file);   // fetched again the next time the page is built
+    if (!file.isEmpty() && picture.isNull())
+        unusablePictures.insert(face);
 
     auto *row = new MScrollItem(rowContainer);
     row->setObjectName(QStringList{fields.at(1), title, face}.join(MQaProtocol::idSeparator()));

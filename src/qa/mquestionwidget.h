@@ -6,6 +6,7 @@
 #include "mquestiondialoglistwidget.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -56,4 +57,7 @@ private:
     int rowCount = 0;
     QPointer<QWidget> selectedRow;
     QWidget *listArea = nullptr;
+    // Picture addresses that gave no picture while the rows were built: asked for once, not
+    // once per question about the same course.
+    QSet<QString> unusablePictures;
 };

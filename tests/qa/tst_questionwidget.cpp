@@ -52,6 +52,8 @@ class TestQuestionWidget : public QObject
     Q_OBJECT
 private slots:
     void rowsNewestFirst();
+    void unusablePictureAskedOncePerPage_data();
+    void unusablePictureAskedOncePerPage();
     void emptyListAndKeys_data();
     void emptyListAndKeys();
     void clicksWhileSlidingOnlyRecord();
@@ -83,6 +85,39 @@ void TestQuestionWidget::rowsNewestFirst()
     QVERIFY(!QFile::exists(env.qaFile("bad.png")));
     QVERIFY(QFile::exists(env.qaFile("c1.png")));
     QCOMPARE(page.rows()->height(), 3 * int(100 * s));
+}
+
+void TestQuestionWidget::unusablePictureAskedOncePerPage_data()
+{
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("missing on the service") << "/c/missing.png";
+    QTest::newRow("never answers") << "/c/hang.png";
+    QTest::newRow("cut") << "/c/cut.png";
+    QTest::newRow("not a picture") << "/c/text.png";
+}
+
+// Many questions about one course whose picture cannot be had: the page asks for it once
+// while it is built, not once per question, so a silent picture server holds the page for
+// one wait instead of one per row. Every row is still there, without a picture.
+void TestQuestionWidget::unusablePictureAskedOncePerPage()
+{
+    QFETCH(QString, picture);
+    QaEnvironment env(300);
+    env.service.routeFailures(QStringLiteral("/c"));
+    env.service.route("GET", "/c/text\\.png", LoopbackService::Reply::text("not a picture"));
+    const int questions = 12;
+    for (int id = 1; id <= questions; ++id)
+        QVERIFY(insertMessage(id, 500 + id, QStringLiteral("数学"), QStringLiteral("第%1题").arg(id),
+                              env.url(picture)));
+    MQuestionWidget page;
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), questions);
+    for (MScrollItem *row : list)
+        QVERIFY(row->findChildren<QLabel *>().at(0)->pixmap(Qt::ReturnByValue).isNull());
+    int fetches = 0;
+    for (const LoopbackService::Request &request : env.service.requestsTo(QRegularExpression::escape(picture)))
+        fetches += request.method == "GET" ? 1 : 0;
+    QCOMPARE(fetches, 1);
 }
 
 void TestQuestionWidget::emptyListAndKeys_data()
