@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <cstdlib>
 
@@ -248,11 +249,17 @@ void ScreenshotWid::keyPressEvent(QKeyEvent *event)
 
 void ScreenshotWid::handBack(const QPixmap &pixmap)
 {
+    // Sending the picture waits for the service: the tool leaves the screen first, and the
+    // conversation that owns it may close, taking the tool along, before the send returns.
+    QPointer<ScreenshotWid> self(this);
+    hide();
     if (!handedBack) {
         handedBack = true;
-        emit screenshorDone_signals(pixmap);
+        const QPixmap picture = pixmap;
+        emit screenshorDone_signals(picture);
     }
-    close();
+    if (self)
+        close();
 }
 
 void ScreenshotWid::showFunBar(bool build)

@@ -74,12 +74,14 @@ private slots:
     void doubleClicks();
     void buttons_data();
     void buttons();
+    void handedOnOutOfTheWay_data();
+    void handedOnOutOfTheWay();
     void painting();
     void languageChangeRewritesTips();
 
 private:
     // A tool with a finished selection from (x, y) to (x + w, y + h).
-    ScreenshotWid *toolWithSelection(const QRect &r);
+    ScreenshotWid *toolWithSelection(const QRect &r, QWidget *parent = nullptr);
 
     DesktopDouble m_desktop;
     SavePicker m_picker;
@@ -97,9 +99,9 @@ void TestScreenshotWid::cleanupTestCase()
     MFilePicker::setInstance(nullptr);
 }
 
-ScreenshotWid *TestScreenshotWid::toolWithSelection(const QRect &r)
+ScreenshotWid *TestScreenshotWid::toolWithSelection(const QRect &r, QWidget *parent)
 {
-    auto *tool = new ScreenshotWid;
+    auto *tool = new ScreenshotWid(parent);
     QTest::mousePress(tool, Qt::LeftButton, {}, r.topLeft());
     QMouseEvent move(QEvent::MouseMove, r.topLeft() + QPoint(r.width(), r.height()),
                      Qt::LeftButton, Qt::LeftButton, {});
@@ -385,6 +387,49 @@ void TestScreenshotWid::buttons()
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(tool.isNull());
+}
+
+void TestScreenshotWid::handedOnOutOfTheWay_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::addColumn<bool>("conversationCloses");
+    QTest::newRow("done") << false << false;
+    QTest::newRow("double click") << true << false;
+    QTest::newRow("done, the conversation closes while it is sent") << false << true;
+    QTest::newRow("double click, the conversation closes while it is sent") << true << true;
+}
+
+// The finished picture is handed on to be sent, which waits for the service: the full-screen
+// tool is gone from the screen meanwhile, and the conversation owning it may close during
+// the wait.
+void TestScreenshotWid::handedOnOutOfTheWay()
+{
+    QFETCH(bool, doubleClick);
+    QFETCH(bool, conversationCloses);
+    auto *conversation = new QWidget;
+    QPointer<QWidget> owner(conversation);
+    QPointer<ScreenshotWid> tool(toolWithSelection(QRect(10, 10, 30, 20), conversation));
+    tool->show();
+    QVERIFY(tool->isVisible());
+    bool shownWhileSent = true;
+    QSize sent;
+    connect(tool.data(), &ScreenshotWid::screenshorDone_signals, this,
+            [&](const QPixmap &picture) {
+                shownWhileSent = tool->isVisible();
+                if (conversationCloses)
+                    delete conversation;
+                sent = picture.size();
+            });
+    if (doubleClick)
+        QTest::mouseDClick(tool.data(), Qt::LeftButton, {}, QPoint(20, 20));
+    else
+        tool->actionBar()->findChild<QPushButton *>(QStringLiteral("DoneButton"))->click();
+    QVERIFY(!shownWhileSent);
+    QCOMPARE(sent, QSize(30, 20));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(tool.isNull());
+    QCOMPARE(owner.isNull(), conversationCloses);
+    delete owner.data();
 }
 
 void TestScreenshotWid::painting()
