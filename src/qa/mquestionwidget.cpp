@@ -229,7 +229,7 @@ void MQuestionWidget::onDetailBtnClickedSlot()
     if (!row)
         return;
     currentQuestion = row->objectName();
-    if (dialogList && !dialogList->isLoaded())
+    if (buildingConversation || (dialogList && !dialogList->isLoaded()))
         return;
     QPointer<MQuestionWidget> self(this);
     QPointer<MScrollItem> clicked(row);
@@ -257,6 +257,8 @@ void MQuestionWidget::onDetailBtnClickedSlot()
 
 void MQuestionWidget::slidInDialogList()
 {
+    if (buildingConversation)
+        return;
     if (dialogList) {
         disconnect(dialogList, nullptr, this, nullptr);
         dialogList->close();
@@ -265,14 +267,18 @@ void MQuestionWidget::slidInDialogList()
     }
     const QSize screen = desktop();
     QPointer<MQuestionWidget> self(this);
+    // The highlighted row's question: a tap while the view is built only records its row.
+    const QString question = currentQuestion;
+    buildingConversation = true;
     auto *view = new MQuestionDialogListWidget(
         QSize(screen.width() / 2, screen.height() - int(72 * yScale)), this);
     // The view fetches the pupil's avatar while it is built; the page may close meanwhile.
     if (!self)
         return;
+    buildingConversation = false;
     dialogList = view;
     view->move(screen.width(), view->y());
-    const QStringList parts = currentQuestion.split(MQaProtocol::idSeparator(), Qt::KeepEmptyParts);
+    const QStringList parts = question.split(MQaProtocol::idSeparator(), Qt::KeepEmptyParts);
     view->setQuestionInfo(parts.value(0), parts.value(1), parts.value(2), QString());
     view->show();
     view->slidIn();

@@ -52,6 +52,9 @@ private:
     double yScale = 1.0;
     QWidget *rowContainer = nullptr;
     QPointer<MQuestionDialogListWidget> dialogList;
+    // A conversation is being built (it may wait for the pupil's avatar): taps only record
+    // their row meanwhile.
+    bool buildingConversation = false;
     QStringList questionRows;
     QString currentQuestion;
     int rowCount = 0;

@@ -57,6 +57,7 @@ private slots:
     void emptyListAndKeys_data();
     void emptyListAndKeys();
     void clicksWhileSlidingOnlyRecord();
+    void tapWhileTheFirstConversationIsBuilt();
     void newestMessageNamesTheRow();
     void languageChangeRewritesTheRows();
 };
@@ -183,6 +184,34 @@ void TestQuestionWidget::clicksWhileSlidingOnlyRecord()
     QTRY_VERIFY(!second);
     QTRY_VERIFY(page.conversation() && page.conversation()->isLoaded());
     QCOMPARE(page.conversation()->question(), QStringLiteral("502"));
+}
+
+// The first conversation after signing in waits for the pupil's avatar while it is built; a
+// second tap meanwhile only records its row. One conversation comes, of the highlighted row,
+// with its messages once; no other view stays behind on the page.
+void TestQuestionWidget::tapWhileTheFirstConversationIsBuilt()
+{
+    QaEnvironment env;
+    LoopbackService::Reply slow = LoopbackService::Reply::text(QaEnvironment::png(Qt::blue));
+    slow.delayMs = 300;
+    env.service.route("*", "/faces/me\\.png", slow);
+    g_headPortriatReurl = env.url("/faces/me.png");
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("a"), QString()));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("b"), QString()));
+    MQuestionWidget page;
+    page.show();
+    const QList<MScrollItem *> list = rows(page);
+    QTimer::singleShot(100, list.at(1), [&list] { emit list.at(1)->clicked(); });
+    emit list.at(0)->clicked();
+    QTRY_VERIFY(page.conversation() && page.conversation()->isLoaded());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(page.findChildren<MQuestionDialogListWidget *>().size(), 1);
+    QCOMPARE(page.conversation()->question(), QStringLiteral("502"));
+    QCOMPARE(page.selected(), list.at(0));
+    QCOMPARE(page.current(), list.at(1)->objectName());
+    const QList<MScrollItem *> bubbles =
+        page.conversation()->content()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(bubbles.size(), 1);
 }
 
 void TestQuestionWidget::newestMessageNamesTheRow()
