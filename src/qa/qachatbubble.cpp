@@ -47,7 +47,12 @@ QaBubbleBuilder::TextSize QaBubbleBuilder::measure(const QString &text, const QF
     TextSize size;
     if (text.isEmpty())
         return size;
-    QTextLayout layout(text, font);
+    // The layout breaks lines only at a line separator: each typed line break becomes one, so
+    // a message of several lines is measured as the label shows it.
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(lines, font);
     layout.setCacheEnabled(true);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -92,6 +92,8 @@ class TestChatBubbles : public QObject
 private slots:
     void widthRule_data();
     void widthRule();
+    void lineBreaksGiveLines_data();
+    void lineBreaksGiveLines();
     void sidesAndStacking();
     void otherQuestionsAndNewMessages();
     void attachmentNames_data();
@@ -153,6 +155,36 @@ void TestChatBubbles::widthRule()
     QCOMPARE(body->x() + body->width(), W - int(80 * s));
     if (text.isEmpty())
         QCOMPARE(body->height(), 2 * S10 + int(30 * s));
+}
+
+void TestChatBubbles::lineBreaksGiveLines_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("three lines") << QStringLiteral("第一行\n第二行\n第三行") << 3;
+    QTest::newRow("an empty line between") << QStringLiteral("上\n\n下") << 3;
+    QTest::newRow("ends in a line break") << QStringLiteral("老师好\n") << 2;
+}
+
+// A message typed with line breaks (Ctrl+Return in the editor) shows every line: the bubble
+// is measured line by line, not as one line that hides the rest.
+void TestChatBubbles::lineBreaksGiveLines()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "课程", "", QString());
+    view.addDialog(row(text, "1"));
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 1);
+    auto *label = list.first()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly).first();
+    QCOMPARE(label->text(), text);
+    const QFontMetrics fm(label->font());
+    QVERIFY2(label->height() >= lines * fm.height() - lines,
+             qPrintable(QString::number(label->height())));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    QVERIFY(list.first()->height() >= label->y() + label->height());
 }
 
 void TestChatBubbles::sidesAndStacking()
