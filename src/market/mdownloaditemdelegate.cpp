@@ -147,8 +147,7 @@ void MDownloadItemDelegate::showState()
     }
     switch (m_item->state) {
     case MDownloadItem::Downloading:
-        m_progress->setMaximum(int(m_item->totalBytes));
-        m_progress->setValue(int(m_item->pausedBytes));
+        showHeldShare();
         m_state->hide();
         m_progress->show();
         setStopPictures(false);
@@ -206,6 +205,19 @@ void MDownloadItemDelegate::setIcon()
     m_icon->setPixmap(picture);
 }
 
+// The bar counts thousandths of the package, so byte counts past an int (packages of 2 GiB and
+// more) fit; with the size not known yet it shows that it is busy.
+void MDownloadItemDelegate::showHeldShare()
+{
+    const double whole = m_item->totalBytes;
+    if (whole <= 0) {
+        m_progress->setRange(0, 0);
+        return;
+    }
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(int(qBound(0.0, m_item->pausedBytes / whole, 1.0) * 1000));
+}
+
 void MDownloadItemDelegate::onUpdateProgress(qint64 received, qint64 total)
 {
     if (!m_item)
@@ -227,6 +239,7 @@ void MDownloadItemDelegate::onStartDownload()
     if (!m_item)
         return;
     m_item->state = MDownloadItem::Downloading;
+    showHeldShare();
     m_state->hide();
     m_progress->show();
     setStopPictures(false);

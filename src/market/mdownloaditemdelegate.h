@@ -41,6 +41,8 @@ protected:
 
 private:
     void showState();
+    // The bar of a running transfer at the share of the package held before this exchange.
+    void showHeldShare();
     void setButtons(bool stop, bool open, bool remove, bool uninstall);
     void setStopPictures(bool paused);
     void showStateText(const QString &text);

@@ -41,6 +41,8 @@ private slots:
     void failureMessageFollowsTheLanguage();
     void rowsShowStates();
     void rowsFollowTheLanguage();
+    void runningRowBar_data();
+    void runningRowBar();
     void veilPressClosesList();
     void tipsBoxClosing_data();
     void tipsBoxClosing();
@@ -323,6 +325,58 @@ void TestMarketView::rowsFollowTheLanguage()
     QCOMPARE(enabled(&removing), QStringList());
     QCOMPARE(rowOf(&waiting)->findChild<QLabel *>("sizelabel")->text(), QStringLiteral("Unknow"));
     QCOMPARE(bar->value(), done);
+}
+
+// The bar of a running download shows the share of the package already held, when the row is
+// made for a transfer under way (the list opened again) and when the row starts it: packages
+// past 2 GiB and 4 GiB too (their bar was set from byte counts cut to an int), and a transfer
+// starting from nothing shows no share of the package (it claimed 30%).
+void TestMarketView::runningRowBar_data()
+{
+    QTest::addColumn<bool>("startedFromRow");
+    QTest::addColumn<double>("totalBytes");
+    QTest::addColumn<double>("pausedBytes");
+    QTest::addColumn<double>("share");   // -1: no share shown (busy or empty bar)
+    QTest::newRow("list opened, small package") << false << 1000.0 << 400.0 << 0.4;
+    QTest::newRow("list opened, past 2 GiB") << false << 5000000000.0 << 3000000000.0 << 0.6;
+    QTest::newRow("list opened, past 4 GiB") << false << 8589934592.0 << 4294967296.0 << 0.5;
+    QTest::newRow("list opened, size unknown") << false << 0.0 << 0.0 << -1.0;
+    QTest::newRow("started, nothing held") << true << 0.0 << 0.0 << -1.0;
+    QTest::newRow("started again, small package") << true << 1000.0 << 250.0 << 0.25;
+    QTest::newRow("started again, past 4 GiB") << true << 6000000000.0 << 4500000000.0 << 0.75;
+}
+
+void TestMarketView::runningRowBar()
+{
+    QFETCH(bool, startedFromRow);
+    QFETCH(double, totalBytes);
+    QFETCH(double, pausedBytes);
+    QFETCH(double, share);
+    MMarketDownloadView view;
+    MDownloadItem item;
+    item.appId = "7";
+    item.state = startedFromRow ? MDownloadItem::Paused : MDownloadItem::Downloading;
+    item.totalBytes = totalBytes;
+    item.pausedBytes = pausedBytes;
+    view.addItems({&item}, 0);
+    QCOMPARE(view.rows().size(), 1);
+    MDownloadItemDelegate *row = view.rows().first();
+    if (startedFromRow) {
+        item.state = MDownloadItem::Downloading;
+        row->onStartDownload();
+    }
+    auto *bar = row->findChild<QProgressBar *>("progressbar");
+    QVERIFY(bar);
+    QVERIFY(row->findChild<QLabel *>("statelabel")->isHidden());
+    if (share < 0) {
+        QVERIFY2(bar->maximum() == bar->minimum() || bar->value() <= bar->minimum(),
+                 qPrintable(QString("%1 of %2..%3").arg(bar->value()).arg(bar->minimum()).arg(bar->maximum())));
+    } else {
+        QVERIFY2(bar->maximum() > bar->minimum(),
+                 qPrintable(QString("range %1..%2").arg(bar->minimum()).arg(bar->maximum())));
+        const double shown = double(bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
+        QVERIFY2(qAbs(shown - share) < 0.005, qPrintable(QString::number(shown)));
+    }
 }
 
 void TestMarketView::veilPressClosesList()
