@@ -16,6 +16,8 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <limits>
+
 using TarvelTools::MNetworkTool;
 
 namespace {
@@ -111,7 +113,9 @@ void TPADownloadManager::downloadTPA(int id, double price, const QString &title,
             return;
         MLOG_WARN() << "price" << price << "balance" << balance;
         if (balance < price) {
-            emit coinsInsufficient(int(balance));
+            // The box shows whole coins; a balance past an int is shown at its largest.
+            emit coinsInsufficient(int(qBound<double>(std::numeric_limits<int>::min(), balance,
+                                                      std::numeric_limits<int>::max())));
             return;
         }
         // The page may have asked again while the balance was read.

@@ -135,6 +135,8 @@ void TestTpaDownloadManager::coinCheck_data()
     QTest::newRow("failed request counts 0") << 3.0 << QByteArray("oops") << 500 << 0 << 1;
     QTest::newRow("reply not json") << 3.0 << QByteArray("({money:99})") << 200 << 0 << 1;
     QTest::newRow("balance at edge of int") << 3.0 << QByteArray("{\"money\":2147483647}") << 200 << -1 << 1;
+    QTest::newRow("balance past int, price higher")
+        << 5000000000.0 << QByteArray("{\"money\":3000000000}") << 200 << 2147483647 << 1;
 }
 
 void TestTpaDownloadManager::coinCheck()
