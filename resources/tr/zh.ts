@@ -1537,6 +1537,10 @@
         <translation>一年 + 全部内容</translation>
     </message>
     <message>
+        <source>only</source>
+        <translation>仅需</translation>
+    </message>
+    <message>
         <source>Go to Pay</source>
         <translation>去支付</translation>
     </message>

@@ -212,7 +212,9 @@ void MPurchaseWidget::writeTexts()
         const Offer &offer = offers.at(i);
         label->setText(QStringLiteral("<html>%1 <font size=\"4\" color=\"#cF0303\">%2 </font><b><font size=\"5\"; "
                                       "color=\"#cF0303\"> %3</font></b></html>")
-                           .arg(offer.name.toHtmlEscaped(), QStringLiteral("only"), offer.price.toHtmlEscaped()));
+                           .arg(offer.name.toHtmlEscaped(),
+                                QCoreApplication::translate("QObject", "only").toHtmlEscaped(),
+                                offer.price.toHtmlEscaped()));
     }
     for (const auto &b : kButtons) {
         if (auto *button = findChild<QPushButton *>(QLatin1String(b.name)))

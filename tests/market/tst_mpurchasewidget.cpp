@@ -198,6 +198,9 @@ void TestPurchaseWidget::languageChangeKeepsTheChoice()
 
     language.chinese();
     QVERIFY2(offer(0).contains(QString::fromUtf8("包月")) && offer(0).contains("6.99$"), qPrintable(offer(0)));
+    // The word before the price reads in Chinese too, for the default and the service's offers.
+    QVERIFY2(offer(0).contains(QString::fromUtf8("仅需")) && !offer(0).contains("only"), qPrintable(offer(0)));
+    QVERIFY2(offer(1).contains(QString::fromUtf8("仅需")) && !offer(1).contains("only"), qPrintable(offer(1)));
     QVERIFY2(offer(1).contains(QString::fromUtf8("每季")) && offer(1).contains(QString::fromUtf8("28元")),
              qPrintable(offer(1)));
     QCOMPARE(dialog.findChild<QPushButton *>("okbtn")->text(), QString::fromUtf8("去支付"));
@@ -207,6 +210,7 @@ void TestPurchaseWidget::languageChangeKeepsTheChoice()
 
     language.english();
     QVERIFY(offer(0).contains("Mothly"));
+    QVERIFY(offer(1).contains("only") && !offer(1).contains(QString::fromUtf8("仅需")));
     QCOMPARE(dialog.findChild<QPushButton *>("okbtn")->text(), QStringLiteral("Go to Pay"));
     QCOMPARE(dialog.findChild<QPushButton *>("cancelbtn")->text(), QStringLiteral("Cancel"));
     QCOMPARE(group->checkedId(), 1);
