@@ -428,7 +428,23 @@ void TestBrowserLists::languageChangeRewritesClassBar()
         QTRY_VERIFY(browser->subscribedView() && !browser->loading());
     }
     const QString english = barText(browser.get());
-    const int requests = m_env->service.requests().size();
+    // Pages are counted; the tiles' pictures come in after the page has loaded, whenever they
+    // come, and none is asked for twice.
+    const auto pageRequests = [&] {
+        QStringList pages;
+        for (const LoopbackService::Request &r : m_env->service.requests())
+            if (!r.path.startsWith(QLatin1String("/pictures/")))
+                pages << r.path + QLatin1Char('?') + r.query.toString();
+        return pages;
+    };
+    const auto pictureAskedTwice = [&] {
+        QStringList pictures;
+        for (const LoopbackService::Request &r : m_env->service.requests())
+            if (r.path.startsWith(QLatin1String("/pictures/")))
+                pictures << r.path;
+        return pictures.removeDuplicates() > 0;
+    };
+    const QStringList pages = pageRequests();
     const int tiles = browser->placedTiles();
     const auto fits = [&] {
         for (QLabel *label : browser->findChild<QWidget *>(QStringLiteral("webToolBar"))->findChildren<QLabel *>()) {
@@ -443,7 +459,8 @@ void TestBrowserLists::languageChangeRewritesClassBar()
     QCOMPARE(barText(browser.get()), chinese);
     QVERIFY(fits());
     QCOMPARE(browser->placedTiles(), tiles);
-    QCOMPARE(m_env->service.requests().size(), requests);
+    QCOMPARE(pageRequests(), pages);
+    QVERIFY(!pictureAskedTwice());
     QCOMPARE(browser->subscribedView(), subscribed);
 
     language.english();
