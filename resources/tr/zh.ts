@@ -393,10 +393,6 @@
         <translation>提交</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>取消</translation>
-    </message>
-    <message>
         <source>Congratunations! Submit success</source>
         <translation>恭喜你！提交成功</translation>
     </message>
@@ -908,6 +904,10 @@
     <message>
         <source>It&apos;s Empty, It&apos;s Nothing</source>
         <translation>这里空空的，什么也没有</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
     </message>
 </context>
 <context>

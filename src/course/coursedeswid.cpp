@@ -209,7 +209,6 @@ void CourseDesWid::downDataFail_slots()
     connect(failDialog, &MMessageDialog::closeSignal, this, &CourseDesWid::messageDalog_slots, Qt::UniqueConnection);
 }
 
-
 void CourseDesWid::messageDalog_slots(int result)
 {
     if (result == 1) {

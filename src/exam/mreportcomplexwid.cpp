@@ -113,29 +113,23 @@ void MReportComplexWid::setRows(const QStringList &rows)
 
 void MReportComplexWid::startLoad_slots()
 {
-    QList<int> columns;
-    for (QLabel *label : qAsConst(m_headers))
-        columns.append(label->x());
     m_list->show();
     const QFont rowFont = sized(font(), font().pixelSize() - 1);
-    const int listWidth = m_list->width();
     const int rowHeight = std::max(1, int(m_sy * 60));
-    int total = 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         auto *item = new MReportComplexItem(this);
-        item->resize(listWidth, rowHeight);
+        item->resize(m_list->width(), rowHeight);
         m_list->addItem(item);
         item->show();
         item->setFont(rowFont);
-        item->setColumns(columns);
         item->setFirstIndent(int(m_sx * 15));
         item->setFillColor(i % 2 == 0 ? QColor(242, 243, 245) : QColor(Qt::white));
         item->setRow(QString::number(i + 1), m_rows.at(i));
-        item->move((listWidth - item->width()) / 2, total);
-        total += item->height();
         m_items.append(item);
     }
-    m_list->setContentSize(QSize(listWidth, std::max(total, m_list->height())));
+    placeRows();
+    if (m_items.isEmpty())
+        m_list->setContentSize(QSize(m_list->width(), m_list->height()));
 }
 
 QStringList MReportComplexWid::headerTexts()
@@ -164,6 +158,7 @@ void MReportComplexWid::changeEvent(QEvent *event)
     placeRows();
 }
 
+// The rows below one another across the list, their columns under the headings.
 void MReportComplexWid::placeRows()
 {
     QList<int> columns;

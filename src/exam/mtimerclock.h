@@ -61,7 +61,6 @@ private:
     void rebuildBackground();
     void drawFace(QPainter &painter);
 
-
     int m_style;
     QTimer *m_timer;
     QPixmap m_textPixmap;

@@ -66,10 +66,6 @@ void MChooseSchoolWidget::writeTexts()
 {
     MRegionPage::writeTexts();
     setTitle(tr("Please choose your school and class"));
-    if (QWidget *bar = topBar()) {
-        if (auto *cancel = bar->findChild<QPushButton *>(QStringLiteral("cancel")))
-            cancel->setText(tr("Cancel"));
-    }
     // Grades are named here, not by the service: the grade tags, a chosen grade's tile and the
     // school page's class bars say them in the new language.
     auto rename = [this](MScrollItem *item, const QRect &rect) {

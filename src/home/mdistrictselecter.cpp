@@ -38,10 +38,6 @@ void MDistrictSelecter::writeTexts()
     setTitle(tr("Please select your city"));
     if (m_submit)
         m_submit->setText(tr("Submit"));
-    if (QWidget *bar = topBar()) {
-        if (auto *cancel = bar->findChild<QPushButton *>(QStringLiteral("cancel")))
-            cancel->setText(tr("Cancel"));
-    }
 }
 
 void MDistrictSelecter::initAreaListWidget()

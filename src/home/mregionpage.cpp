@@ -215,6 +215,10 @@ void MRegionPage::changeEvent(QEvent *event)
 
 void MRegionPage::writeTexts()
 {
+    if (m_topBar) {
+        if (auto *cancel = m_topBar->findChild<QPushButton *>(QStringLiteral("cancel")))
+            cancel->setText(tr("Cancel"));
+    }
     // Level tiles still showing our words (the level to choose next, an action); the tile
     // fits its new caption. What the pupil chose stays as the service named it.
     for (MScrollItem *tile : qAsConst(m_tiles)) {

@@ -127,8 +127,8 @@ protected:
     bool commonButton(QObject *button);
 
     void changeEvent(QEvent *event) override;
-    // Writes the page's own words again in the language of the moment (level captions that are
-    // not choices, the result box, the help page); pages add their own.
+    // Writes the page's own words again in the language of the moment (the top bar's Cancel,
+    // level captions that are not choices, the result box, the help page); pages add their own.
     virtual void writeTexts();
 
     QFont m_font;
