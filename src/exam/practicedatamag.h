@@ -8,6 +8,7 @@
 #include "practicerecords.h"
 #include "questionobj.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -77,6 +78,7 @@ public:
     // The shaping of a question, for the readers above.
     enum QuestionSource { ExamQuestion, WrongQuestion };
     static QuestionObj readQuestion(const QVariantMap &map, QuestionSource source);
+    static QuestionObj readQuestion(const QJsonObject &object, QuestionSource source);
     // A score as the views print it: "5", "2.5", "100", "12.25"; "0" for text that is no number.
     static QString formatScore(const QString &score);
     // Full-width A to D (either case) in a right answer become plain capitals.
@@ -88,6 +90,8 @@ signals:
     void downPictureDone_signals(const QString &url, const QString &file);
 
 private:
+    template<typename Object>
+    static QuestionObj readQuestionFrom(const Object &object, QuestionSource source);
     enum Verb { Get, Post };
     enum Channel {
         Shared,    // the request stopRequest() ends

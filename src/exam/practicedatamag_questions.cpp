@@ -10,6 +10,7 @@
 #include "mserviceconfig.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -23,15 +24,56 @@ QString text(const QVariantMap &map, const char *key)
     return MServiceReply::text(map, QString::fromLatin1(key));
 }
 
+QString text(const QJsonObject &object, const char *key)
+{
+    return MServiceReply::text(object, QLatin1String(key));
+}
+
+// The answers of a question as the maps give them: none when the member is missing or null,
+// a list (empty for anything that is not one) otherwise.
+bool hasAnswers(const QVariantMap &map)
+{
+    const QVariant answers = map.value(QStringLiteral("answers"));
+    return answers.isValid() && !answers.isNull();
+}
+
+bool hasAnswers(const QJsonObject &object)
+{
+    const QJsonValue answers = object.value(QLatin1String("answers"));
+    return !answers.isUndefined() && !answers.isNull();
+}
+
+QVariantList answerList(const QVariantMap &map)
+{
+    return map.value(QStringLiteral("answers")).toList();
+}
+
+QJsonArray answerList(const QJsonObject &object)
+{
+    return object.value(QLatin1String("answers")).toArray();
+}
+
+QVariantMap entryOf(const QVariant &entry)
+{
+    return entry.toMap();
+}
+
+QJsonObject entryOf(const QJsonValue &entry)
+{
+    return entry.toObject();
+}
+
 // The service escapes spaces of its texts as no-break spaces; they are read as plain ones.
-QVariantMap questionReply(const QByteArray &body)
+// Read straight from the parsed document: a list of a thousand questions is not copied into
+// maps first.
+QJsonObject questionReply(const QByteArray &body)
 {
     if (body.isEmpty())
-        return QVariantMap();
+        return QJsonObject();
     QByteArray cleaned = body;
     cleaned.replace("u00a0", "u0020");
-    const QVariantMap reply = MServiceReply::parseMap(cleaned);
-    return MServiceReply::isSuccess(reply, MServiceReply::StatusText) ? reply : QVariantMap();
+    const QJsonObject reply = MServiceReply::parseObject(cleaned);
+    return MServiceReply::isSuccess(reply, MServiceReply::StatusText) ? reply : QJsonObject();
 }
 } // namespace
 
@@ -81,7 +123,8 @@ QString PracticeDataMag::answerLetter(int index)
     return letter;
 }
 
-QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource source)
+template<typename Object>
+QuestionObj PracticeDataMag::readQuestionFrom(const Object &map, QuestionSource source)
 {
     const bool single = source == ExamQuestion;
     QuestionObj q;
@@ -110,13 +153,12 @@ QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource
         if (!q.question_answer_img.isEmpty())
             q.question_description += QStringLiteral("<br><img src=") + q.question_answer_img + QStringLiteral("></img>");
     }
-    const QVariant answers = map.value(QStringLiteral("answers"));
-    if (answers.isValid() && !answers.isNull()) {
+    if (hasAnswers(map)) {
         if (single)
             q.question_description += QStringLiteral("<br>");
         int lettered = 0;
-        for (const QVariant &entry : answers.toList()) {
-            const QVariantMap answer = entry.toMap();
+        for (const auto &entry : answerList(map)) {
+            const auto answer = entryOf(entry);
             if (answer.isEmpty())
                 continue;
             q.answer_explanations << text(answer, "answer_explanation");
@@ -127,6 +169,16 @@ QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource
     return q;
 }
 
+QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource source)
+{
+    return readQuestionFrom(map, source);
+}
+
+QuestionObj PracticeDataMag::readQuestion(const QJsonObject &object, QuestionSource source)
+{
+    return readQuestionFrom(object, source);
+}
+
 bool PracticeDataMag::getQuestion(const QString &number, const QString &examKey, QuestionObj &question)
 {
     stopRequest();
@@ -134,12 +186,12 @@ bool PracticeDataMag::getQuestion(const QString &number, const QString &examKey,
                                                                            MNetworkHelper::encodeValue(examKey)));
     MLOG_DEBUG() << "url===" << MNetworkHelper::logSafeUrl(url);
     bool alive = true;
-    const QVariantMap reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
+    const QJsonObject reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
     if (!alive || reply.isEmpty())
         return false;
     // A reply without a question in it (no "data", a list, a text) is a failed fetch, not an
     // empty question: the caller offers a retry instead of keeping a blank one.
-    const QVariantMap data = MServiceReply::dataMap(reply);
+    const QJsonObject data = reply.value(QLatin1String("data")).toObject();
     if (data.isEmpty())
         return false;
     question = readQuestion(data, ExamQuestion);
@@ -154,13 +206,15 @@ bool PracticeDataMag::getWrongQsLs(const QString &rowId, QList<QuestionObj> &que
                                          MNetworkHelper::encodeValue(m_language), MNetworkHelper::encodeValue(rowId)));
     MLOG_DEBUG() << "getWrongQsLs==" << MNetworkHelper::logSafeUrl(url);
     bool alive = true;
-    const QVariantMap reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
+    const QJsonObject reply = questionReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive));
     if (!alive || reply.isEmpty())
         return false;
-    for (const QVariant &entry : MServiceReply::dataList(reply)) {
-        const QVariantMap map = entry.toMap();
-        if (!map.isEmpty())
-            questions.append(readQuestion(map, WrongQuestion));
+    const QJsonArray list = MServiceReply::dataList(reply);
+    questions.reserve(questions.size() + list.size());
+    for (const QJsonValue &entry : list) {
+        const QJsonObject object = entry.toObject();
+        if (!object.isEmpty())
+            questions.append(readQuestion(object, WrongQuestion));
     }
     return true;
 }

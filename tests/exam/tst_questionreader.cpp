@@ -4,6 +4,7 @@
 // case goes through a real request to the loopback service, once as an exam question and
 // once inside a wrong-question list.
 
+#include "mservicereply.h"
 #include "practicedatamag.h"
 #include "serviceenvironment.h"
 
@@ -22,6 +23,8 @@ private slots:
     void failures_data();
     void failures();
     void wrongListSkipsEmptyEntries();
+    void documentAndMapsReadAlike_data();
+    void documentAndMapsReadAlike();
     void letters();
 
 private:
@@ -193,6 +196,51 @@ void TestQuestionReader::wrongListSkipsEmptyEntries()
     m_loop->route("GET", ".*", LoopbackService::Reply::json(R"({"statusText":"OK"})"));
     QVERIFY(m_service->getWrongQsLs("5", list));
     QCOMPARE(list.size(), 3);
+}
+
+// Lists are read straight from the parsed document, single records also from maps: both give
+// the same record, whatever form a member takes.
+void TestQuestionReader::documentAndMapsReadAlike_data()
+{
+    QTest::addColumn<QByteArray>("object");
+    QTest::newRow("numbers, booleans and null")
+        << QByteArray(R"({"id":12,"question_score":2.5,"question_timer":30,"question_type":0,"question_enabled":true,)"
+                      R"("question_auto_next":false,"cat_name":null,"add_time":1.5e3,"question_position":-0})");
+    QTest::newRow("big and odd numbers")
+        << QByteArray(R"({"id":9007199254740993,"question_score":1e300,"question_timer":2147483648,"question_position":0.1})");
+    QTest::newRow("answers not a list") << QByteArray(R"({"id":"1","answers":"A. one"})");
+    QTest::newRow("answers an object") << QByteArray(R"({"id":"1","answers":{"answer_description":"x"}})");
+    QTest::newRow("odd answer entries")
+        << QByteArray(R"({"id":"1","answers":[1,"two",[],{"answer_description":3,"answer_explanation":true},{}]})");
+    QTest::newRow("members that are lists and objects")
+        << QByteArray(R"({"id":["1"],"question_description":{"p":"Q"},"question_right_answer":[]})");
+    QTest::newRow("Chinese, picture and answers")
+        << QByteArray(u8R"({"id":"中","question_description":"<p>题</p>","question_answer_img":"图.png",)"
+                      u8R"("question_right_answer":"Ａ","answers":[{"answer_description":"一","answer_explanation":"因为"}]})");
+}
+
+void TestQuestionReader::documentAndMapsReadAlike()
+{
+    QFETCH(QByteArray, object);
+    const QJsonObject document = QJsonDocument::fromJson(object).object();
+    QVERIFY(!document.isEmpty());
+    const QVariantMap map = MServiceReply::parseMap(object);
+    for (const auto source : {PracticeDataMag::ExamQuestion, PracticeDataMag::WrongQuestion}) {
+        const QuestionObj a = PracticeDataMag::readQuestion(document, source);
+        const QuestionObj b = PracticeDataMag::readQuestion(map, source);
+        const QStringList fieldsA{a.id, a.question_subject_id, a.question_language_id, a.question_description,
+                                  a.question_explanation, a.question_type, a.question_difficulty, a.question_enabled,
+                                  a.question_score, a.question_position, a.question_timer, a.time_left,
+                                  a.question_fullscreen, a.question_auto_next, a.question_answer_img,
+                                  a.question_right_answer, a.add_time, a.cat_name, a.question_answer_result, a.answered};
+        const QStringList fieldsB{b.id, b.question_subject_id, b.question_language_id, b.question_description,
+                                  b.question_explanation, b.question_type, b.question_difficulty, b.question_enabled,
+                                  b.question_score, b.question_position, b.question_timer, b.time_left,
+                                  b.question_fullscreen, b.question_auto_next, b.question_answer_img,
+                                  b.question_right_answer, b.add_time, b.cat_name, b.question_answer_result, b.answered};
+        QCOMPARE(fieldsA, fieldsB);
+        QCOMPARE(a.answer_explanations, b.answer_explanations);
+    }
 }
 
 void TestQuestionReader::letters()
