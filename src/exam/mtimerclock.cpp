@@ -52,6 +52,7 @@ void MTimerClock::setIcon(const QString &path)
         m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
     m_rendered.clear();   // the digits of style 0 take the room the icon leaves
     m_face = QPixmap();
+    m_timedFaces.clear();
     update();
 }
 
@@ -60,6 +61,7 @@ void MTimerClock::setBackdrop(const QPixmap &backdrop)
     m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
     m_backdropPlace = pos();
     m_face = QPixmap();
+    m_timedFaces.clear();
     setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
 }
@@ -69,6 +71,7 @@ void MTimerClock::setBackgroundImage(const QString &path)
     m_backgroundPath = path;
     rebuildBackground();
     m_face = QPixmap();
+    m_timedFaces.clear();
     update();
 }
 
@@ -204,6 +207,7 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
     }
     rebuildBackground();
     m_face = QPixmap();
+    m_timedFaces.clear();
     if (!m_backdrop.isNull() && m_backdrop.size() != size())
         setBackdrop(QPixmap());   // the parent's picture under the old size no longer fits
     m_rendered.clear();
@@ -248,10 +252,33 @@ void MTimerClock::paintEvent(QPaintEvent *)
             face.setRenderHint(QPainter::Antialiasing);
             drawFace(face);
         }
-        painter.drawPixmap(0, 0, m_face);
-    } else {
-        drawFace(painter);
+        painter.drawPixmap(0, 0, timedFace());
+        return;
     }
+    drawFace(painter);
     painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
                        m_textPixmap);
+}
+
+const QPixmap &MTimerClock::timedFace()
+{
+    const qint64 face = m_face.cacheKey();
+    const qint64 time = m_textPixmap.cacheKey();
+    for (const TimedFace &kept : qAsConst(m_timedFaces)) {
+        if (kept.face == face && kept.time == time)
+            return kept.picture;
+    }
+    if (m_timedFaces.size() >= 4)
+        m_timedFaces.removeFirst();
+    TimedFace made;
+    made.face = face;
+    made.time = time;
+    made.picture = m_face;
+    QPainter painter(&made.picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
+                       m_textPixmap);
+    painter.end();
+    m_timedFaces.append(made);
+    return m_timedFaces.last().picture;
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class QTimer;
@@ -60,6 +61,7 @@ private:
     void renderText(const QString &text);
     void rebuildBackground();
     void drawFace(QPainter &painter);
+    const QPixmap &timedFace();
 
     int m_style;
     QTimer *m_timer;
@@ -72,6 +74,15 @@ private:
     QPixmap m_backdrop;
     QPoint m_backdropPlace;   // where the clock stood when given it
     QPixmap m_face;   // the backdrop with the background and icon drawn on it
+    // The face with a time on it, for the last few times shown: each question starts the clock
+    // at its time and an answer stops it at 00:00, so most new times were shown before and
+    // repaint as a single copy.
+    struct TimedFace {
+        qint64 face = 0;   // cache keys of the face and the time's picture it was drawn from
+        qint64 time = 0;
+        QPixmap picture;
+    };
+    QVector<TimedFace> m_timedFaces;
     QString m_backgroundPath;
     QString m_iconPath;
     QString m_text;
