@@ -90,6 +90,7 @@ private:
     void cancelPendingMoves();
     void composePanel();
     void giveClockBackdrop();
+    void giveBoardBackdrop();
     QWidget *openAnalysisBox() const;
 
     Look m_look;

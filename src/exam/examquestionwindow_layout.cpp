@@ -27,6 +27,17 @@ QPixmap scaledPanelPicture(const QString &path, const QSize &size)
     QPixmapCache::insert(key, picture);
     return picture;
 }
+
+// The part of the panel's picture under a child at area, when the panel paints every pixel of
+// it itself; else none.
+QPixmap opaquePanelPart(const QLabel *panel, const QRect &area)
+{
+    const QPixmap picture = panel->pixmap(Qt::ReturnByValue);
+    if (picture.isNull() || !panel->testAttribute(Qt::WA_OpaquePaintEvent)
+        || !QRect(QPoint(0, 0), picture.size()).contains(area))
+        return QPixmap();
+    return picture.copy(area);
+}
 } // namespace
 
 MCButton *ExamQuestionWindow::createOperatorBtn(const QString &picture, const QSize &size)
@@ -157,6 +168,7 @@ void ExamQuestionWindow::buildColumn()
         m_board = new MQsListWid(style, m_sx, m_sy, m_leftPanel);
         m_board->resize(m_leftPanel->width(), m_leftPanel->height() - m_clock->y() - m_clock->height());
         m_board->move((m_leftPanel->width() - m_board->width()) / 2, m_clock->y() + m_clock->height());
+        giveBoardBackdrop();
     }
     m_clock->setObjectName(QStringLiteral("clock"));
     m_clock->setIcon(m_imageFolder + QStringLiteral("aralmClock.png"));
@@ -181,6 +193,7 @@ void ExamQuestionWindow::composePanel()
         m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_leftPanel->setPixmap(m_panelPicture);
         giveClockBackdrop();
+        giveBoardBackdrop();
         return;
     }
     QPixmap composed = under.copy(area);
@@ -190,6 +203,7 @@ void ExamQuestionWindow::composePanel()
     m_leftPanel->setPixmap(composed);
     m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, true);
     giveClockBackdrop();
+    giveBoardBackdrop();
 }
 
 // The clock over an opaque panel picture gets its part of that picture, so a new time repaints
@@ -198,12 +212,15 @@ void ExamQuestionWindow::giveClockBackdrop()
 {
     if (!m_clock || !m_leftPanel || m_clock->parentWidget() != m_leftPanel)
         return;
-    const QPixmap panel = m_leftPanel->pixmap(Qt::ReturnByValue);
-    if (!panel.isNull() && m_leftPanel->testAttribute(Qt::WA_OpaquePaintEvent)
-        && QRect(QPoint(0, 0), panel.size()).contains(m_clock->geometry()))
-        m_clock->setBackdrop(panel.copy(m_clock->geometry()));
-    else
-        m_clock->setBackdrop(QPixmap());
+    m_clock->setBackdrop(opaquePanelPart(m_leftPanel, m_clock->geometry()));
+}
+
+// So does the board, for its buttons: a question marked repaints its button alone.
+void ExamQuestionWindow::giveBoardBackdrop()
+{
+    if (!m_board || !m_leftPanel || m_board->parentWidget() != m_leftPanel)
+        return;
+    m_board->setBackdrop(opaquePanelPart(m_leftPanel, m_board->geometry()));
 }
 
 void ExamQuestionWindow::backgroundChanged()

@@ -96,9 +96,41 @@ void MQsListWid::changeEvent(QEvent *event)
     }
 }
 
+void MQsListWid::setBackdrop(const QPixmap &backdrop)
+{
+    if (backdrop.isNull() && m_backdrop.isNull())
+        return;
+    // The normal board draws nothing below its score line: under a button lies its piece of the
+    // backdrop alone. The children's board draws its background and row pictures there.
+    m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
+    m_backdropPlace = pos();
+    const int end = std::min<int>(m_buttons.size(), (m_shownLast + 1) * m_columns);
+    for (int i = m_shownFirst * m_columns; i < end; ++i)
+        givePiece(m_buttons.at(i));
+}
+
+// A button wholly in view gets the piece of the backdrop under it; one cut by the board's edge
+// paints over the board as before.
+void MQsListWid::givePiece(MQsMoreStatuBtn *button) const
+{
+    if (!m_backdrop.isNull() && rect().contains(button->geometry()))
+        button->setBackdrop(m_backdrop.copy(button->geometry()));
+    else
+        button->setBackdrop(QPixmap());
+}
+
+void MQsListWid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (!m_backdrop.isNull() && pos() != m_backdropPlace)
+        setBackdrop(QPixmap());   // another part of the panel lies under it now
+}
+
 void MQsListWid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (!m_backdrop.isNull() && m_backdrop.size() != size())
+        setBackdrop(QPixmap());   // the picture under the old size no longer fits
     m_buttonWidth = m_buttonHeight = (width() - (m_columns + 1) * m_spacing - m_leftMargin) / m_columns;
     // The row picture starts at the left margin plus one spacing: scaled to end as far from
     // the right edge, so its rounded end is not cut off.
@@ -178,7 +210,8 @@ void MQsListWid::scrollToRow(int row)
 
 // Shows and places the rows from the first row down to the last one that starts inside the
 // board, and hides the rows that were shown before and are not now: only the rows in view
-// and those leaving it are touched, however long the board.
+// and those leaving it are touched, however long the board. Over a backdrop the buttons
+// placed anew get their pieces, and the buttons leaving the view give theirs back.
 void MQsListWid::placeRows()
 {
     if (!m_laidOut)
@@ -194,13 +227,18 @@ void MQsListWid::placeRows()
     };
     for (int row = m_shownFirst; row <= m_shownLast; ++row) {
         if (row < m_firstRow || row > last)
-            rowButtons(row, [](MQsMoreStatuBtn *button, int) { button->hide(); });
+            rowButtons(row, [](MQsMoreStatuBtn *button, int) {
+                button->hide();
+                button->setBackdrop(QPixmap());   // only the buttons in view keep a piece
+            });
     }
     for (int row = m_firstRow; row <= last; ++row) {
         const int y = m_buttonsTop + (row - m_firstRow) * m_rowStep;
         rowButtons(row, [this, y](MQsMoreStatuBtn *button, int column) {
-            button->move(m_spacing + m_leftMargin + column * m_columnStep, y);
+            button->move(m_spacing + m_leftMargin + column * m_columnStep, y);   // a move drops its piece
             button->show();
+            if (!m_backdrop.isNull() && !button->hasBackdrop())
+                givePiece(button);
         });
     }
     m_shownFirst = m_firstRow;

@@ -33,6 +33,13 @@ public:
     int lastFirstRow() const;
     void scrollToRow(int row);
 
+    // What lies under the board, at its size and place (the normal board, whose rows have no
+    // pictures): each button wholly in view is given its piece, so a new mark repaints that
+    // button alone. A null picture, or one of another size, takes the pieces back, as does a
+    // resize or a move; the children's board keeps painting its rows under its buttons.
+    void setBackdrop(const QPixmap &backdrop);
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
+
 signals:
     void selQs_signals(int index);
 
@@ -42,6 +49,7 @@ public slots:
 protected:
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +61,7 @@ private:
     void placeRows();
     void bringRowIntoView(int row);
     bool dragTo(int globalY);
+    void givePiece(MQsMoreStatuBtn *button) const;
 
     int m_style;
     float m_sx;
@@ -72,6 +81,8 @@ private:
     QString m_scoreText;
     QString m_timeText;
     QList<int> m_rowTops;
+    QPixmap m_backdrop;
+    QPoint m_backdropPlace;   // where the board stood when given it
 
     // Scrolling: rows move by whole rows, so a row is either in view or hidden.
     bool m_laidOut = false;

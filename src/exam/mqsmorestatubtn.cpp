@@ -4,6 +4,7 @@
 #include "mthememanage.h"
 #include "shapedtext.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -98,13 +99,51 @@ void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
                      m_number);
 }
 
+void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop)
+{
+    if (backdrop.isNull() && m_backdrop.isNull())
+        return;
+    m_backdrop = backdrop.size() == size() ? backdrop : QPixmap();
+    m_backdropPlace = pos();
+    m_composedStatus = -1;
+    if (m_backdrop.isNull())
+        m_composed = QPixmap();
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
+    update();
+}
+
+void MQsMoreStatuBtn::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        m_composedStatus = -1;   // the number is drawn in the button's font and colour
+        break;
+    default:
+        break;
+    }
+}
+
+void MQsMoreStatuBtn::moveEvent(QMoveEvent *event)
+{
+    QPushButton::moveEvent(event);
+    if (!m_backdrop.isNull() && pos() != m_backdropPlace)
+        setBackdrop(QPixmap());   // another part of the board lies under it now
+}
+
 void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
     m_faceStatus = -1;
+    if (!m_backdrop.isNull() && m_backdrop.size() != size())
+        setBackdrop(QPixmap());
 }
 
-void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
+// The status picture, centred (shrunk while pressed), the number over it where the status
+// shows one, and the children's board's line between the buttons of a row.
+void MQsMoreStatuBtn::drawLook(QPainter &painter) const
 {
     const QPixmap picture = currentPicture();
     const bool numbered = m_shownStatus == 0 || m_shownStatus == 3;
@@ -113,7 +152,6 @@ void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
     // The face: the status picture, centred; the children's board draws its digits straight
     // on the button.
     const QSize face = picture.isNull() ? size() : picture.size();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
@@ -135,4 +173,36 @@ void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
         painter.setPen(QColor(210, 210, 210));
         painter.drawLine(width() - 1, height() / 5, width() - 1, height());
     }
+}
+
+void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
+{
+    if (m_backdrop.isNull()) {
+        QPainter painter(this);
+        drawLook(painter);
+        return;
+    }
+    // Over its backdrop the look is drawn once and copied at every later paint of it.
+    if (m_composedStatus != m_shownStatus || m_composedDown != isDown() || m_composedLast != m_lastInRow
+        || m_composedNumber != m_number) {
+        const qreal ratio = devicePixelRatioF();
+        if (m_composed.size() != size() * ratio || m_composed.devicePixelRatio() != ratio) {
+            m_composed = QPixmap(size() * ratio);
+            m_composed.setDevicePixelRatio(ratio);
+        }
+        QPainter painter(&m_composed);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawPixmap(0, 0, m_backdrop);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // What a painter on the button starts with: its text colour and font.
+        painter.setPen(QPen(palette().brush(foregroundRole()), 1));
+        painter.setFont(font());
+        drawLook(painter);
+        m_composedStatus = m_shownStatus;
+        m_composedDown = isDown();
+        m_composedLast = m_lastInRow;
+        m_composedNumber = m_number;
+    }
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_composed);
 }

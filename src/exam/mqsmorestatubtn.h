@@ -17,7 +17,11 @@ public:
     int status() const { return m_status; }
     QString number() const { return m_number; }
 
-    void setScale(float scale) { m_scale = scale; }
+    void setScale(float scale)
+    {
+        m_scale = scale;
+        m_composedStatus = -1;
+    }
     void setLastInRow(bool last) { m_lastInRow = last; }
     bool isLastInRow() const { return m_lastInRow; }
     // The picture of the status shown (shared by the buttons of a board), without the number:
@@ -25,11 +29,22 @@ public:
     // on show or open (its digits stand alone).
     QPixmap currentPicture() const;
 
+    // What lies under the button, at its size and place (its board gives it while the button
+    // stands wholly in view over an opaque panel): the button then paints every pixel itself,
+    // from a picture composed once per look, and a new mark repaints the button alone, not
+    // the panel and board under it. A null picture, or one of another size, goes back to
+    // painting over the board, as does a resize or a move.
+    void setBackdrop(const QPixmap &backdrop);
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
+
 protected:
+    void changeEvent(QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void drawLook(QPainter &painter) const;
     void drawNumber(QPainter &painter, const QSize &face) const;
     QPixmap scaledPicture(const QString &file) const;
 
@@ -39,6 +54,16 @@ private:
     mutable QPixmap m_face;         // the picture of m_faceStatus at m_faceWidth
     mutable int m_faceStatus = -1;
     mutable int m_faceWidth = -1;
+    QPixmap m_backdrop;
+    QPoint m_backdropPlace;   // where the button stood when given it
+    // The backdrop with the look drawn over it, and the look it shows: status (-1: none yet),
+    // pressed, number and last in row. Kept while the button has a backdrop and drawn again in
+    // place when the look changes.
+    QPixmap m_composed;
+    int m_composedStatus = -1;
+    bool m_composedDown = false;
+    bool m_composedLast = false;
+    QString m_composedNumber;
     QString m_number;
     int m_status = 3;
     int m_shownStatus = 3;   // the last status with a picture (0 to 3)

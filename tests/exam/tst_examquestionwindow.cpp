@@ -4,6 +4,7 @@
 
 #include "contentactionsdouble.h"
 #include "examwindowfixture.h"
+#include "languageswitch.h"
 #include "manalyzebox.h"
 #include "mcbutton.h"
 #include "mhandwritingboard.h"
@@ -86,6 +87,9 @@ private slots:
     void chosenMoveEndsThePause();
     void questionAtHandReplacesTheShownOne();
     void panelShowsTheBackgroundItLiesOn();
+    void markingAQuestionRepaintsItsButtonsAlone();
+    void boardLooksTheSameOverItsBackdrop_data();
+    void boardLooksTheSameOverItsBackdrop();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
     void reExamCorrectsEachQuestionOnceAcrossRestarts();
@@ -442,6 +446,17 @@ void TestExamQuestionWindow::questionAtHandReplacesTheShownOne()
     view->removeEventFilter(&counter);
 }
 
+// A window background of stripes, saved in dir; its path.
+QString stripedBackground(const QTemporaryDir &dir, const QSize &size)
+{
+    QImage stripes(size, QImage::Format_RGB32);
+    for (int y = 0; y < stripes.height(); ++y)
+        for (int x = 0; x < stripes.width(); ++x)
+            stripes.setPixel(x, y, (x / 7 + y / 5) % 2 ? qRgb(200, 40, 40) : qRgb(30, 90, 160));
+    const QString file = dir.filePath(QStringLiteral("stripes.png"));
+    return stripes.save(file) ? file : QString();
+}
+
 // The left panel (its clock and board hidden) as drawn over the given window background.
 QImage expectedPanel(const QPixmap &background, const QRect &area, const QString &panelFile)
 {
@@ -465,16 +480,132 @@ void TestExamQuestionWindow::panelShowsTheBackgroundItLiesOn()
     };
     QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
     // A new background: the panel shows the new one through its transparent parts.
-    QImage stripes(w->size(), QImage::Format_RGB32);
-    for (int y = 0; y < stripes.height(); ++y)
-        for (int x = 0; x < stripes.width(); ++x)
-            stripes.setPixel(x, y, (x / 7 + y / 5) % 2 ? qRgb(200, 40, 40) : qRgb(30, 90, 160));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString file = dir.filePath(QStringLiteral("stripes.png"));
-    QVERIFY(stripes.save(file));
+    const QString file = stripedBackground(dir, w->size());
+    QVERIFY(!file.isEmpty());
     w->setBackground(file);
     QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
+}
+
+// The adult window's board stands on the left panel's picture and gives each button in view
+// its part of it: a question marked and the next one shown repaint their two buttons, not the
+// panel and board under them.
+void TestExamQuestionWindow::markingAQuestionRepaintsItsButtonsAlone()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    auto *panel = w->findChild<QLabel *>(QStringLiteral("leftPanel"));
+    QVERIFY(panel);
+    MQsListWid *board = w->board();
+    QVERIFY(board->hasBackdrop());
+    const QList<MQsMoreStatuBtn *> buttons = board->buttons();
+    QTRY_VERIFY(buttons.at(1)->isVisible());   // placed at the board's first paint
+    PaintCounter underTally, boardTally, leftTally, shownTally;
+    panel->installEventFilter(&underTally);
+    board->installEventFilter(&boardTally);
+    buttons.at(0)->installEventFilter(&leftTally);
+    buttons.at(1)->installEventFilter(&shownTally);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    for (PaintCounter *tally : {&underTally, &boardTally, &leftTally, &shownTally}) {
+        tally->paints = 0;
+        tally->painted = QRegion();
+    }
+    w->commitAnswer_slots("A");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QCOMPARE(buttons.at(0)->status(), 1);
+    QCOMPARE(buttons.at(1)->status(), 0);
+    QTRY_VERIFY(leftTally.paints > 0 && shownTally.paints > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(boardTally.paints, 0);
+    QVERIFY(!underTally.painted.intersects(board->geometry()));
+}
+
+void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("backdrop");   // whether the board has one after the change
+    QTest::addColumn<bool>("differs");    // whether the board looks other than before it
+    QTest::newRow("open to on show") << "status 2 0" << 5 << true << true;
+    QTest::newRow("on show to open") << "status 0 3" << 5 << true << true;
+    QTest::newRow("right") << "status 0 1" << 5 << true << true;
+    QTest::newRow("wrong") << "status 2 2" << 5 << true << true;
+    QTest::newRow("last in row, right") << "status 3 1" << 5 << true << true;
+    QTest::newRow("pressed") << "press 2" << 5 << true << true;
+    QTest::newRow("pressed and let go") << "press and release 2" << 5 << true << false;
+    QTest::newRow("scrolled") << "scroll 3" << 100 << true << true;
+    QTest::newRow("scrolled, then marked") << "scroll and mark 3" << 100 << true << true;
+    QTest::newRow("new background") << "background stripes" << 5 << true << true;
+    QTest::newRow("background dropped") << "background none" << 5 << false << true;
+    QTest::newRow("language switch") << "language" << 5 << true << true;
+}
+
+// The board over its backdrop shows the same picture, pixel for pixel, as the board painted
+// over the panel, whatever changed since its buttons last drew their faces.
+void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop()
+{
+    QFETCH(QString, change);
+    QFETCH(int, count);
+    QFETCH(bool, backdrop);
+    QFETCH(bool, differs);
+    // A long board is a re-exam's: a plan's exam has at most 20 questions.
+    ProbeWindow *w = count > 20 ? startedReExam(QVector<QString>(count, QStringLiteral("5")).toList()) : startedWindow(count);
+    QVERIFY(w);
+    MQsListWid *board = w->board();
+    const QList<MQsMoreStatuBtn *> buttons = board->buttons();
+    QTRY_VERIFY(buttons.at(1)->isVisible());   // placed at the board's first paint
+    const QRect area(board->mapTo(w, QPoint()), board->size());
+    const auto shown = [&] {
+        return w->grab(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage before = shown();   // every button in view has drawn its face
+
+    const QStringList words = change.split(' ');
+    const int index = words.last().toInt();
+    QTemporaryDir dir;
+    LanguageSwitch language;
+    if (words.first() == "status") {
+        board->setStatus(words.at(1).toInt(), words.at(2).toInt());
+    } else if (change.startsWith("press")) {
+        buttons.at(index)->setDown(true);
+        if (change.contains("release"))
+            buttons.at(index)->setDown(false);
+    } else if (words.first() == "scroll") {
+        board->scrollToRow(index);
+        QCOMPARE(board->firstRow(), index);
+        if (change.contains("mark")) {
+            const int first = index * board->columns();
+            board->setStatus(first, 1);
+            board->setStatus(first + 1, 0);
+        }
+    } else if (change == "background stripes") {
+        const QString file = stripedBackground(dir, w->size());
+        QVERIFY(!file.isEmpty());
+        w->setBackground(file);
+    } else if (change == "background none") {
+        w->setBackground(QString());
+    } else if (change == "language") {
+        QVERIFY(language.load());
+        language.chinese();
+    }
+    QCOMPARE(board->hasBackdrop(), backdrop);
+    int opaque = 0;
+    for (MQsMoreStatuBtn *button : buttons) {
+        const bool wanted = backdrop && button->isVisible() && board->rect().contains(button->geometry());
+        QCOMPARE(button->hasBackdrop(), wanted);
+        QCOMPARE(button->testAttribute(Qt::WA_OpaquePaintEvent), wanted);
+        opaque += wanted ? 1 : 0;
+    }
+    QVERIFY(!backdrop || opaque >= board->columns());
+    const QImage over = shown();
+    QCOMPARE(over != before, differs);
+
+    board->setBackdrop(QPixmap());
+    for (MQsMoreStatuBtn *button : buttons)
+        QVERIFY(!button->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(over, shown());
 }
 
 void TestExamQuestionWindow::reExamRightAnswerCorrectsIt_data()
@@ -829,6 +960,11 @@ void TestExamQuestionWindow::childrensWindowRunsTheSameFlow()
     QTRY_COMPARE(w->shownNumber(), 1);
     QCOMPARE(w->clock()->style(), 0);
     QVERIFY(!w->clock()->hasBackdrop());   // it stands on the window's own background
+    // Its board draws its row pictures under the buttons, which paint over it.
+    QVERIFY(!w->board()->hasBackdrop());
+    QTRY_VERIFY(w->board()->buttons().at(0)->isVisible());
+    for (const MQsMoreStatuBtn *button : w->board()->buttons())
+        QVERIFY(!button->hasBackdrop() && !button->testAttribute(Qt::WA_OpaquePaintEvent));
     QCOMPARE(w->board()->buttons().size(), 3);
     QCOMPARE(w->titleLabel()->text(), QString("口算练习"));
     w->commitAnswer_slots("A");

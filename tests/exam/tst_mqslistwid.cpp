@@ -3,6 +3,7 @@
 #include "mqsmorestatubtn.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QMap>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -32,6 +33,8 @@ private slots:
     void questionOnShowIsBroughtIntoView();
     void dragScrollsAndClicksNothing();
     void boardThatFitsNeverScrolls();
+    void backdropPiecesGoToTheButtonsInView_data();
+    void backdropPiecesGoToTheButtonsInView();
 };
 
 // Sizes and shows a board of count questions; false when the window never appears.
@@ -231,6 +234,26 @@ void TestMQsListWid::unsizedButtonsGetPicturesWhenTheBoardIsSized()
     }
 }
 
+// A parent that paints a picture of stripes at its size, as the exam's panel paints its picture.
+class StripedParent : public QWidget
+{
+public:
+    StripedParent()
+    {
+        QImage stripes(360, 560, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y)
+            for (int x = 0; x < stripes.width(); ++x)
+                stripes.setPixel(x, y, (x / 3 + y / 7) % 2 ? qRgb(240, 200, 60) : qRgb(20, 120, 90));
+        picture = QPixmap::fromImage(stripes);
+        resize(picture.size());
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).drawPixmap(0, 0, picture); }
+};
+
 QTEST_MAIN(TestMQsListWid)
 #include "tst_mqslistwid.moc"
 
@@ -427,4 +450,82 @@ void TestMQsListWid::boardThatFitsNeverScrolls()
     dragWithLeftButton(buttons.at(2), board, buttons.at(2)->mapTo(&board, centre + QPoint(0, 2)));
     QTest::mouseRelease(buttons.at(2), Qt::LeftButton, Qt::NoModifier, centre + QPoint(0, 2));
     QCOMPARE(selected.count(), 1);
+}
+
+void TestMQsListWid::backdropPiecesGoToTheButtonsInView_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("backdrop");   // whether the board keeps one after the change
+    QTest::newRow("placed") << 1 << "" << true;
+    QTest::newRow("marked") << 1 << "mark" << true;
+    QTest::newRow("wheel") << 1 << "wheel" << true;
+    QTest::newRow("to the last row") << 1 << "last" << true;
+    QTest::newRow("more questions") << 1 << "more" << true;
+    QTest::newRow("backdrop of another size") << 1 << "wrong size" << false;
+    QTest::newRow("board resized") << 1 << "resize" << false;
+    QTest::newRow("board moved") << 1 << "move" << false;
+    QTest::newRow("children's board") << 0 << "" << false;
+}
+
+// A board over a parent that paints every pixel gives the piece of that picture under each
+// button wholly in view, and no other button keeps one however long the board: the board looks
+// the same as when its buttons paint over the parent.
+void TestMQsListWid::backdropPiecesGoToTheButtonsInView()
+{
+    QFETCH(int, style);
+    QFETCH(QString, change);
+    QFETCH(bool, backdrop);
+    StripedParent parent;
+    MQsListWid board(style, 1.0f, 1.0f, &parent);
+    board.resize(330, 520);
+    board.move(12, 20);
+    board.setQuestionCount(200, "60", "300");
+    board.setStatus(1, 1);
+    board.setStatus(2, 2);
+    board.setStatus(5, 0);
+    board.setBackdrop(parent.picture.copy(board.geometry()));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    QTRY_VERIFY(board.buttons().first()->isVisible());   // placed at the board's first paint
+    parent.grab();   // every face in view drawn
+
+    const QList<MQsMoreStatuBtn *> buttons = board.buttons();
+    if (change == "mark") {
+        board.setStatus(0, 2);
+        board.setStatus(4, 0);
+    } else if (change == "wheel") {
+        QVERIFY(turnWheel(&board, -120 * 3));
+        QCOMPARE(board.firstRow(), 3);
+    } else if (change == "last") {
+        board.setStatus(199, 0);
+        QCOMPARE(board.firstRow(), board.lastFirstRow());
+    } else if (change == "more") {
+        board.setQuestionCount(204, "60", "300");
+        board.scrollToRow(board.lastFirstRow());
+    } else if (change == "wrong size") {
+        board.setBackdrop(parent.picture.copy(board.geometry().adjusted(0, 0, -1, 0)));
+    } else if (change == "resize") {
+        board.resize(300, 520);
+    } else if (change == "move") {
+        board.move(10, 20);
+    }
+    QCOMPARE(board.hasBackdrop(), backdrop);
+    int pieces = 0;
+    for (MQsMoreStatuBtn *button : board.buttons()) {
+        const bool wanted = backdrop && button->isVisible() && board.rect().contains(button->geometry());
+        QVERIFY2(button->hasBackdrop() == wanted, qPrintable(button->number()));
+        QCOMPARE(button->testAttribute(Qt::WA_OpaquePaintEvent), wanted);
+        pieces += wanted ? 1 : 0;
+    }
+    QVERIFY(pieces <= 4 * (520 / board.buttonSize() + 1));
+    if (backdrop)
+        QVERIFY(pieces >= board.columns());
+
+    const QRect area = board.geometry();
+    const QImage over = parent.grab(area).toImage();
+    board.setBackdrop(QPixmap());
+    for (MQsMoreStatuBtn *button : buttons)
+        QVERIFY(!button->hasBackdrop());
+    QCOMPARE(over, parent.grab(area).toImage());
 }
