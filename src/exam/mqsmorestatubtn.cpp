@@ -183,10 +183,11 @@ void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
         return;
     }
     // Over its backdrop the look is drawn once and copied at every later paint of it.
-    if (m_composedStatus != m_shownStatus || m_composedDown != isDown() || m_composedLast != m_lastInRow
+    const qreal ratio = devicePixelRatioF();
+    const bool fits = m_composed.size() == size() * ratio && m_composed.devicePixelRatio() == ratio;
+    if (!fits || m_composedStatus != m_shownStatus || m_composedDown != isDown() || m_composedLast != m_lastInRow
         || m_composedNumber != m_number) {
-        const qreal ratio = devicePixelRatioF();
-        if (m_composed.size() != size() * ratio || m_composed.devicePixelRatio() != ratio) {
+        if (!fits) {   // a screen of another pixel density, too
             m_composed = QPixmap(size() * ratio);
             m_composed.setDevicePixelRatio(ratio);
         }
