@@ -101,10 +101,11 @@ void ExamQuestionWindow::showQuestion(int n)
         const MCButton *analyze = button(QStringLiteral("analyze"));
         const int room = (analyze ? analyze->x() : width()) - m_titleIndent - m_title->x();
         // Questions of one exam mostly share their category: the fitted title is kept.
-        const QString titleKey = question.cat_name + QLatin1Char('\n') + QString::number(room)
-            + QLatin1Char('\n') + m_title->font().key();
-        if (titleKey != m_titleKey) {
-            m_titleKey = titleKey;
+        const QFont titleFont = m_title->font();
+        if (question.cat_name != m_titleName || room != m_titleRoom || titleFont != m_titleFont) {
+            m_titleName = question.cat_name;
+            m_titleRoom = room;
+            m_titleFont = titleFont;
             m_title->setText(QFontMetrics(m_title->font()).elidedText(question.cat_name, Qt::ElideRight, std::max(0, room)));
         }
         question.number = QString::number(n);

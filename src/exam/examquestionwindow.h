@@ -6,6 +6,7 @@
 // question. MExamQuestionWid and MExamQuestionBabyWid differ only in their Look.
 #include "examquestionabs.h"
 
+#include <QFont>
 #include <QSet>
 #include <QSize>
 
@@ -97,7 +98,10 @@ private:
     float m_topMargin = 0;
     float m_sideMargin = 0;
     int m_titleIndent = 0;
-    QString m_titleKey;   // the category, room and font the title was last fitted for
+    // The category, room and font the title was last fitted for.
+    QString m_titleName;
+    int m_titleRoom = -1;
+    QFont m_titleFont;
     MTimerClock *m_clock = nullptr;
     QuestionViewMge *m_manager = nullptr;
     MQsListWid *m_board = nullptr;
