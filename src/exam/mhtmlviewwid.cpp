@@ -288,7 +288,16 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     // takes its content's height before it is first painted, so what follows it (the choices)
     // is in place for that paint and is not painted a second time when the view shrinks.
     drawContent(nullptr);
-    update();
+    // Replacing content on show, only where the old text lay and the new text lies is painted
+    // again: the height fit and the fields and pictures coming and going repaint the rest.
+    const QRegion changed = m_leftRegion | m_textRegion;
+    if (m_replacing && m_leftValid && isVisible() && !changed.isEmpty())
+        update(changed);
+    else
+        update();
+    m_replacing = false;
+    m_leftValid = false;
+    m_leftRegion = QRegion();
 }
 
 void MHTmlViewWid::loadDone_slots()
@@ -305,12 +314,25 @@ void MHTmlViewWid::resetView()
     if (!m_loadDone)
         return;
     m_paintSuppressed = true;
+    m_drawnValid = false;
+    m_replacing = false;
     if (parentWidget())
         resize(parentWidget()->size());
-    clearWidgets();
+    clearWidgets(true);
 }
 
-void MHTmlViewWid::clearWidgets()
+void MHTmlViewWid::clearForNextContent()
+{
+    if (!m_loadDone)
+        return;
+    // What the last paint drew is what is on show only at the width it was drawn at.
+    m_replacing = true;
+    m_leftValid = m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed;
+    m_leftRegion = m_leftValid ? m_drawnRegion : QRegion();
+    clearWidgets(false);
+}
+
+void MHTmlViewWid::clearWidgets(bool repaint)
 {
     for (QWidget *widget : qAsConst(m_widgets)) {
         widget->hide();
@@ -318,7 +340,8 @@ void MHTmlViewWid::clearWidgets()
     }
     m_widgets.clear();
     m_elements.clear();
-    update();
+    if (repaint)
+        update();
 }
 
 QString MHTmlViewWid::getAnswer() const
@@ -414,6 +437,15 @@ void MHTmlViewWid::resizeEvent(QResizeEvent *event)
     emit resize_signals(size());
 }
 
+void MHTmlViewWid::changeEvent(QEvent *event)
+{
+    // Another font or language may draw the same text with other glyphs, wider or taller:
+    // the next content repaints the whole view.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
+        m_drawnValid = false;
+    QWidget::changeEvent(event);
+}
+
 void MHTmlViewWid::paintEvent(QPaintEvent *)
 {
     if (m_paintSuppressed)
@@ -421,6 +453,9 @@ void MHTmlViewWid::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     drawContent(&painter);
+    m_drawnRegion = m_textRegion;
+    m_drawnWidth = width();
+    m_drawnValid = true;
     m_loadDone = true;
     m_relayout = false;
 }
@@ -495,24 +530,51 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
     default:
         return;
     }
-    widget->show();
     m_widgets.insert(element.index, widget);
 }
 
 void MHTmlViewWid::drawContent(QPainter *painter)
 {
+    m_textRegion = QRegion();
     if (m_elements.isEmpty())
         return;
     const QFont viewFont = font();
     QFont penFont = viewFont;   // the font the text is drawn in (without a painter too)
+    // How far the pen font's glyphs may reach around a piece of text, in its pixel size (em):
+    // one and a half above the baseline (a fallback font for Chinese or emoji stands taller
+    // than the font's own ascent), half below it, and a third to either side for overhang
+    // and antialiasing.
+    int reachUp = 0;
+    int reachDown = 0;
+    int reachSide = 0;
+    auto measurePen = [&]() {
+        const int em = pixelSizeOf(penFont);
+        reachUp = 3 * em / 2 + 2;
+        reachDown = em / 2 + 2;
+        reachSide = em / 3 + 2;
+    };
+    measurePen();
     auto setPenFont = [&](const QFont &f) {
         penFont = f;
+        measurePen();
         if (painter)
             painter->setFont(f);
     };
-    auto drawText = [&](const QPointF &at, const QString &text) {
+    // The pieces of one line are gathered into one rectangle, added to the region when the
+    // next piece lies on another line.
+    QRect lineBox;
+    auto drawText = [&](const QPointF &at, const QString &text, int advance) {
         if (painter)
             ShapedText::draw(*painter, at, text);
+        const QRect box(int(at.x()) - reachSide, int(at.y()) - reachUp, advance + 2 * reachSide, reachUp + reachDown);
+        if (lineBox.isNull()) {
+            lineBox = box;
+        } else if (box.top() <= lineBox.bottom() && box.bottom() >= lineBox.top()) {
+            lineBox |= box;
+        } else {
+            m_textRegion += lineBox;
+            lineBox = box;
+        }
     };
     QFontMetrics metrics(viewFont);
     QFont metricsFont = viewFont;   // the font metrics measures
@@ -537,8 +599,9 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         bold.setPixelSize(pixelSizeOf(viewFont) + 10);
         setPenFont(bold);
         const QString text = m_label + QLatin1String(".  ");
-        drawText(QPointF(kLeft, y), text);
-        x = ShapedText::advance(bold, text) + kLeft;
+        const int advance = ShapedText::advance(bold, text);
+        drawText(QPointF(kLeft, y), text, advance);
+        x = advance + kLeft;
         setPenFont(viewFont);
     }
 
@@ -571,8 +634,8 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                     baseline = y + fh / 4;
                 else if (mode == Sup)
                     baseline = y - fh / 2;
-                drawText(QPointF(x, baseline), piece);
                 const int pieceWidth = n == head.length() ? whole : ShapedText::advance(metricsFont, piece);
+                drawText(QPointF(x, baseline), piece, pieceWidth);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
                     atLineStart = false;
@@ -601,7 +664,8 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 mode = Normal;
             }
         } else if (widgetTags().contains(element.tag)) {
-            if (m_relayout && !m_widgets.contains(element.index))
+            const bool made = m_relayout && !m_widgets.contains(element.index);
+            if (made)
                 createElementWidget(element);
             QWidget *widget = m_widgets.value(element.index);
             if (!widget)
@@ -615,6 +679,10 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                                                                    : y - fh / 2 - widget->height() / 2;
                 widget->move(x, top);
             }
+            // A new field or picture is shown where it stands: shown before it is placed, it
+            // would have the view painted again where it was made (its top left corner).
+            if (made)
+                widget->show();
             x = widget->x() + widget->width();
             widgetsBottom = std::max(widgetsBottom, widget->y() + widget->height());
             const bool breakFollows = e + 1 < m_elements.size()
@@ -627,6 +695,8 @@ void MHTmlViewWid::drawContent(QPainter *painter)
             }
         }
     }
+    if (!lineBox.isNull())
+        m_textRegion += lineBox;
     // The view ends below its last line of text and below every field and picture: a picture
     // that ends the content (no line after it) is not cut off.
     const int bottom = std::max(y + QFontMetrics(penFont).height(), widgetsBottom);

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMap>
+#include <QRegion>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,13 @@ public:
     void setHtml(const QString &html, const QString &label);
     bool isLoadDone() const { return m_loadDone; }
     void resetView();
+    // The content on show is about to be replaced by setHtml at once: its fields and pictures
+    // go, the view keeps its size and, when it stays on show, setHtml repaints only where the
+    // old and the new text lie (the fields and pictures repaint themselves). Does nothing while
+    // the content on show has not been painted yet, as resetView.
+    void clearForNextContent();
+    // Where the text was drawn in the last paint, margins included (empty before any).
+    QRegion textRegion() const { return m_drawnRegion; }
     // The fields' values in document order joined by ";".
     QString getAnswer() const;
     // Puts the answers (lower-cased) into the visible fields in order and locks every field.
@@ -68,6 +76,7 @@ public slots:
     void playBtnClicked_slots();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -76,7 +85,7 @@ private:
     // Lays out the content and draws it with the painter; without one, only lays it out.
     void drawContent(QPainter *painter);
     void createElementWidget(const HtmlElementObj &element);
-    void clearWidgets();
+    void clearWidgets(bool repaint);
 
     std::unique_ptr<MParseAll> m_parser;
     std::unique_ptr<xcc::MemBuffer> m_text;
@@ -90,4 +99,15 @@ private:
     QList<HtmlElementObj> m_elements;
     bool m_relayout = false;
     bool m_loadDone = true;
+    // The text pieces of the content as last laid out (every pass of drawContent adds them).
+    QRegion m_textRegion;
+    // What the last paint drew, at which width, and whether it still tells what is on show (a
+    // new font or language may draw the same text other glyphs).
+    QRegion m_drawnRegion;
+    int m_drawnWidth = -1;
+    bool m_drawnValid = false;
+    // Set by clearForNextContent for the setHtml that follows: the text the old content left.
+    bool m_replacing = false;
+    bool m_leftValid = false;
+    QRegion m_leftRegion;
 };

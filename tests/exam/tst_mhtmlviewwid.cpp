@@ -9,8 +9,10 @@
 #include "practicedatamag.h"
 #include "testworkdir.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTextEdit>
@@ -86,6 +88,8 @@ private slots:
     void viewHoldsEveryPicture();
     void laidOutBeforeItsFirstPaint_data();
     void laidOutBeforeItsFirstPaint();
+    void nextContentRepaints_data();
+    void nextContentRepaints();
 };
 
 void TestMHTmlViewWid::elements_data()
@@ -436,6 +440,82 @@ void TestMHTmlViewWid::laidOutBeforeItsFirstPaint()
     QCOMPARE(painted, placed);
     QCOMPARE(resized.count(), 1);
     QCOMPARE(resized.first().first().toSize(), before);
+}
+
+void TestMHTmlViewWid::nextContentRepaints_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("whole");
+    const QString one = QStringLiteral("第 1 题：12 + 1 = ?");
+    const QString two = QStringLiteral("第 2 题：13 + 1 = ?");
+    QTest::newRow("other text: only the texts") << one << QString() << two << false;
+    QTest::newRow("bold, sub and sup: only the texts") << one << QString() << QStringLiteral("<b>x</b><sub>2</sub> + y<sup>3</sup>") << false;
+    QTest::newRow("a field comes: the texts and the field") << one << QString() << QStringLiteral("x = <input>") << false;
+    QTest::newRow("new width") << one << "width" << two << true;
+    QTest::newRow("new font") << one << "font" << two << true;
+    QTest::newRow("language change") << one << "language" << two << true;
+    QTest::newRow("not cleared for it") << one << "set" << two << true;
+    QTest::newRow("reset for a status text") << one << "reset" << two << true;
+    QTest::newRow("no text before or after") << QString() << QString() << QString() << true;
+}
+
+// Content that replaces content on show repaints where the old text lay and the new text
+// lies (and what the fields coming and going repaint), not the whole view; it still repaints
+// the whole view when the old text's place is not known, and the view reports its content
+// painted in every case.
+void TestMHTmlViewWid::nextContentRepaints()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, between);
+    QFETCH(QString, next);
+    QFETCH(bool, whole);
+    QWidget host;
+    host.resize(800, 600);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(600, 300);
+    const QString label = first.isEmpty() ? QString() : QStringLiteral("1");
+    view->setHtml(first, label);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    QApplication::processEvents();
+    const QRegion oldText = view->textRegion();
+    const QRect oldRect = view->rect();
+    PaintCounter spy;
+    view->installEventFilter(&spy);
+    QSignalSpy done(view, &MHTmlViewWid::loadDone_signals);
+    if (between == "width") {
+        view->resize(500, view->height());
+    } else if (between == "font") {
+        QFont f = view->font();
+        f.setPixelSize(QFontInfo(f).pixelSize() + 2);
+        view->setFont(f);
+    } else if (between == "language") {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(view, &change);
+    } else if (between == "reset") {
+        view->resetView();
+    }
+    if (between != "set" && between != "reset")
+        view->clearForNextContent();
+    view->setHtml(next, label);
+    QVERIFY(done.wait(5000));
+    QApplication::processEvents();
+    view->removeEventFilter(&spy);
+    const QRect all = view->rect();
+    if (whole) {
+        QVERIFY(spy.painted.contains(all));
+        return;
+    }
+    QVERIFY(!oldText.isEmpty());
+    QVERIFY(!spy.painted.contains(QPoint(all.width() - 20, all.height() / 2)));
+    QRegion allowed = oldText | view->textRegion() | (QRegion(oldRect) ^ QRegion(all));
+    for (QWidget *widget : view->elementWidgets())
+        allowed |= widget->geometry();
+    QVERIFY((spy.painted - allowed).isEmpty());
+    QVERIFY(((oldText | view->textRegion()) & all) - spy.painted == QRegion());
 }
 
 #include "tst_mhtmlviewwid.moc"
