@@ -210,13 +210,24 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
     // for an open question, is not hidden in between. The text view is: it takes the new
     // question's text while hidden, so its content's size reaches the layout when it is shown
     // again (after the new question's kind is known) and only what changed is painted again.
+    const bool verdictBefore = m_resultText->isVisibleTo(this);
     m_html->hide();
     clearContent(false);
     m_question = question;
     m_kind = kind;
     m_html->setHtml(question.question_description, question.number);
     m_html->show();
-    if (!question.isAnswered()) {
+    showVerdict();
+    // The layout above went by the verdict row of the question before: with a verdict coming
+    // or going, the text moves below it or up into its place, and a wrong answer's two
+    // answers go below the choices at their new height.
+    if (verdictBefore || question.isAnswered())
+        qsItemResize_slots(m_html->size());
+}
+
+void QuestionView::showVerdict()
+{
+    if (!m_question.isAnswered()) {
         m_submit->show();
         m_submit->raise();
         m_resultPicture->hide();
@@ -227,7 +238,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
     m_submit->hide();
     m_resultText->show();
     m_resultPicture->show();
-    if (question.answered_right) {
+    if (m_question.answered_right) {
         m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("hihi.png")));
         m_browser->hide();
         writeVerdict();

@@ -65,6 +65,8 @@ protected:
 
 private:
     QStringList givenAnswers() const;
+    // Submit for an open question; the verdict for an answered one.
+    void showVerdict();
     // The verdict line and, for a wrong answer, both answers, in the current language.
     void writeVerdict();
     void clearContent(bool hideSubmit);

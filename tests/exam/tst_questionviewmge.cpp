@@ -16,6 +16,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 QuestionObj question(const QString &type, const QString &html, int choices = 4)
 {
@@ -36,6 +38,45 @@ QuestionObj answered(QuestionObj q, const QString &answer, bool right)
     q.answered = "true";
     q.user_answer = answer;
     q.answered_right = right;
+    return q;
+}
+
+// The questions the tests show, by name.
+QuestionObj sample(const QString &name)
+{
+    QuestionObj q;
+    if (name == "short") {
+        q = question("0", "1 + 1 = ?");
+    } else if (name == "long") {
+        q = question("1", "<p>小明有 3 个苹果，</p><p>小红又给了他 5 个。</p><p>Which of these is how many he has now?</p>");
+    } else if (name == "first") {
+        q = question("0", "第 1 题：12 + 1 = ?");
+        q.number = "1";
+    } else if (name == "second") {
+        q = question("0", "第 2 题：13 + 1 = ?");
+        q.number = "2";
+    } else if (name == "nine") {
+        q = question("0", "<b>Bold</b> x<sub>2</sub> + y<sup>3</sup> = ?");
+        q.number = "9";
+    } else if (name == "ten") {
+        q = question("0", "<b>Bold</b> x<sub>2</sub> + y<sup>3</sup> = ?");
+        q.number = "10";
+    } else if (name == "Chinese") {
+        q = question("0", "下面哪个数是<b>偶数</b>？");
+    } else if (name == "tall") {
+        q = question("0", "Ǻ Ḉ Ÿ ∑ 😀 <sup>Å</sup> <sub>ĝ</sub> 龘");
+    } else if (name == "picture") {
+        q = question("0", "看图：<img src=\"map.png\" width=\"120\" height=\"80\"> 哪一个？");
+    } else if (name == "fields") {
+        q = question("2", "x = <input>，y = <select><option>1</option><option>2</option></select>", 0);
+    } else if (name == "two") {
+        q = question("0", "Yes or no?", 2);
+    } else if (name == "review") {
+        q = answered(question("1", "Which two?"), "A;C", true);
+    } else if (name == "wrong review") {
+        q = answered(question("2", "Capital? <input>", 0), "Rome", false);
+        q.question_right_answer = "Paris";
+    }
     return q;
 }
 } // namespace
@@ -64,9 +105,12 @@ private slots:
     void choicesKeepTheirStyledLook();
     void languageChangeRewritesTheTexts();
     void nextQuestionPaintsOnlyWhatChanged();
+    void verdictStandsAboveTheQuestion_data();
+    void verdictStandsAboveTheQuestion();
 
 private:
     bool showQuestion(const QuestionObj &q);
+    static bool showIn(QuestionViewMge *area, const QuestionObj &q);
     QWidget *m_window = nullptr;
     QuestionViewMge *m_mge = nullptr;
 };
@@ -93,6 +137,18 @@ bool TestQuestionViewMge::showQuestion(const QuestionObj &q)
     m_mge->setQuestion(q);
     QSignalSpy done(m_mge->view()->htmlView(), &MHTmlViewWid::loadDone_signals);
     return done.count() > 0 || done.wait(5000);
+}
+
+// Shows the question and waits until it and what its first paint placed are painted.
+bool TestQuestionViewMge::showIn(QuestionViewMge *area, const QuestionObj &q)
+{
+    area->setQuestion(q);
+    QSignalSpy done(area->view()->htmlView(), &MHTmlViewWid::loadDone_signals);
+    if (!done.wait(5000))
+        return false;
+    QApplication::processEvents();
+    QApplication::processEvents();
+    return true;
 }
 
 void TestQuestionViewMge::checkAnswer_data()
@@ -456,6 +512,58 @@ void TestQuestionViewMge::nextQuestionPaintsOnlyWhatChanged()
     const QPoint below(m_window->width() / 4, (lowest.bottom() + m_window->height()) / 2);
     QVERIFY(below.y() > lowest.bottom() + 10);
     QVERIFY2(!paints.painted.contains(below), "the empty room below the choices was painted again");
+}
+
+void TestQuestionViewMge::verdictStandsAboveTheQuestion_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("answeredQuestion");
+    QTest::newRow("right, shown first") << QString() << "review";
+    QTest::newRow("wrong typed, shown first") << QString() << "wrong review";
+    QTest::newRow("right after an open one") << "short" << "review";
+    QTest::newRow("wrong typed after an open one") << "short" << "wrong review";
+    QTest::newRow("wrong typed after a right one") << "review" << "wrong review";
+    QTest::newRow("right after a wrong typed one") << "wrong review" << "review";
+    QTest::newRow("open after a right one: no verdict") << "review" << "short";
+    QTest::newRow("open after a wrong typed one: no verdict") << "wrong review" << "fields";
+}
+
+// An answered question shows its verdict row at the top, the question below it, its choices
+// below the question and, for a wrong answer, both answers below all of that; none of them
+// covers another, whatever question was shown before. An open question starts at the top.
+void TestQuestionViewMge::verdictStandsAboveTheQuestion()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, answeredQuestion);
+    if (!before.isEmpty())
+        QVERIFY(showIn(m_mge, sample(before)));
+    QVERIFY(showIn(m_mge, sample(answeredQuestion)));
+    QuestionView *view = m_mge->view();
+    const QRect text = view->htmlView()->geometry();
+    if (!sample(answeredQuestion).isAnswered()) {
+        QVERIFY(!view->resultText()->isVisible());
+        QVERIFY(!view->answerBrowser()->isVisible());
+        QCOMPARE(text.top(), 0);
+        return;
+    }
+    QVERIFY(view->resultText()->isVisible());
+    const int verdictBottom = view->resultText()->geometry().bottom();
+    QVERIFY2(text.top() > verdictBottom, qPrintable(QStringLiteral("text at %1, verdict down to %2").arg(text.top()).arg(verdictBottom)));
+    int bottom = text.bottom();
+    for (int id = 0; id < 4; ++id) {
+        const QRadioButton *choice = view->choiceButton(id);
+        if (!choice->isVisible())
+            continue;
+        QVERIFY(choice->y() > text.bottom());
+        bottom = std::max(bottom, choice->geometry().bottom());
+    }
+    if (sample(answeredQuestion).answered_right) {
+        QVERIFY(!view->answerBrowser()->isVisible());
+    } else {
+        QVERIFY(view->answerBrowser()->isVisible());
+        QVERIFY2(view->answerBrowser()->y() > bottom,
+                 qPrintable(QStringLiteral("answers at %1, the question down to %2").arg(view->answerBrowser()->y()).arg(bottom)));
+    }
 }
 
 #include "tst_questionviewmge.moc"
