@@ -206,17 +206,35 @@ void QuestionView::setResourcePath(const QString &path)
 
 void QuestionView::setQuestion(const QuestionObj &question, int kind)
 {
-    // The leaving question is reset as resetView does, except that Submit, shown again below
-    // for an open question, is not hidden in between. The text view is: it takes the new
-    // question's text while hidden, so its content's size reaches the layout when it is shown
-    // again (after the new question's kind is known) and only what changed is painted again.
+    // A question on show is replaced where it stands: the text view stays on show, keeps its
+    // width, repaints only where the old and the new text lie and fits its height to the new
+    // text at once, which places the choices below it. The choice buttons still unchecked and
+    // enabled stay on show too; the layout moves them or hides those the new question lacks.
     const bool verdictBefore = m_resultText->isVisibleTo(this);
-    m_html->hide();
-    clearContent(false);
-    m_question = question;
-    m_kind = kind;
-    m_html->setHtml(question.question_description, question.number);
-    m_html->show();
+    const QWidget *holder = m_html->parentWidget();
+    if (m_html->isVisible() && m_html->isLoadDone() && holder && m_html->width() == holder->width()) {
+        m_list->resetList();
+        if (m_kind == ChoiceKind)
+            releaseChoices(question, kind);
+        m_html->clearForNextContent();
+        m_question = question;
+        m_kind = kind;
+        const QSize before = m_html->size();
+        m_html->setHtml(question.question_description, question.number);
+        if (m_html->size() == before)
+            qsItemResize_slots(before);   // the same height: no resize placed the choices
+    } else {
+        // Otherwise the leaving question is reset as resetView does, except that Submit,
+        // shown again below for an open question, is not hidden in between. The text view
+        // takes the new question's text while hidden, so its content's size reaches the layout
+        // when it is shown again (after the new question's kind is known).
+        m_html->hide();
+        clearContent(false);
+        m_question = question;
+        m_kind = kind;
+        m_html->setHtml(question.question_description, question.number);
+        m_html->show();
+    }
     showVerdict();
     // The layout above went by the verdict row of the question before: with a verdict coming
     // or going, the text moves below it or up into its place, and a wrong answer's two
@@ -321,6 +339,24 @@ void QuestionView::layoutChoices(bool show, int y)
         }
     }
     m_group->setExclusive(show && m_question.question_type == QLatin1String("0"));
+}
+
+void QuestionView::releaseChoices(const QuestionObj &next, int nextKind)
+{
+    // A button stays on show only when the next question shows it as it is: open (unchecked
+    // and enabled) and among its answers. Every other one is hidden and reset as
+    // layoutChoices(false) does, so nothing checked for this question carries to the next.
+    const bool openChoices = nextKind == ChoiceKind && !(next.isAnswered() && !next.user_answer.isEmpty());
+    const int count = next.answer_explanations.size();
+    m_group->setExclusive(false);
+    for (int i = 0; i < m_choices.size(); ++i) {
+        QRadioButton *button = m_choices.at(i);
+        if (openChoices && (count == 0 || i < count) && !button->isChecked() && button->isEnabled())
+            continue;
+        button->hide();
+        button->setChecked(false);
+        button->setEnabled(true);
+    }
 }
 
 void QuestionView::showReviewChoices(int y)

@@ -70,6 +70,9 @@ private:
     // The verdict line and, for a wrong answer, both answers, in the current language.
     void writeVerdict();
     void clearContent(bool hideSubmit);
+    // Before the next question replaces this one on show: hides and resets the choice buttons
+    // the next one does not show as they are.
+    void releaseChoices(const QuestionObj &next, int nextKind);
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);
     int firstChoiceX() const;

@@ -8,10 +8,13 @@
 #include "questionview.h"
 #include "questionviewmge.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QtTest>
@@ -79,6 +82,60 @@ QuestionObj sample(const QString &name)
     }
     return q;
 }
+
+// What the window shows on the screen: its backing store, painted piece by piece, not a
+// fresh rendering of its widgets.
+QImage onScreen(QWidget *window)
+{
+    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return QStringLiteral("sizes differ");
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return QStringLiteral("first difference at %1,%2").arg(x).arg(y);
+    return QString();
+}
+
+// Every widget in the question area as it stands: where it is in the window, and how it looks.
+struct WidgetState
+{
+    QPointer<QWidget> widget;
+    QRect rect;
+    bool visible;
+    bool checked;
+    bool enabled;
+};
+
+QList<WidgetState> widgetStates(QWidget *window, QWidget *area, QWidget *except)
+{
+    QList<WidgetState> states;
+    for (QWidget *w : area->findChildren<QWidget *>()) {
+        if (w == except || w->isAncestorOf(except))
+            continue;
+        auto *button = qobject_cast<QAbstractButton *>(w);
+        states.append({w, QRect(w->mapTo(window, QPoint()), w->size()), w->isVisible(), button && button->isChecked(),
+                       w->isEnabled()});
+    }
+    return states;
+}
+
+// Records which of the widgets it watches were shown or hidden.
+class ShowHideWatch : public QObject
+{
+public:
+    QSet<QObject *> touched;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            touched.insert(watched);
+        return false;
+    }
+};
 } // namespace
 
 class TestQuestionViewMge : public QObject
@@ -105,6 +162,12 @@ private slots:
     void choicesKeepTheirStyledLook();
     void languageChangeRewritesTheTexts();
     void nextQuestionPaintsOnlyWhatChanged();
+    void nextQuestionLooksLikeAFreshOne_data();
+    void nextQuestionLooksLikeAFreshOne();
+    void nextQuestionRepaintsTheTextsAndWhatMoved_data();
+    void nextQuestionRepaintsTheTextsAndWhatMoved();
+    void choicesThatStayAreNotShownAgain_data();
+    void choicesThatStayAreNotShownAgain();
     void verdictStandsAboveTheQuestion_data();
     void verdictStandsAboveTheQuestion();
 
@@ -512,6 +575,176 @@ void TestQuestionViewMge::nextQuestionPaintsOnlyWhatChanged()
     const QPoint below(m_window->width() / 4, (lowest.bottom() + m_window->height()) / 2);
     QVERIFY(below.y() > lowest.bottom() + 10);
     QVERIFY2(!paints.painted.contains(below), "the empty room below the choices was painted again");
+}
+
+void TestQuestionViewMge::nextQuestionLooksLikeAFreshOne_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("longer after shorter") << "short" << QList<int>() << false << "long";
+    QTest::newRow("shorter after longer") << "long" << QList<int>() << false << "short";
+    QTest::newRow("same height, other text and number") << "first" << QList<int>() << false << "second";
+    QTest::newRow("number 9 to 10, bold, sub and sup") << "nine" << QList<int>() << false << "ten";
+    QTest::newRow("Chinese after Latin") << "short" << QList<int>() << false << "Chinese";
+    QTest::newRow("plain after accents and emoji") << "tall" << QList<int>() << false << "short";
+    QTest::newRow("accents and emoji after plain") << "short" << QList<int>() << false << "tall";
+    QTest::newRow("picture after plain") << "short" << QList<int>() << false << "picture";
+    QTest::newRow("plain after picture") << "picture" << QList<int>() << false << "short";
+    QTest::newRow("fields after choices") << "short" << QList<int>{1} << false << "fields";
+    QTest::newRow("choices after fields") << "fields" << QList<int>() << false << "short";
+    QTest::newRow("two choices after four") << "short" << QList<int>() << false << "two";
+    QTest::newRow("four choices after two") << "two" << QList<int>{1} << false << "short";
+    QTest::newRow("the pupil's choice does not carry") << "first" << QList<int>{2} << false << "second";
+    QTest::newRow("review after open") << "short" << QList<int>{1} << false << "review";
+    QTest::newRow("open after review") << "review" << QList<int>() << false << "short";
+    QTest::newRow("wrong typed review after choices") << "short" << QList<int>() << false << "wrong review";
+    QTest::newRow("choices after wrong typed review") << "wrong review" << QList<int>() << false << "long";
+    QTest::newRow("language switched while shown") << "short" << QList<int>() << true << "long";
+}
+
+// Moving on paints only what changed; what the pupil then sees is what a question area that
+// shows the question first shows, pixel for pixel, and the answer it would send is the same.
+void TestQuestionViewMge::nextQuestionLooksLikeAFreshOne()
+{
+    QFETCH(QString, from);
+    QFETCH(QList<int>, clicks);
+    QFETCH(bool, chinese);
+    QFETCH(QString, to);
+    LanguageSwitch language;
+    QVERIFY(showIn(m_mge, sample(from)));
+    for (int id : clicks)
+        m_mge->view()->choiceButton(id)->click();
+    if (chinese) {
+        QVERIFY(language.load());
+        language.chinese();
+    }
+    QVERIFY(showIn(m_mge, sample(to)));
+    const QImage moved = onScreen(m_window);
+
+    QWidget window;
+    window.resize(m_window->size());
+    auto *fresh = new QuestionViewMge(QString(), &window);
+    fresh->resize(m_mge->size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(showIn(fresh, sample(to)));
+    const QImage expected = onScreen(&window);
+    QVERIFY(!moved.isNull());
+    if (moved != expected) {
+        moved.save(QDir::temp().filePath("question-moved.png"));
+        expected.save(QDir::temp().filePath("question-fresh.png"));
+        QFAIL(qPrintable(firstDifference(moved, expected) + " (both pictures saved in the temporary folder)"));
+    }
+    QCOMPARE(m_mge->view()->answer(), fresh->view()->answer());
+}
+
+void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("same height, other text and number") << "first" << "second";
+    QTest::newRow("number 9 to 10, bold, sub and sup") << "nine" << "ten";
+    QTest::newRow("longer after shorter") << "short" << "long";
+    QTest::newRow("shorter after longer") << "long" << "short";
+    QTest::newRow("fields after choices") << "short" << "fields";
+    QTest::newRow("two choices after four") << "short" << "two";
+}
+
+// Moving on repaints the old and the new question's text, the strip the text view gains or
+// gives up, and the widgets that come, go, move or change their look; nothing else of the
+// window (its background under the rest of the question is left as it is).
+void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QVERIFY(showIn(m_mge, sample(from)));
+    QuestionView *view = m_mge->view();
+    MHTmlViewWid *html = view->htmlView();
+    const auto inWindow = [&](const QRegion &region) { return region.translated(html->mapTo(m_window, QPoint())); };
+    const QRegion oldText = inWindow(html->textRegion());
+    const QRect oldView(html->mapTo(m_window, QPoint()), html->size());
+    const QList<WidgetState> before = widgetStates(m_window, view, html);
+    QVERIFY(!oldText.isEmpty());
+
+    PaintCounter paints;
+    m_window->installEventFilter(&paints);
+    QVERIFY(showIn(m_mge, sample(to)));
+    m_window->removeEventFilter(&paints);
+
+    const QRegion newText = inWindow(html->textRegion());
+    const QRect newView(html->mapTo(m_window, QPoint()), html->size());
+    QRegion allowed = oldText | newText | (QRegion(oldView) ^ QRegion(newView));
+    const QList<WidgetState> after = widgetStates(m_window, view, html);
+    for (const WidgetState &old : before) {
+        auto now = std::find_if(after.begin(), after.end(), [&](const WidgetState &s) { return s.widget == old.widget; });
+        const bool same = now != after.end() && now->rect == old.rect && now->visible == old.visible
+            && now->checked == old.checked && now->enabled == old.enabled;
+        if (same)
+            continue;
+        if (old.visible)
+            allowed |= old.rect;
+        if (now != after.end() && now->visible)
+            allowed |= now->rect;
+    }
+    for (const WidgetState &now : after) {
+        const bool isNew = std::none_of(before.begin(), before.end(), [&](const WidgetState &s) { return s.widget == now.widget; });
+        if (isNew && now.visible)
+            allowed |= now.rect;
+    }
+    QVERIFY(!paints.painted.isEmpty());
+    const QRegion beyond = paints.painted - allowed;
+    QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("painted beyond what changed: %1,%2 %3x%4")
+                                              .arg(beyond.boundingRect().x()).arg(beyond.boundingRect().y())
+                                              .arg(beyond.boundingRect().width()).arg(beyond.boundingRect().height())));
+    QVERIFY(((newText & m_window->rect()) - paints.painted).isEmpty());
+    QVERIFY(((oldText & m_window->rect()) - paints.painted).isEmpty());
+}
+
+void TestQuestionViewMge::choicesThatStayAreNotShownAgain_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QList<int>>("staying");
+    QTest::newRow("four after four") << "first" << QList<int>() << "second" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("two after four") << "short" << QList<int>() << "two" << QList<int>{0, 1};
+    QTest::newRow("four after two") << "two" << QList<int>() << "short" << QList<int>{0, 1};
+    QTest::newRow("a checked one goes") << "first" << QList<int>{2} << "second" << QList<int>{0, 1, 3};
+    QTest::newRow("single after multiple, two checked") << "long" << QList<int>{0, 3} << "short" << QList<int>{1, 2};
+    QTest::newRow("review after open") << "short" << QList<int>() << "review" << QList<int>();
+    QTest::newRow("open after review") << "review" << QList<int>() << "short" << QList<int>();
+    QTest::newRow("typed after choices") << "short" << QList<int>() << "fields" << QList<int>();
+}
+
+// The choice buttons the next question shows as they are (unchecked, enabled, in place) are
+// neither hidden nor shown again; the rest are, and none keeps a check from before.
+void TestQuestionViewMge::choicesThatStayAreNotShownAgain()
+{
+    QFETCH(QString, from);
+    QFETCH(QList<int>, clicks);
+    QFETCH(QString, to);
+    QFETCH(QList<int>, staying);
+    QVERIFY(showIn(m_mge, sample(from)));
+    QuestionView *view = m_mge->view();
+    for (int id : clicks)
+        view->choiceButton(id)->click();
+    ShowHideWatch watch;
+    for (int id = 0; id < 4; ++id)
+        view->choiceButton(id)->installEventFilter(&watch);
+    QVERIFY(showIn(m_mge, sample(to)));
+    const QuestionObj next = sample(to);
+    const bool review = next.isAnswered();
+    for (int id = 0; id < 4; ++id) {
+        QRadioButton *button = view->choiceButton(id);
+        button->removeEventFilter(&watch);
+        QVERIFY2(watch.touched.contains(button) != staying.contains(id), qPrintable(QString::number(id)));
+        if (!review)
+            QVERIFY(!button->isChecked());
+    }
+    if (!review && next.question_type != "2")
+        QCOMPARE(view->answer(), QString());
 }
 
 void TestQuestionViewMge::verdictStandsAboveTheQuestion_data()
