@@ -288,16 +288,18 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     // takes its content's height before it is first painted, so what follows it (the choices)
     // is in place for that paint and is not painted a second time when the view shrinks.
     drawContent(nullptr);
-    // Replacing content on show, only where the old text lay and the new text lies is painted
-    // again: the height fit and the fields and pictures coming and going repaint the rest.
-    const QRegion changed = m_leftRegion | m_textRegion;
+    // Replacing content on show, only the rectangle that holds the old and the new text is
+    // painted again (one rectangle: a paint clipped to a rectangle costs far less than one
+    // clipped to the pieces); the height fit and the fields and pictures coming and going
+    // repaint the rest.
+    const QRect changed = m_leftRect | m_textRect;
     if (m_replacing && m_leftValid && isVisible() && !changed.isEmpty())
         update(changed);
     else
         update();
     m_replacing = false;
     m_leftValid = false;
-    m_leftRegion = QRegion();
+    m_leftRect = QRect();
 }
 
 void MHTmlViewWid::loadDone_slots()
@@ -328,7 +330,7 @@ void MHTmlViewWid::clearForNextContent()
     // What the last paint drew is what is on show only at the width it was drawn at.
     m_replacing = true;
     m_leftValid = m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed;
-    m_leftRegion = m_leftValid ? m_drawnRegion : QRegion();
+    m_leftRect = m_leftValid ? m_drawnRect : QRect();
     clearWidgets(false);
 }
 
@@ -453,7 +455,7 @@ void MHTmlViewWid::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     drawContent(&painter);
-    m_drawnRegion = m_textRegion;
+    m_drawnRect = m_textRect;
     m_drawnWidth = width();
     m_drawnValid = true;
     m_loadDone = true;
@@ -535,7 +537,7 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
 
 void MHTmlViewWid::drawContent(QPainter *painter)
 {
-    m_textRegion = QRegion();
+    m_textRect = QRect();
     if (m_elements.isEmpty())
         return;
     const QFont viewFont = font();
@@ -560,21 +562,10 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         if (painter)
             painter->setFont(f);
     };
-    // The pieces of one line are gathered into one rectangle, added to the region when the
-    // next piece lies on another line.
-    QRect lineBox;
     auto drawText = [&](const QPointF &at, const QString &text, int advance) {
         if (painter)
             ShapedText::draw(*painter, at, text);
-        const QRect box(int(at.x()) - reachSide, int(at.y()) - reachUp, advance + 2 * reachSide, reachUp + reachDown);
-        if (lineBox.isNull()) {
-            lineBox = box;
-        } else if (box.top() <= lineBox.bottom() && box.bottom() >= lineBox.top()) {
-            lineBox |= box;
-        } else {
-            m_textRegion += lineBox;
-            lineBox = box;
-        }
+        m_textRect |= QRect(int(at.x()) - reachSide, int(at.y()) - reachUp, advance + 2 * reachSide, reachUp + reachDown);
     };
     QFontMetrics metrics(viewFont);
     QFont metricsFont = viewFont;   // the font metrics measures
@@ -695,8 +686,6 @@ void MHTmlViewWid::drawContent(QPainter *painter)
             }
         }
     }
-    if (!lineBox.isNull())
-        m_textRegion += lineBox;
     // The view ends below its last line of text and below every field and picture: a picture
     // that ends the content (no line after it) is not cut off.
     const int bottom = std::max(y + QFontMetrics(penFont).height(), widgetsBottom);

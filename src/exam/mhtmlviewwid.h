@@ -9,7 +9,7 @@
 
 #include <QList>
 #include <QMap>
-#include <QRegion>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -39,12 +39,14 @@ public:
     bool isLoadDone() const { return m_loadDone; }
     void resetView();
     // The content on show is about to be replaced by setHtml at once: its fields and pictures
-    // go, the view keeps its size and, when it stays on show, setHtml repaints only where the
-    // old and the new text lie (the fields and pictures repaint themselves). Does nothing while
-    // the content on show has not been painted yet, as resetView.
+    // go, the view keeps its size and, when it stays on show, setHtml repaints only the
+    // rectangle that holds the old and the new text (the fields and pictures repaint
+    // themselves). Does nothing while the content on show has not been painted yet, as
+    // resetView.
     void clearForNextContent();
-    // Where the text was drawn in the last paint, margins included (empty before any).
-    QRegion textRegion() const { return m_drawnRegion; }
+    // The rectangle that holds the text drawn in the last paint, margins included (empty
+    // before any).
+    QRect textRect() const { return m_drawnRect; }
     // The fields' values in document order joined by ";".
     QString getAnswer() const;
     // Puts the answers (lower-cased) into the visible fields in order and locks every field.
@@ -99,15 +101,15 @@ private:
     QList<HtmlElementObj> m_elements;
     bool m_relayout = false;
     bool m_loadDone = true;
-    // The text pieces of the content as last laid out (every pass of drawContent adds them).
-    QRegion m_textRegion;
+    // Holds the text pieces of the content as last laid out (every pass of drawContent).
+    QRect m_textRect;
     // What the last paint drew, at which width, and whether it still tells what is on show (a
-    // new font or language may draw the same text other glyphs).
-    QRegion m_drawnRegion;
+    // new font or language may draw the same text with other glyphs).
+    QRect m_drawnRect;
     int m_drawnWidth = -1;
     bool m_drawnValid = false;
     // Set by clearForNextContent for the setHtml that follows: the text the old content left.
     bool m_replacing = false;
     bool m_leftValid = false;
-    QRegion m_leftRegion;
+    QRect m_leftRect;
 };

@@ -461,8 +461,8 @@ void TestMHTmlViewWid::nextContentRepaints_data()
     QTest::newRow("no text before or after") << QString() << QString() << QString() << true;
 }
 
-// Content that replaces content on show repaints where the old text lay and the new text
-// lies (and what the fields coming and going repaint), not the whole view; it still repaints
+// Content that replaces content on show repaints the rectangle that holds the old and the new
+// text (and what the fields coming and going repaint), not the whole view; it still repaints
 // the whole view when the old text's place is not known, and the view reports its content
 // painted in every case.
 void TestMHTmlViewWid::nextContentRepaints()
@@ -481,7 +481,7 @@ void TestMHTmlViewWid::nextContentRepaints()
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QTRY_VERIFY(view->isLoadDone());
     QApplication::processEvents();
-    const QRegion oldText = view->textRegion();
+    const QRect oldText = view->textRect();
     const QRect oldRect = view->rect();
     PaintCounter spy;
     view->installEventFilter(&spy);
@@ -511,11 +511,11 @@ void TestMHTmlViewWid::nextContentRepaints()
     }
     QVERIFY(!oldText.isEmpty());
     QVERIFY(!spy.painted.contains(QPoint(all.width() - 20, all.height() / 2)));
-    QRegion allowed = oldText | view->textRegion() | (QRegion(oldRect) ^ QRegion(all));
+    QRegion allowed = QRegion(oldText | view->textRect()) | (QRegion(oldRect) ^ QRegion(all));
     for (QWidget *widget : view->elementWidgets())
         allowed |= widget->geometry();
     QVERIFY((spy.painted - allowed).isEmpty());
-    QVERIFY(((oldText | view->textRegion()) & all) - spy.painted == QRegion());
+    QVERIFY(QRegion((oldText | view->textRect()) & all) - spy.painted == QRegion());
 }
 
 #include "tst_mhtmlviewwid.moc"

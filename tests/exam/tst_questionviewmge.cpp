@@ -652,9 +652,9 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved_data()
     QTest::newRow("two choices after four") << "short" << "two";
 }
 
-// Moving on repaints the old and the new question's text, the strip the text view gains or
-// gives up, and the widgets that come, go, move or change their look; nothing else of the
-// window (its background under the rest of the question is left as it is).
+// Moving on repaints the rectangle that holds the old and the new question's text, the strip
+// the text view gains or gives up, and the widgets that come, go, move or change their look;
+// nothing else of the window (its background under the rest of the question is left as it is).
 void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
 {
     QFETCH(QString, from);
@@ -662,8 +662,8 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
     QVERIFY(showIn(m_mge, sample(from)));
     QuestionView *view = m_mge->view();
     MHTmlViewWid *html = view->htmlView();
-    const auto inWindow = [&](const QRegion &region) { return region.translated(html->mapTo(m_window, QPoint())); };
-    const QRegion oldText = inWindow(html->textRegion());
+    const auto inWindow = [&](const QRect &rect) { return rect.translated(html->mapTo(m_window, QPoint())); };
+    const QRect oldText = inWindow(html->textRect());
     const QRect oldView(html->mapTo(m_window, QPoint()), html->size());
     const QList<WidgetState> before = widgetStates(m_window, view, html);
     QVERIFY(!oldText.isEmpty());
@@ -673,9 +673,9 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
     QVERIFY(showIn(m_mge, sample(to)));
     m_window->removeEventFilter(&paints);
 
-    const QRegion newText = inWindow(html->textRegion());
+    const QRect newText = inWindow(html->textRect());
     const QRect newView(html->mapTo(m_window, QPoint()), html->size());
-    QRegion allowed = oldText | newText | (QRegion(oldView) ^ QRegion(newView));
+    QRegion allowed = QRegion(oldText | newText) | (QRegion(oldView) ^ QRegion(newView));
     const QList<WidgetState> after = widgetStates(m_window, view, html);
     for (const WidgetState &old : before) {
         auto now = std::find_if(after.begin(), after.end(), [&](const WidgetState &s) { return s.widget == old.widget; });
@@ -698,8 +698,8 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
     QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("painted beyond what changed: %1,%2 %3x%4")
                                               .arg(beyond.boundingRect().x()).arg(beyond.boundingRect().y())
                                               .arg(beyond.boundingRect().width()).arg(beyond.boundingRect().height())));
-    QVERIFY(((newText & m_window->rect()) - paints.painted).isEmpty());
-    QVERIFY(((oldText & m_window->rect()) - paints.painted).isEmpty());
+    QVERIFY((QRegion(newText & m_window->rect()) - paints.painted).isEmpty());
+    QVERIFY((QRegion(oldText & m_window->rect()) - paints.painted).isEmpty());
 }
 
 void TestQuestionViewMge::choicesThatStayAreNotShownAgain_data()
