@@ -67,10 +67,11 @@ int pixelSizeOf(const QFont &font)
 }
 
 // The start of text that reaches past room pixels (the whole text when it does not): a
-// prefix long enough for any line break within room, found by doubling a first guess.
-QString lineHead(const QFontMetrics &metrics, const QString &text, int room)
+// prefix long enough for any line break within room, found by doubling a first guess made
+// from the font's average character width.
+QString lineHead(const QFontMetrics &metrics, int averageCharWidth, const QString &text, int room)
 {
-    int probe = 2 * qMax(room, 1) / qMax(1, metrics.averageCharWidth()) + 16;
+    int probe = 2 * qMax(room, 1) / qMax(1, averageCharWidth) + 16;
     while (probe < text.length()) {
         if (text.at(probe - 1).isHighSurrogate())
             ++probe;   // never split a character in two
@@ -569,8 +570,17 @@ void MHTmlViewWid::drawContent(QPainter *painter)
     };
     QFontMetrics metrics(viewFont);
     QFont metricsFont = viewFont;   // the font metrics measures
-    const int lineH = 2 * metrics.height();
-    const int maxX = width() - metrics.horizontalAdvance(QStringLiteral("aa")) - 10;
+    // What is asked of metrics for every run, asked once for each font it measures in.
+    int fh = metrics.height();
+    int averageChar = metrics.averageCharWidth();
+    auto measureIn = [&](const QFont &f) {
+        metrics = QFontMetrics(f);
+        metricsFont = f;
+        fh = metrics.height();
+        averageChar = metrics.averageCharWidth();
+    };
+    const int lineH = 2 * fh;
+    const int maxX = width() - ShapedText::advance(viewFont, QStringLiteral("aa")) - 10;
     int x = kLeft;
     int y = lineH;
     int extra = 0;
@@ -598,7 +608,6 @@ void MHTmlViewWid::drawContent(QPainter *painter)
 
     for (int e = 0; e < m_elements.size(); ++e) {
         const HtmlElementObj &element = m_elements.at(e);
-        const int fh = metrics.height();
         if (element.kind == HtmlElementObj::LineBreak) {
             if (element.tag == QLatin1String("br") || !atLineStart)
                 newLine();
@@ -610,7 +619,7 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 const int room = width() - x - 10;
                 // Only as much of the run as can overflow this line is measured, so a long run
                 // without spaces costs time in proportion to its length, not to its square.
-                const QString head = lineHead(metrics, rest, room);
+                const QString head = lineHead(metrics, averageChar, rest, room);
                 // A run that fits whole (the usual case) is measured once, not elided first.
                 const int whole = ShapedText::advance(metricsFont, head);
                 int n = head.length();
@@ -641,8 +650,7 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 if (element.tag == QLatin1String("b")) {
                     mode = Bold;
                     changed.setWeight(75);
-                    metrics = QFontMetrics(changed);
-                    metricsFont = changed;
+                    measureIn(changed);
                 } else {
                     mode = element.tag == QLatin1String("sub") ? Sub : Sup;
                     changed.setPixelSize(qMax(1, pixelSizeOf(viewFont) - 5));
@@ -650,8 +658,7 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 setPenFont(changed);
             } else {
                 setPenFont(viewFont);
-                metrics = QFontMetrics(viewFont);
-                metricsFont = viewFont;
+                measureIn(viewFont);
                 mode = Normal;
             }
         } else if (widgetTags().contains(element.tag)) {
