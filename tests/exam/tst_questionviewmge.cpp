@@ -152,6 +152,8 @@ private slots:
     void twoChoicesTakeTheLeftPlacesOfFour();
     void answeredChoiceShowsAllLockedAndSurvivesRelayout();
     void openChoiceKeepsPupilsChoiceOnRelayout();
+    void choicesTakenBeforeTheNextQuestionIsPainted_data();
+    void choicesTakenBeforeTheNextQuestionIsPainted();
     void typedAfterChoiceShowsNoChoices();
     void wrongVerdictShowsBothAnswersAsText();
     void answeredTypedQuestionIsFilledAndLocked();
@@ -357,6 +359,38 @@ void TestQuestionViewMge::openChoiceKeepsPupilsChoiceOnRelayout()
     QVERIFY(view->choiceButton(1)->isChecked());
     view->choiceButton(3)->click(); // still one letter only
     QCOMPARE(view->answer(), QStringLiteral("D"));
+}
+
+// The choice buttons that stay on show for the next question can be tapped before its text is
+// painted: they answer as the question's own kind asks, one letter for a single choice.
+void TestQuestionViewMge::choicesTakenBeforeTheNextQuestionIsPainted_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("single after single") << "0" << "0" << "C";
+    QTest::newRow("single after multiple") << "1" << "0" << "C";
+    QTest::newRow("multiple after single") << "0" << "1" << "B;C";
+}
+
+void TestQuestionViewMge::choicesTakenBeforeTheNextQuestionIsPainted()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, type);
+    QFETCH(QString, answer);
+    QVERIFY(showIn(m_mge, question(before, "First?")));
+    QuestionView *view = m_mge->view();
+    m_mge->setQuestion(question(type, "Second?"));
+    QVERIFY(!view->htmlView()->isLoadDone());
+    for (int id : {1, 2}) {
+        QVERIFY(view->choiceButton(id)->isVisible());
+        view->choiceButton(id)->click();
+    }
+    QSignalSpy done(view->htmlView(), &MHTmlViewWid::loadDone_signals);
+    QVERIFY(done.wait(5000));
+    for (int id : {1, 2})
+        QVERIFY(view->choiceButton(id)->isVisible());
+    QCOMPARE(view->answer(), answer);
 }
 
 void TestQuestionViewMge::typedAfterChoiceShowsNoChoices()
