@@ -114,7 +114,7 @@ void MQsListWid::setBackdrop(const QPixmap &backdrop)
 void MQsListWid::givePiece(MQsMoreStatuBtn *button) const
 {
     if (!m_backdrop.isNull() && rect().contains(button->geometry()))
-        button->setBackdrop(m_backdrop.copy(button->geometry()));
+        button->setBackdrop(m_backdrop, button->geometry());
     else
         button->setBackdrop(QPixmap());
 }

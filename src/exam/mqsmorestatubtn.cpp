@@ -99,11 +99,15 @@ void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
                      m_number);
 }
 
-void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop)
+void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop, const QRect &area)
 {
     if (backdrop.isNull() && m_backdrop.isNull())
         return;
-    m_backdrop = backdrop.size() == size() ? backdrop : QPixmap();
+    // The part of a larger picture is drawn from that picture: no piece is copied out of it.
+    const QRect part = area.isNull() ? backdrop.rect() : area;
+    const bool fits = !backdrop.isNull() && part.size() == size() && backdrop.rect().contains(part);
+    m_backdrop = fits ? backdrop : QPixmap();
+    m_backdropArea = fits ? part : QRect();
     m_backdropPlace = pos();
     m_composedStatus = -1;
     if (m_backdrop.isNull())
@@ -137,7 +141,7 @@ void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
     m_faceStatus = -1;
-    if (!m_backdrop.isNull() && m_backdrop.size() != size())
+    if (!m_backdrop.isNull() && m_backdropArea.size() != size())
         setBackdrop(QPixmap());
 }
 
@@ -193,7 +197,7 @@ void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
         }
         QPainter painter(&m_composed);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawPixmap(0, 0, m_backdrop);
+        painter.drawPixmap(QPointF(0, 0), m_backdrop, QRectF(m_backdropArea));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         // What a painter on the button starts with: its text colour and font.
         painter.setPen(QPen(palette().brush(foregroundRole()), 1));

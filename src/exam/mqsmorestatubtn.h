@@ -34,7 +34,9 @@ public:
     // from a picture composed once per look, and a new mark repaints the button alone, not
     // the panel and board under it. A null picture, or one of another size, goes back to
     // painting over the board, as does a resize or a move.
-    void setBackdrop(const QPixmap &backdrop);
+    // The backdrop may also be given as the area of a larger picture (the board's) under the
+    // button.
+    void setBackdrop(const QPixmap &backdrop, const QRect &area = QRect());
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
 protected:
@@ -55,6 +57,7 @@ private:
     mutable int m_faceStatus = -1;
     mutable int m_faceWidth = -1;
     QPixmap m_backdrop;
+    QRect m_backdropArea;     // the part of m_backdrop under the button
     QPoint m_backdropPlace;   // where the button stood when given it
     // The backdrop with the look drawn over it, and the look it shows: status (-1: none yet),
     // pressed, number and last in row. Kept while the button has a backdrop and drawn again in
