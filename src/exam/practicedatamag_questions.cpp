@@ -10,6 +10,7 @@
 #include "mserviceconfig.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,6 +19,58 @@
 namespace {
 const int kRequestTimeoutMs = 15000;
 const QString kLetterTable = QStringLiteral(":/onlineTest/circularBead_a-d.json");
+
+// The members of a question that make its record.
+enum Member {
+    Id, SubjectId, LanguageId, Description, Explanation, Type, Difficulty, Enabled, Score, Position,
+    Timer, Fullscreen, AutoNext, AnswerImage, RightAnswer, AddTime, CategoryName, AnswerResult, Answers,
+    MemberCount
+};
+
+const char *const kMemberNames[MemberCount] = {
+    "id", "question_subject_id", "question_language_id", "question_description", "question_explanation",
+    "question_type", "question_difficulty", "question_enabled", "question_score", "question_position",
+    "question_timer", "question_fullscreen", "question_auto_next", "question_answer_img",
+    "question_right_answer", "add_time", "cat_name", "question_answer_result", "answers"};
+
+int memberIndex(const QString &name)
+{
+    static const QHash<QString, int> members = [] {
+        QHash<QString, int> table;
+        for (int m = 0; m < MemberCount; ++m)
+            table.insert(QString::fromLatin1(kMemberNames[m]), m);
+        return table;
+    }();
+    return members.value(name, -1);
+}
+
+// A question of a parsed reply with its members found in one pass over it: a list of a
+// thousand questions is read without looking each member up by name.
+struct JsonQuestion {
+    QJsonValue values[MemberCount];
+
+    explicit JsonQuestion(const QJsonObject &object)
+    {
+        for (QJsonValue &value : values)
+            value = QJsonValue(QJsonValue::Undefined);
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            const int m = memberIndex(it.key());
+            // The first of a repeated member, as a lookup by name finds.
+            if (m >= 0 && values[m].isUndefined())
+                values[m] = it.value();
+        }
+    }
+};
+
+QString text(const QVariantMap &map, Member member)
+{
+    return MServiceReply::text(map, QString::fromLatin1(kMemberNames[member]));
+}
+
+QString text(const JsonQuestion &question, Member member)
+{
+    return MServiceReply::text(question.values[member]);
+}
 
 QString text(const QVariantMap &map, const char *key)
 {
@@ -37,9 +90,9 @@ bool hasAnswers(const QVariantMap &map)
     return answers.isValid() && !answers.isNull();
 }
 
-bool hasAnswers(const QJsonObject &object)
+bool hasAnswers(const JsonQuestion &question)
 {
-    const QJsonValue answers = object.value(QLatin1String("answers"));
+    const QJsonValue &answers = question.values[Answers];
     return !answers.isUndefined() && !answers.isNull();
 }
 
@@ -48,9 +101,9 @@ QVariantList answerList(const QVariantMap &map)
     return map.value(QStringLiteral("answers")).toList();
 }
 
-QJsonArray answerList(const QJsonObject &object)
+QJsonArray answerList(const JsonQuestion &question)
 {
-    return object.value(QLatin1String("answers")).toArray();
+    return question.values[Answers].toArray();
 }
 
 QVariantMap entryOf(const QVariant &entry)
@@ -128,25 +181,25 @@ QuestionObj PracticeDataMag::readQuestionFrom(const Object &map, QuestionSource 
 {
     const bool single = source == ExamQuestion;
     QuestionObj q;
-    q.id = text(map, "id");
-    q.question_subject_id = text(map, "question_subject_id");
-    q.question_language_id = text(map, "question_language_id");
-    q.question_description = text(map, "question_description");
-    q.question_explanation = text(map, "question_explanation");
-    q.question_type = text(map, "question_type");
-    q.question_difficulty = text(map, "question_difficulty");
-    q.question_enabled = text(map, "question_enabled");
-    q.question_score = formatScore(text(map, "question_score"));
-    q.question_position = text(map, "question_position");
-    q.question_timer = text(map, "question_timer");
+    q.id = text(map, Id);
+    q.question_subject_id = text(map, SubjectId);
+    q.question_language_id = text(map, LanguageId);
+    q.question_description = text(map, Description);
+    q.question_explanation = text(map, Explanation);
+    q.question_type = text(map, Type);
+    q.question_difficulty = text(map, Difficulty);
+    q.question_enabled = text(map, Enabled);
+    q.question_score = formatScore(text(map, Score));
+    q.question_position = text(map, Position);
+    q.question_timer = text(map, Timer);
     q.time_left = q.question_timer;
-    q.question_fullscreen = text(map, "question_fullscreen");
-    q.question_auto_next = text(map, "question_auto_next");
-    q.question_answer_img = text(map, "question_answer_img");
-    q.question_right_answer = text(map, "question_right_answer");
-    q.add_time = text(map, "add_time");
-    q.cat_name = text(map, "cat_name");
-    q.question_answer_result = text(map, "question_answer_result");
+    q.question_fullscreen = text(map, Fullscreen);
+    q.question_auto_next = text(map, AutoNext);
+    q.question_answer_img = text(map, AnswerImage);
+    q.question_right_answer = text(map, RightAnswer);
+    q.add_time = text(map, AddTime);
+    q.cat_name = text(map, CategoryName);
+    q.question_answer_result = text(map, AnswerResult);
     q.answered = QStringLiteral("false");
     if (single) {
         q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
@@ -176,7 +229,7 @@ QuestionObj PracticeDataMag::readQuestion(const QVariantMap &map, QuestionSource
 
 QuestionObj PracticeDataMag::readQuestion(const QJsonObject &object, QuestionSource source)
 {
-    return readQuestionFrom(object, source);
+    return readQuestionFrom(JsonQuestion(object), source);
 }
 
 bool PracticeDataMag::getQuestion(const QString &number, const QString &examKey, QuestionObj &question)

@@ -214,6 +214,8 @@ void TestQuestionReader::documentAndMapsReadAlike_data()
         << QByteArray(R"({"id":"1","answers":[1,"two",[],{"answer_description":3,"answer_explanation":true},{}]})");
     QTest::newRow("members that are lists and objects")
         << QByteArray(R"({"id":["1"],"question_description":{"p":"Q"},"question_right_answer":[]})");
+    QTest::newRow("repeated members") << QByteArray(R"({"id":"1","id":"2","answers":null,"answers":[{"answer_description":"x"}],)"
+                                                    R"("cat_name":"a","cat_name":null})");
     QTest::newRow("Chinese, picture and answers")
         << QByteArray(u8R"({"id":"中","question_description":"<p>题</p>","question_answer_img":"图.png",)"
                       u8R"("question_right_answer":"Ａ","answers":[{"answer_description":"一","answer_explanation":"因为"}]})");
