@@ -106,8 +106,21 @@ QString MTimerClock::formatClock(int seconds)
     return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(rest, 2, 10, QLatin1Char('0'));
 }
 
+// Where the time's picture is drawn (as the paint places it).
+QRect MTimerClock::timeRect() const
+{
+    if (m_textPixmap.isNull())
+        return QRect();
+    const int th = m_textPixmap.height();
+    if (m_style == 0)
+        return QRect(m_icon.width(), (height() - th) / 2 + th / 4, m_textPixmap.width(), th);
+    return QRect(width() - height() / 2 - m_textPixmap.width(), (height() - th) / 2, m_textPixmap.width(), th);
+}
+
 void MTimerClock::refreshText()
 {
+    // A new time repaints where the old and the new time's pictures lie, not the whole face.
+    const QRect before = timeRect();
     const QString text = formatClock(m_seconds);
     const auto it = m_rendered.constFind(text);
     if (it != m_rendered.constEnd()) {
@@ -121,7 +134,11 @@ void MTimerClock::refreshText()
             m_rendered.clear();
         m_rendered.insert(text, m_textPixmap);
     }
-    update();
+    const QRect changed = before | timeRect();
+    if (changed.isEmpty())
+        update();
+    else
+        update(changed);
 }
 
 void MTimerClock::changeEvent(QEvent *event)

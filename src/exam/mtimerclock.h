@@ -58,6 +58,7 @@ protected:
 
 private:
     void refreshText();
+    QRect timeRect() const;
     void renderText(const QString &text);
     void rebuildBackground();
     void drawFace(QPainter &painter);

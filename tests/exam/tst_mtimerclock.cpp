@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -25,6 +26,8 @@ private slots:
     void renderedTimesFollowSizeFontAndIcon_data();
     void renderedTimesFollowSizeFontAndIcon();
     void backdropLooksAsTheParentUnder();
+    void newTimeRepaintsItsPlaceOnScreen_data();
+    void newTimeRepaintsItsPlaceOnScreen();
 };
 
 void TestMTimerClock::countsDownAndWarnsOnce()
@@ -314,6 +317,69 @@ void TestMTimerClock::backdropLooksAsTheParentUnder()
     QVERIFY(!givenClock->hasBackdrop());
     QVERIFY(!givenClock->testAttribute(Qt::WA_OpaquePaintEvent));
     QVERIFY(same());
+}
+
+// A new time repaints where the old and the new time lie, and the screen then shows what a
+// clock started at that time shows: narrow and wide times after each other, with and without
+// the panel's picture under the clock, and the children's digits.
+void TestMTimerClock::newTimeRepaintsItsPlaceOnScreen_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("backdrop");
+    QTest::newRow("normal over its backdrop") << 1 << true;
+    QTest::newRow("normal over the panel") << 1 << false;
+    QTest::newRow("children's digits") << 0 << false;
+}
+
+void TestMTimerClock::newTimeRepaintsItsPlaceOnScreen()
+{
+    QFETCH(int, style);
+    QFETCH(bool, backdrop);
+    QPixmap picture(400, 200);
+    {
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, 400, 200);
+        gradient.setColorAt(0, QColor(30, 90, 200));
+        gradient.setColorAt(1, QColor(250, 220, 120));
+        painter.fillRect(picture.rect(), gradient);
+    }
+    auto panelWithClock = [&](int seconds) {
+        auto *panel = new QLabel;
+        panel->setPixmap(picture);
+        panel->setAttribute(Qt::WA_OpaquePaintEvent);
+        panel->resize(picture.size());
+        auto *clock = new MTimerClock(style, panel);
+        clock->setObjectName("clock");
+        clock->setIcon(QStringLiteral(":/onlineTest/qs/aralmClock.png"));
+        clock->setGeometry(20, 30, 300, 80);
+        if (style == 1)
+            clock->setBackgroundImage(QStringLiteral(":/onlineTest/qs/timerBg.png"));
+        if (backdrop)
+            clock->setBackdrop(picture.copy(clock->geometry()));
+        clock->start(seconds);
+        panel->show();
+        if (!QTest::qWaitForWindowExposed(panel))
+            qWarning("panel not exposed");
+        return panel;
+    };
+    auto onScreen = [](QWidget *window) {
+        QCoreApplication::processEvents();
+        return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    QScopedPointer<QLabel> shown(panelWithClock(30));
+    auto *clock = shown->findChild<MTimerClock *>("clock");
+    onScreen(shown.data());
+    PaintCounter paints;
+    clock->installEventFilter(&paints);
+    for (int seconds : {0, 30, 601, 7, 3599, 0}) {
+        paints.painted = QRegion();
+        clock->start(seconds);
+        const QImage now = onScreen(shown.data());
+        QVERIFY2(!paints.painted.isEmpty(), qPrintable(QString::number(seconds)));
+        QVERIFY2(paints.painted.boundingRect().width() < clock->width(), qPrintable(QString::number(seconds)));
+        QScopedPointer<QLabel> fresh(panelWithClock(seconds));
+        QVERIFY2(now == onScreen(fresh.data()), qPrintable(QString::number(seconds)));
+    }
 }
 
 QTEST_MAIN(TestMTimerClock)
