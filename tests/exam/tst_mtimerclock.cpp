@@ -10,6 +10,45 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+namespace {
+// The picture of a panel under a clock: a gradient, so a wrong part of it shows.
+QPixmap panelPicture()
+{
+    QPixmap picture(400, 200);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 400, 200);
+    gradient.setColorAt(0, QColor(30, 90, 200));
+    gradient.setColorAt(1, QColor(250, 220, 120));
+    painter.fillRect(picture.rect(), gradient);
+    return picture;
+}
+
+// A shown panel with that picture and a clock named "clock" on it, as the exam window's left
+// panel; with a backdrop the clock is given its part of the picture. A time of -2 starts no
+// count.
+QLabel *panelWithClock(const QPixmap &picture, int style, bool backdrop, int seconds = -2)
+{
+    auto *panel = new QLabel;
+    panel->setPixmap(picture);
+    panel->setAttribute(Qt::WA_OpaquePaintEvent);
+    panel->resize(picture.size());
+    auto *clock = new MTimerClock(style, panel);
+    clock->setObjectName("clock");
+    clock->setIcon(QStringLiteral(":/onlineTest/qs/aralmClock.png"));
+    clock->setGeometry(20, 30, 300, 80);
+    if (style == 1)
+        clock->setBackgroundImage(QStringLiteral(":/onlineTest/qs/timerBg.png"));
+    if (backdrop)
+        clock->setBackdrop(picture.copy(clock->geometry()));
+    if (seconds > -2)
+        clock->start(seconds);
+    panel->show();
+    if (!QTest::qWaitForWindowExposed(panel))
+        qWarning("panel not exposed");
+    return panel;
+}
+} // namespace
+
 // The exam's count-down: ticks are driven by calling the slot (one tick = one second).
 class TestMTimerClock : public QObject
 {
@@ -246,33 +285,9 @@ void TestMTimerClock::renderedTimesFollowSizeFontAndIcon()
 // over its parent again.
 void TestMTimerClock::backdropLooksAsTheParentUnder()
 {
-    QPixmap picture(400, 200);
-    QPainter painter(&picture);
-    QLinearGradient gradient(0, 0, 400, 200);
-    gradient.setColorAt(0, QColor(30, 90, 200));
-    gradient.setColorAt(1, QColor(250, 220, 120));
-    painter.fillRect(picture.rect(), gradient);
-    painter.end();
-
-    auto panelWithClock = [&](bool backdrop) {
-        auto *panel = new QLabel;
-        panel->setPixmap(picture);
-        panel->setAttribute(Qt::WA_OpaquePaintEvent);
-        panel->resize(picture.size());
-        auto *clock = new MTimerClock(1, panel);
-        clock->setObjectName("clock");
-        clock->setIcon(QStringLiteral(":/onlineTest/qs/aralmClock.png"));
-        clock->setGeometry(20, 30, 300, 80);
-        clock->setBackgroundImage(QStringLiteral(":/onlineTest/qs/timerBg.png"));
-        if (backdrop)
-            clock->setBackdrop(picture.copy(clock->geometry()));
-        panel->show();
-        if (!QTest::qWaitForWindowExposed(panel))
-            qWarning("panel not exposed");
-        return panel;
-    };
-    QScopedPointer<QLabel> plain(panelWithClock(false));
-    QScopedPointer<QLabel> given(panelWithClock(true));
+    const QPixmap picture = panelPicture();
+    QScopedPointer<QLabel> plain(panelWithClock(picture, 1, false));
+    QScopedPointer<QLabel> given(panelWithClock(picture, 1, true));
     auto *plainClock = plain->findChild<MTimerClock *>("clock");
     auto *givenClock = given->findChild<MTimerClock *>("clock");
     QVERIFY(givenClock->hasBackdrop());
@@ -335,38 +350,12 @@ void TestMTimerClock::newTimeRepaintsItsPlaceOnScreen()
 {
     QFETCH(int, style);
     QFETCH(bool, backdrop);
-    QPixmap picture(400, 200);
-    {
-        QPainter painter(&picture);
-        QLinearGradient gradient(0, 0, 400, 200);
-        gradient.setColorAt(0, QColor(30, 90, 200));
-        gradient.setColorAt(1, QColor(250, 220, 120));
-        painter.fillRect(picture.rect(), gradient);
-    }
-    auto panelWithClock = [&](int seconds) {
-        auto *panel = new QLabel;
-        panel->setPixmap(picture);
-        panel->setAttribute(Qt::WA_OpaquePaintEvent);
-        panel->resize(picture.size());
-        auto *clock = new MTimerClock(style, panel);
-        clock->setObjectName("clock");
-        clock->setIcon(QStringLiteral(":/onlineTest/qs/aralmClock.png"));
-        clock->setGeometry(20, 30, 300, 80);
-        if (style == 1)
-            clock->setBackgroundImage(QStringLiteral(":/onlineTest/qs/timerBg.png"));
-        if (backdrop)
-            clock->setBackdrop(picture.copy(clock->geometry()));
-        clock->start(seconds);
-        panel->show();
-        if (!QTest::qWaitForWindowExposed(panel))
-            qWarning("panel not exposed");
-        return panel;
-    };
+    const QPixmap picture = panelPicture();
     auto onScreen = [](QWidget *window) {
         QCoreApplication::processEvents();
         return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     };
-    QScopedPointer<QLabel> shown(panelWithClock(30));
+    QScopedPointer<QLabel> shown(panelWithClock(picture, style, backdrop, 30));
     auto *clock = shown->findChild<MTimerClock *>("clock");
     onScreen(shown.data());
     PaintCounter paints;
@@ -377,7 +366,7 @@ void TestMTimerClock::newTimeRepaintsItsPlaceOnScreen()
         const QImage now = onScreen(shown.data());
         QVERIFY2(!paints.painted.isEmpty(), qPrintable(QString::number(seconds)));
         QVERIFY2(paints.painted.boundingRect().width() < clock->width(), qPrintable(QString::number(seconds)));
-        QScopedPointer<QLabel> fresh(panelWithClock(seconds));
+        QScopedPointer<QLabel> fresh(panelWithClock(picture, style, backdrop, seconds));
         QVERIFY2(now == onScreen(fresh.data()), qPrintable(QString::number(seconds)));
     }
 }
