@@ -293,14 +293,12 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     // painted again (one rectangle: a paint clipped to a rectangle costs far less than one
     // clipped to the pieces); the height fit and the fields and pictures coming and going
     // repaint the rest.
-    const QRect changed = m_leftRect | m_textRect;
-    if (m_replacing && m_leftValid && isVisible() && !changed.isEmpty())
+    const QRect changed = m_leftRect ? *m_leftRect | m_textRect : QRect();
+    if (isVisible() && !changed.isEmpty())
         update(changed);
     else
         update();
-    m_replacing = false;
-    m_leftValid = false;
-    m_leftRect = QRect();
+    m_leftRect.reset();
 }
 
 void MHTmlViewWid::loadDone_slots()
@@ -318,7 +316,7 @@ void MHTmlViewWid::resetView()
         return;
     m_paintSuppressed = true;
     m_drawnValid = false;
-    m_replacing = false;
+    m_leftRect.reset();
     if (parentWidget())
         resize(parentWidget()->size());
     clearWidgets(true);
@@ -329,9 +327,10 @@ void MHTmlViewWid::clearForNextContent()
     if (!m_loadDone)
         return;
     // What the last paint drew is what is on show only at the width it was drawn at.
-    m_replacing = true;
-    m_leftValid = m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed;
-    m_leftRect = m_leftValid ? m_drawnRect : QRect();
+    if (m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed)
+        m_leftRect = m_drawnRect;
+    else
+        m_leftRect.reset();
     clearWidgets(false);
 }
 

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class MParseAll;
 class QPainter;
@@ -108,8 +109,7 @@ private:
     QRect m_drawnRect;
     int m_drawnWidth = -1;
     bool m_drawnValid = false;
-    // Set by clearForNextContent for the setHtml that follows: the text the old content left.
-    bool m_replacing = false;
-    bool m_leftValid = false;
-    QRect m_leftRect;
+    // Set by clearForNextContent for the setHtml that follows: where the text the old content
+    // left lies, when that is known.
+    std::optional<QRect> m_leftRect;
 };

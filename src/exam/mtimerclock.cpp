@@ -51,8 +51,7 @@ void MTimerClock::setIcon(const QString &path)
     if (m_resized && !m_icon.isNull())
         m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
     m_rendered.clear();   // the digits of style 0 take the room the icon leaves
-    m_face = QPixmap();
-    m_timedFaces.clear();
+    forgetFace();
     update();
 }
 
@@ -60,8 +59,7 @@ void MTimerClock::setBackdrop(const QPixmap &backdrop)
 {
     m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
     m_backdropPlace = pos();
-    m_face = QPixmap();
-    m_timedFaces.clear();
+    forgetFace();
     setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
 }
@@ -70,8 +68,7 @@ void MTimerClock::setBackgroundImage(const QString &path)
 {
     m_backgroundPath = path;
     rebuildBackground();
-    m_face = QPixmap();
-    m_timedFaces.clear();
+    forgetFace();
     update();
 }
 
@@ -223,8 +220,7 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
         setFont(f);
     }
     rebuildBackground();
-    m_face = QPixmap();
-    m_timedFaces.clear();
+    forgetFace();
     if (!m_backdrop.isNull() && m_backdrop.size() != size())
         setBackdrop(QPixmap());   // the parent's picture under the old size no longer fits
     m_rendered.clear();
@@ -257,8 +253,7 @@ void MTimerClock::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_style == 0) {
         painter.drawPixmap(0, 0, m_icon);
-        const int th = m_textPixmap.height();
-        painter.drawPixmap(m_icon.width(), (height() - th) / 2 + th / 4, m_textPixmap);
+        painter.drawPixmap(timeRect().topLeft(), m_textPixmap);
         return;
     }
     if (!m_backdrop.isNull()) {
@@ -273,28 +268,32 @@ void MTimerClock::paintEvent(QPaintEvent *)
         return;
     }
     drawFace(painter);
-    painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
-                       m_textPixmap);
+    painter.drawPixmap(timeRect().topLeft(), m_textPixmap);
+}
+
+// The face goes with what it was drawn from (backdrop, background, icon, size), and with it
+// the faces kept with a time on them.
+void MTimerClock::forgetFace()
+{
+    m_face = QPixmap();
+    m_timedFaces.clear();
 }
 
 const QPixmap &MTimerClock::timedFace()
 {
-    const qint64 face = m_face.cacheKey();
     const qint64 time = m_textPixmap.cacheKey();
     for (const TimedFace &kept : qAsConst(m_timedFaces)) {
-        if (kept.face == face && kept.time == time)
+        if (kept.time == time)
             return kept.picture;
     }
     if (m_timedFaces.size() >= 4)
         m_timedFaces.removeFirst();
     TimedFace made;
-    made.face = face;
     made.time = time;
     made.picture = m_face;
     QPainter painter(&made.picture);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(width() - height() / 2 - m_textPixmap.width(), (height() - m_textPixmap.height()) / 2,
-                       m_textPixmap);
+    painter.drawPixmap(timeRect().topLeft(), m_textPixmap);
     painter.end();
     m_timedFaces.append(made);
     return m_timedFaces.last().picture;

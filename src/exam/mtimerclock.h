@@ -63,6 +63,7 @@ private:
     void rebuildBackground();
     void drawFace(QPainter &painter);
     const QPixmap &timedFace();
+    void forgetFace();
 
     int m_style;
     QTimer *m_timer;
@@ -79,8 +80,7 @@ private:
     // at its time and an answer stops it at 00:00, so most new times were shown before and
     // repaint as a single copy.
     struct TimedFace {
-        qint64 face = 0;   // cache keys of the face and the time's picture it was drawn from
-        qint64 time = 0;
+        qint64 time = 0;   // cache key of the time's picture drawn on the face
         QPixmap picture;
     };
     QVector<TimedFace> m_timedFaces;

@@ -211,6 +211,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
     // text at once, which places the choices below it. The choice buttons still unchecked and
     // enabled stay on show too; the layout moves them or hides those the new question lacks.
     const bool verdictBefore = m_resultText->isVisibleTo(this);
+    bool laidOut = true;   // a new height has the layout run (qsItemResize_slots)
     const QWidget *holder = m_html->parentWidget();
     if (m_html->isVisible() && m_html->isLoadDone() && holder && m_html->width() == holder->width()) {
         m_list->resetList();
@@ -221,8 +222,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         m_kind = kind;
         const QSize before = m_html->size();
         m_html->setHtml(question.question_description, question.number);
-        if (m_html->size() == before)
-            qsItemResize_slots(before);   // the same height: no resize placed the choices
+        laidOut = m_html->size() != before;
     } else {
         // Otherwise the leaving question is reset as resetView does, except that Submit,
         // shown again below for an open question, is not hidden in between. The text view
@@ -236,10 +236,11 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         m_html->show();
     }
     showVerdict();
-    // The layout above went by the verdict row of the question before: with a verdict coming
-    // or going, the text moves below it or up into its place, and a wrong answer's two
-    // answers go below the choices at their new height.
-    if (verdictBefore || question.isAnswered())
+    // The layout runs (again) when no new height placed the choices, and when a verdict comes
+    // or goes: a layout above went by the verdict row of the question before, so the text
+    // moves below the new one or up into its place, and a wrong answer's two answers go below
+    // the choices at their new height.
+    if (!laidOut || verdictBefore || question.isAnswered())
         qsItemResize_slots(m_html->size());
 }
 
