@@ -8,6 +8,8 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMultiHash>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -289,16 +291,50 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     // takes its content's height before it is first painted, so what follows it (the choices)
     // is in place for that paint and is not painted a second time when the view shrinks.
     drawContent(nullptr);
-    // Replacing content on show, only the rectangle that holds the old and the new text is
-    // painted again (one rectangle: a paint clipped to a rectangle costs far less than one
-    // clipped to the pieces); the height fit and the fields and pictures coming and going
-    // repaint the rest.
-    const QRect changed = m_leftRect ? *m_leftRect | m_textRect : QRect();
+    // Replacing content on show, only the rectangle that holds the pieces of text that differ
+    // is painted again: a piece that stands again at the same place in the same font (the
+    // same choices under another question, say) draws the same pixels. One rectangle: a paint
+    // clipped to a rectangle costs far less than one clipped to the pieces. The same text
+    // again still repaints it once, which reports the content painted. The height fit and the
+    // fields and pictures coming and going repaint the rest.
+    QRect changed;
+    if (m_leftRect) {
+        changed = changedRect(m_leftPieces, m_pieces);
+        if (changed.isEmpty())
+            changed = *m_leftRect | m_textRect;
+    }
     if (isVisible() && !changed.isEmpty())
         update(changed);
     else
         update();
     m_leftRect.reset();
+    m_leftPieces.clear();
+}
+
+QRect MHTmlViewWid::changedRect(const TextPieces &before, const TextPieces &after)
+{
+    // Each piece of the one layout is matched with at most one of the other.
+    QMultiHash<QString, int> unmatched;
+    unmatched.reserve(before.size());
+    for (int i = 0; i < before.size(); ++i)
+        unmatched.insert(before.at(i).text, i);
+    QRect changed;
+    for (const TextPiece &piece : after) {
+        bool found = false;
+        for (auto it = unmatched.find(piece.text); it != unmatched.end() && it.key() == piece.text; ++it) {
+            const TextPiece &old = before.at(it.value());
+            if (old.at == piece.at && old.font == piece.font) {
+                unmatched.erase(it);
+                found = true;
+                break;
+            }
+        }
+        if (!found)
+            changed |= piece.reach;
+    }
+    for (const int index : qAsConst(unmatched))
+        changed |= before.at(index).reach;
+    return changed;
 }
 
 void MHTmlViewWid::loadDone_slots()
@@ -317,6 +353,7 @@ void MHTmlViewWid::resetView()
     m_paintSuppressed = true;
     m_drawnValid = false;
     m_leftRect.reset();
+    m_leftPieces.clear();
     if (parentWidget())
         resize(parentWidget()->size());
     clearWidgets(true);
@@ -327,10 +364,13 @@ void MHTmlViewWid::clearForNextContent()
     if (!m_loadDone)
         return;
     // What the last paint drew is what is on show only at the width it was drawn at.
-    if (m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed)
+    if (m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed) {
         m_leftRect = m_drawnRect;
-    else
+        m_leftPieces = m_drawnPieces;
+    } else {
         m_leftRect.reset();
+        m_leftPieces.clear();
+    }
     clearWidgets(false);
 }
 
@@ -448,14 +488,17 @@ void MHTmlViewWid::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
-void MHTmlViewWid::paintEvent(QPaintEvent *)
+void MHTmlViewWid::paintEvent(QPaintEvent *event)
 {
     if (m_paintSuppressed)
         return;
     QPainter painter(this);
     painter.setFont(font());
+    m_paintArea = event->rect();
     drawContent(&painter);
+    m_paintArea = QRect();
     m_drawnRect = m_textRect;
+    m_drawnPieces = m_pieces;
     m_drawnWidth = width();
     m_drawnValid = true;
     m_loadDone = true;
@@ -538,6 +581,7 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
 void MHTmlViewWid::drawContent(QPainter *painter)
 {
     m_textRect = QRect();
+    m_pieces.clear();
     if (m_elements.isEmpty())
         return;
     const QFont viewFont = font();
@@ -556,16 +600,22 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         reachSide = em / 3 + 2;
     };
     measurePen();
-    auto setPenFont = [&](const QFont &f) {
+    // Which of the view's fonts the pen has: they all derive from the view's font.
+    enum PenFont { NormalFont, LabelFont, BoldFont, SmallFont } penKind = NormalFont;
+    auto setPenFont = [&](const QFont &f, PenFont kind) {
         penFont = f;
+        penKind = kind;
         measurePen();
         if (painter)
             painter->setFont(f);
     };
-    auto drawText = [&](const QPointF &at, const QString &text, int advance) {
-        if (painter)
+    // A piece wholly outside what the paint repaints draws nothing there: it is not drawn.
+    auto drawText = [&](const QPoint &at, const QString &text, int advance) {
+        const QRect reach(at.x() - reachSide, at.y() - reachUp, advance + 2 * reachSide, reachUp + reachDown);
+        if (painter && reach.intersects(m_paintArea))
             ShapedText::draw(*painter, at, text);
-        m_textRect |= QRect(int(at.x()) - reachSide, int(at.y()) - reachUp, advance + 2 * reachSide, reachUp + reachDown);
+        m_textRect |= reach;
+        m_pieces.append({text, at, penKind, reach});
     };
     QFontMetrics metrics(viewFont);
     QFont metricsFont = viewFont;   // the font metrics measures
@@ -597,12 +647,12 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         QFont bold = viewFont;
         bold.setWeight(75);
         bold.setPixelSize(pixelSizeOf(viewFont) + 10);
-        setPenFont(bold);
+        setPenFont(bold, LabelFont);
         const QString text = m_label + QLatin1String(".  ");
         const int advance = ShapedText::advance(bold, text);
-        drawText(QPointF(kLeft, y), text, advance);
+        drawText(QPoint(kLeft, y), text, advance);
         x = advance + kLeft;
-        setPenFont(viewFont);
+        setPenFont(viewFont, NormalFont);
     }
 
     for (int e = 0; e < m_elements.size(); ++e) {
@@ -634,7 +684,7 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 else if (mode == Sup)
                     baseline = y - fh / 2;
                 const int pieceWidth = n == head.length() ? whole : ShapedText::advance(metricsFont, piece);
-                drawText(QPointF(x, baseline), piece, pieceWidth);
+                drawText(QPoint(x, baseline), piece, pieceWidth);
                 if (x + pieceWidth < maxX) {
                     x += pieceWidth;
                     atLineStart = false;
@@ -654,9 +704,9 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                     mode = element.tag == QLatin1String("sub") ? Sub : Sup;
                     changed.setPixelSize(qMax(1, pixelSizeOf(viewFont) - 5));
                 }
-                setPenFont(changed);
+                setPenFont(changed, mode == Bold ? BoldFont : SmallFont);
             } else {
-                setPenFont(viewFont);
+                setPenFont(viewFont, NormalFont);
                 measureIn(viewFont);
                 mode = Normal;
             }

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -102,14 +103,31 @@ private:
     QList<HtmlElementObj> m_elements;
     bool m_relayout = false;
     bool m_loadDone = true;
+    // A run of text as laid out: what is drawn where (its baseline's start, whole pixels), in
+    // which of the view's fonts, and the rectangle its glyphs may reach.
+    struct TextPiece {
+        QString text;
+        QPoint at;
+        int font = 0;
+        QRect reach;
+    };
+    using TextPieces = QVector<TextPiece>;
+    // The rectangle that holds what differs between two layouts of the same view: the pieces
+    // of either that the other lacks at the same place in the same font (empty when none).
+    static QRect changedRect(const TextPieces &before, const TextPieces &after);
     // Holds the text pieces of the content as last laid out (every pass of drawContent).
     QRect m_textRect;
+    TextPieces m_pieces;
+    // What the paint under way repaints: pieces wholly outside it are not drawn.
+    QRect m_paintArea;
     // What the last paint drew, at which width, and whether it still tells what is on show (a
     // new font or language may draw the same text with other glyphs).
     QRect m_drawnRect;
+    TextPieces m_drawnPieces;
     int m_drawnWidth = -1;
     bool m_drawnValid = false;
     // Set by clearForNextContent for the setHtml that follows: where the text the old content
-    // left lies, when that is known.
+    // left lies and its pieces, when that is known.
     std::optional<QRect> m_leftRect;
+    TextPieces m_leftPieces;
 };

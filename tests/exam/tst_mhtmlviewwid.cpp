@@ -7,6 +7,7 @@
 #include "mimagewid.h"
 #include "paintcounter.h"
 #include "practicedatamag.h"
+#include "screenpicture.h"
 #include "testworkdir.h"
 
 #include <QApplication>
@@ -52,6 +53,26 @@ bool showLoaded(MHTmlViewWid &view, const QString &html, int width = 600)
     return QTest::qWaitFor([&] { return view.isLoadDone(); });
 }
 
+// A window of the given size showing a view of the given width with the content, painted.
+QImage freshPicture(const QSize &window, int width, const QString &html, const QString &label, QSize *viewSize = nullptr)
+{
+    QWidget host;
+    host.resize(window);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(width, 300);
+    view->setHtml(html, label);
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host) || !QTest::qWaitFor([&] { return view->isLoadDone(); }))
+        return QImage();
+    // A field made before the window is shown takes the focus; one that comes later does not.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QApplication::processEvents();
+    if (viewSize)
+        *viewSize = view->size();
+    return onScreen(&host);
+}
+
 template <typename T>
 T *field(MHTmlViewWid &view, int nth)
 {
@@ -90,6 +111,8 @@ private slots:
     void laidOutBeforeItsFirstPaint();
     void nextContentRepaints_data();
     void nextContentRepaints();
+    void linesThatStayAreNotPaintedAgain_data();
+    void linesThatStayAreNotPaintedAgain();
 };
 
 void TestMHTmlViewWid::elements_data()
@@ -483,6 +506,7 @@ void TestMHTmlViewWid::nextContentRepaints()
     QApplication::processEvents();
     const QRect oldText = view->textRect();
     const QRect oldRect = view->rect();
+    const QImage before = onScreen(&host);
     PaintCounter spy;
     view->installEventFilter(&spy);
     QSignalSpy done(view, &MHTmlViewWid::loadDone_signals);
@@ -515,7 +539,81 @@ void TestMHTmlViewWid::nextContentRepaints()
     for (QWidget *widget : view->elementWidgets())
         allowed |= widget->geometry();
     QVERIFY((spy.painted - allowed).isEmpty());
-    QVERIFY(QRegion((oldText | view->textRect()) & all) - spy.painted == QRegion());
+    // Whatever looks different from the old content in a fresh view of the new one was painted.
+    const QImage expected = freshPicture(host.size(), view->width(), next, label);
+    QVERIFY(!expected.isNull());
+    QVERIFY((differing(before, expected).translated(-view->pos()) - spy.painted).isEmpty());
+    QCOMPARE(onScreen(&host), expected);
+}
+
+void TestMHTmlViewWid::linesThatStayAreNotPaintedAgain_data()
+{
+    QTest::addColumn<QString>("firstLabel");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("nextLabel");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("kept");   // "top", "bottom", or "" when every line may change
+    const QString choices = QStringLiteral("<br>A. 12<br>B. 15<br>C. 28<br>D. 33");
+    QTest::newRow("next question, same choices") << "7" << "第 7 题：12 + 7 = ?" + choices
+                                                 << "8" << "第 8 题：12 + 8 = ?" + choices << "bottom";
+    QTest::newRow("number 9 to 10, same text") << "9" << "x<sub>2</sub> + <b>y</b>" + choices
+                                               << "10" << "x<sub>2</sub> + <b>y</b>" + choices << "bottom";
+    QTest::newRow("last choice changes") << "3" << "Which?" + choices
+                                         << "3" << "Which?" + choices.left(choices.size() - 2) + "34" << "top";
+    QTest::newRow("same text again") << "3" << "Which?" + choices << "3" << "Which?" + choices << "";
+    QTest::newRow("a longer first line pushes the rest down")
+        << "3" << "Which?" + choices
+        << "4" << QStringLiteral("小明有 3 个苹果，小红又给了他 5 个，后来他又吃掉了 2 个，现在他还有几个苹果呢？请算一算，再选出正确的答案。") + choices << "";
+    QTest::newRow("a choice in bold at the same place") << "3" << "Which?" + choices
+                                                        << "3" << "Which?<br>A. 12<br><b>B. 15</b><br>C. 28<br>D. 33" << "";
+}
+
+// Moving on between contents that share lines paints again only the lines that differ: a
+// piece of text that stands at the same place in the same font is left as it is on the
+// screen. What shows afterwards is what a fresh view shows.
+void TestMHTmlViewWid::linesThatStayAreNotPaintedAgain()
+{
+    QFETCH(QString, firstLabel);
+    QFETCH(QString, first);
+    QFETCH(QString, nextLabel);
+    QFETCH(QString, next);
+    QFETCH(QString, kept);
+    QWidget host;
+    host.resize(640, 480);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(600, 400);
+    view->setHtml(first, firstLabel);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    QApplication::processEvents();
+    const QRect text = view->textRect();
+    PaintCounter spy;
+    view->installEventFilter(&spy);
+    QSignalSpy done(view, &MHTmlViewWid::loadDone_signals);
+    view->clearForNextContent();
+    view->setHtml(next, nextLabel);
+    QVERIFY(done.wait(5000));
+    QApplication::processEvents();
+    view->removeEventFilter(&spy);
+    QVERIFY(!spy.painted.isEmpty());
+    // The last line, or the first (the label and the question), was not painted again.
+    const int lineHeight = 2 * QFontMetrics(view->font()).height();
+    if (kept == "bottom")
+        QVERIFY(!spy.painted.intersects(QRect(text.left(), text.bottom() - lineHeight, text.width(), lineHeight)));
+    else if (kept == "top")
+        QVERIFY(!spy.painted.intersects(QRect(text.left(), text.top(), text.width(), lineHeight)));
+
+    QSize freshSize;
+    const QImage expected = freshPicture(host.size(), view->width(), next, nextLabel, &freshSize);
+    QVERIFY(!expected.isNull());
+    QCOMPARE(view->size(), freshSize);
+    const QImage moved = onScreen(&host);
+    if (moved != expected) {
+        moved.save(QDir::temp().filePath("html-moved.png"));
+        expected.save(QDir::temp().filePath("html-fresh.png"));
+        QFAIL("the view after moving on differs from a fresh one (both pictures saved in the temporary folder)");
+    }
 }
 
 #include "tst_mhtmlviewwid.moc"

@@ -7,6 +7,7 @@
 #include "paintcounter.h"
 #include "questionview.h"
 #include "questionviewmge.h"
+#include "screenpicture.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QtTest>
@@ -81,13 +81,6 @@ QuestionObj sample(const QString &name)
         q.question_right_answer = "Paris";
     }
     return q;
-}
-
-// What the window shows on the screen: its backing store, painted piece by piece, not a
-// fresh rendering of its widgets.
-QImage onScreen(QWidget *window)
-{
-    return window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QString firstDifference(const QImage &a, const QImage &b)
@@ -176,6 +169,7 @@ private slots:
 private:
     bool showQuestion(const QuestionObj &q);
     static bool showIn(QuestionViewMge *area, const QuestionObj &q);
+    QImage freshPicture(const QuestionObj &q, QuestionViewMge **area = nullptr, QWidget *keep = nullptr);
     QWidget *m_window = nullptr;
     QuestionViewMge *m_mge = nullptr;
 };
@@ -214,6 +208,23 @@ bool TestQuestionViewMge::showIn(QuestionViewMge *area, const QuestionObj &q)
     QApplication::processEvents();
     QApplication::processEvents();
     return true;
+}
+
+// What a window like the test's shows with a fresh question area showing the question; the
+// area stays alive in keep when one is given.
+QImage TestQuestionViewMge::freshPicture(const QuestionObj &q, QuestionViewMge **area, QWidget *keep)
+{
+    QWidget own;
+    QWidget *window = keep ? keep : &own;
+    window->resize(m_window->size());
+    auto *fresh = new QuestionViewMge(QString(), window);
+    fresh->resize(m_mge->size());
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window) || !showIn(fresh, q))
+        return QImage();
+    if (area)
+        *area = fresh;
+    return onScreen(window);
 }
 
 void TestQuestionViewMge::checkAnswer_data()
@@ -591,6 +602,8 @@ void TestQuestionViewMge::choicesKeepTheirStyledLook()
 void TestQuestionViewMge::nextQuestionPaintsOnlyWhatChanged()
 {
     QVERIFY(showQuestion(question("0", "38 + 25 = ?")));
+    QApplication::processEvents();
+    const QImage before = onScreen(m_window);
     QuestionView *view = m_mge->view();
     PaintCounter paints;
     m_window->installEventFilter(&paints);
@@ -604,7 +617,10 @@ void TestQuestionViewMge::nextQuestionPaintsOnlyWhatChanged()
     QApplication::processEvents();
     for (int id = 0; id < 4; ++id)
         QCOMPARE(view->choiceButton(id)->pos(), placed.at(id));
-    QVERIFY(paints.painted.contains(view->htmlView()->mapTo(m_window, QPoint(20, 20))));
+    // What differs from the question before is painted.
+    const QImage expected = freshPicture(question("0", "下面哪个数是<b>偶数</b>？"));
+    QVERIFY(!expected.isNull());
+    QVERIFY((differing(before, expected) - paints.painted).isEmpty());
     const QRect lowest = view->choiceButton(3)->geometry().translated(view->mapTo(m_window, QPoint()));
     const QPoint below(m_window->width() / 4, (lowest.bottom() + m_window->height()) / 2);
     QVERIFY(below.y() > lowest.bottom() + 10);
@@ -658,13 +674,9 @@ void TestQuestionViewMge::nextQuestionLooksLikeAFreshOne()
     const QImage moved = onScreen(m_window);
 
     QWidget window;
-    window.resize(m_window->size());
-    auto *fresh = new QuestionViewMge(QString(), &window);
-    fresh->resize(m_mge->size());
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QVERIFY(showIn(fresh, sample(to)));
-    const QImage expected = onScreen(&window);
+    QuestionViewMge *fresh = nullptr;
+    const QImage expected = freshPicture(sample(to), &fresh, &window);
+    QVERIFY(fresh);
     QVERIFY(!moved.isNull());
     if (moved != expected) {
         moved.save(QDir::temp().filePath("question-moved.png"));
@@ -700,6 +712,7 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
     const QRect oldText = inWindow(html->textRect());
     const QRect oldView(html->mapTo(m_window, QPoint()), html->size());
     const QList<WidgetState> before = widgetStates(m_window, view, html);
+    const QImage shownBefore = onScreen(m_window);
     QVERIFY(!oldText.isEmpty());
 
     PaintCounter paints;
@@ -732,8 +745,10 @@ void TestQuestionViewMge::nextQuestionRepaintsTheTextsAndWhatMoved()
     QVERIFY2(beyond.isEmpty(), qPrintable(QStringLiteral("painted beyond what changed: %1,%2 %3x%4")
                                               .arg(beyond.boundingRect().x()).arg(beyond.boundingRect().y())
                                               .arg(beyond.boundingRect().width()).arg(beyond.boundingRect().height())));
-    QVERIFY((QRegion(newText & m_window->rect()) - paints.painted).isEmpty());
-    QVERIFY((QRegion(oldText & m_window->rect()) - paints.painted).isEmpty());
+    // What differs from the question before in a fresh area showing the next one is painted.
+    const QImage expected = freshPicture(sample(to));
+    QVERIFY(!expected.isNull());
+    QVERIFY((differing(shownBefore, expected) - paints.painted).isEmpty());
 }
 
 void TestQuestionViewMge::choicesThatStayAreNotShownAgain_data()
