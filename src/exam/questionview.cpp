@@ -10,7 +10,9 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -51,6 +53,9 @@ public:
     using Button::Button;
 
 protected:
+    // What the look has over the button's own paint.
+    virtual void drawOver(QPainter &, const QStyleOptionButton &) {}
+
     void paintEvent(QPaintEvent *) override
     {
         const qreal ratio = this->devicePixelRatioF();
@@ -68,6 +73,7 @@ protected:
             QStyleOptionButton option;
             this->initStyleOption(&option);
             painter.drawControl(Element, option);
+            drawOver(painter, option);
             painter.end();
             m_look = look;
             m_valid = true;
@@ -100,7 +106,77 @@ private:
 };
 
 using SubmitButton = KeptLookButton<QPushButton, QStyle::CE_PushButton>;
-using ChoiceButton = KeptLookButton<QRadioButton, QStyle::CE_RadioButton>;
+
+// A picture file as loaded once for the whole program, or as scaled to a size once.
+QPixmap keptPicture(const QString &file, const QSize &size = QSize())
+{
+    const QString key = QStringLiteral("QuestionView:%1@%2x%3").arg(file).arg(size.width()).arg(size.height());
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    if (size.isValid()) {
+        picture = keptPicture(file);
+        if (!picture.isNull() && picture.size() != size)
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        picture.load(file);
+    }
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+// A choice: its letter picture (one for open, one for chosen) stands where the style sheet puts
+// the indicator, drawn as the style sheet's "image" draws a picture there (no larger than the
+// indicator, centred, smoothly scaled), but from pictures loaded once for every question area
+// rather than read again for each.
+class ChoiceButton : public KeptLookButton<QRadioButton, QStyle::CE_RadioButton>
+{
+public:
+    ChoiceButton(const QString &open, const QString &chosen, QWidget *parent)
+        : KeptLookButton(parent)
+        , m_open(open)
+        , m_chosen(chosen)
+    {
+    }
+
+protected:
+    void drawOver(QPainter &painter, const QStyleOptionButton &option) override
+    {
+        const QRect rect = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
+        const QString file = isChecked() ? m_chosen : m_open;
+        const QPixmap original = keptPicture(file);
+        if (original.isNull() || rect.isEmpty())
+            return;
+        const auto fit = [](QSize size, const QSize &room) {
+            if (size.width() > room.width() || size.height() > room.height())
+                size.scale(room, Qt::KeepAspectRatio);
+            return size;
+        };
+        const QSize size = fit(original.size(), rect.size());
+        const QRect place(rect.x() + rect.width() / 2 - size.width() / 2, rect.y() + rect.height() / 2 - size.height() / 2,
+                          size.width(), size.height());
+        const qreal ratio = qApp->testAttribute(Qt::AA_UseHighDpiPixmaps) ? painter.device()->devicePixelRatioF() : 1.0;
+        painter.drawPixmap(place, keptPicture(file, fit(original.size(), place.size() * ratio)));
+    }
+
+private:
+    QString m_open;
+    QString m_chosen;
+};
+
+// The size of a picture scaled to a height, read once for the whole program.
+QSize scaledToHeight(const QString &file, int height)
+{
+    static QHash<QString, QSize> sizes;
+    const QString key = file + QLatin1Char('@') + QString::number(height);
+    auto it = sizes.find(key);
+    if (it == sizes.end()) {
+        const QPixmap picture = keptPicture(file);
+        it = sizes.insert(key, picture.isNull() ? QSize() : picture.scaledToHeight(height, Qt::SmoothTransformation).size());
+    }
+    return *it;
+}
 } // namespace
 
 void setWidgetFontPixelSize(QWidget *widget, int n)
@@ -137,16 +213,15 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
         m_letterPictures << m_imageFolder + QStringLiteral("def_%1.png").arg(QLatin1String(letter))
                          << m_imageFolder + QStringLiteral("sel_%1.png").arg(QLatin1String(letter));
     }
-    const QPixmap unchecked(m_letterPictures.at(0));
-    if (!unchecked.isNull()) {
-        const QPixmap scaled = unchecked.scaledToHeight(qMax(1, int(m_sx * 100)), Qt::SmoothTransformation);
-        m_indicatorWidth = scaled.width();
-        m_indicatorHeight = scaled.height();
+    const QSize indicator = scaledToHeight(m_letterPictures.at(0), qMax(1, int(m_sx * 100)));
+    if (indicator.isValid()) {
+        m_indicatorWidth = indicator.width();
+        m_indicatorHeight = indicator.height();
     }
 
     m_group = new QButtonGroup(this);
     for (int id = 0; id < kChoiceCount; ++id) {
-        auto *button = new ChoiceButton(this);
+        auto *button = new ChoiceButton(m_letterPictures.at(2 * id), m_letterPictures.at(2 * id + 1), this);
         m_list->addItem(button);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();
@@ -154,8 +229,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
         button->setStyleSheet(
             "QRadioButton{font-size:" + QString::number(px) + "px;}QRadioButton::indicator {width: "
             + QString::number(m_indicatorWidth) + "px;height: " + QString::number(m_indicatorHeight)
-            + "px;}QRadioButton::indicator::unchecked{image:url(" + m_letterPictures.at(2 * id)
-            + ");}QRadioButton::indicator::checked{image:url(" + m_letterPictures.at(2 * id + 1) + ");}");
+            + "px;border:none;}");
         m_choices << button;
     }
 

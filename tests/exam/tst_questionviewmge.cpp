@@ -4,12 +4,14 @@
 
 #include "languageswitch.h"
 #include "mhtmlviewwid.h"
+#include "mthememanage.h"
 #include "paintcounter.h"
 #include "questionview.h"
 #include "questionviewmge.h"
 #include "screenpicture.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -577,9 +579,16 @@ void TestQuestionViewMge::choicesKeepTheirStyledLook()
     QVERIFY(showQuestion(question("1", "<p>which are even?</p>")));
     QRadioButton *choice = m_mge->view()->choiceButton(2);
     QVERIFY(choice);
-    // A plain radio button with the same style sheet and size beside it in the view.
+    // A plain radio button beside it in the view, of the same size, whose style sheet draws the
+    // letter pictures as the indicator's images.
+    const QString folder = MThemeManage::getInstance(this)->getOnlineTestPath(QString(), QString());
+    QString sheet = choice->styleSheet();
+    QVERIFY(sheet.contains("border:none;"));
+    sheet.remove("border:none;");
+    sheet += "QRadioButton::indicator::unchecked{image:url(" + folder
+        + "def_c.png);}QRadioButton::indicator::checked{image:url(" + folder + "sel_c.png);}";
     auto *plain = new QRadioButton(choice->parentWidget());
-    plain->setStyleSheet(choice->styleSheet());
+    plain->setStyleSheet(sheet);
     plain->setFont(choice->font());
     plain->resize(choice->size());
     const auto same = [&] { return choice->grab().toImage() == plain->grab().toImage(); };
