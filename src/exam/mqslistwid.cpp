@@ -39,41 +39,74 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
     m_count = count;
     m_scoreText = score;
     m_timeText = time;
-    QFont buttonFont = font();
-    buttonFont.setWeight(75);
-    buttonFont.setPixelSize(qMax(1, int(35 * m_sy)));
-    for (int i = m_buttons.size(); i < count; ++i) {
-        auto *button = new MQsMoreStatuBtn(m_style, this);
-        button->setScale(m_sx);
-        button->setFont(buttonFont);
-        button->resize(m_buttonWidth, m_buttonHeight);
-        button->move(0, 0);
-        // Shown when its row is placed in view: a long board never shows (and never
-        // hides again) the buttons below it.
-        button->hide();
-        button->setLastInRow((i + 1) % m_columns == 0);
-        button->setNumber(QString::number(i + 1));
-        connect(button, &QPushButton::clicked, this, &MQsListWid::clickedBtn_slots);
-        button->installEventFilter(this);
-        m_buttons.append(button);
+    m_buttonFont = font();
+    m_buttonFont.setWeight(75);
+    m_buttonFont.setPixelSize(qMax(1, int(35 * m_sy)));
+    // A button is made when its row first comes into view (or when asked for): a board of a
+    // thousand questions does not make, lay out and delete a thousand buttons nobody sees.
+    if (count > m_buttons.size()) {
+        m_buttons.resize(count);
+        m_statuses.resize(count);
     }
-    if (m_laidOut)
+    if (m_laidOut) {
+        layoutRows();
         placeRows();   // buttons added to a board already laid out join its rows
+    }
     update();
+}
+
+MQsMoreStatuBtn *MQsListWid::button(int index) const
+{
+    MQsMoreStatuBtn *&made = m_buttons[index];
+    if (made)
+        return made;
+    auto *self = const_cast<MQsListWid *>(this);
+    auto *button = new MQsMoreStatuBtn(m_style, self);
+    made = button;
+    button->setScale(m_sx);
+    button->setFont(m_buttonFont);
+    button->resize(m_buttonWidth, m_buttonHeight);
+    // Where its row was laid out; shown when its row is placed in view.
+    const int row = index / m_columns;
+    if (m_laidOut)
+        button->move(m_spacing + m_leftMargin + (index % m_columns) * m_columnStep, m_buttonsTop + row * m_rowStep);
+    else
+        button->move(0, 0);
+    button->hide();
+    button->setLastInRow((index + 1) % m_columns == 0);
+    button->setNumber(QString::number(index + 1));
+    if (m_statuses.at(index) != 0)
+        button->setStatus(m_statuses.at(index) - 1);
+    connect(button, &QPushButton::clicked, self, &MQsListWid::clickedBtn_slots);
+    button->installEventFilter(self);
+    return button;
+}
+
+QList<MQsMoreStatuBtn *> MQsListWid::buttons() const
+{
+    QList<MQsMoreStatuBtn *> all;
+    all.reserve(m_buttons.size());
+    for (int i = 0; i < m_buttons.size(); ++i)
+        all.append(button(i));
+    return all;
 }
 
 void MQsListWid::setStatus(int index, int status)
 {
     if (index < 0 || index >= m_buttons.size() || status < 0 || status > 3)
         return;
-    m_buttons.at(index)->setStatus(status);
+    if (MQsMoreStatuBtn *made = m_buttons.at(index))
+        made->setStatus(status);
+    else
+        m_statuses[index] = qint8(status + 1);
     if (status == 0)
         bringRowIntoView(index / m_columns);
 }
 
 void MQsListWid::clickedBtn_slots()
 {
-    emit selQs_signals(m_buttons.indexOf(qobject_cast<MQsMoreStatuBtn *>(sender())));
+    auto *clicked = qobject_cast<MQsMoreStatuBtn *>(sender());
+    emit selQs_signals(clicked ? int(m_buttons.indexOf(clicked)) : -1);
 }
 
 QString MQsListWid::formatDuration(int seconds)
@@ -106,7 +139,7 @@ void MQsListWid::setBackdrop(const QPixmap &backdrop)
     m_backdropPlace = pos();
     const int end = std::min<int>(m_buttons.size(), (m_shownLast + 1) * m_columns);
     for (int i = m_shownFirst * m_columns; i < end; ++i)
-        givePiece(m_buttons.at(i));
+        givePiece(button(i));
 }
 
 // A button wholly in view gets the piece of the backdrop under it; one cut by the board's edge
@@ -137,8 +170,10 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
     const int rowWidth = width() - m_leftMargin - 2 * m_spacing;
     if (!m_rowPicture.isNull() && rowWidth > 0)
         m_rowBackground = m_rowPicture.scaledToWidth(rowWidth, Qt::SmoothTransformation);
-    for (MQsMoreStatuBtn *button : qAsConst(m_buttons))
-        button->resize(m_buttonWidth, m_buttonHeight);
+    for (MQsMoreStatuBtn *made : qAsConst(m_buttons)) {
+        if (made)
+            made->resize(m_buttonWidth, m_buttonHeight);
+    }
     if (m_laidOut) {
         // Rows stay where they were placed; a new height may show more or fewer of them.
         m_firstRow = std::min(m_firstRow, lastFirstRow());
@@ -148,27 +183,19 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
 
 void MQsListWid::layoutButtons(int top)
 {
-    if (m_buttons.isEmpty() || m_buttons.first()->x() != 0)
+    if (m_buttons.isEmpty() || m_laidOut)
         return;
-    m_rowTops.clear();
     m_buttonsTop = top;
     m_rowStep = std::max(1, m_style == 0 ? (m_buttonHeight / 2) * 3 : m_spacing + m_buttonHeight);
     m_columnStep = m_buttonWidth + m_spacing;
     m_rowHeight = m_buttonHeight;
-    const int rowOffset = (m_buttonHeight - m_rowBackground.height()) / 2;
-    m_rowTops.append(top + rowOffset);
-    int x = m_spacing + m_leftMargin;
-    for (MQsMoreStatuBtn *button : qAsConst(m_buttons)) {
-        button->move(x, top);
-        if (!button->isLastInRow()) {
-            x += m_buttonWidth + m_spacing;
-        } else {
-            x = m_spacing + m_leftMargin;
-            top += m_style == 0 ? (m_buttonHeight / 2) * 3 : m_spacing + m_buttonHeight;
-            m_rowTops.append(top + rowOffset);
-        }
-    }
     m_laidOut = true;
+    layoutRows();
+    // The buttons made before (asked for) stand where their rows were laid out.
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        if (MQsMoreStatuBtn *made = m_buttons.at(i))
+            made->move(m_spacing + m_leftMargin + (i % m_columns) * m_columnStep, m_buttonsTop + i / m_columns * m_rowStep);
+    }
     m_firstRow = 0;
     m_shownFirst = 0;
     m_shownLast = -1;
@@ -178,6 +205,17 @@ void MQsListWid::layoutButtons(int top)
         m_wantedRow = -1;
         bringRowIntoView(row);
     }
+}
+
+// Where the row pictures stand, one per row (a row after the last full one too).
+void MQsListWid::layoutRows()
+{
+    const int rowOffset = (m_buttonHeight - m_rowBackground.height()) / 2;
+    const int rows = int(m_buttons.size()) / m_columns + 1;
+    m_rowTops.clear();
+    m_rowTops.reserve(rows);
+    for (int row = 0; row < rows; ++row)
+        m_rowTops.append(m_buttonsTop + row * m_rowStep + rowOffset);
 }
 
 int MQsListWid::rowCount() const
@@ -223,7 +261,7 @@ void MQsListWid::placeRows()
     auto rowButtons = [this](int row, auto &&apply) {
         const int end = std::min<int>(m_buttons.size(), (row + 1) * m_columns);
         for (int i = row * m_columns; i < end; ++i)
-            apply(m_buttons.at(i), i % m_columns);
+            apply(button(i), i % m_columns);
     };
     for (int row = m_shownFirst; row <= m_shownLast; ++row) {
         if (row < m_firstRow || row > last)
@@ -370,7 +408,7 @@ void MQsListWid::paintEvent(QPaintEvent *event)
         painter.drawLine(left, lineY, right, lineY);
     }
 
-    if (!m_buttons.isEmpty() && m_buttons.first()->y() == 0)
+    if (!m_laidOut)
         layoutButtons(lineY + fm.height());
 
     if (m_style == 0) {

@@ -5,7 +5,9 @@
 // A board with more rows than it can show scrolls by whole rows (wheel or drag), and brings
 // the question on show into view a page at a time.
 
+#include <QFont>
 #include <QList>
+#include <QVector>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -24,7 +26,8 @@ public:
 
     static QString formatDuration(int seconds);
 
-    QList<MQsMoreStatuBtn *> buttons() const { return m_buttons; }
+    // Every button of the board, in order (those not made yet are made now).
+    QList<MQsMoreStatuBtn *> buttons() const;
     QList<int> rowTops() const { return m_rowTops; }
     int buttonSize() const { return m_buttonWidth; }
     int columns() const { return m_columns; }
@@ -56,6 +59,9 @@ protected:
 
 private:
     void layoutButtons(int top);
+    void layoutRows();
+    // The button of a question, made on first use.
+    MQsMoreStatuBtn *button(int index) const;
     int rowCount() const;
     int wholeRowsInView() const;
     void placeRows();
@@ -66,7 +72,11 @@ private:
     int m_style;
     float m_sx;
     float m_sy;
-    QList<MQsMoreStatuBtn *> m_buttons;
+    // One place per question; a button is made when first needed (null before).
+    mutable QVector<MQsMoreStatuBtn *> m_buttons;
+    // The status set for a question whose button is not made yet, plus one (0: none set).
+    QVector<qint8> m_statuses;
+    QFont m_buttonFont;
     int m_count = 0;
     int m_buttonWidth = -1;
     int m_buttonHeight = -1;

@@ -35,6 +35,8 @@ private slots:
     void boardThatFitsNeverScrolls();
     void backdropPiecesGoToTheButtonsInView_data();
     void backdropPiecesGoToTheButtonsInView();
+    void longBoardMakesTheButtonsItShows_data();
+    void longBoardMakesTheButtonsItShows();
 };
 
 // Sizes and shows a board of count questions; false when the window never appears.
@@ -528,4 +530,64 @@ void TestMQsListWid::backdropPiecesGoToTheButtonsInView()
     for (MQsMoreStatuBtn *button : buttons)
         QVERIFY(!button->hasBackdrop());
     QCOMPARE(over, parent.grab(area).toImage());
+}
+
+void TestMQsListWid::longBoardMakesTheButtonsItShows_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("normal board") << 1;
+    QTest::newRow("children's board") << 0;
+}
+
+// A board of a thousand questions makes the buttons of the rows it shows, as they come into
+// view: marks set before a button is made show on it, and a button made late reports its own
+// question. Asked for every button, it makes the rest where their rows stand.
+void TestMQsListWid::longBoardMakesTheButtonsItShows()
+{
+    QFETCH(int, style);
+    MQsListWid board(style, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 1000));
+    board.grab();   // the first paint lays out the rows
+    const int columns = board.columns();
+    const auto made = [&] { return board.findChildren<MQsMoreStatuBtn *>().size(); };
+    const int firstPage = made();
+    QVERIFY(firstPage > 0);
+    QVERIFY2(firstPage <= 12 * columns, qPrintable(QString::number(firstPage)));
+    // Marks for questions far below the view.
+    board.setStatus(997, 2);
+    board.setStatus(998, 1);
+    QCOMPARE(made(), firstPage);
+
+    board.scrollToRow(board.lastFirstRow());
+    QVERIFY(made() <= 2 * firstPage + columns);
+    const QList<MQsMoreStatuBtn *> shown = board.findChildren<MQsMoreStatuBtn *>();
+    auto shownButton = [&](const QString &number) {
+        for (MQsMoreStatuBtn *button : shown)
+            if (button->number() == number)
+                return button;
+        return static_cast<MQsMoreStatuBtn *>(nullptr);
+    };
+    MQsMoreStatuBtn *wrong = shownButton("998");
+    QVERIFY(wrong && wrong->isVisible());
+    QCOMPARE(wrong->status(), 2);
+    QCOMPARE(shownButton("999")->status(), 1);
+    QCOMPARE(shownButton("1000")->status(), 3);
+    QSignalSpy chosen(&board, &MQsListWid::selQs_signals);
+    QTest::mouseClick(shownButton("1000"), Qt::LeftButton);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().toInt(), 999);
+
+    // Every button, in order, each where its row and column stand.
+    const QList<MQsMoreStatuBtn *> all = board.buttons();
+    QCOMPARE(all.size(), 1000);
+    QCOMPARE(made(), 1000);
+    QCOMPARE(all.at(997), wrong);
+    for (int i = 0; i < all.size(); ++i) {
+        QCOMPARE(all.at(i)->number(), QString::number(i + 1));
+        QCOMPARE(all.at(i)->x(), all.at(i % columns)->x());
+        if (i >= columns && all.at(i)->isVisible() == all.at(i - columns)->isVisible())
+            QCOMPARE(all.at(i)->y() - all.at(i - columns)->y(), all.at(columns)->y() - all.at(0)->y());
+    }
+    QCOMPARE(all.at(500)->status(), 3);
+    QVERIFY(!all.at(500)->isVisible());
 }
