@@ -53,16 +53,27 @@ bool showLoaded(MHTmlViewWid &view, const QString &html, int width = 600)
     return QTest::qWaitFor([&] { return view.isLoadDone(); });
 }
 
+// Shows host at the window size with a view of the given size in it showing the content, and
+// returns the view once its content is painted (null if it never is).
+MHTmlViewWid *showHosted(QWidget &host, const QSize &window, const QSize &size, const QString &html, const QString &label)
+{
+    host.resize(window);
+    auto *view = new MHTmlViewWid(&host);
+    view->resize(size);
+    view->setHtml(html, label);
+    host.show();
+    if (!QTest::qWaitForWindowExposed(&host) || !QTest::qWaitFor([&] { return view->isLoadDone(); }))
+        return nullptr;
+    QApplication::processEvents();
+    return view;
+}
+
 // A window of the given size showing a view of the given width with the content, painted.
 QImage freshPicture(const QSize &window, int width, const QString &html, const QString &label, QSize *viewSize = nullptr)
 {
     QWidget host;
-    host.resize(window);
-    auto *view = new MHTmlViewWid(&host);
-    view->resize(width, 300);
-    view->setHtml(html, label);
-    host.show();
-    if (!QTest::qWaitForWindowExposed(&host) || !QTest::qWaitFor([&] { return view->isLoadDone(); }))
+    MHTmlViewWid *view = showHosted(host, window, QSize(width, 300), html, label);
+    if (!view)
         return QImage();
     // A field made before the window is shown takes the focus; one that comes later does not.
     if (QWidget *focused = QApplication::focusWidget())
@@ -495,15 +506,9 @@ void TestMHTmlViewWid::nextContentRepaints()
     QFETCH(QString, next);
     QFETCH(bool, whole);
     QWidget host;
-    host.resize(800, 600);
-    auto *view = new MHTmlViewWid(&host);
-    view->resize(600, 300);
     const QString label = first.isEmpty() ? QString() : QStringLiteral("1");
-    view->setHtml(first, label);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(view->isLoadDone());
-    QApplication::processEvents();
+    MHTmlViewWid *view = showHosted(host, QSize(800, 600), QSize(600, 300), first, label);
+    QVERIFY(view);
     const QRect oldText = view->textRect();
     const QRect oldRect = view->rect();
     const QImage before = onScreen(&host);
@@ -579,14 +584,8 @@ void TestMHTmlViewWid::linesThatStayAreNotPaintedAgain()
     QFETCH(QString, next);
     QFETCH(QString, kept);
     QWidget host;
-    host.resize(640, 480);
-    auto *view = new MHTmlViewWid(&host);
-    view->resize(600, 400);
-    view->setHtml(first, firstLabel);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(view->isLoadDone());
-    QApplication::processEvents();
+    MHTmlViewWid *view = showHosted(host, QSize(640, 480), QSize(600, 400), first, firstLabel);
+    QVERIFY(view);
     const QRect text = view->textRect();
     PaintCounter spy;
     view->installEventFilter(&spy);
