@@ -4,7 +4,6 @@
 #include "mthememanage.h"
 #include "shapedtext.h"
 
-#include <QEvent>
 #include <QPainter>
 #include <QPixmapCache>
 
@@ -109,25 +108,8 @@ void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop, const QRect &area)
     m_backdrop = fits ? backdrop : QPixmap();
     m_backdropArea = fits ? part : QRect();
     m_backdropPlace = pos();
-    m_composedStatus = -1;
-    if (m_backdrop.isNull())
-        m_composed = QPixmap();
     setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
-}
-
-void MQsMoreStatuBtn::changeEvent(QEvent *event)
-{
-    QPushButton::changeEvent(event);
-    switch (event->type()) {
-    case QEvent::FontChange:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        m_composedStatus = -1;   // the number is drawn in the button's font and colour
-        break;
-    default:
-        break;
-    }
 }
 
 void MQsMoreStatuBtn::moveEvent(QMoveEvent *event)
@@ -181,33 +163,12 @@ void MQsMoreStatuBtn::drawLook(QPainter &painter) const
 
 void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
 {
-    if (m_backdrop.isNull()) {
-        QPainter painter(this);
-        drawLook(painter);
-        return;
-    }
-    // Over its backdrop the look is drawn once and copied at every later paint of it.
-    const qreal ratio = devicePixelRatioF();
-    const bool fits = m_composed.size() == size() * ratio && m_composed.devicePixelRatio() == ratio;
-    if (!fits || m_composedStatus != m_shownStatus || m_composedDown != isDown() || m_composedLast != m_lastInRow
-        || m_composedNumber != m_number) {
-        if (!fits) {   // a screen of another pixel density, too
-            m_composed = QPixmap(size() * ratio);
-            m_composed.setDevicePixelRatio(ratio);
-        }
-        QPainter painter(&m_composed);
+    QPainter painter(this);
+    if (!m_backdrop.isNull()) {
+        // Opaque: the button's piece of the backdrop under every pixel, its look over it.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(QPointF(0, 0), m_backdrop, QRectF(m_backdropArea));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // What a painter on the button starts with: its text colour and font.
-        painter.setPen(QPen(palette().brush(foregroundRole()), 1));
-        painter.setFont(font());
-        drawLook(painter);
-        m_composedStatus = m_shownStatus;
-        m_composedDown = isDown();
-        m_composedLast = m_lastInRow;
-        m_composedNumber = m_number;
     }
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_composed);
+    drawLook(painter);
 }

@@ -17,11 +17,7 @@ public:
     int status() const { return m_status; }
     QString number() const { return m_number; }
 
-    void setScale(float scale)
-    {
-        m_scale = scale;
-        m_composedStatus = -1;
-    }
+    void setScale(float scale) { m_scale = scale; }
     void setLastInRow(bool last) { m_lastInRow = last; }
     bool isLastInRow() const { return m_lastInRow; }
     // The picture of the status shown (shared by the buttons of a board), without the number:
@@ -31,16 +27,15 @@ public:
 
     // What lies under the button, at its size and place (its board gives it while the button
     // stands wholly in view over an opaque panel): the button then paints every pixel itself,
-    // from a picture composed once per look, and a new mark repaints the button alone, not
-    // the panel and board under it. A null picture, or one of another size, goes back to
-    // painting over the board, as does a resize or a move.
+    // its piece of the backdrop and its look over it, and a new mark repaints the button
+    // alone, not the panel and board under it. A null picture, or one of another size, goes
+    // back to painting over the board, as does a resize or a move.
     // The backdrop may also be given as the area of a larger picture (the board's) under the
     // button.
     void setBackdrop(const QPixmap &backdrop, const QRect &area = QRect());
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
 protected:
-    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -59,14 +54,6 @@ private:
     QPixmap m_backdrop;
     QRect m_backdropArea;     // the part of m_backdrop under the button
     QPoint m_backdropPlace;   // where the button stood when given it
-    // The backdrop with the look drawn over it, and the look it shows: status (-1: none yet),
-    // pressed, number and last in row. Kept while the button has a backdrop and drawn again in
-    // place when the look changes.
-    QPixmap m_composed;
-    int m_composedStatus = -1;
-    bool m_composedDown = false;
-    bool m_composedLast = false;
-    QString m_composedNumber;
     QString m_number;
     int m_status = 3;
     int m_shownStatus = 3;   // the last status with a picture (0 to 3)

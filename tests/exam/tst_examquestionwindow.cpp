@@ -540,6 +540,9 @@ void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop_data()
     QTest::newRow("new background") << "background stripes" << 5 << true << true;
     QTest::newRow("background dropped") << "background none" << 5 << false << true;
     QTest::newRow("language switch") << "language" << 5 << true << true;
+    QTest::newRow("numbers in another font") << "font 24" << 5 << true << true;
+    QTest::newRow("pixel ratio 2") << "ratio 2" << 5 << true << true;
+    QTest::newRow("pixel ratio 2, scrolled to numbers of three digits") << "ratio and scroll 30" << 200 << true << true;
 }
 
 // The board over its backdrop shows the same picture, pixel for pixel, as the board painted
@@ -557,8 +560,14 @@ void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop()
     const QList<MQsMoreStatuBtn *> buttons = board->buttons();
     QTRY_VERIFY(buttons.at(1)->isVisible());   // placed at the board's first paint
     const QRect area(board->mapTo(w, QPoint()), board->size());
+    qreal ratio = 1;   // of the picture the board is grabbed into
     const auto shown = [&] {
-        return w->grab(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        if (ratio == 1)
+            return w->grab(area).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPixmap picture(area.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        w->render(&picture, QPoint(), QRegion(area));
+        return picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
     const QImage before = shown();   // every button in view has drawn its face
 
@@ -589,6 +598,18 @@ void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop()
     } else if (change == "language") {
         QVERIFY(language.load());
         language.chinese();
+    } else if (words.first() == "font") {
+        for (MQsMoreStatuBtn *button : buttons) {
+            QFont font = button->font();
+            font.setPixelSize(index);
+            button->setFont(font);
+        }
+    } else if (words.first() == "ratio") {
+        ratio = 2;
+        if (change.contains("scroll")) {
+            board->scrollToRow(index);
+            QCOMPARE(board->firstRow(), index);
+        }
     }
     QCOMPARE(board->hasBackdrop(), backdrop);
     int opaque = 0;
