@@ -4,8 +4,199 @@
 #include "mthememanage.h"
 #include "shapedtext.h"
 
+#include <QCoreApplication>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPixmapCache>
+#include <QTextLayout>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+// The ten digits of one look of the normal board's numbers (font, colour, pixel density and
+// resolution), each drawn once into a picture of its own and shared by every button of that
+// look: a number is put together from these pictures, copied into place, instead of having
+// its glyphs blended pixel by pixel at each paint of each button.
+// The font sets its digits a fraction of a pixel apart, and a glyph is drawn a little
+// differently at each fraction of a pixel it starts at: a digit has a picture for each
+// fraction met, drawn when first needed (a few per digit: numbers start on whole pixels).
+struct KeptDigits {
+    struct Picture {
+        qreal offset = 0;   // the part of a pixel the glyph starts at, on the screen
+        QImage image;       // premultiplied, at the ratio; null where the glyph has no ink
+        QPoint pen;         // the pixel of the picture the glyph starts in
+    };
+
+    QFont font;
+    QRgb colour = 0;
+    qreal ratio = 1;
+    int dpi = 0;
+    // False when the font sets a digit differently by what stands next to it (a kerned pair,
+    // another glyph or font for a digit): numbers of this look are drawn by the font.
+    bool usable = false;
+    int lineHeight = 0;     // QFontMetrics(font).height()
+    qreal advances[10] = {};   // as the font sets the digits, in pixels of the button
+    QGlyphRun glyphs[10];   // each digit's glyph alone
+    mutable std::deque<Picture> pictures[10];   // a picture stays where it is while more are added
+
+    bool isFor(const QFont &f, QRgb c, qreal r, int d) const
+    {
+        return colour == c && ratio == r && dpi == d && font == f;
+    }
+    const Picture &picture(int digit, qreal offset) const;
+};
+
+namespace {
+
+const int kMaxLooks = 4;
+
+std::vector<std::shared_ptr<const KeptDigits>> &keptLooks()
+{
+    static std::vector<std::shared_ptr<const KeptDigits>> looks;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        // The pictures' fonts go with the application, not after it.
+        qAddPostRoutine([] { keptLooks().clear(); });
+    }
+    return looks;
+}
+
+// The smallest part of a picture with ink in it, and the pen's pixel moved with it.
+QImage trimmed(const QImage &canvas, QPoint *pen)
+{
+    int left = canvas.width();
+    int right = -1;
+    int top = canvas.height();
+    int bottom = -1;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return QImage();
+    *pen -= QPoint(left, top);
+    return canvas.copy(left, top, right - left + 1, bottom - top + 1);
+}
+
+// Every pair of digits, one after the other ("00" to "99"): laid out together they show how
+// the font sets any number of digits.
+QString everyPairOfDigits()
+{
+    QString text;
+    for (int pair = 0; pair < 100; ++pair)
+        text += QString::number(pair).rightJustified(2, QLatin1Char('0'));
+    return text;
+}
+
+// Lays the digits out with the painter's font, as a number is laid out when drawn by the font.
+std::shared_ptr<const KeptDigits> keepDigits(QPainter &painter, const QFont &font, QRgb colour, qreal ratio, int dpi)
+{
+    auto kept = std::make_shared<KeptDigits>();
+    kept->font = font;
+    kept->colour = colour;
+    kept->ratio = ratio;
+    kept->dpi = dpi;
+    kept->lineHeight = QFontMetrics(font).height();
+
+    const QString text = everyPairOfDigits();
+    QTextLayout layout(text, painter.font(), painter.device());
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(1e7);
+        line.setPosition(QPointF(0, 0));
+    }
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return kept;
+    const QGlyphRun &run = runs.first();
+    const QVector<quint32> glyphs = run.glyphIndexes();
+    const QVector<QPointF> places = run.positions();
+    if (glyphs.size() != text.size() || places.size() != text.size())
+        return kept;
+    quint32 glyphOf[10] = {};
+    bool seen[10] = {};
+    // Each digit is the same glyph and moves the next one by the same advance wherever it
+    // stands ("9" ends the text: its advance is the one it has in "90").
+    for (int i = 0; i < text.size(); ++i) {
+        const int digit = text.at(i).digitValue();
+        const qreal advance = i + 1 < text.size() ? places.at(i + 1).x() - places.at(i).x() : -1;
+        if (places.at(i).y() != places.first().y())
+            return kept;
+        if (!seen[digit]) {
+            seen[digit] = true;
+            glyphOf[digit] = glyphs.at(i);
+            kept->advances[digit] = advance;
+        } else if (glyphOf[digit] != glyphs.at(i) || (advance >= 0 && kept->advances[digit] != advance)) {
+            return kept;
+        }
+    }
+    for (int digit = 0; digit < 10; ++digit) {
+        kept->glyphs[digit] = run;
+        kept->glyphs[digit].setGlyphIndexes({glyphOf[digit]});
+        kept->glyphs[digit].setPositions({QPointF(0, 0)});
+    }
+    kept->usable = true;
+    return kept;
+}
+
+std::shared_ptr<const KeptDigits> digitsFor(QPainter &painter, const QFont &font, QRgb colour, qreal ratio, int dpi)
+{
+    auto &looks = keptLooks();
+    for (const auto &look : looks) {
+        if (look->isFor(font, colour, ratio, dpi))
+            return look;
+    }
+    if (int(looks.size()) >= kMaxLooks)
+        looks.clear();   // the buttons keep the ones they draw with
+    looks.push_back(keepDigits(painter, font, colour, ratio, dpi));
+    return looks.back();
+}
+
+} // namespace
+
+// The glyph drawn alone at the ratio, starting at the given part of a pixel, as it is drawn
+// in a number.
+const KeptDigits::Picture &KeptDigits::picture(int digit, qreal offset) const
+{
+    std::deque<Picture> &kept = pictures[digit];
+    for (const Picture &picture : kept) {
+        if (picture.offset == offset)
+            return picture;
+    }
+    // Room enough round the glyph for any ink; the picture keeps only the inked part.
+    const int room = std::max(lineHeight, 1);
+    QImage canvas(int(std::ceil((advances[digit] + 2 * room) * ratio)), int(std::ceil(3 * room * ratio)),
+                  QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    canvas.setDevicePixelRatio(ratio);
+    QPoint pen(int(std::ceil(room * ratio)), int(std::ceil(2 * room * ratio)));
+    {
+        QPainter painter(&canvas);
+        painter.setPen(QPen(QColor::fromRgba(colour), 1));
+        painter.drawGlyphRun(QPointF((pen.x() + offset) / ratio, pen.y() / ratio), glyphs[digit]);
+    }
+    Picture picture;
+    picture.offset = offset;
+    picture.image = trimmed(canvas, &pen);
+    picture.image.setDevicePixelRatio(ratio);
+    picture.pen = pen;
+    kept.push_back(picture);
+    return kept.back();
+}
 
 MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
     : QPushButton(parent)
@@ -92,10 +283,72 @@ void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
     }
     const QFont &f = font();
     painter.setFont(f);
+    if (drawKeptDigits(painter, face))
+        return;
     const QFontMetrics fm(f);
     ShapedText::draw(painter,
                      QPointF((face.width() - ShapedText::advance(f, m_number)) / 2, face.height() / 2 + fm.height() / 3),
                      m_number);
+}
+
+// The number from the kept pictures of its digits, each glyph where the font sets it. Only
+// where each picture then lies on whole pixels of the screen: a pressed (shrunk) face, a
+// number with other characters or of more than sixteen digits and a pen that is not one
+// plain colour are drawn by the font. False when nothing was drawn.
+bool MQsMoreStatuBtn::drawKeptDigits(QPainter &painter, const QSize &face) const
+{
+    const int length = m_number.size();
+    if (length > 16)
+        return false;
+    for (const QChar c : m_number) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    const QPen &pen = painter.pen();
+    if (painter.worldTransform().type() > QTransform::TxTranslate || pen.style() == Qt::NoPen
+        || pen.brush().style() != Qt::SolidPattern || painter.opacity() != 1.0
+        || painter.compositionMode() != QPainter::CompositionMode_SourceOver
+        || painter.layoutDirection() == Qt::RightToLeft)
+        return false;
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() <= 0)
+        return false;
+    const qreal ratio = device.m11();
+    const int dpi = painter.device() ? painter.device()->logicalDpiY() : 0;
+    const QRgb colour = pen.color().rgba();
+    if (!m_digits || !m_digits->isFor(font(), colour, ratio, dpi))
+        m_digits = digitsFor(painter, font(), colour, ratio, dpi);
+    const KeptDigits &digits = *m_digits;
+    if (!digits.usable)
+        return false;
+
+    // Where the font starts the number, and each glyph after it; the pictures are placed on
+    // the screen's pixels.
+    const QPointF start((face.width() - ShapedText::advance(font(), m_number)) / 2,
+                        face.height() / 2 + digits.lineHeight / 3);
+    const KeptDigits::Picture *pictures[16];
+    QPointF places[16];
+    qreal x = start.x();
+    for (int i = 0; i < length; ++i) {
+        const int digit = m_number.at(i).digitValue();
+        const QPointF glyph = device.map(QPointF(x, start.y()));
+        const qreal column = std::floor(glyph.x());
+        // The font draws a glyph that starts right on the left edge of what it is painted on
+        // a hair apart from the same glyph a whole number of pixels from that edge.
+        if (glyph.y() != std::floor(glyph.y()) || glyph.x() == 0)
+            return false;
+        pictures[i] = &digits.picture(digit, glyph.x() - column);
+        const QPointF corner(column - pictures[i]->pen.x(), glyph.y() - pictures[i]->pen.y());
+        places[i] = QPointF((corner.x() - device.dx()) / ratio, (corner.y() - device.dy()) / ratio);
+        if (device.map(places[i]) != corner)
+            return false;
+        x += digits.advances[digit];
+    }
+    for (int i = 0; i < length; ++i) {
+        if (!pictures[i]->image.isNull())
+            painter.drawImage(places[i], pictures[i]->image);
+    }
+    return true;
 }
 
 void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop, const QRect &area)

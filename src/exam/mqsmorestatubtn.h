@@ -5,6 +5,10 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <memory>
+
+struct KeptDigits;
+
 class MQsMoreStatuBtn : public QPushButton
 {
     Q_OBJECT
@@ -43,6 +47,7 @@ protected:
 private:
     void drawLook(QPainter &painter) const;
     void drawNumber(QPainter &painter, const QSize &face) const;
+    bool drawKeptDigits(QPainter &painter, const QSize &face) const;
     QPixmap scaledPicture(const QString &file) const;
 
     int m_style;
@@ -54,6 +59,8 @@ private:
     QPixmap m_backdrop;
     QRect m_backdropArea;     // the part of m_backdrop under the button
     QPoint m_backdropPlace;   // where the button stood when given it
+    // The digits of the number's look last drawn (shared by the buttons of that look).
+    mutable std::shared_ptr<const KeptDigits> m_digits;
     QString m_number;
     int m_status = 3;
     int m_shownStatus = 3;   // the last status with a picture (0 to 3)

@@ -1,3 +1,4 @@
+#include "languageswitch.h"
 #include "mqslistwid.h"
 #include "paintcounter.h"
 #include "mqsmorestatubtn.h"
@@ -37,6 +38,8 @@ private slots:
     void backdropPiecesGoToTheButtonsInView();
     void longBoardMakesTheButtonsItShows_data();
     void longBoardMakesTheButtonsItShows();
+    void numberLooksAsTheFontDrawsIt_data();
+    void numberLooksAsTheFontDrawsIt();
 };
 
 // Sizes and shows a board of count questions; false when the window never appears.
@@ -590,4 +593,89 @@ void TestMQsListWid::longBoardMakesTheButtonsItShows()
     }
     QCOMPARE(all.at(500)->status(), 3);
     QVERIFY(!all.at(500)->isVisible());
+}
+
+void TestMQsListWid::numberLooksAsTheFontDrawsIt_data()
+{
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QString>("change");   // made after the button was first painted
+    for (const char *number : {"1", "7", "10", "99", "100", "1000", "12345"})
+        QTest::newRow(number) << QString(number) << 3 << qreal(1) << QString();
+    QTest::newRow("on show") << "100" << 0 << qreal(1) << QString();
+    QTest::newRow("not all digits") << "12a" << 3 << qreal(1) << QString();
+    QTest::newRow("ratio 2") << "12345" << 3 << qreal(2) << QString();
+    QTest::newRow("ratio 2, on show") << "7" << 0 << qreal(2) << QString();
+    QTest::newRow("font change") << "1000" << 3 << qreal(1) << "font";
+    QTest::newRow("font change, ratio 2") << "99" << 3 << qreal(2) << "font";
+    QTest::newRow("colour change") << "1000" << 3 << qreal(1) << "colour";
+    QTest::newRow("language switch") << "1000" << 3 << qreal(1) << "language";
+}
+
+// The button painted into a picture of the given pixel ratio, over a plain colour.
+static QImage paintedButton(MQsMoreStatuBtn &button, qreal ratio)
+{
+    QImage image(button.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(90, 160, 220));
+    button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+// The number drawn by the font where the board has always written it over the face: centred
+// on the face's width, its baseline a third of the line's height below the face's middle.
+static void writeNumber(QImage &image, const MQsMoreStatuBtn &button, const QString &number, const QColor &colour)
+{
+    const QSize face = button.currentPicture().size();
+    const QFontMetrics fm(button.font());
+    QPainter painter(&image);
+    painter.setFont(button.font());
+    painter.setPen(colour);
+    painter.drawText(QPointF((button.width() - face.width()) / 2 + (face.width() - fm.horizontalAdvance(number)) / 2,
+                             (button.height() - face.height()) / 2 + face.height() / 2 + fm.height() / 3),
+                     number);
+}
+
+// The normal board's numbers are put together from pictures of their digits, drawn once for
+// each look: the pupil sees, pixel for pixel, what the font draws, at any pixel ratio (drawn at
+// that ratio, not scaled up), and after the font, the colour or the language changed.
+void TestMQsListWid::numberLooksAsTheFontDrawsIt()
+{
+    QFETCH(QString, number);
+    QFETCH(int, status);
+    QFETCH(qreal, ratio);
+    QFETCH(QString, change);
+    MQsMoreStatuBtn button(1);
+    QFont font = button.font();
+    font.setWeight(75);
+    font.setPixelSize(35);
+    button.setFont(font);
+    button.resize(70, 70);
+    button.setNumber(number);
+    button.setStatus(status);
+    paintedButton(button, ratio);   // the digits of this look are kept
+
+    LanguageSwitch language;
+    if (change == "font") {
+        font.setWeight(50);
+        font.setPixelSize(26);
+        button.setFont(font);
+    } else if (change == "colour") {
+        QPalette palette = button.palette();
+        palette.setColor(button.foregroundRole(), QColor(200, 30, 30));
+        button.setPalette(palette);
+    } else if (change == "language") {
+        QVERIFY(language.load());
+        language.chinese();
+    }
+    const QImage kept = paintedButton(button, ratio);
+
+    const QColor colour = button.palette().color(button.foregroundRole());
+    button.setNumber(QString());
+    button.setStatus(status);
+    QImage expected = paintedButton(button, ratio);
+    QVERIFY(kept != expected);   // the number is there
+    writeNumber(expected, button, number, colour);
+    QCOMPARE(kept, expected);
 }
