@@ -42,6 +42,12 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
     m_buttonFont = font();
     m_buttonFont.setWeight(75);
     m_buttonFont.setPixelSize(qMax(1, int(35 * m_sy)));
+    // Every button finds its pictures in the same two folders of the theme.
+    if (m_imageFolder.isEmpty()) {
+        MThemeManage *theme = MThemeManage::getInstance(this);
+        m_imageFolder = theme->getOnlineTestPath(QStringLiteral("qs"), QString());
+        m_digitFolder = theme->getOnlineTestPath(QStringLiteral("chrIcon"), QString());
+    }
     // A button is made when its row first comes into view (or when asked for): a board of a
     // thousand questions does not make, lay out and delete a thousand buttons nobody sees.
     if (count > m_buttons.size()) {
@@ -61,7 +67,7 @@ MQsMoreStatuBtn *MQsListWid::button(int index) const
     if (made)
         return made;
     auto *self = const_cast<MQsListWid *>(this);
-    auto *button = new MQsMoreStatuBtn(m_style, self);
+    auto *button = new MQsMoreStatuBtn(m_style, m_imageFolder, m_digitFolder, self);
     made = button;
     button->setScale(m_sx);
     button->setFont(m_buttonFont);

@@ -77,6 +77,8 @@ private:
     // The status set for a question whose button is not made yet, plus one (0: none set).
     QVector<qint8> m_statuses;
     QFont m_buttonFont;
+    QString m_imageFolder;   // the theme's folders of the buttons' pictures
+    QString m_digitFolder;
     int m_count = 0;
     int m_buttonWidth = -1;
     int m_buttonHeight = -1;

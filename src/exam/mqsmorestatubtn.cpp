@@ -66,13 +66,15 @@ std::vector<std::shared_ptr<const KeptDigits>> &keptLooks()
 // The smallest part of a picture with ink in it, and the pen's pixel moved with it.
 QImage trimmed(const QImage &canvas, QPoint *pen)
 {
-    int left = canvas.width();
+    const int width = canvas.width();
+    const int height = canvas.height();
+    int left = width;
     int right = -1;
-    int top = canvas.height();
+    int top = height;
     int bottom = -1;
-    for (int y = 0; y < canvas.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
-        for (int x = 0; x < canvas.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             if (qAlpha(line[x]) == 0)
                 continue;
             left = std::min(left, x);
@@ -205,6 +207,14 @@ MQsMoreStatuBtn::MQsMoreStatuBtn(int style, QWidget *parent)
     MThemeManage *theme = MThemeManage::getInstance(this);
     m_imageFolder = theme->getOnlineTestPath(QStringLiteral("qs"), QString());
     m_digitFolder = theme->getOnlineTestPath(QStringLiteral("chrIcon"), QString());
+}
+
+MQsMoreStatuBtn::MQsMoreStatuBtn(int style, const QString &imageFolder, const QString &digitFolder, QWidget *parent)
+    : QPushButton(parent)
+    , m_style(style)
+    , m_imageFolder(imageFolder)
+    , m_digitFolder(digitFolder)
+{
 }
 
 void MQsMoreStatuBtn::setNumber(const QString &text)

@@ -14,6 +14,9 @@ class MQsMoreStatuBtn : public QPushButton
     Q_OBJECT
 public:
     explicit MQsMoreStatuBtn(int style, QWidget *parent = nullptr);
+    // With the theme's folders of the status pictures ("qs") and of the digit pictures
+    // ("chrIcon") already looked up: a board of many buttons looks them up once.
+    MQsMoreStatuBtn(int style, const QString &imageFolder, const QString &digitFolder, QWidget *parent = nullptr);
 
     void setNumber(const QString &text);
     // Repaints only when the status really changes: the exam sets every button at each question.
