@@ -187,6 +187,17 @@ void TestMQsListWid::questionCountOnlyAdds()
     QCOMPARE(board.buttons().size(), 8);
     QCOMPARE(board.buttons().mid(0, 5), first);
     QCOMPARE(board.buttons().at(7)->number(), QString("8"));
+
+    // Questions added to a board already laid out join its rows, row pictures included.
+    MQsListWid shown(0, 1.0f, 1.0f);
+    QVERIFY(showBoard(shown, 4));
+    shown.grab();
+    QCOMPARE(shown.rowTops().size(), 1);
+    shown.setQuestionCount(11, "50", "60");
+    shown.grab();
+    QCOMPARE(shown.rowTops().size(), 3);
+    QCOMPARE(rowLengths(shown), (QList<int>{5, 5, 1}));
+    QCOMPARE(shown.rowTops().at(2) - shown.rowTops().at(1), shown.rowTops().at(1) - shown.rowTops().at(0));
 }
 
 void TestMQsListWid::clickReportsPositionAndForeignSenderMinusOne()
