@@ -7,9 +7,9 @@
 
 #include <QFont>
 #include <QList>
-#include <QVector>
 #include <QPixmap>
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 class MQsMoreStatuBtn;
