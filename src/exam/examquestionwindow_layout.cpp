@@ -2,6 +2,7 @@
 // exam starts, and placed by the window's kind (children's or adult).
 #include "examquestionwindow.h"
 
+#include "keptpicture.h"
 #include "mcbutton.h"
 #include "mqslistwid.h"
 #include "mqsquitclew.h"
@@ -11,23 +12,8 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
-#include <QPixmapCache>
 
 namespace {
-// The left panel's picture at the panel's size, loaded and scaled once for every window.
-QPixmap scaledPanelPicture(const QString &path, const QSize &size)
-{
-    const QString key = QStringLiteral("ExamQuestionWindow:%1@%2x%3").arg(path).arg(size.width()).arg(size.height());
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
-    if (!picture.load(path))
-        return QPixmap();
-    picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    QPixmapCache::insert(key, picture);
-    return picture;
-}
-
 // The part of the panel's picture under a child at area, when the panel paints every pixel of
 // it itself; else none.
 QPixmap opaquePanelPart(const QLabel *panel, const QRect &area)
@@ -156,8 +142,7 @@ void ExamQuestionWindow::buildColumn()
         m_leftPanel->move(int(5 * m_sy + s), int(5 * m_sy + t));
         // The picture has the panel's size: drawn as the label's picture it is copied, where
         // a background brush would be tiled (the board's marks repaint it at every question).
-        m_panelPicture = scaledPanelPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"),
-                                            m_leftPanel->size());
+        m_panelPicture = keptPicture(m_imageFolder + QStringLiteral("leftArea_block_Bg.png"), m_leftPanel->size());
         composePanel();
         m_leftPanel->show();
         m_clock = new MTimerClock(style, m_leftPanel);

@@ -298,17 +298,24 @@ void MHTmlViewWid::setHtml(const QString &html, const QString &label)
     // again still repaints it once, which reports the content painted. The height fit and the
     // fields and pictures coming and going repaint the rest.
     QRect changed;
-    if (m_leftRect) {
-        changed = changedRect(m_leftPieces, m_pieces);
+    if (m_leftPieces) {
+        changed = changedRect(*m_leftPieces, m_pieces);
         if (changed.isEmpty())
-            changed = *m_leftRect | m_textRect;
+            changed = reachOf(*m_leftPieces) | reachOf(m_pieces);
     }
     if (isVisible() && !changed.isEmpty())
         update(changed);
     else
         update();
-    m_leftRect.reset();
-    m_leftPieces.clear();
+    m_leftPieces.reset();
+}
+
+QRect MHTmlViewWid::reachOf(const TextPieces &pieces)
+{
+    QRect reach;
+    for (const TextPiece &piece : pieces)
+        reach |= piece.reach;
+    return reach;
 }
 
 QRect MHTmlViewWid::changedRect(const TextPieces &before, const TextPieces &after)
@@ -352,8 +359,7 @@ void MHTmlViewWid::resetView()
         return;
     m_paintSuppressed = true;
     m_drawnValid = false;
-    m_leftRect.reset();
-    m_leftPieces.clear();
+    m_leftPieces.reset();
     if (parentWidget())
         resize(parentWidget()->size());
     clearWidgets(true);
@@ -364,13 +370,10 @@ void MHTmlViewWid::clearForNextContent()
     if (!m_loadDone)
         return;
     // What the last paint drew is what is on show only at the width it was drawn at.
-    if (m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed) {
-        m_leftRect = m_drawnRect;
+    if (m_drawnValid && m_drawnWidth == width() && !m_paintSuppressed)
         m_leftPieces = m_drawnPieces;
-    } else {
-        m_leftRect.reset();
-        m_leftPieces.clear();
-    }
+    else
+        m_leftPieces.reset();
     clearWidgets(false);
 }
 
@@ -497,7 +500,6 @@ void MHTmlViewWid::paintEvent(QPaintEvent *event)
     m_paintArea = event->rect();
     drawContent(&painter);
     m_paintArea = QRect();
-    m_drawnRect = m_textRect;
     m_drawnPieces = m_pieces;
     m_drawnWidth = width();
     m_drawnValid = true;
@@ -580,7 +582,6 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
 
 void MHTmlViewWid::drawContent(QPainter *painter)
 {
-    m_textRect = QRect();
     m_pieces.clear();
     if (m_elements.isEmpty())
         return;
@@ -614,7 +615,6 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         const QRect reach(at.x() - reachSide, at.y() - reachUp, advance + 2 * reachSide, reachUp + reachDown);
         if (painter && reach.intersects(m_paintArea))
             ShapedText::draw(*painter, at, text);
-        m_textRect |= reach;
         m_pieces.append({text, at, penKind, reach});
     };
     QFontMetrics metrics(viewFont);

@@ -42,13 +42,13 @@ public:
     void resetView();
     // The content on show is about to be replaced by setHtml at once: its fields and pictures
     // go, the view keeps its size and, when it stays on show, setHtml repaints only the
-    // rectangle that holds the old and the new text (the fields and pictures repaint
+    // rectangle that holds the pieces of text that differ (the fields and pictures repaint
     // themselves). Does nothing while the content on show has not been painted yet, as
     // resetView.
     void clearForNextContent();
     // The rectangle that holds the text drawn in the last paint, margins included (empty
     // before any).
-    QRect textRect() const { return m_drawnRect; }
+    QRect textRect() const { return reachOf(m_drawnPieces); }
     // The fields' values in document order joined by ";".
     QString getAnswer() const;
     // Puts the answers (lower-cased) into the visible fields in order and locks every field.
@@ -115,19 +115,18 @@ private:
     // The rectangle that holds what differs between two layouts of the same view: the pieces
     // of either that the other lacks at the same place in the same font (empty when none).
     static QRect changedRect(const TextPieces &before, const TextPieces &after);
-    // Holds the text pieces of the content as last laid out (every pass of drawContent).
-    QRect m_textRect;
+    // The rectangle that holds all the pieces.
+    static QRect reachOf(const TextPieces &pieces);
+    // The text pieces of the content as last laid out (every pass of drawContent).
     TextPieces m_pieces;
     // What the paint under way repaints: pieces wholly outside it are not drawn.
     QRect m_paintArea;
     // What the last paint drew, at which width, and whether it still tells what is on show (a
     // new font or language may draw the same text with other glyphs).
-    QRect m_drawnRect;
     TextPieces m_drawnPieces;
     int m_drawnWidth = -1;
     bool m_drawnValid = false;
-    // Set by clearForNextContent for the setHtml that follows: where the text the old content
-    // left lies and its pieces, when that is known.
-    std::optional<QRect> m_leftRect;
-    TextPieces m_leftPieces;
+    // Set by clearForNextContent for the setHtml that follows: the pieces of text the old
+    // content left on show, when they are known.
+    std::optional<TextPieces> m_leftPieces;
 };

@@ -73,11 +73,8 @@ MQsMoreStatuBtn *MQsListWid::button(int index) const
     button->setFont(m_buttonFont);
     button->resize(m_buttonWidth, m_buttonHeight);
     // Where its row was laid out; shown when its row is placed in view.
-    const int row = index / m_columns;
     if (m_laidOut)
-        button->move(m_spacing + m_leftMargin + (index % m_columns) * m_columnStep, m_buttonsTop + row * m_rowStep);
-    else
-        button->move(0, 0);
+        button->move(placeOf(index % m_columns, index / m_columns));
     button->hide();
     button->setLastInRow((index + 1) % m_columns == 0);
     button->setNumber(QString::number(index + 1));
@@ -200,7 +197,7 @@ void MQsListWid::layoutButtons(int top)
     // The buttons made before (asked for) stand where their rows were laid out.
     for (int i = 0; i < m_buttons.size(); ++i) {
         if (MQsMoreStatuBtn *made = m_buttons.at(i))
-            made->move(m_spacing + m_leftMargin + (i % m_columns) * m_columnStep, m_buttonsTop + i / m_columns * m_rowStep);
+            made->move(placeOf(i % m_columns, i / m_columns));
     }
     m_firstRow = 0;
     m_shownFirst = 0;
@@ -222,6 +219,12 @@ void MQsListWid::layoutRows()
     m_rowTops.reserve(rows);
     for (int row = 0; row < rows; ++row)
         m_rowTops.append(m_buttonsTop + row * m_rowStep + rowOffset);
+}
+
+// Where a button stands, by its column and its row counted from the first row in view.
+QPoint MQsListWid::placeOf(int column, int row) const
+{
+    return QPoint(m_spacing + m_leftMargin + column * m_columnStep, m_buttonsTop + row * m_rowStep);
 }
 
 int MQsListWid::rowCount() const
@@ -277,9 +280,8 @@ void MQsListWid::placeRows()
             });
     }
     for (int row = m_firstRow; row <= last; ++row) {
-        const int y = m_buttonsTop + (row - m_firstRow) * m_rowStep;
-        rowButtons(row, [this, y](MQsMoreStatuBtn *button, int column) {
-            button->move(m_spacing + m_leftMargin + column * m_columnStep, y);   // a move drops its piece
+        rowButtons(row, [this, row](MQsMoreStatuBtn *button, int column) {
+            button->move(placeOf(column, row - m_firstRow));   // a move drops its piece
             button->show();
             if (!m_backdrop.isNull() && !button->hasBackdrop())
                 givePiece(button);

@@ -60,6 +60,7 @@ protected:
 private:
     void layoutButtons(int top);
     void layoutRows();
+    QPoint placeOf(int column, int row) const;
     // The button of a question, made on first use.
     MQsMoreStatuBtn *button(int index) const;
     int rowCount() const;

@@ -293,19 +293,19 @@ void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
     }
     const QFont &f = font();
     painter.setFont(f);
-    if (drawKeptDigits(painter, face))
-        return;
-    const QFontMetrics fm(f);
-    ShapedText::draw(painter,
-                     QPointF((face.width() - ShapedText::advance(f, m_number)) / 2, face.height() / 2 + fm.height() / 3),
-                     m_number);
+    // Centred across the face, its baseline a third of a line below the middle.
+    const QPointF start((face.width() - ShapedText::advance(f, m_number)) / 2,
+                        face.height() / 2 + QFontMetrics(f).height() / 3);
+    if (!drawKeptDigits(painter, start))
+        ShapedText::draw(painter, start, m_number);
 }
 
-// The number from the kept pictures of its digits, each glyph where the font sets it. Only
+// The number from the kept pictures of its digits, each glyph where the font sets it from
+// start (the baseline's start, as for the font's own drawing). Only
 // where each picture then lies on whole pixels of the screen: a pressed (shrunk) face, a
 // number with other characters or of more than sixteen digits and a pen that is not one
 // plain colour are drawn by the font. False when nothing was drawn.
-bool MQsMoreStatuBtn::drawKeptDigits(QPainter &painter, const QSize &face) const
+bool MQsMoreStatuBtn::drawKeptDigits(QPainter &painter, const QPointF &start) const
 {
     const int length = m_number.size();
     if (length > 16)
@@ -332,10 +332,7 @@ bool MQsMoreStatuBtn::drawKeptDigits(QPainter &painter, const QSize &face) const
     if (!digits.usable)
         return false;
 
-    // Where the font starts the number, and each glyph after it; the pictures are placed on
-    // the screen's pixels.
-    const QPointF start((face.width() - ShapedText::advance(font(), m_number)) / 2,
-                        face.height() / 2 + digits.lineHeight / 3);
+    // Each glyph after the number's start; the pictures are placed on the screen's pixels.
     const KeptDigits::Picture *pictures[16];
     QPointF places[16];
     qreal x = start.x();

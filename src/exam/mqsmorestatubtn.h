@@ -50,7 +50,7 @@ protected:
 private:
     void drawLook(QPainter &painter) const;
     void drawNumber(QPainter &painter, const QSize &face) const;
-    bool drawKeptDigits(QPainter &painter, const QSize &face) const;
+    bool drawKeptDigits(QPainter &painter, const QPointF &start) const;
     QPixmap scaledPicture(const QString &file) const;
 
     int m_style;

@@ -1,5 +1,6 @@
 #include "mreportresultitem.h"
 
+#include "keptpicture.h"
 #include "ninepatch.h"
 
 #include <QFontMetrics>
@@ -36,20 +37,15 @@ int barWidth(double ratio, double full)
 // width. Each is made once per picture and size and kept in the pixmap cache.
 QPixmap sharedPixmap(const QString &path, const QSize &size, bool ninePatch)
 {
-    const QString key = (ninePatch ? QLatin1String("reportrow:9:") : QLatin1String("reportrow:s:")) + path
-                        + QLatin1Char(':') + QString::number(size.width()) + QLatin1Char('x')
-                        + QString::number(size.height());
+    if (!ninePatch)
+        return size.isEmpty() ? QPixmap() : keptPicture(path, size);
+    const QString key = QLatin1String("reportrow:9:") + path + QLatin1Char(':') + QString::number(size.width())
+                        + QLatin1Char('x') + QString::number(size.height());
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap))
         return pixmap;
-    if (ninePatch) {
-        pixmap = QPixmap(size);
-        drawNinePatch(pixmap, path, true);
-    } else {
-        pixmap = QPixmap(path);
-        if (!pixmap.isNull())
-            pixmap = pixmap.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    pixmap = QPixmap(size);
+    drawNinePatch(pixmap, path, true);
     QPixmapCache::insert(key, pixmap);
     return pixmap;
 }

@@ -1,5 +1,6 @@
 #include "questionview.h"
 
+#include "keptpicture.h"
 #include "mhtmlviewwid.h"
 #include "mthememanage.h"
 #include "mylistview_ver.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QHash>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -106,25 +106,6 @@ private:
 };
 
 using SubmitButton = KeptLookButton<QPushButton, QStyle::CE_PushButton>;
-
-// A picture file as loaded once for the whole program, or as scaled to a size once.
-QPixmap keptPicture(const QString &file, const QSize &size = QSize())
-{
-    const QString key = QStringLiteral("QuestionView:%1@%2x%3").arg(file).arg(size.width()).arg(size.height());
-    QPixmap picture;
-    if (QPixmapCache::find(key, &picture))
-        return picture;
-    if (size.isValid()) {
-        picture = keptPicture(file);
-        if (!picture.isNull() && picture.size() != size)
-            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    } else {
-        picture.load(file);
-    }
-    if (!picture.isNull())
-        QPixmapCache::insert(key, picture);
-    return picture;
-}
 
 // A choice: its letter picture (one for open, one for chosen) stands where the style sheet puts
 // the indicator, drawn as the style sheet's "image" draws a picture there (no larger than the
@@ -281,7 +262,7 @@ void QuestionView::setResourcePath(const QString &path)
 void QuestionView::setQuestion(const QuestionObj &question, int kind)
 {
     // A question on show is replaced where it stands: the text view stays on show, keeps its
-    // width, repaints only where the old and the new text lie and fits its height to the new
+    // width, repaints only the pieces of text that differ and fits its height to the new
     // text at once, which places the choices below it. The choice buttons still unchecked and
     // enabled stay on show too; the layout moves them or hides those the new question lacks.
     const bool verdictBefore = m_resultText->isVisibleTo(this);
