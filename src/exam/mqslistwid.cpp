@@ -63,30 +63,54 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
 
 MQsMoreStatuBtn *MQsListWid::button(int index) const
 {
-    MQsMoreStatuBtn *&made = m_buttons[index];
-    if (made)
+    if (MQsMoreStatuBtn *made = m_buttons.at(index))
         return made;
-    auto *self = const_cast<MQsListWid *>(this);
-    auto *button = new MQsMoreStatuBtn(m_style, m_imageFolder, m_digitFolder, self);
-    made = button;
-    button->setScale(m_sx);
-    button->setFont(m_buttonFont);
-    button->resize(m_buttonWidth, m_buttonHeight);
+    MQsMoreStatuBtn *button = m_spare.isEmpty() ? makeButton() : m_spare.takeLast();
     // Where its row was laid out; shown when its row is placed in view.
     if (m_laidOut)
         button->move(placeOf(index % m_columns, index / m_columns));
+    assign(button, index);
+    return button;
+}
+
+MQsMoreStatuBtn *MQsListWid::makeButton() const
+{
+    auto *self = const_cast<MQsListWid *>(this);
+    auto *button = new MQsMoreStatuBtn(m_style, m_imageFolder, m_digitFolder, self);
+    button->setScale(m_sx);
+    button->setFont(m_buttonFont);
+    button->resize(m_buttonWidth, m_buttonHeight);
     button->hide();
-    button->setLastInRow((index + 1) % m_columns == 0);
-    button->setNumber(QString::number(index + 1));
-    if (m_statuses.at(index) != 0)
-        button->setStatus(m_statuses.at(index) - 1);
     connect(button, &QPushButton::clicked, self, &MQsListWid::clickedBtn_slots);
     button->installEventFilter(self);
     return button;
 }
 
+// The button shows the question from now on: its number, its place in the row and the mark
+// set for it.
+void MQsListWid::assign(MQsMoreStatuBtn *button, int index) const
+{
+    m_buttons[index] = button;
+    button->setLastInRow((index + 1) % m_columns == 0);
+    button->setNumber(QString::number(index + 1));
+    if (m_statuses.at(index) != 0)
+        button->setStatus(m_statuses.at(index) - 1);
+}
+
+// Takes the button from its question, keeping the mark it showed for when the question comes
+// back into view.
+MQsMoreStatuBtn *MQsListWid::release(int index)
+{
+    MQsMoreStatuBtn *button = m_buttons.at(index);
+    const int status = button->status();
+    m_statuses[index] = qint8(status >= 0 && status <= 3 ? status + 1 : 0);
+    m_buttons[index] = nullptr;
+    return button;
+}
+
 QList<MQsMoreStatuBtn *> MQsListWid::buttons() const
 {
+    m_ownButtons = true;
     QList<MQsMoreStatuBtn *> all;
     all.reserve(m_buttons.size());
     for (int i = 0; i < m_buttons.size(); ++i)
@@ -177,6 +201,8 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
         if (made)
             made->resize(m_buttonWidth, m_buttonHeight);
     }
+    for (MQsMoreStatuBtn *spare : qAsConst(m_spare))
+        spare->resize(m_buttonWidth, m_buttonHeight);
     if (m_laidOut) {
         // Rows stay where they were placed; a new height may show more or fewer of them.
         m_firstRow = std::min(m_firstRow, lastFirstRow());
@@ -257,8 +283,12 @@ void MQsListWid::scrollToRow(int row)
 
 // Shows and places the rows from the first row down to the last one that starts inside the
 // board, and hides the rows that were shown before and are not now: only the rows in view
-// and those leaving it are touched, however long the board. Over a backdrop the buttons
-// placed anew get their pieces, and the buttons leaving the view give theirs back.
+// and those leaving it are touched, however long the board. The buttons of the rows leaving
+// go to the questions coming into view that have none yet, in order (a page turned puts each
+// one where another stood), and those left over wait for the next: a long board keeps as
+// many buttons as it shows, and a page turn renumbers the buttons on show instead of hiding
+// them and making and showing others. Over a backdrop the buttons placed anew get their
+// pieces, and the buttons leaving the view give theirs back.
 void MQsListWid::placeRows()
 {
     if (!m_laidOut)
@@ -267,25 +297,34 @@ void MQsListWid::placeRows()
     int last = m_firstRow;
     while (last + 1 < rows && m_buttonsTop + (last + 1 - m_firstRow) * m_rowStep < height())
         ++last;
-    auto rowButtons = [this](int row, auto &&apply) {
-        const int end = std::min<int>(m_buttons.size(), (row + 1) * m_columns);
-        for (int i = row * m_columns; i < end; ++i)
-            apply(button(i), i % m_columns);
-    };
+    const auto rowEnd = [this](int row) { return std::min<int>(m_buttons.size(), (row + 1) * m_columns); };
+    QVector<int> leaving;   // questions whose buttons leave the view
     for (int row = m_shownFirst; row <= m_shownLast; ++row) {
-        if (row < m_firstRow || row > last)
-            rowButtons(row, [](MQsMoreStatuBtn *button, int) {
-                button->hide();
-                button->setBackdrop(QPixmap());   // only the buttons in view keep a piece
-            });
+        if (row >= m_firstRow && row <= last)
+            continue;
+        for (int i = row * m_columns; i < rowEnd(row); ++i) {
+            if (m_buttons.at(i))
+                leaving.append(i);
+        }
     }
+    int given = 0;
     for (int row = m_firstRow; row <= last; ++row) {
-        rowButtons(row, [this, row](MQsMoreStatuBtn *button, int column) {
-            button->move(placeOf(column, row - m_firstRow));   // a move drops its piece
-            button->show();
-            if (!m_backdrop.isNull() && !button->hasBackdrop())
-                givePiece(button);
-        });
+        for (int i = row * m_columns; i < rowEnd(row); ++i) {
+            if (!m_buttons.at(i) && !m_ownButtons && given < leaving.size())
+                assign(release(leaving.at(given++)), i);
+            MQsMoreStatuBtn *placed = button(i);
+            placed->move(placeOf(i % m_columns, row - m_firstRow));   // a move drops its piece
+            placed->show();
+            if (!m_backdrop.isNull() && !placed->hasBackdrop())
+                givePiece(placed);
+        }
+    }
+    for (; given < leaving.size(); ++given) {
+        MQsMoreStatuBtn *left = m_buttons.at(leaving.at(given));
+        left->hide();
+        left->setBackdrop(QPixmap());   // only the buttons in view keep a piece
+        if (!m_ownButtons)
+            m_spare.append(release(leaving.at(given)));
     }
     m_shownFirst = m_firstRow;
     m_shownLast = last;

@@ -1,6 +1,7 @@
 #pragma once
-// The exam's question board: the plan's score and time and one numbered button per question,
-// in rows (5 with row pictures for the children's window, 4 plain for the normal one).
+// The exam's question board: the plan's score and time and a numbered button for each
+// question in view, in rows (5 with row pictures for the children's window, 4 plain for the
+// normal one).
 // Owned by its exam window, which marks each question's status and follows selQs_signals.
 // A board with more rows than it can show scrolls by whole rows (wheel or drag), and brings
 // the question on show into view a page at a time.
@@ -26,7 +27,8 @@ public:
 
     static QString formatDuration(int seconds);
 
-    // Every button of the board, in order (those not made yet are made now).
+    // A button for every question, in order (those not made yet are made now); from then on
+    // each question keeps its own.
     QList<MQsMoreStatuBtn *> buttons() const;
     QList<int> rowTops() const { return m_rowTops; }
     int buttonSize() const { return m_buttonWidth; }
@@ -63,6 +65,9 @@ private:
     QPoint placeOf(int column, int row) const;
     // The button of a question, made on first use.
     MQsMoreStatuBtn *button(int index) const;
+    MQsMoreStatuBtn *makeButton() const;
+    void assign(MQsMoreStatuBtn *button, int index) const;
+    MQsMoreStatuBtn *release(int index);
     int rowCount() const;
     int wholeRowsInView() const;
     void placeRows();
@@ -73,9 +78,12 @@ private:
     int m_style;
     float m_sx;
     float m_sy;
-    // One place per question; a button is made when first needed (null before).
+    // One place per question; a button is made when first needed, or handed over from a
+    // question that left the view (null while the question has none).
     mutable QVector<MQsMoreStatuBtn *> m_buttons;
-    // The status set for a question whose button is not made yet, plus one (0: none set).
+    mutable QVector<MQsMoreStatuBtn *> m_spare;   // hidden, no question's
+    mutable bool m_ownButtons = false;   // every question was given a button of its own
+    // The status set for a question while it has no button, plus one (0: none set).
     QVector<qint8> m_statuses;
     QFont m_buttonFont;
     QString m_imageFolder;   // the theme's folders of the buttons' pictures

@@ -38,6 +38,8 @@ private slots:
     void backdropPiecesGoToTheButtonsInView();
     void longBoardMakesTheButtonsItShows_data();
     void longBoardMakesTheButtonsItShows();
+    void turnedPagesRenumberTheButtonsOnShow_data();
+    void turnedPagesRenumberTheButtonsOnShow();
     void numberLooksAsTheFontDrawsIt_data();
     void numberLooksAsTheFontDrawsIt();
 };
@@ -604,6 +606,83 @@ void TestMQsListWid::longBoardMakesTheButtonsItShows()
     }
     QCOMPARE(all.at(500)->status(), 3);
     QVERIFY(!all.at(500)->isVisible());
+}
+
+void TestMQsListWid::turnedPagesRenumberTheButtonsOnShow_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("backdrop");
+    QTest::newRow("normal board") << 1 << false;
+    QTest::newRow("normal board over its backdrop") << 1 << true;
+    QTest::newRow("children's board") << 0 << false;
+}
+
+// An exam through a thousand questions turns the board's pages: the buttons of the page left
+// show the next page's questions, so the board never holds more buttons than one page. Each
+// button on show carries its own question's number and mark, also for the questions marked
+// while out of view and when the pupil goes back, and reports its own question when clicked.
+void TestMQsListWid::turnedPagesRenumberTheButtonsOnShow()
+{
+    QFETCH(int, style);
+    QFETCH(bool, backdrop);
+    MQsListWid board(style, 1.0f, 1.0f);
+    QVERIFY(showBoard(board, 1000));
+    board.grab();
+    if (backdrop) {
+        QPixmap under(board.size());
+        under.fill(QColor(40, 120, 200));
+        board.setBackdrop(under);
+    }
+    const auto made = [&] { return board.findChildren<MQsMoreStatuBtn *>(); };
+    const int page = made().size();
+    QVERIFY(page > 0);
+    // Marks of the questions far below, set before their page is reached (the walk below ends
+    // before them).
+    board.setStatus(990, 1);
+    board.setStatus(991, 2);
+    const auto expected = [](int index) { return index >= 990 ? (index == 990 ? 1 : index == 991 ? 2 : 3)
+                                                               : (index % 3 == 0 ? 3 : index % 3); };
+    for (int index = 0; index < 990; ++index) {
+        board.setStatus(index, 0);   // on show: its page comes into view
+        board.setStatus(index, expected(index));
+        QVERIFY2(made().size() <= page, qPrintable(QString::number(index)));
+    }
+    // Back to the first page, and a page in the middle.
+    for (int first : {0, 120, board.lastFirstRow()}) {
+        board.scrollToRow(first);
+        QMap<int, MQsMoreStatuBtn *> shown;   // by question
+        for (MQsMoreStatuBtn *button : made()) {
+            if (button->isVisible())
+                shown.insert(button->number().toInt() - 1, button);
+        }
+        // The rows from the first row in view, in order, each button in its column and row.
+        const int columns = board.columns();
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.firstKey(), board.firstRow() * columns);
+        QCOMPARE(shown.lastKey() - shown.firstKey() + 1, shown.size());
+        const int top = shown.first()->y();
+        const int step = shown.size() > columns ? shown.value(shown.firstKey() + columns)->y() - top : 0;
+        for (auto it = shown.constBegin(); it != shown.constEnd(); ++it) {
+            const int index = it.key();
+            MQsMoreStatuBtn *button = it.value();
+            QCOMPARE(button->x(), shown.value(shown.firstKey() + index % columns)->x());
+            QCOMPARE(button->y(), top + (index / columns - board.firstRow()) * step);
+            QCOMPARE(button->status(), expected(index));
+            QCOMPARE(button->isLastInRow(), (index + 1) % columns == 0);
+            if (backdrop)
+                QCOMPARE(button->hasBackdrop(), QRect(QPoint(), board.size()).contains(button->geometry()));
+        }
+        QCOMPARE(made().size(), page);
+    }
+    // Each button on show reports the question it shows.
+    QSignalSpy chosen(&board, &MQsListWid::selQs_signals);
+    for (MQsMoreStatuBtn *button : made()) {
+        if (button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton);
+        if (button->isVisible())
+            QCOMPARE(chosen.last().first().toInt(), button->number().toInt() - 1);
+    }
+    QVERIFY(!chosen.isEmpty());
 }
 
 void TestMQsListWid::numberLooksAsTheFontDrawsIt_data()
