@@ -283,11 +283,12 @@ void MQsListWid::scrollToRow(int row)
 
 // Shows and places the rows from the first row down to the last one that starts inside the
 // board, and hides the rows that were shown before and are not now: only the rows in view
-// and those leaving it are touched, however long the board. The buttons of the rows leaving
-// go to the questions coming into view that have none yet, in order (a page turned puts each
-// one where another stood), and those left over wait for the next: a long board keeps as
-// many buttons as it shows, and a page turn renumbers the buttons on show instead of hiding
-// them and making and showing others. Over a backdrop the buttons placed anew get their
+// and those leaving it are touched, however long the board. Once the rows have moved, each
+// place in view keeps its button and the button shows the question now standing there: a
+// long board keeps as many buttons as it shows, and a page turn renumbers the buttons on show
+// instead of moving them, or hiding some and making and showing others. Buttons left over
+// wait, hidden, for the next rows. (A board asked for every button keeps a button to each
+// question and moves them with their rows.) Over a backdrop the buttons placed anew get their
 // pieces, and the buttons leaving the view give theirs back.
 void MQsListWid::placeRows()
 {
@@ -298,20 +299,46 @@ void MQsListWid::placeRows()
     while (last + 1 < rows && m_buttonsTop + (last + 1 - m_firstRow) * m_rowStep < height())
         ++last;
     const auto rowEnd = [this](int row) { return std::min<int>(m_buttons.size(), (row + 1) * m_columns); };
-    QVector<int> leaving;   // questions whose buttons leave the view
+    // The buttons that stood in view, by their place, when the rows moved.
+    QVector<MQsMoreStatuBtn *> byPlace;
+    if (!m_ownButtons && m_firstRow != m_shownFirst && m_shownLast >= m_shownFirst) {
+        byPlace.fill(nullptr, (m_shownLast - m_shownFirst + 1) * m_columns);
+        for (int row = m_shownFirst; row <= m_shownLast; ++row) {
+            for (int i = row * m_columns; i < rowEnd(row); ++i) {
+                if (m_buttons.at(i))
+                    byPlace[(row - m_shownFirst) * m_columns + i % m_columns] = release(i);
+            }
+        }
+    }
     for (int row = m_shownFirst; row <= m_shownLast; ++row) {
         if (row >= m_firstRow && row <= last)
             continue;
         for (int i = row * m_columns; i < rowEnd(row); ++i) {
-            if (m_buttons.at(i))
-                leaving.append(i);
+            if (MQsMoreStatuBtn *left = m_buttons.at(i)) {
+                left->hide();
+                left->setBackdrop(QPixmap());   // only the buttons in view keep a piece
+                if (!m_ownButtons)
+                    m_spare.append(release(i));
+            }
         }
     }
-    int given = 0;
+    // Each place's button shows the question standing there now; the buttons of places no
+    // longer in view serve the places that have none.
     for (int row = m_firstRow; row <= last; ++row) {
         for (int i = row * m_columns; i < rowEnd(row); ++i) {
-            if (!m_buttons.at(i) && !m_ownButtons && given < leaving.size())
-                assign(release(leaving.at(given++)), i);
+            const int place = (row - m_firstRow) * m_columns + i % m_columns;
+            if (!m_buttons.at(i) && place < byPlace.size() && byPlace.at(place)) {
+                assign(byPlace.at(place), i);
+                byPlace[place] = nullptr;
+            }
+        }
+    }
+    for (MQsMoreStatuBtn *left : qAsConst(byPlace)) {
+        if (left)
+            m_spare.append(left);
+    }
+    for (int row = m_firstRow; row <= last; ++row) {
+        for (int i = row * m_columns; i < rowEnd(row); ++i) {
             MQsMoreStatuBtn *placed = button(i);
             placed->move(placeOf(i % m_columns, row - m_firstRow));   // a move drops its piece
             placed->show();
@@ -319,12 +346,11 @@ void MQsListWid::placeRows()
                 givePiece(placed);
         }
     }
-    for (; given < leaving.size(); ++given) {
-        MQsMoreStatuBtn *left = m_buttons.at(leaving.at(given));
-        left->hide();
-        left->setBackdrop(QPixmap());   // only the buttons in view keep a piece
-        if (!m_ownButtons)
-            m_spare.append(release(leaving.at(given)));
+    for (MQsMoreStatuBtn *spare : qAsConst(m_spare)) {
+        if (!spare->isHidden()) {
+            spare->hide();
+            spare->setBackdrop(QPixmap());
+        }
     }
     m_shownFirst = m_firstRow;
     m_shownLast = last;

@@ -220,6 +220,7 @@ MQsMoreStatuBtn::MQsMoreStatuBtn(int style, const QString &imageFolder, const QS
 void MQsMoreStatuBtn::setNumber(const QString &text)
 {
     m_number = text;
+    m_startFace = QSize();
     m_status = 3;
     m_shownStatus = 3;
     update();
@@ -240,25 +241,31 @@ QPixmap MQsMoreStatuBtn::currentPicture() const
 {
     if (width() <= 0 || height() <= 0)
         return QPixmap();
-    if (m_faceStatus != m_shownStatus || m_faceWidth != width()) {
-        m_faceStatus = m_shownStatus;
-        m_faceWidth = width();
-        switch (m_shownStatus) {
+    // A button goes through the statuses again and again (a page turn renumbers it): each
+    // status's picture is looked up once per width.
+    if (m_facesWidth != width()) {
+        m_facesWidth = width();
+        m_facesLooked = 0;
+    }
+    const int status = m_shownStatus;
+    if (!(m_facesLooked & (1 << status))) {
+        m_facesLooked |= 1 << status;
+        switch (status) {
         case 0:
-            m_face = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg_sel.png"));
+            m_faces[status] = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg_sel.png"));
             break;
         case 1:
-            m_face = scaledPicture(QStringLiteral("good.png"));
+            m_faces[status] = scaledPicture(QStringLiteral("good.png"));
             break;
         case 2:
-            m_face = scaledPicture(QStringLiteral("bad.png"));
+            m_faces[status] = scaledPicture(QStringLiteral("bad.png"));
             break;
         default:
-            m_face = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg.png"));
+            m_faces[status] = m_style == 0 ? QPixmap() : scaledPicture(QStringLiteral("qsnumbg.png"));
             break;
         }
     }
-    return m_face;
+    return m_faces[status];
 }
 
 QPixmap MQsMoreStatuBtn::scaledPicture(const QString &file) const
@@ -293,11 +300,22 @@ void MQsMoreStatuBtn::drawNumber(QPainter &painter, const QSize &face) const
     }
     const QFont &f = font();
     painter.setFont(f);
-    // Centred across the face, its baseline a third of a line below the middle.
-    const QPointF start((face.width() - ShapedText::advance(f, m_number)) / 2,
-                        face.height() / 2 + QFontMetrics(f).height() / 3);
-    if (!drawKeptDigits(painter, start))
-        ShapedText::draw(painter, start, m_number);
+    // Centred across the face, its baseline a third of a line below the middle (measured once
+    // for the number, the font and the face).
+    if (m_startFace != face) {
+        m_startFace = face;
+        m_start = QPointF((face.width() - ShapedText::advance(f, m_number)) / 2,
+                          face.height() / 2 + QFontMetrics(f).height() / 3);
+    }
+    if (!drawKeptDigits(painter, m_start))
+        ShapedText::draw(painter, m_start, m_number);
+}
+
+void MQsMoreStatuBtn::changeEvent(QEvent *event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        m_startFace = QSize();   // measured anew in the new font
 }
 
 // The number from the kept pictures of its digits, each glyph where the font sets it from
@@ -382,7 +400,7 @@ void MQsMoreStatuBtn::moveEvent(QMoveEvent *event)
 void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 {
     QPushButton::resizeEvent(event);
-    m_faceStatus = -1;
+    m_facesWidth = -1;
     if (!m_backdrop.isNull() && m_backdropArea.size() != size())
         setBackdrop(QPixmap());
 }

@@ -43,6 +43,7 @@ public:
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
 protected:
+    void changeEvent(QEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -56,15 +57,17 @@ private:
     int m_style;
     QString m_imageFolder;
     QString m_digitFolder;
-    mutable QPixmap m_face;         // the picture of m_faceStatus at m_faceWidth
-    mutable int m_faceStatus = -1;
-    mutable int m_faceWidth = -1;
+    mutable QPixmap m_faces[4];     // each status's picture at m_facesWidth, once looked up
+    mutable int m_facesLooked = 0;  // the statuses looked up, a bit each
+    mutable int m_facesWidth = -1;
     QPixmap m_backdrop;
     QRect m_backdropArea;     // the part of m_backdrop under the button
     QPoint m_backdropPlace;   // where the button stood when given it
     // The digits of the number's look last drawn (shared by the buttons of that look).
     mutable std::shared_ptr<const KeptDigits> m_digits;
     QString m_number;
+    mutable QPointF m_start;     // where the number starts in a face of m_startFace's size
+    mutable QSize m_startFace;   // invalid: not measured
     int m_status = 3;
     int m_shownStatus = 3;   // the last status with a picture (0 to 3)
     float m_scale = 0;

@@ -642,10 +642,33 @@ void TestMQsListWid::turnedPagesRenumberTheButtonsOnShow()
     board.setStatus(991, 2);
     const auto expected = [](int index) { return index >= 990 ? (index == 990 ? 1 : index == 991 ? 2 : 3)
                                                                : (index % 3 == 0 ? 3 : index % 3); };
+    // A page turn leaves every button where it stood: the board under them is not painted.
+    PaintCounter under;
+    board.installEventFilter(&under);
     for (int index = 0; index < 990; ++index) {
+        QMap<MQsMoreStatuBtn *, QPoint> places;
+        for (MQsMoreStatuBtn *button : made()) {
+            if (button->isVisible())
+                places.insert(button, button->pos());
+        }
+        const int first = board.firstRow();
         board.setStatus(index, 0);   // on show: its page comes into view
         board.setStatus(index, expected(index));
         QVERIFY2(made().size() <= page, qPrintable(QString::number(index)));
+        if (board.firstRow() != first) {
+            for (MQsMoreStatuBtn *button : made()) {
+                if (button->isVisible() && places.contains(button))
+                    QCOMPARE(button->pos(), places.value(button));
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    if (backdrop) {
+        // Only the board under the row its edge cuts (those buttons have no piece) is painted.
+        for (MQsMoreStatuBtn *button : made()) {
+            if (button->hasBackdrop())
+                QVERIFY(!under.painted.intersects(button->geometry()));
+        }
     }
     // Back to the first page, and a page in the middle.
     for (int first : {0, 120, board.lastFirstRow()}) {
@@ -701,6 +724,8 @@ void TestMQsListWid::numberLooksAsTheFontDrawsIt_data()
     QTest::newRow("font change, ratio 2") << "99" << 3 << qreal(2) << "font";
     QTest::newRow("colour change") << "1000" << 3 << qreal(1) << "colour";
     QTest::newRow("language switch") << "1000" << 3 << qreal(1) << "language";
+    QTest::newRow("renumbered") << "1000" << 3 << qreal(1) << "number 7";
+    QTest::newRow("renumbered, on show") << "12" << 0 << qreal(1) << "number 345";
 }
 
 // The button painted into a picture of the given pixel ratio, over a plain colour.
@@ -758,6 +783,11 @@ void TestMQsListWid::numberLooksAsTheFontDrawsIt()
     } else if (change == "language") {
         QVERIFY(language.load());
         language.chinese();
+    } else if (change.startsWith("number")) {
+        // A page turn gives the button another question.
+        button.setNumber(change.section(' ', 1));
+        button.setStatus(status);
+        number = change.section(' ', 1);
     }
     const QImage kept = paintedButton(button, ratio);
 
