@@ -63,7 +63,7 @@ private:
     void layoutButtons(int top);
     void layoutRows();
     QPoint placeOf(int column, int row) const;
-    // The button of a question, made on first use.
+    // The button of a question, on first use taken from those waiting or made.
     MQsMoreStatuBtn *button(int index) const;
     MQsMoreStatuBtn *makeButton() const;
     void assign(MQsMoreStatuBtn *button, int index) const;
