@@ -336,7 +336,8 @@ void TestMyNotesWidget::languageChangeWithSearchOpen()
     QTRY_COMPARE(m_screen->apps().size(), 2);
     m_screen->appRows().at(0)->clicked_slots();
     QVERIFY(!m_screen->childMenu()->isHidden());
-    QTRY_VERIFY(m_manager->pendingSyncs().isEmpty());
+    // The sync handed to the worker has reached the service before the requests are counted.
+    QTRY_VERIFY(m_manager->pendingSyncs().isEmpty() && !m_manager->worker()->isRunning());
     m_screen->findChild<QPushButton *>("MSearchButton")->click();
     auto *edit = m_screen->findChild<QLineEdit *>("MSearchEdit");
     auto *go = m_screen->findChild<QPushButton *>("MStartSearchButton");
