@@ -14,15 +14,15 @@
 #include <QPainter>
 
 namespace {
-// The part of the panel's picture under a child at area, when the panel paints every pixel of
-// it itself; else none.
-QPixmap opaquePanelPart(const QLabel *panel, const QRect &area)
+// The panel's picture, when the panel paints every pixel of the area under a child at area
+// itself; else none.
+QPixmap opaquePanelPicture(const QLabel *panel, const QRect &area)
 {
     const QPixmap picture = panel->pixmap(Qt::ReturnByValue);
     if (picture.isNull() || !panel->testAttribute(Qt::WA_OpaquePaintEvent)
         || !QRect(QPoint(0, 0), picture.size()).contains(area))
         return QPixmap();
-    return picture.copy(area);
+    return picture;
 }
 } // namespace
 
@@ -197,15 +197,18 @@ void ExamQuestionWindow::giveClockBackdrop()
 {
     if (!m_clock || !m_leftPanel || m_clock->parentWidget() != m_leftPanel)
         return;
-    m_clock->setBackdrop(opaquePanelPart(m_leftPanel, m_clock->geometry()));
+    const QRect area = m_clock->geometry();
+    const QPixmap panel = opaquePanelPicture(m_leftPanel, area);
+    m_clock->setBackdrop(panel.isNull() ? QPixmap() : panel.copy(area));
 }
 
-// So does the board, for its buttons: a question marked repaints its button alone.
+// So does the board, for its buttons: a question marked repaints its button alone. The board
+// takes its area of the panel's picture as it stands (no copy of it is made).
 void ExamQuestionWindow::giveBoardBackdrop()
 {
     if (!m_board || !m_leftPanel || m_board->parentWidget() != m_leftPanel)
         return;
-    m_board->setBackdrop(opaquePanelPart(m_leftPanel, m_board->geometry()));
+    m_board->setBackdrop(opaquePanelPicture(m_leftPanel, m_board->geometry()), m_board->geometry());
 }
 
 void ExamQuestionWindow::backgroundChanged()

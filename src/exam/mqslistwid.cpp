@@ -156,13 +156,17 @@ void MQsListWid::changeEvent(QEvent *event)
     }
 }
 
-void MQsListWid::setBackdrop(const QPixmap &backdrop)
+void MQsListWid::setBackdrop(const QPixmap &backdrop, const QRect &area)
 {
     if (backdrop.isNull() && m_backdrop.isNull())
         return;
     // The normal board draws nothing below its score line: under a button lies its piece of the
     // backdrop alone. The children's board draws its background and row pictures there.
-    m_backdrop = m_style == 1 && backdrop.size() == size() ? backdrop : QPixmap();
+    // The part of a larger picture is drawn from that picture: no piece is copied out of it.
+    const QRect part = area.isNull() ? backdrop.rect() : area;
+    const bool fits = m_style == 1 && !backdrop.isNull() && part.size() == size() && backdrop.rect().contains(part);
+    m_backdrop = fits ? backdrop : QPixmap();
+    m_backdropArea = fits ? part : QRect();
     m_backdropPlace = pos();
     const int end = std::min<int>(m_buttons.size(), (m_shownLast + 1) * m_columns);
     for (int i = m_shownFirst * m_columns; i < end; ++i)
@@ -174,7 +178,7 @@ void MQsListWid::setBackdrop(const QPixmap &backdrop)
 void MQsListWid::givePiece(MQsMoreStatuBtn *button) const
 {
     if (!m_backdrop.isNull() && rect().contains(button->geometry()))
-        button->setBackdrop(m_backdrop, button->geometry());
+        button->setBackdrop(m_backdrop, button->geometry().translated(m_backdropArea.topLeft()));
     else
         button->setBackdrop(QPixmap());
 }
@@ -189,7 +193,7 @@ void MQsListWid::moveEvent(QMoveEvent *event)
 void MQsListWid::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (!m_backdrop.isNull() && m_backdrop.size() != size())
+    if (!m_backdrop.isNull() && m_backdropArea.size() != size())
         setBackdrop(QPixmap());   // the picture under the old size no longer fits
     m_buttonWidth = m_buttonHeight = (width() - (m_columns + 1) * m_spacing - m_leftMargin) / m_columns;
     // The row picture starts at the left margin plus one spacing: scaled to end as far from

@@ -42,7 +42,9 @@ public:
     // pictures): each button wholly in view is given its piece, so a new mark repaints that
     // button alone. A null picture, or one of another size, takes the pieces back, as does a
     // resize or a move; the children's board keeps painting its rows under its buttons.
-    void setBackdrop(const QPixmap &backdrop);
+    // The backdrop may also be given as the area of a larger picture (its parent's) under the
+    // board.
+    void setBackdrop(const QPixmap &backdrop, const QRect &area = QRect());
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
 
 signals:
@@ -103,6 +105,7 @@ private:
     QString m_timeText;
     QList<int> m_rowTops;
     QPixmap m_backdrop;
+    QRect m_backdropArea;     // the part of m_backdrop under the board
     QPoint m_backdropPlace;   // where the board stood when given it
 
     // Scrolling: rows move by whole rows, so a row is either in view or hidden.
