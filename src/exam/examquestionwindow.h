@@ -92,6 +92,7 @@ private:
     void composePanel();
     void giveClockBackdrop();
     void giveBoardBackdrop();
+    void giveTextBackdrop();
     QWidget *openAnalysisBox() const;
 
     Look m_look;

@@ -211,9 +211,22 @@ void ExamQuestionWindow::giveBoardBackdrop()
     m_board->setBackdrop(opaquePanelPicture(m_leftPanel, m_board->geometry()), m_board->geometry());
 }
 
+// The question's text over a plain window-sized background gets that background: new text
+// repaints the text alone, not the window and the question area's containers under it (they
+// paint nothing of their own there).
+void ExamQuestionWindow::giveTextBackdrop()
+{
+    if (!m_manager)
+        return;
+    const QPixmap &under = background();
+    const bool plain = !under.isNull() && !under.hasAlphaChannel() && under.size() == size();
+    m_manager->setBackdrop(plain ? under : QPixmap(), plain ? this : nullptr);
+}
+
 void ExamQuestionWindow::backgroundChanged()
 {
     composePanel();
+    giveTextBackdrop();
 }
 
 void ExamQuestionWindow::buildQuestionArea(int top)
@@ -235,6 +248,7 @@ void ExamQuestionWindow::buildQuestionArea(int top)
     connect(m_manager, &QuestionViewMge::playMedia_signals, this, &ExamQuestionAbs::playFalsh_slots);
     connect(m_manager, &QuestionViewMge::addDownPicture_signals, this, &ExamQuestionAbs::addDownPictrure_slots);
     m_manager->show();
+    giveTextBackdrop();
     if (!m_look.children) {
         m_separator = new QLabel(this);
         m_separator->setObjectName(QStringLiteral("separator"));

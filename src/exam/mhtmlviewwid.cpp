@@ -488,14 +488,64 @@ void MHTmlViewWid::changeEvent(QEvent *event)
     // the next content repaints the whole view.
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LanguageChange)
         m_drawnValid = false;
+    if (event->type() == QEvent::ParentChange)
+        setBackdrop(QPixmap(), nullptr);   // the owner may no longer be under the view
     QWidget::changeEvent(event);
+}
+
+void MHTmlViewWid::setBackdrop(const QPixmap &picture, QWidget *owner)
+{
+    if (m_backdropOwner)
+        m_backdropOwner->removeEventFilter(this);
+    const bool fits = !picture.isNull() && owner && owner->isAncestorOf(this) && picture.size() == owner->size()
+        && picture.devicePixelRatio() == 1 && !picture.hasAlphaChannel();
+    if (!fits && m_backdrop.isNull())
+        return;
+    m_backdrop = fits ? picture : QPixmap();
+    m_backdropOwner = fits ? owner : nullptr;
+    if (fits)
+        owner->installEventFilter(this);
+    setAttribute(Qt::WA_OpaquePaintEvent, fits);
+    update();
+}
+
+bool MHTmlViewWid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The owner paints its picture scaled to another size now.
+    if (watched == m_backdropOwner && event->type() == QEvent::Resize && m_backdropOwner->size() != m_backdrop.size())
+        setBackdrop(QPixmap(), nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
+void MHTmlViewWid::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // A moved opaque view may have its pixels carried along: the piece under it is another.
+    if (!m_backdrop.isNull())
+        update();
+}
+
+// The view's part of the owner's picture under area, every pixel of it.
+void MHTmlViewWid::drawBackdrop(QPainter &painter, const QRect &area)
+{
+    const QPoint at = mapTo(m_backdropOwner, QPoint(0, 0));
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(area, m_backdrop, area.translated(at));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void MHTmlViewWid::paintEvent(QPaintEvent *event)
 {
-    if (m_paintSuppressed)
+    if (m_paintSuppressed) {
+        if (!m_backdrop.isNull()) {
+            QPainter painter(this);
+            drawBackdrop(painter, event->rect());
+        }
         return;
+    }
     QPainter painter(this);
+    if (!m_backdrop.isNull())
+        drawBackdrop(painter, event->rect());
     painter.setFont(font());
     m_paintArea = event->rect();
     drawContent(&painter);

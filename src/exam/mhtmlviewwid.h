@@ -9,6 +9,8 @@
 
 #include <QList>
 #include <QMap>
+#include <QPixmap>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -67,6 +69,14 @@ public:
     QList<QWidget *> elementWidgets() const { return m_widgets.values(); }
     QWidget *widgetAt(int index) const { return m_widgets.value(index); }
 
+    // What lies under the view: the picture the owner (an ancestor) paints over its whole
+    // rectangle without scaling, with nothing painted between it and the view. The view then
+    // paints every pixel itself, its part of the picture first, and new text repaints the view
+    // alone, not the owner and the containers between them. A null picture, or one not of
+    // the owner's size, goes back to painting over the owner, as does a resize of the owner.
+    void setBackdrop(const QPixmap &picture, QWidget *owner);
+    bool hasBackdrop() const { return !m_backdrop.isNull(); }
+
 signals:
     void resize_signals(const QSize &size);
     void loadDone_signals();
@@ -81,6 +91,8 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -90,6 +102,8 @@ private:
     void drawContent(QPainter *painter);
     void createElementWidget(const HtmlElementObj &element);
     void clearWidgets(bool repaint);
+
+    void drawBackdrop(QPainter &painter, const QRect &area);
 
     std::unique_ptr<MParseAll> m_parser;
     std::unique_ptr<xcc::MemBuffer> m_text;
@@ -129,4 +143,6 @@ private:
     // Set by clearForNextContent for the setHtml that follows: the pieces of text the old
     // content left on show, when they are known.
     std::optional<TextPieces> m_leftPieces;
+    QPixmap m_backdrop;
+    QPointer<QWidget> m_backdropOwner;
 };

@@ -1,5 +1,6 @@
 #include "questionviewmge.h"
 
+#include "mhtmlviewwid.h"
 #include "questionview.h"
 
 #include <QDebug>
@@ -30,6 +31,14 @@ bool QuestionViewMge::checkAnswer(const QString &rightAnswer, const QString &use
     return true;
 }
 
+void QuestionViewMge::setBackdrop(const QPixmap &picture, QWidget *owner)
+{
+    m_backdrop = picture;
+    m_backdropOwner = owner;
+    if (m_view)
+        m_view->htmlView()->setBackdrop(picture, owner);
+}
+
 void QuestionViewMge::setQuestion(const QuestionObj &question)
 {
     m_question = question;
@@ -45,6 +54,7 @@ void QuestionViewMge::setQuestion(const QuestionObj &question)
         connect(m_view, &QuestionView::nextQs_signals, this, &QuestionViewMge::nextQuestion_signals);
         connect(m_view, &QuestionView::downImg_signals, this, &QuestionViewMge::downFile_slots);
         connect(m_view, &QuestionView::playUrl_signals, this, &QuestionViewMge::playMedia_signals);
+        m_view->htmlView()->setBackdrop(m_backdrop, m_backdropOwner);
     }
     m_view->show();
     m_status.clear();

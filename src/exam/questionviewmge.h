@@ -6,6 +6,8 @@
 
 #include "questionobj.h"
 
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -29,6 +31,9 @@ public:
     static bool checkAnswer(const QString &rightAnswer, const QString &userAnswer);
 
     QuestionView *view() const { return m_view; }
+    // What lies under the question's text: the picture owner (an ancestor) paints under the
+    // whole area, nothing else between (see MHTmlViewWid::setBackdrop); null for none.
+    void setBackdrop(const QPixmap &picture, QWidget *owner);
     QString statusText() const { return m_status; }
     // The rectangle and text the status painting uses for a widget of the given size.
     static QRect statusRect(const QFontMetrics &metrics, const QString &text, const QSize &size);
@@ -62,4 +67,6 @@ private:
     int m_statusCode = -1;   // the code of a status text on show; -1 for none or a given text
     QuestionObj m_question;
     QString m_resourcePath;
+    QPixmap m_backdrop;
+    QPointer<QWidget> m_backdropOwner;
 };

@@ -8,10 +8,12 @@
 #include "manalyzebox.h"
 #include "mcbutton.h"
 #include "mhandwritingboard.h"
+#include "mhtmlviewwid.h"
 #include "mexamquestionbabywid.h"
 #include "mexamquestionwid.h"
 #include "mqslistwid.h"
 #include "mqspauseclew.h"
+#include "mylistview_ver.h"
 #include "paintcounter.h"
 #include "mqsquitclew.h"
 #include "mqsmorestatubtn.h"
@@ -26,6 +28,7 @@
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 #include <QTimer>
@@ -90,6 +93,9 @@ private slots:
     void markingAQuestionRepaintsItsButtonsAlone();
     void boardLooksTheSameOverItsBackdrop_data();
     void boardLooksTheSameOverItsBackdrop();
+    void questionTextLooksTheSameOverTheBackground_data();
+    void questionTextLooksTheSameOverTheBackground();
+    void nextTextRepaintsTheTextAlone();
     void reExamRightAnswerCorrectsIt_data();
     void reExamRightAnswerCorrectsIt();
     void reExamCorrectsEachQuestionOnceAcrossRestarts();
@@ -627,6 +633,114 @@ void TestExamQuestionWindow::boardLooksTheSameOverItsBackdrop()
     for (MQsMoreStatuBtn *button : buttons)
         QVERIFY(!button->testAttribute(Qt::WA_OpaquePaintEvent));
     QCOMPARE(over, shown());
+}
+
+void TestExamQuestionWindow::questionTextLooksTheSameOverTheBackground_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("backdrop");   // whether the text has one after the change
+    QTest::newRow("first question") << "" << true;
+    QTest::newRow("next question") << "next" << true;
+    QTest::newRow("typed question with a field") << "typed" << true;
+    QTest::newRow("long question scrolled") << "long" << true;
+    QTest::newRow("new background") << "background stripes" << true;
+    QTest::newRow("background dropped") << "background none" << false;
+    QTest::newRow("window resized") << "resize" << false;
+    QTest::newRow("pixel ratio 2") << "ratio" << true;
+}
+
+// The question's text over the window's background shows the same picture, pixel for pixel, as
+// the text painted over the window and the question area under it, whatever changed since.
+void TestExamQuestionWindow::questionTextLooksTheSameOverTheBackground()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, backdrop);
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QuestionViewMge *manager = w->viewManager();
+    MHTmlViewWid *html = manager->view()->htmlView();
+    QVERIFY(html->hasBackdrop());
+    qreal ratio = 1;   // of the picture the question area is grabbed into
+    QTemporaryDir dir;
+    const auto moveOn = [&] {
+        w->commitAnswer_slots("B");
+        QTRY_COMPARE(w->shownNumber(), 2);
+    };
+    if (change == "next") {
+        moveOn();
+    } else if (change == "typed" || change == "long") {
+        QuestionObj second = record(2);
+        if (change == "typed") {
+            second.question_type = "2";
+            second.question_description = QStringLiteral("<p>7 + 8 = <input type=\"text\" style=\"width:80px;\"> 对吗？</p>");
+            second.question_right_answer = "15";
+        } else {
+            for (int line = 1; line <= 60; ++line)
+                second.question_description += QStringLiteral("<p>第%1行：小明有%1个苹果。</p>").arg(line);
+        }
+        w->map().insert(2, second);
+        moveOn();
+        if (change == "long") {
+            MyListView_ver *list = manager->view()->list();
+            QTRY_VERIFY(list->verticalScrollBar()->maximum() > 0);
+            list->setScrollValue(list->verticalScrollBar()->maximum() / 2);
+        }
+    } else if (change.startsWith("background")) {
+        if (change.endsWith("stripes")) {
+            const QString file = stripedBackground(dir, w->size());
+            QVERIFY(!file.isEmpty());
+            w->setBackground(file);
+        } else {
+            w->setBackground(QString());
+        }
+    } else if (change == "resize") {
+        w->resize(w->width() - 40, w->height());
+    } else if (change == "ratio") {
+        ratio = 2;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(html->hasBackdrop(), backdrop);
+    QCOMPARE(html->testAttribute(Qt::WA_OpaquePaintEvent), backdrop);
+    const QRect area(manager->mapTo(w, QPoint()), manager->size());
+    const auto shown = [&] {
+        QPixmap picture(area.size() * ratio);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);   // a resized window may leave part of the area out
+        w->render(&picture, QPoint(), QRegion(area));
+        return picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage over = shown();
+    QVERIFY(html->isVisible());
+    manager->setBackdrop(QPixmap(), nullptr);
+    QVERIFY(!html->testAttribute(Qt::WA_OpaquePaintEvent));
+    QCOMPARE(over, shown());
+}
+
+// The next question's text repaints the text view alone: not the window under it, nor the
+// question area's containers.
+void TestExamQuestionWindow::nextTextRepaintsTheTextAlone()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QuestionViewMge *manager = w->viewManager();
+    MHTmlViewWid *html = manager->view()->htmlView();
+    QVERIFY(html->hasBackdrop());
+    PaintCounter windowTally, listTally, textTally;
+    w->installEventFilter(&windowTally);
+    manager->view()->list()->viewport()->installEventFilter(&listTally);
+    html->installEventFilter(&textTally);
+    QCoreApplication::processEvents();
+    for (PaintCounter *tally : {&windowTally, &listTally, &textTally}) {
+        tally->paints = 0;
+        tally->painted = QRegion();
+    }
+    w->commitAnswer_slots("B");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QTRY_VERIFY(textTally.paints > 0);
+    QCoreApplication::processEvents();
+    const QRect text(html->mapTo(w, QPoint()), html->size());
+    QVERIFY(!windowTally.painted.intersects(text));
+    QVERIFY(!listTally.painted.intersects(QRect(html->mapTo(manager->view()->list()->viewport(), QPoint()), html->size())));
 }
 
 void TestExamQuestionWindow::reExamRightAnswerCorrectsIt_data()

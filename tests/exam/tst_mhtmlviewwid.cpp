@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -84,6 +85,31 @@ QImage freshPicture(const QSize &window, int width, const QString &html, const Q
     return onScreen(&host);
 }
 
+// A window that paints a picture of its own size under everything, as the exam window paints
+// its background.
+class PictureOwner : public QWidget
+{
+public:
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture);
+    }
+};
+
+// Every pixel different from its neighbours: a piece drawn from the wrong place shows.
+QPixmap gradientPicture(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x + y) % 256));
+    return QPixmap::fromImage(image);
+}
+
 template <typename T>
 T *field(MHTmlViewWid &view, int nth)
 {
@@ -124,7 +150,77 @@ private slots:
     void nextContentRepaints();
     void linesThatStayAreNotPaintedAgain_data();
     void linesThatStayAreNotPaintedAgain();
+    void textOverABackdropShowsWhatLiesUnderIt_data();
+    void textOverABackdropShowsWhatLiesUnderIt();
 };
+
+void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("backdrop");   // whether the view has one after the change
+    QTest::newRow("shown") << "" << true;
+    QTest::newRow("next content") << "next" << true;
+    QTest::newRow("view moved") << "move view" << true;
+    QTest::newRow("container moved") << "move container" << true;
+    QTest::newRow("field typed into") << "type" << true;
+    QTest::newRow("owner resized") << "resize" << false;
+    QTest::newRow("new picture of another size") << "picture" << false;
+}
+
+// A view given its owner's picture paints it under the text itself, and the screen shows what
+// it shows painted over its owner: after new content, a move of the view or of what holds it,
+// and typing. A picture that no longer fits the owner is given back.
+void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, backdrop);
+    PictureOwner owner;
+    owner.resize(640, 480);
+    owner.picture = gradientPicture(owner.size());
+    auto *holder = new QWidget(&owner);
+    holder->setGeometry(30, 20, 600, 440);
+    auto *view = new MHTmlViewWid(holder);
+    view->move(10, 15);
+    view->resize(560, 300);
+    view->setHtml(QStringLiteral("<p>小明有3个苹果，又买了5个。</p><p>一共有几个？<input type=\"text\" style=\"width:80px;\"></p>"),
+                  QStringLiteral("1."));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    QVERIFY(QTest::qWaitFor([&] { return view->isLoadDone(); }));
+    view->setBackdrop(owner.picture, &owner);
+    QVERIFY(view->hasBackdrop());
+    QVERIFY(view->testAttribute(Qt::WA_OpaquePaintEvent));
+    QApplication::processEvents();
+
+    if (change == "next") {
+        view->clearForNextContent();
+        view->setHtml(QStringLiteral("<p>小红有8朵花，送给同学2朵。</p><p>还剩几朵？</p>"), QStringLiteral("2."));
+    } else if (change == "move view") {
+        view->move(view->x() + 7, view->y() + 31);
+    } else if (change == "move container") {
+        holder->move(holder->x() - 13, holder->y() + 9);
+    } else if (change == "type") {
+        auto *edit = field<QLineEdit>(*view, 0);
+        QVERIFY(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("8"));
+        edit->insert(QStringLiteral("个"));
+    } else if (change == "resize") {
+        owner.resize(600, 480);
+    } else if (change == "picture") {
+        view->setBackdrop(gradientPicture(QSize(100, 100)), &owner);
+    }
+    QApplication::processEvents();
+    QTRY_VERIFY(view->isLoadDone());
+    QApplication::processEvents();
+    QCOMPARE(view->hasBackdrop(), backdrop);
+    QCOMPARE(view->testAttribute(Qt::WA_OpaquePaintEvent), backdrop);
+    const QImage screen = onScreen(&owner);
+    view->setBackdrop(QPixmap(), nullptr);
+    QVERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
+    const QImage painted = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen, painted);
+}
 
 void TestMHTmlViewWid::elements_data()
 {
