@@ -152,6 +152,9 @@ private slots:
     void linesThatStayAreNotPaintedAgain();
     void textOverABackdropShowsWhatLiesUnderIt_data();
     void textOverABackdropShowsWhatLiesUnderIt();
+    void newFontOrWidthLaysTheTextOutAgain_data();
+    void newFontOrWidthLaysTheTextOutAgain();
+    void arrivingPictureMovesTheTextAfterIt();
 };
 
 void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt_data()
@@ -220,6 +223,59 @@ void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt()
     QVERIFY(!view->testAttribute(Qt::WA_OpaquePaintEvent));
     const QImage painted = owner.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(screen, painted);
+}
+
+void TestMHTmlViewWid::newFontOrWidthLaysTheTextOutAgain_data()
+{
+    QTest::addColumn<int>("pixelSize");   // of the font set after the first paint (0: none)
+    QTest::addColumn<int>("width");       // of the view after the first paint
+    QTest::newRow("larger font") << 30 << 600;
+    QTest::newRow("smaller font") << 12 << 600;
+    QTest::newRow("narrower") << 0 << 260;
+    QTest::newRow("wider") << 0 << 760;
+}
+
+// A view on show given another font or width shows its content as a view made with that font
+// and width shows it: lines wrap anew, fields and the label move.
+void TestMHTmlViewWid::newFontOrWidthLaysTheTextOutAgain()
+{
+    QFETCH(int, pixelSize);
+    QFETCH(int, width);
+    // (A field keeps the height it was made with when the font changes: the font rows have
+    // none.)
+    const QString html = QStringLiteral("<p>小明有3个苹果，又买了5个苹果，现在一共有几个苹果？<b>想一想</b>再回答。</p><p>答：")
+        + (pixelSize > 0 ? QString() : QStringLiteral("<input type=\"text\" style=\"width:90px;\">"))
+        + QStringLiteral("个。x<sup>2</sup></p>");
+    QFont changed;
+    if (pixelSize > 0)
+        changed.setPixelSize(pixelSize);
+    QWidget host;
+    MHTmlViewWid *view = showHosted(host, QSize(800, 600), QSize(600, 300), html, QStringLiteral("3"));
+    QVERIFY(view);
+    if (pixelSize > 0)
+        view->setFont(changed);
+    view->resize(width, view->height());
+    QApplication::processEvents();
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QApplication::processEvents();
+    const QImage shown = onScreen(&host);
+
+    QWidget freshHost;
+    freshHost.resize(800, 600);
+    auto *fresh = new MHTmlViewWid(&freshHost);
+    if (pixelSize > 0)
+        fresh->setFont(changed);
+    fresh->resize(width, 300);
+    fresh->setHtml(html, QStringLiteral("3"));
+    freshHost.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&freshHost));
+    QVERIFY(QTest::qWaitFor([&] { return fresh->isLoadDone(); }));
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
+    QApplication::processEvents();
+    QCOMPARE(view->size(), fresh->size());
+    QCOMPARE(shown, onScreen(&freshHost));
 }
 
 void TestMHTmlViewWid::elements_data()
@@ -474,6 +530,49 @@ void TestMHTmlViewWid::arrivingPictureTakesItsSize()
     QVERIFY(sized->hasPicture());
     QCOMPARE(failed->size(), QSize(230, 130));
     QCOMPARE(failed->label()->centreText(), QStringLiteral("load faild"));
+}
+
+// A picture that arrives after the view was painted takes its own size, and the text after it
+// moves as in a view made with the picture already there.
+void TestMHTmlViewWid::arrivingPictureMovesTheTextAfterIt()
+{
+    TestWorkDir dir;
+    const QString folder = dir.filePath("InfoView");
+    QVERIFY(QDir().mkpath(folder));
+    const QString url = "http://pics.example.org/q/birds.png";
+    const QString html = "<p>看图：<img src=\"" + url + "\">图里有几只小鸟？</p><p>A. 3 B. 5</p>";
+    QWidget host;
+    host.resize(800, 600);
+    auto *view = new MHTmlViewWid(&host);
+    view->setResourcePath(folder);
+    view->resize(600, 300);
+    view->setHtml(html, QStringLiteral("4"));
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(view->isLoadDone());
+    QApplication::processEvents();
+
+    const QString file = PracticeDataMag::pictureFileIn(folder, url);
+    QImage image(120, 40, QImage::Format_RGB32);
+    image.fill(QColor(90, 170, 60));
+    QVERIFY(image.save(file, "PNG"));
+    view->updatePicture(url, file);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const QImage shown = onScreen(&host);
+
+    QWidget freshHost;
+    freshHost.resize(800, 600);
+    auto *fresh = new MHTmlViewWid(&freshHost);
+    fresh->setResourcePath(folder);
+    fresh->resize(600, 300);
+    fresh->setHtml(html, QStringLiteral("4"));
+    freshHost.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&freshHost));
+    QTRY_VERIFY(fresh->isLoadDone());
+    QApplication::processEvents();
+    QCOMPARE(view->size(), fresh->size());
+    QCOMPARE(shown, onScreen(&freshHost));
 }
 
 QTEST_MAIN(TestMHTmlViewWid)
