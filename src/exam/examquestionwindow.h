@@ -93,6 +93,7 @@ private:
     void giveClockBackdrop();
     void giveBoardBackdrop();
     void giveTextBackdrop();
+    bool hasPlainBackground() const;
     QWidget *openAnalysisBox() const;
 
     Look m_look;

@@ -174,7 +174,7 @@ void ExamQuestionWindow::composePanel()
     // pixel itself, and the clock and board marks repaint without the window under them.
     const QPixmap &under = background();
     const QRect area = m_leftPanel->geometry();
-    if (under.isNull() || under.hasAlphaChannel() || under.size() != size() || !rect().contains(area)) {
+    if (!hasPlainBackground() || !rect().contains(area)) {
         m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, false);
         m_leftPanel->setPixmap(m_panelPicture);
         giveClockBackdrop();
@@ -218,9 +218,16 @@ void ExamQuestionWindow::giveTextBackdrop()
 {
     if (!m_manager)
         return;
+    const bool plain = hasPlainBackground();
+    m_manager->setBackdrop(plain ? background() : QPixmap(), plain ? this : nullptr);
+}
+
+// A background picture without transparency, at the window's size: painted as it is under
+// every pixel of the window.
+bool ExamQuestionWindow::hasPlainBackground() const
+{
     const QPixmap &under = background();
-    const bool plain = !under.isNull() && !under.hasAlphaChannel() && under.size() == size();
-    m_manager->setBackdrop(plain ? under : QPixmap(), plain ? this : nullptr);
+    return !under.isNull() && !under.hasAlphaChannel() && under.size() == size();
 }
 
 void ExamQuestionWindow::backgroundChanged()

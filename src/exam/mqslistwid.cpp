@@ -163,10 +163,8 @@ void MQsListWid::setBackdrop(const QPixmap &backdrop, const QRect &area)
     // The normal board draws nothing below its score line: under a button lies its piece of the
     // backdrop alone. The children's board draws its background and row pictures there.
     // The part of a larger picture is drawn from that picture: no piece is copied out of it.
-    const QRect part = area.isNull() ? backdrop.rect() : area;
-    const bool fits = m_style == 1 && !backdrop.isNull() && part.size() == size() && backdrop.rect().contains(part);
-    m_backdrop = fits ? backdrop : QPixmap();
-    m_backdropArea = fits ? part : QRect();
+    m_backdropArea = m_style == 1 ? MQsMoreStatuBtn::backdropPart(backdrop, area, size()) : QRect();
+    m_backdrop = m_backdropArea.isNull() ? QPixmap() : backdrop;
     m_backdropPlace = pos();
     const int end = std::min<int>(m_buttons.size(), (m_shownLast + 1) * m_columns);
     for (int i = m_shownFirst * m_columns; i < end; ++i)

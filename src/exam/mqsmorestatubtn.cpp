@@ -381,13 +381,18 @@ void MQsMoreStatuBtn::setBackdrop(const QPixmap &backdrop, const QRect &area)
     if (backdrop.isNull() && m_backdrop.isNull())
         return;
     // The part of a larger picture is drawn from that picture: no piece is copied out of it.
-    const QRect part = area.isNull() ? backdrop.rect() : area;
-    const bool fits = !backdrop.isNull() && part.size() == size() && backdrop.rect().contains(part);
-    m_backdrop = fits ? backdrop : QPixmap();
-    m_backdropArea = fits ? part : QRect();
+    m_backdropArea = backdropPart(backdrop, area, size());
+    m_backdrop = m_backdropArea.isNull() ? QPixmap() : backdrop;
     m_backdropPlace = pos();
     setAttribute(Qt::WA_OpaquePaintEvent, !m_backdrop.isNull());
     update();
+}
+
+QRect MQsMoreStatuBtn::backdropPart(const QPixmap &backdrop, const QRect &area, const QSize &size)
+{
+    const QRect part = area.isNull() ? backdrop.rect() : area;
+    const bool fits = !backdrop.isNull() && part.size() == size && backdrop.rect().contains(part);
+    return fits ? part : QRect();
 }
 
 void MQsMoreStatuBtn::moveEvent(QMoveEvent *event)

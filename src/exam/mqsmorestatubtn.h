@@ -41,6 +41,9 @@ public:
     // button.
     void setBackdrop(const QPixmap &backdrop, const QRect &area = QRect());
     bool hasBackdrop() const { return !m_backdrop.isNull(); }
+    // The part of backdrop under a widget of the given size: area (the whole picture when
+    // null) when the picture holds it and it has that size, else a null rectangle.
+    static QRect backdropPart(const QPixmap &backdrop, const QRect &area, const QSize &size);
 
 protected:
     void changeEvent(QEvent *event) override;

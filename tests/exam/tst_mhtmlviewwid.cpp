@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <functional>
+
 namespace {
 // One line per element: kind, tag (+/- for start and end of breaks and font changes) and the
 // fields that are set.
@@ -55,11 +57,15 @@ bool showLoaded(MHTmlViewWid &view, const QString &html, int width = 600)
 }
 
 // Shows host at the window size with a view of the given size in it showing the content, and
-// returns the view once its content is painted (null if it never is).
-MHTmlViewWid *showHosted(QWidget &host, const QSize &window, const QSize &size, const QString &html, const QString &label)
+// returns the view once its content is painted (null if it never is). prepare is given the
+// view before its content (a font, a picture folder).
+MHTmlViewWid *showHosted(QWidget &host, const QSize &window, const QSize &size, const QString &html, const QString &label,
+                         const std::function<void(MHTmlViewWid *)> &prepare = {})
 {
     host.resize(window);
     auto *view = new MHTmlViewWid(&host);
+    if (prepare)
+        prepare(view);
     view->resize(size);
     view->setHtml(html, label);
     host.show();
@@ -256,26 +262,24 @@ void TestMHTmlViewWid::newFontOrWidthLaysTheTextOutAgain()
         view->setFont(changed);
     view->resize(width, view->height());
     QApplication::processEvents();
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    QApplication::processEvents();
-    const QImage shown = onScreen(&host);
+    // What the window shows once no field has the focus (its caret blinks).
+    const auto settled = [](QWidget &window) {
+        if (QWidget *focused = QApplication::focusWidget())
+            focused->clearFocus();
+        QApplication::processEvents();
+        return onScreen(&window);
+    };
+    const QImage shown = settled(host);
 
     QWidget freshHost;
-    freshHost.resize(800, 600);
-    auto *fresh = new MHTmlViewWid(&freshHost);
-    if (pixelSize > 0)
-        fresh->setFont(changed);
-    fresh->resize(width, 300);
-    fresh->setHtml(html, QStringLiteral("3"));
-    freshHost.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&freshHost));
-    QVERIFY(QTest::qWaitFor([&] { return fresh->isLoadDone(); }));
-    if (QWidget *focused = QApplication::focusWidget())
-        focused->clearFocus();
-    QApplication::processEvents();
+    MHTmlViewWid *fresh = showHosted(freshHost, QSize(800, 600), QSize(width, 300), html, QStringLiteral("3"),
+                                     [&](MHTmlViewWid *view) {
+                                         if (pixelSize > 0)
+                                             view->setFont(changed);
+                                     });
+    QVERIFY(fresh);
     QCOMPARE(view->size(), fresh->size());
-    QCOMPARE(shown, onScreen(&freshHost));
+    QCOMPARE(shown, settled(freshHost));
 }
 
 void TestMHTmlViewWid::elements_data()
@@ -541,16 +545,10 @@ void TestMHTmlViewWid::arrivingPictureMovesTheTextAfterIt()
     QVERIFY(QDir().mkpath(folder));
     const QString url = "http://pics.example.org/q/birds.png";
     const QString html = "<p>看图：<img src=\"" + url + "\">图里有几只小鸟？</p><p>A. 3 B. 5</p>";
+    const auto inFolder = [&](MHTmlViewWid *view) { view->setResourcePath(folder); };
     QWidget host;
-    host.resize(800, 600);
-    auto *view = new MHTmlViewWid(&host);
-    view->setResourcePath(folder);
-    view->resize(600, 300);
-    view->setHtml(html, QStringLiteral("4"));
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QTRY_VERIFY(view->isLoadDone());
-    QApplication::processEvents();
+    MHTmlViewWid *view = showHosted(host, QSize(800, 600), QSize(600, 300), html, QStringLiteral("4"), inFolder);
+    QVERIFY(view);
 
     const QString file = PracticeDataMag::pictureFileIn(folder, url);
     QImage image(120, 40, QImage::Format_RGB32);
@@ -562,15 +560,8 @@ void TestMHTmlViewWid::arrivingPictureMovesTheTextAfterIt()
     const QImage shown = onScreen(&host);
 
     QWidget freshHost;
-    freshHost.resize(800, 600);
-    auto *fresh = new MHTmlViewWid(&freshHost);
-    fresh->setResourcePath(folder);
-    fresh->resize(600, 300);
-    fresh->setHtml(html, QStringLiteral("4"));
-    freshHost.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&freshHost));
-    QTRY_VERIFY(fresh->isLoadDone());
-    QApplication::processEvents();
+    MHTmlViewWid *fresh = showHosted(freshHost, QSize(800, 600), QSize(600, 300), html, QStringLiteral("4"), inFolder);
+    QVERIFY(fresh);
     QCOMPARE(view->size(), fresh->size());
     QCOMPARE(shown, onScreen(&freshHost));
 }
