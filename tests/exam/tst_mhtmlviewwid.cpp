@@ -174,6 +174,7 @@ void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt_data()
     QTest::newRow("field typed into") << "type" << true;
     QTest::newRow("owner resized") << "resize" << false;
     QTest::newRow("new picture of another size") << "picture" << false;
+    QTest::newRow("moved to another parent") << "reparent" << false;
 }
 
 // A view given its owner's picture paints it under the text itself, and the screen shows what
@@ -218,6 +219,12 @@ void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt()
         owner.resize(600, 480);
     } else if (change == "picture") {
         view->setBackdrop(gradientPicture(QSize(100, 100)), &owner);
+    } else if (change == "reparent") {
+        auto *other = new QWidget(&owner);   // also under the owner, which the view no longer trusts
+        other->setGeometry(holder->geometry());
+        view->setParent(other);
+        other->show();
+        view->show();
     }
     QApplication::processEvents();
     QTRY_VERIFY(view->isLoadDone());
