@@ -11,9 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
+#include <QThreadStorage>
 #include <QTimer>
 #include <QUrl>
 
@@ -25,6 +27,31 @@ namespace {
 const int kUnboundedProbeMs = 60000;
 
 enum WaitResult { Finished = 0, Aborted = -1, Destroyed = -2 };
+
+// Keeps no cookie: a service's cookie is never sent back with a later call, as when each call
+// had a manager of its own.
+class NoCookieJar : public QNetworkCookieJar
+{
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// The text exchanges of one thread share one manager: its connection to a service stays open
+// from one call to the next and its network thread starts once. Files keep a manager per call,
+// so that long downloads never hold the connections a short call waits for. The manager goes
+// with its thread (for the main thread, with the application object).
+QNetworkAccessManager *threadManager()
+{
+    static QThreadStorage<QNetworkAccessManager *> managers;
+    if (!managers.hasLocalData()) {
+        auto *manager = new QNetworkAccessManager;
+        manager->setCookieJar(new NoCookieJar(manager));
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        managers.setLocalData(manager);
+    }
+    return managers.localData();
+}
 
 } // namespace
 
@@ -112,6 +139,12 @@ MNetworkHelper::~MNetworkHelper()
     if (m_loop)
         m_loop->exit(Destroyed);
     dropFile();   // an unfinished download leaves nothing behind
+    if (m_reply && m_reply->manager() != m_manager) {
+        // A shared manager's reply ends with its call, not with the manager.
+        disconnect(m_reply, nullptr, this, nullptr);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
     if (m_manager) {
         disconnect(m_manager, nullptr, this, nullptr);
         delete m_manager;
@@ -153,6 +186,24 @@ void MNetworkHelper::newManager(bool forUpload)
         connect(m_manager, &QNetworkAccessManager::finished, this, &MNetworkHelper::slotUploadFinished);
     else
         connect(m_manager, &QNetworkAccessManager::finished, this, &MNetworkHelper::slotReplyFinished);
+}
+
+QNetworkAccessManager *MNetworkHelper::sharedManager()
+{
+    // A manager left from a file call goes, with its transfer, as a new manager would end it.
+    if (m_manager) {
+        disconnect(m_manager, nullptr, this, nullptr);
+        m_manager->deleteLater();
+        m_manager = nullptr;
+    }
+    m_reply = nullptr;
+    return threadManager();
+}
+
+void MNetworkHelper::watchEnd()
+{
+    QNetworkReply *reply = m_reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { slotReplyFinished(reply); });
 }
 
 QNetworkRequest MNetworkHelper::request(const QString &url) const
@@ -242,17 +293,18 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     m_blocking = true;
     m_aborted = false;
     m_lastStatus = 0;
-    newManager(false);
+    QNetworkAccessManager *manager = sharedManager();
     QNetworkRequest req = request(url);
     if (verb == "POST") {
         req.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-        m_reply = m_manager->post(req, body);
+        m_reply = manager->post(req, body);
     } else if (verb == "DELETE") {
-        m_reply = m_manager->deleteResource(req);
+        m_reply = manager->deleteResource(req);
     } else {
-        m_reply = m_manager->get(req);
+        m_reply = manager->get(req);
     }
+    watchEnd();
     // The body is taken block by block as it arrives, never in one copy at the end.
     m_body = QByteArray();
     m_reply->setReadBufferSize(kReplyReadBlockBytes);
@@ -319,8 +371,8 @@ int MNetworkHelper::headByBlock(const QString &url, QString &location, int timeo
         return 404;
     m_blocking = true;
     m_aborted = false;
-    newManager(false);
-    m_reply = m_manager->head(request(url));
+    m_reply = sharedManager()->head(request(url));
+    watchEnd();
     const int code = wait(timeout);
     if (code == Destroyed)
         return 404;

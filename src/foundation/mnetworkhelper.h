@@ -2,6 +2,8 @@
 // The client's one-call-one-exchange HTTP tool: each operation sends one request and waits for
 // its end in a local event loop (the GUI keeps painting), then hands back the body, a status
 // or a finished file. Screens and data services create one per page, usually as a child.
+// Text calls of one thread go through one manager and keep their connection to a service open
+// between calls; cookies are never kept.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -116,6 +118,10 @@ private:
     enum FileMode { PlainFile, ProbedFile, ResumedFile };
 
     void newManager(bool forUpload);
+    // The thread's manager for a text exchange or probe; drops this helper's own manager.
+    QNetworkAccessManager *sharedManager();
+    // Ends the wait when the current reply of the shared manager finishes.
+    void watchEnd();
     QNetworkRequest request(const QString &url) const;
     // Runs the local loop; 0 when the reply finished, -1 when timeout() ended it, -2 when the
     // helper was destroyed meanwhile (then no member may be touched).

@@ -13,10 +13,12 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 using Reply = LoopbackService::Reply;
 
@@ -75,6 +77,12 @@ private slots:
     void redirectsOnlyToWebAddresses_data();
     void redirectsOnlyToWebAddresses();
     void uploadTraceKeepsOneLine();
+
+    void textCallsKeepTheirConnection_data();
+    void textCallsKeepTheirConnection();
+    void abandonedCallClosesItsConnection_data();
+    void abandonedCallClosesItsConnection();
+    void workerCallsCloseWithTheirThread();
 
 private:
     QByteArray payload(int size) const;
@@ -908,6 +916,144 @@ void TestNetworkHelper::uploadTraceKeepsOneLine()
         traced = traced || m.contains("FORGED");
     }
     QVERIFY(traced);
+}
+
+// Answers every request on the connection it came on and keeps the connection open, as web
+// services do; "/hang" is never answered. Counts connections opened and closed, and keeps the
+// head of each request. Every answer sets a cookie.
+class KeepAliveServer : public QObject
+{
+public:
+    KeepAliveServer()
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, &KeepAliveServer::accept);
+    }
+    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path); }
+    int opened = 0;
+    int closed = 0;
+    QList<QByteArray> heads;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            ++opened;
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::disconnected, this, [this] { ++closed; });
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                for (;;) {
+                    const int end = buffer->indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return;
+                    const QByteArray head = buffer->left(end);
+                    const QRegularExpression re("content-length: *(\\d+)", QRegularExpression::CaseInsensitiveOption);
+                    const int length = re.match(QString::fromLatin1(head)).captured(1).toInt();
+                    if (buffer->size() - end - 4 < length)
+                        return;
+                    buffer->remove(0, end + 4 + length);
+                    heads << head;
+                    if (head.contains(" /hang "))
+                        continue;
+                    const QByteArray body = head.startsWith("HEAD ") ? QByteArray() : QByteArray("{\"n\":") + QByteArray::number(heads.size()) + "}";
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nSet-Cookie: session=s1; Path=/\r\n"
+                                  "Content-Length: " + QByteArray::number(head.startsWith("HEAD ") ? 2 : body.size()) + "\r\n\r\n" + body);
+                }
+            });
+        }
+    }
+    QTcpServer m_server;
+};
+
+void TestNetworkHelper::textCallsKeepTheirConnection_data()
+{
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("oneHelper");
+    QTest::newRow("two gets, two helpers") << QStringList{"GET", "GET"} << false;
+    QTest::newRow("post then get, one helper") << QStringList{"POST", "GET"} << true;
+    QTest::newRow("head, delete, post, three helpers") << QStringList{"HEAD", "DELETE", "POST"} << false;
+}
+
+// Text calls one after another, from one helper or several, reuse the connection the first
+// opened (no new handshake per call), and a cookie the service sets is never sent back.
+void TestNetworkHelper::textCallsKeepTheirConnection()
+{
+    QFETCH(QStringList, calls);
+    QFETCH(bool, oneHelper);
+    KeepAliveServer server;
+    MNetworkHelper shared;
+    for (int i = 0; i < calls.size(); ++i) {
+        MNetworkHelper own;
+        MNetworkHelper &helper = oneHelper ? shared : own;
+        const QString url = server.url(QStringLiteral("/call%1").arg(i));
+        if (calls.at(i) == "HEAD") {
+            QString location;
+            QCOMPARE(helper.headByBlock(url, location, 2000), 200);
+            continue;
+        }
+        QByteArray body;
+        if (calls.at(i) == "GET")
+            body = helper.getDataByBlock(url, 2000);
+        else if (calls.at(i) == "DELETE")
+            body = helper.deleteDataByBlock(url, 2000);
+        else
+            body = helper.postDataByBlock(url, "a=1", 2000);
+        QCOMPARE(body, "{\"n\":" + QByteArray::number(i + 1) + "}");
+    }
+    QCOMPARE(server.heads.size(), calls.size());
+    QCOMPARE(server.opened, 1);
+    for (const QByteArray &head : qAsConst(server.heads))
+        QVERIFY2(!head.toLower().contains("\r\ncookie:"), head.constData());
+}
+
+void TestNetworkHelper::abandonedCallClosesItsConnection_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("helper deleted during the wait") << "deleted";
+    QTest::newRow("time-out") << "timeout";
+    QTest::newRow("aborted") << "aborted";
+}
+
+// A call that ends without its reply takes its request back: the connection it waits on is
+// closed (the service stops working for nobody), and the next call gets its reply.
+void TestNetworkHelper::abandonedCallClosesItsConnection()
+{
+    QFETCH(QString, end);
+    KeepAliveServer server;
+    auto *helper = new MNetworkHelper;
+    QPointer<MNetworkHelper> alive(helper);
+    if (end == "deleted")
+        QTimer::singleShot(30, helper, [helper] { delete helper; });
+    else if (end == "aborted")
+        QTimer::singleShot(30, helper, &MNetworkHelper::timeout);
+    const QByteArray body = helper->getDataByBlock(server.url("/hang"), end == "timeout" ? 30 : 0);
+    QVERIFY(body.isEmpty());
+    QCOMPARE(bool(alive), end != "deleted");
+    delete alive.data();
+    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 2000);
+    MNetworkHelper next;
+    QCOMPARE(next.getDataByBlock(server.url("/next"), 2000), QByteArray("{\"n\":2}"));
+}
+
+// Calls made in a worker thread share that thread's connection, and it closes when the thread
+// ends: nothing of the thread is left behind.
+void TestNetworkHelper::workerCallsCloseWithTheirThread()
+{
+    KeepAliveServer server;
+    QByteArrayList bodies;
+    QThread *worker = QThread::create([&server, &bodies] {
+        for (int i = 0; i < 2; ++i) {
+            MNetworkHelper helper;
+            bodies << helper.getDataByBlock(server.url("/work"), 2000);
+        }
+    });
+    worker->start();
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 5000);
+    delete worker;
+    QCOMPARE(bodies, (QByteArrayList{"{\"n\":1}", "{\"n\":2}"}));
+    QCOMPARE(server.opened, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 2000);
 }
 
 QTEST_MAIN(TestNetworkHelper)

@@ -15,9 +15,43 @@
 #include <condition_variable>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 namespace {
 
 const int kStreamAbove = 1 << 20;
+
+// A client that keeps its connection open leaves a server thread waiting for the next request
+// until the keep-alive time (seconds) runs out, and the server's stop waits for that thread.
+// Shutting the accepted connections of this port down wakes those threads at once.
+void shutDownAcceptedConnections(int port)
+{
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir)
+        return;
+    const int own = dirfd(dir);
+    while (const dirent *entry = readdir(dir)) {
+        bool isNumber = false;
+        const int fd = QByteArray(entry->d_name).toInt(&isNumber);
+        struct stat info;
+        if (!isNumber || fd == own || fstat(fd, &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0 || local.sin_family != AF_INET
+            || ntohs(local.sin_port) != port)
+            continue;   // not ours: a client's side of a connection has another local port
+        int listening = 0;
+        socklen_t optionLength = sizeof listening;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && !listening)
+            shutdown(fd, SHUT_RDWR);
+    }
+    closedir(dir);
+}
 
 struct Route {
     QByteArray method;
@@ -291,6 +325,7 @@ void LoopbackService::stop()
     }
     d->stopCond.notify_all();
     d->server.stop();
+    shutDownAcceptedConnections(d->port);
     if (d->thread.joinable())
         d->thread.join();
     d->running = false;
