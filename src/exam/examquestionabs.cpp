@@ -1,6 +1,7 @@
 #include "examquestionabs.h"
 
 #include "emediaplayer.h"
+#include "keptpicture.h"
 #include "mcontentactions.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
@@ -202,7 +203,7 @@ QString ExamQuestionAbs::dataDir() const
 
 void ExamQuestionAbs::setBackground(const QString &path)
 {
-    const QPixmap picture(path);
+    const QPixmap picture = keptPicture(path);
     const int w = width();
     const int h = height();
     if (picture.isNull() || (w <= 1200 && h <= 720)) {

@@ -63,7 +63,7 @@ void ExamQuestionWindow::buildTitle()
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("title"));
     m_title->setTextFormat(Qt::PlainText);
-    const QPixmap banner(m_imageFolder + QStringLiteral("title_bg.png"));
+    const QPixmap banner = keptPicture(m_imageFolder + QStringLiteral("title_bg.png"));
     if (m_look.children && !banner.isNull()) {
         const QPixmap scaled = banner.scaledToHeight(int((banner.height() + 15) * m_sx), Qt::SmoothTransformation);
         m_title->resize(scaled.size());
@@ -95,7 +95,7 @@ void ExamQuestionWindow::buildTitle()
 
 void ExamQuestionWindow::buildButtons()
 {
-    const QPixmap pause(m_imageFolder + QStringLiteral("pause.png"));
+    const QPixmap pause = keptPicture(m_imageFolder + QStringLiteral("pause.png"));
     const int side = int((pause.isNull() ? 48 : pause.height() + 15) * m_sy);
     const QSize size = pause.isNull() ? QSize(side, side) : pause.scaledToHeight(side).size();
     static const char *const names[] = {"exit", "next", "pause", "previous", "sound", "analyze"};

@@ -1,6 +1,7 @@
 #include "mtimerclock.h"
 
 #include "examdigits.h"
+#include "keptpicture.h"
 #include "mthememanage.h"
 #include "mtimeouts.h"
 #include "ninepatch.h"
@@ -47,7 +48,7 @@ void MTimerClock::toggle()
 void MTimerClock::setIcon(const QString &path)
 {
     m_iconPath = path;
-    m_icon = QPixmap(path);
+    m_icon = keptPicture(path);
     if (m_resized && !m_icon.isNull())
         m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
     m_rendered.clear();   // the digits of style 0 take the room the icon leaves
@@ -176,7 +177,7 @@ void MTimerClock::renderText(const QString &text)
     QPainter painter(&m_textPixmap);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(m_textPixmap.rect(),
-                       QPixmap(MThemeManage::getInstance(this)->getOnlineTestPath(QStringLiteral("qs"), QStringLiteral("timeView.png"))));
+                       keptPicture(MThemeManage::getInstance(this)->getOnlineTestPath(QStringLiteral("qs"), QStringLiteral("timeView.png"))));
     drawExamDigits(painter, folder, text, QStringLiteral("w"),
                    QPoint((w - 5 * cell.width()) / 2, (h - cell.height()) / 2), cell);
 }
@@ -187,7 +188,7 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
     m_resized = true;
     if (!m_iconPath.isEmpty()) {
         // Scale from the original picture so repeated resizes do not blur it.
-        const QPixmap original(m_iconPath);
+        const QPixmap original = keptPicture(m_iconPath);
         if (!original.isNull())
             m_icon = original.scaledToHeight(qMax(1, height() - 15), Qt::SmoothTransformation);
     }

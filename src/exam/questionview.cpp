@@ -488,7 +488,7 @@ void QuestionView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_list->resize(size());
     m_html->resize(m_list->size());
-    const QPixmap right(m_imageFolder + QStringLiteral("hihi.png"));
+    const QPixmap right = keptPicture(m_imageFolder + QStringLiteral("hihi.png"));
     QSize pictureSize(0, 0);
     if (!right.isNull())
         pictureSize = right.size().scaled(QSize(100000, qMax(1, int(right.height() * m_sy))), Qt::KeepAspectRatio);

@@ -1,5 +1,6 @@
 #include "mcbutton.h"
 
+#include "keptpicture.h"
 #include "ninepatch.h"
 
 #include <QPainter>
@@ -14,7 +15,7 @@ void MCButton::setImage(const QString &path)
 {
     m_path = path;
     m_stretched = false;
-    m_picture.load(path);
+    m_picture = keptPicture(path);
     if (minimumSize() != size() && !m_picture.isNull() && m_picture.size() != size() && height() != 0)
         m_picture = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     update();

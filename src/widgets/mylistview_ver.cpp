@@ -1,5 +1,6 @@
 #include "mylistview_ver.h"
 
+#include "keptpicture.h"
 #include "mlog.h"
 #include "myloadgbuttom.h"
 #include "myflickableticker.h"
@@ -18,7 +19,7 @@ const int barWidth = 8;
 
 QString barStyle(QObject *caller)
 {
-    const QImage picture(MThemeManage::getInstance(caller)->getPublicPath(QStringLiteral("scrollBarColor.png")));
+    const QImage picture = keptPicture(MThemeManage::getInstance(caller)->getPublicPath(QStringLiteral("scrollBarColor.png"))).toImage();
     if (picture.isNull() || picture.height() < 4 || picture.width() < 1)
         return "QWidget{border: 1px solid rgba(50, 50, 50, 255); border-radius:4px;background-color: "
                "qlineargradient(spread:pad, x1:0, y1:0, x2:1, y2:0, stop:0 rgba(173, 173, 173, 255), "

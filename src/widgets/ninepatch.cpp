@@ -1,5 +1,7 @@
 #include "ninepatch.h"
 
+#include "keptpicture.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QString>
@@ -10,7 +12,7 @@ void drawNinePatch(QPixmap &target, const QString &path, bool clear)
         return;
     if (clear)
         target.fill(Qt::transparent);
-    const QPixmap picture(path);
+    const QPixmap picture = keptPicture(path);
     if (picture.isNull())
         return;
 

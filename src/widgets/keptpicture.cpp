@@ -1,0 +1,37 @@
+#include "keptpicture.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPixmapCache>
+
+namespace {
+
+// Built-in pictures never change while the program runs: asking the file for its time (which
+// also reads the time zone) would be the dearest part of finding them again.
+QString pictureKey(const QString &file, const QSize &size)
+{
+    QString key = QStringLiteral("keptPicture:%1@%2x%3").arg(file).arg(size.width()).arg(size.height());
+    if (!file.startsWith(QLatin1Char(':')) && !file.startsWith(QLatin1String("qrc:")))
+        key += QLatin1Char('#') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
+    return key;
+}
+
+} // namespace
+
+QPixmap keptPicture(const QString &file, const QSize &size)
+{
+    const QString key = pictureKey(file, size);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    if (size.isValid()) {
+        picture = keptPicture(file);
+        if (!picture.isNull() && picture.size() != size)
+            picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        picture.load(file);
+    }
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
