@@ -42,7 +42,7 @@ void ExamQuestionWindow::startExam(const PlanObj &plan)
     QPointer<ExamQuestionWindow> self(this);
     ExamQuestionAbs::startExam(plan);
     if (self)
-        QTimer::singleShot(0, this, &ExamQuestionWindow::delayInit_slots);
+        postInit();
 }
 
 void ExamQuestionWindow::startWrongExam(const QString &id, int n)
@@ -50,11 +50,23 @@ void ExamQuestionWindow::startWrongExam(const QString &id, int n)
     QPointer<ExamQuestionWindow> self(this);
     ExamQuestionAbs::startWrongExam(id, n);
     if (self && !m_plan.count.isEmpty() && m_plan.count.toInt() > 0)
-        QTimer::singleShot(0, this, &ExamQuestionWindow::delayInit_slots);
+        postInit();
+}
+
+// The build of a start runs once: when whoever opened the window has already run it, the
+// posted call does nothing (it would show question 1 again, after the pupil moved on).
+void ExamQuestionWindow::postInit()
+{
+    m_initPosted = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_initPosted)
+            delayInit_slots();
+    });
 }
 
 void ExamQuestionWindow::delayInit_slots()
 {
+    m_initPosted = false;
     buildWidgets();
     m_board->setQuestionCount(m_plan.count.toInt(), m_plan.sumscore, m_plan.sumtime);
     m_boardMarked = 0;

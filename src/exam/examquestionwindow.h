@@ -84,6 +84,7 @@ private:
     void restartExam();
     void markBoard();
     int boardStatus(int number) const;
+    void postInit();
     void holdClock();
     bool pausePromptOpen() const;
     // The latest pause or quit prompt on show, or null.
@@ -116,6 +117,7 @@ private:
     int m_showTurn = 0;          // each showQuestion's own turn: a later one overtakes it
     bool m_clockPaused = false;
     int m_boardMarked = 0;       // the question marked as on show; 0: mark every button
+    bool m_initPosted = false;   // a start's build waits for its turn and has not run yet
     QTimer *m_pauseTimer = nullptr;   // the pause after a commit, before its move
     int m_pendingMoves = 0;           // commits whose move has not been made yet
     int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept

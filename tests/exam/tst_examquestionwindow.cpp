@@ -87,6 +87,7 @@ private slots:
     void titleFollowsTheCategory();
     void newTimeRepaintsTheClockAlone();
     void secondCommitIsNotJudgedButMovesAgain();
+    void buildRunAheadIsNotRunAgain();
     void chosenMoveEndsThePause();
     void questionAtHandReplacesTheShownOne();
     void panelShowsTheBackgroundItLiesOn();
@@ -383,6 +384,29 @@ void TestExamQuestionWindow::secondCommitIsNotJudgedButMovesAgain()
     QCOMPARE(m_facade->callNames().count("playAvdio"), 1);
     // Two moves: to 3, then on to 4.
     QTRY_COMPARE(w->shownNumber(), 4);
+}
+
+// A window whose build was run ahead of its turn (by whoever opened it) does not build and
+// show question 1 once more when the turn comes: the pupil stays on the question moved to.
+void TestExamQuestionWindow::buildRunAheadIsNotRunAgain()
+{
+    m_env->service.route("GET", "/exam/wrongquestions/.*",
+                         LoopbackService::Reply::json(ExamReplies::wrongList({"5", "2.5", "3"})));
+    auto *w = new ProbeWindow(m_parent);
+    w->setDataManager(m_data);
+    w->setExamMode(ExamQuestionAbs::WrongExam);
+    w->show();
+    w->startWrongExam("77", 0);
+    w->delayInit_slots();
+    QCOMPARE(w->shownNumber(), 1);
+    w->commitAnswer_slots("B");
+    w->delayQs_slots();
+    QCOMPARE(w->shownNumber(), 2);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(w->shownNumber(), 2);
+    QVERIFY(w->questions().value(1).isAnswered());
+    QVERIFY(!w->questions().value(2).isAnswered());
 }
 
 void TestExamQuestionWindow::chosenMoveEndsThePause()
