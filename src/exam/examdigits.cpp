@@ -16,6 +16,9 @@ void drawExamDigits(QPainter &painter, const QString &folder, const QString &tex
 {
     if (cell.width() <= 0 || cell.height() <= 0)
         return;
+    // The pictures are stretched into their cells: smoothly, whatever the painter was set to.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     int x = origin.x();
     for (const QChar c : text) {
         const QString path = folder + examDigitFile(c, suffix);
@@ -30,4 +33,5 @@ void drawExamDigits(QPainter &painter, const QString &folder, const QString &tex
             painter.drawPixmap(QRect(QPoint(x, origin.y()), cell), picture);
         x += cell.width();
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }

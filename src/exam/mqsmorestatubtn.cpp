@@ -422,9 +422,11 @@ void MQsMoreStatuBtn::drawLook(QPainter &painter) const
     // on the button.
     const QSize face = picture.isNull() ? size() : picture.size();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.save();
     if (isDown()) {
+        // Smoothed only when shrunk: a picture on whole pixels looks the same without it, and
+        // takes the painter's quick path instead of being filtered pixel by pixel.
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Pressed: the face shrinks to five sixths of the button's width, centred.
         const int w = width() / 6 * 5;
         const int h = width() > 0 ? w * height() / width() : 0;

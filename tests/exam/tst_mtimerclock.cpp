@@ -62,6 +62,8 @@ private slots:
     void normalStyleFontFollowsHeight_data();
     void normalStyleFontFollowsHeight();
     void childrenStyleDrawsDigitPictures();
+    void digitPicturesAreStretchedSmoothly_data();
+    void digitPicturesAreStretchedSmoothly();
     void renderedTimesFollowSizeFontAndIcon_data();
     void renderedTimesFollowSizeFontAndIcon();
     void backdropLooksAsTheParentUnder();
@@ -214,6 +216,43 @@ void TestMTimerClock::childrenStyleDrawsDigitPictures()
     QVERIFY(clock.textPixmap().toImage() != blank.toImage());
     QCOMPARE(examDigitFile(':', "w"), QString("dw.png"));
     QCOMPARE(examDigitFile('7', "o"), QString("7o.png"));
+}
+
+void TestMTimerClock::digitPicturesAreStretchedSmoothly_data()
+{
+    QTest::addColumn<bool>("smooth");
+    QTest::addColumn<QSize>("cell");
+    QTest::newRow("painter smooth, shrunk") << true << examDigitCellForHeight(23);
+    QTest::newRow("painter not smooth, shrunk") << false << examDigitCellForHeight(23);
+    QTest::newRow("painter not smooth, grown") << false << examDigitCellForHeight(97);
+}
+
+// Digits stretched into their cells look the same whatever the painter was set to (a
+// button paints its face unsmoothed), and the painter is left as it was.
+void TestMTimerClock::digitPicturesAreStretchedSmoothly()
+{
+    QFETCH(bool, smooth);
+    QFETCH(QSize, cell);
+    const QString folder = QStringLiteral(":/onlineTest/chrIcon/");
+    QImage expected(cell.width() * 3 + 4, cell.height() + 4, QImage::Format_RGB32);
+    expected.fill(QColor(240, 200, 120));
+    QImage drawn = expected;
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        int x = 2;
+        for (const char *file : {"1b", "2b", "7b"}) {
+            painter.drawPixmap(QRect(QPoint(x, 2), cell), QPixmap(folder + QString::fromLatin1(file) + ".png"));
+            x += cell.width();
+        }
+    }
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        drawExamDigits(painter, folder, QStringLiteral("127"), QStringLiteral("b"), QPoint(2, 2), cell);
+        QCOMPARE(painter.testRenderHint(QPainter::SmoothPixmapTransform), smooth);
+    }
+    QCOMPARE(drawn, expected);
 }
 
 
