@@ -12,6 +12,7 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace {
 // The panel's picture, when the panel paints every pixel of the area under a child at area
@@ -181,10 +182,23 @@ void ExamQuestionWindow::composePanel()
         giveBoardBackdrop();
         return;
     }
-    QPixmap composed = under.copy(area);
-    QPainter painter(&composed);
-    painter.drawPixmap(0, 0, m_panelPicture);
-    painter.end();
+    // Each window of the same size over the same background composes the same panel: it is
+    // kept, found again by the pictures it was made of and the place.
+    const QString key = QStringLiteral("examPanel:%1:%2@%3,%4,%5x%6")
+                            .arg(under.cacheKey())
+                            .arg(m_panelPicture.cacheKey())
+                            .arg(area.x())
+                            .arg(area.y())
+                            .arg(area.width())
+                            .arg(area.height());
+    QPixmap composed;
+    if (!QPixmapCache::find(key, &composed)) {
+        composed = under.copy(area);
+        QPainter painter(&composed);
+        painter.drawPixmap(0, 0, m_panelPicture);
+        painter.end();
+        QPixmapCache::insert(key, composed);
+    }
     m_leftPanel->setPixmap(composed);
     m_leftPanel->setAttribute(Qt::WA_OpaquePaintEvent, true);
     giveClockBackdrop();

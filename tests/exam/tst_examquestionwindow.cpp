@@ -514,8 +514,21 @@ void TestExamQuestionWindow::panelShowsTheBackgroundItLiesOn()
     QVERIFY(dir.isValid());
     const QString file = stripedBackground(dir, w->size());
     QVERIFY(!file.isEmpty());
+    const QPixmap first = w->background();
     w->setBackground(file);
     QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
+    // Back to the first background, and a second window over the new one.
+    w->setBackground(w->imageFolder() + QStringLiteral("exam_bg.jpg"));
+    QCOMPARE(w->background().toImage(), first.toImage());
+    QCOMPARE(shown(), expectedPanel(w->background(), panel->geometry(), panelFile));
+    ProbeWindow *second = startedWindow(3);
+    QVERIFY(second);
+    second->setBackground(file);
+    auto *secondPanel = second->findChild<QLabel *>(QStringLiteral("leftPanel"));
+    for (QWidget *child : secondPanel->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        child->hide();
+    QCOMPARE(second->grab(secondPanel->geometry()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             expectedPanel(second->background(), secondPanel->geometry(), panelFile));
 }
 
 // The adult window's board stands on the left panel's picture and gives each button in view
