@@ -181,7 +181,10 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     const int px = pixelSizeOf(this);
 
     m_list = new MyListView_ver(this);
-    m_html = new MHTmlViewWid(this);
+    // The list's items are made in the list's holder: moved there after being made, each (with
+    // its children) would take the list's style a second time.
+    QWidget *const items = m_list->holder();
+    m_html = new MHTmlViewWid(items);
     setWidgetFontPixelSize(m_html, px + 3);
     connect(m_html, &MHTmlViewWid::resize_signals, this, &QuestionView::qsItemResize_slots);
     connect(m_html, &MHTmlViewWid::loadDone_signals, this, &QuestionView::autoFillAnser_slots);
@@ -202,7 +205,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
 
     m_group = new QButtonGroup(this);
     for (int id = 0; id < kChoiceCount; ++id) {
-        auto *button = new ChoiceButton(m_letterPictures.at(2 * id), m_letterPictures.at(2 * id + 1), this);
+        auto *button = new ChoiceButton(m_letterPictures.at(2 * id), m_letterPictures.at(2 * id + 1), items);
         m_list->addItem(button);
         button->setFocusPolicy(Qt::NoFocus);
         button->hide();
@@ -214,9 +217,9 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
         m_choices << button;
     }
 
-    m_resultPicture = new QLabel(this);
+    m_resultPicture = new QLabel(items);
     m_resultPicture->setScaledContents(true);
-    m_resultText = new QLabel(this);
+    m_resultText = new QLabel(items);
     m_resultText->setWordWrap(true);
     m_resultText->setTextFormat(Qt::PlainText);
     m_resultText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -227,7 +230,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     m_resultPicture->hide();
     m_resultText->hide();
 
-    m_browser = new ResultBrowser(this);
+    m_browser = new ResultBrowser(items);
     m_browser->setStyleSheet("QTextBrowser{color:red;font-size:" + QString::number(px + 3) + "px;border:0px;}");
     m_browser->resize(1, 1);
     m_browser->setTextInteractionFlags(Qt::NoTextInteraction);
