@@ -10,6 +10,7 @@
 #include "questionviewmge.h"
 
 #include <QFontInfo>
+#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
@@ -96,9 +97,15 @@ void ExamQuestionWindow::buildTitle()
 
 void ExamQuestionWindow::buildButtons()
 {
-    const QPixmap pause = keptPicture(m_imageFolder + QStringLiteral("pause.png"));
+    const QString pauseFile = m_imageFolder + QStringLiteral("pause.png");
+    const QPixmap pause = keptPicture(pauseFile);
     const int side = int((pause.isNull() ? 48 : pause.height() + 15) * m_sy);
-    const QSize size = pause.isNull() ? QSize(side, side) : pause.scaledToHeight(side).size();
+    // The pause picture's size at that height, measured once per picture and height.
+    static QHash<QString, QSize> measured;
+    const QString key = QStringLiteral("%1@%2x%3@%4").arg(pauseFile).arg(pause.width()).arg(pause.height()).arg(side);
+    if (!pause.isNull() && !measured.contains(key))
+        measured.insert(key, pause.scaledToHeight(side).size());
+    const QSize size = pause.isNull() ? QSize(side, side) : measured.value(key);
     static const char *const names[] = {"exit", "next", "pause", "previous", "sound", "analyze"};
     const int exitX = int(width() - 1.25 * m_sideMargin - size.width() - 5 * m_sx);
     const int titleMiddle = m_title->y() + (m_title->height() - size.height()) / 2;

@@ -220,7 +220,8 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
         f.setPixelSize(pixel);
         setFont(f);
     }
-    rebuildBackground();
+    if (m_background.size() != size())
+        rebuildBackground();   // the one made for this size (when the picture was set) stands
     forgetFace();
     if (!m_backdrop.isNull() && m_backdrop.size() != size())
         setBackdrop(QPixmap());   // the parent's picture under the old size no longer fits

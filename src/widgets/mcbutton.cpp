@@ -17,7 +17,7 @@ void MCButton::setImage(const QString &path)
     m_stretched = false;
     m_picture = keptPicture(path);
     if (minimumSize() != size() && !m_picture.isNull() && m_picture.size() != size() && height() != 0)
-        m_picture = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_picture = keptPicture(path, size());   // stretched smoothly once per size
     update();
 }
 
