@@ -188,9 +188,9 @@ void MTimerClock::resizeEvent(QResizeEvent *event)
     m_resized = true;
     if (!m_iconPath.isEmpty()) {
         // Scale from the original picture so repeated resizes do not blur it.
-        const QPixmap original = keptPicture(m_iconPath);
-        if (!original.isNull())
-            m_icon = original.scaledToHeight(qMax(1, height() - 15), Qt::SmoothTransformation);
+        const QPixmap scaled = keptPictureOfHeight(m_iconPath, qMax(1, height() - 15));
+        if (!scaled.isNull())
+            m_icon = scaled;
     }
     if (m_style == 1) {
         const int wanted = height() / 10 * 8;

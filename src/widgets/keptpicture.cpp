@@ -8,9 +8,9 @@ namespace {
 
 // Built-in pictures never change while the program runs: asking the file for its time (which
 // also reads the time zone) would be the dearest part of finding them again.
-QString pictureKey(const QString &file, const QSize &size)
+QString pictureKey(const QString &file, const QString &form)
 {
-    QString key = QStringLiteral("keptPicture:%1@%2x%3").arg(file).arg(size.width()).arg(size.height());
+    QString key = QStringLiteral("keptPicture:%1@%2").arg(file, form);
     if (!file.startsWith(QLatin1Char(':')) && !file.startsWith(QLatin1String("qrc:")))
         key += QLatin1Char('#') + QString::number(QFileInfo(file).lastModified().toMSecsSinceEpoch());
     return key;
@@ -20,7 +20,7 @@ QString pictureKey(const QString &file, const QSize &size)
 
 QPixmap keptPicture(const QString &file, const QSize &size)
 {
-    const QString key = pictureKey(file, size);
+    const QString key = pictureKey(file, QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
@@ -31,6 +31,21 @@ QPixmap keptPicture(const QString &file, const QSize &size)
     } else {
         picture.load(file);
     }
+    if (!picture.isNull())
+        QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+QPixmap keptPictureOfHeight(const QString &file, int height)
+{
+    const QString key = pictureKey(file, QStringLiteral("h%1").arg(height));
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = keptPicture(file);
+    if (picture.isNull())
+        return picture;
+    picture = picture.scaledToHeight(height, Qt::SmoothTransformation);
     if (!picture.isNull())
         QPixmapCache::insert(key, picture);
     return picture;

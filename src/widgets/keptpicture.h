@@ -11,3 +11,7 @@
 // The picture file as loaded, or stretched smoothly to the size when one is given; a null
 // picture when the file cannot be read.
 QPixmap keptPicture(const QString &file, const QSize &size = QSize());
+
+// The picture file scaled smoothly to the height with its proportions kept (as
+// QPixmap::scaledToHeight does); a null picture when the file cannot be read.
+QPixmap keptPictureOfHeight(const QString &file, int height);

@@ -24,6 +24,8 @@ class TestKeptPicture : public QObject
 private slots:
     void fileWrittenAnewIsReadAgain_data();
     void fileWrittenAnewIsReadAgain();
+    void heightKeepsTheProportions_data();
+    void heightKeepsTheProportions();
 };
 
 void TestKeptPicture::fileWrittenAnewIsReadAgain_data()
@@ -49,6 +51,33 @@ void TestKeptPicture::fileWrittenAnewIsReadAgain()
     writePicture(path, Qt::blue, first.addSecs(5));
     shown = keptPicture(path, size).toImage();
     QCOMPARE(shown.pixelColor(3, 3), QColor(Qt::blue));
+    // Scaled to a height: the file written anew is read again too.
+    QCOMPARE(keptPictureOfHeight(path, 12).toImage().pixelColor(3, 3), QColor(Qt::blue));
+    writePicture(path, Qt::green, first.addSecs(10));
+    QCOMPARE(keptPictureOfHeight(path, 12).toImage().pixelColor(3, 3), QColor(Qt::green));
+}
+
+void TestKeptPicture::heightKeepsTheProportions_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("height");
+    QTest::newRow("built-in, smaller") << ":/qt-project.org/styles/commonstyle/images/up-128.png" << 50;
+    QTest::newRow("built-in, larger") << ":/qt-project.org/styles/commonstyle/images/up-128.png" << 301;
+    QTest::newRow("missing") << ":/no/such/picture.png" << 20;
+}
+
+// The same picture as scaling the file to the height at once.
+void TestKeptPicture::heightKeepsTheProportions()
+{
+    QFETCH(QString, file);
+    QFETCH(int, height);
+    const QPixmap expected = QPixmap(file).scaledToHeight(height, Qt::SmoothTransformation);
+    QCOMPARE(expected.isNull(), file.contains(QLatin1String("no/such")));
+    for (int i = 0; i < 2; ++i) {   // made, then found again
+        const QPixmap kept = keptPictureOfHeight(file, height);
+        QCOMPARE(kept.isNull(), expected.isNull());
+        QCOMPARE(kept.toImage(), expected.toImage());
+    }
 }
 
 QTEST_MAIN(TestKeptPicture)
