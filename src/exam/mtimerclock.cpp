@@ -77,8 +77,7 @@ void MTimerClock::rebuildBackground()
 {
     if (m_backgroundPath.isEmpty() || width() <= 0 || height() <= 0)
         return;
-    m_background = QPixmap(size());
-    drawNinePatch(m_background, m_backgroundPath, true);
+    m_background = keptNinePatch(m_backgroundPath, size());
 }
 
 // The count never goes below 0: a clock started at 0 times out at its first tick and still

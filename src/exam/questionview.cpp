@@ -230,13 +230,7 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     m_resultPicture->hide();
     m_resultText->hide();
 
-    m_browser = new ResultBrowser(items);
-    m_browser->setStyleSheet("QTextBrowser{color:red;font-size:" + QString::number(px + 3) + "px;border:0px;}");
-    m_browser->resize(1, 1);
-    m_browser->setTextInteractionFlags(Qt::NoTextInteraction);
-    m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->addItem(m_browser);
-    m_browser->hide();
+    m_browserPx = px + 3;
 
     m_submit = new SubmitButton(tr("Submit"), this);
     m_submit->setFocusPolicy(Qt::NoFocus);
@@ -309,7 +303,8 @@ void QuestionView::showVerdict()
         m_submit->raise();
         m_resultPicture->hide();
         m_resultText->hide();
-        m_browser->hide();
+        if (m_browser)
+            m_browser->hide();
         return;
     }
     m_submit->hide();
@@ -317,14 +312,30 @@ void QuestionView::showVerdict()
     m_resultPicture->show();
     if (m_question.answered_right) {
         m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("hihi.png")));
-        m_browser->hide();
+        if (m_browser)
+            m_browser->hide();
         writeVerdict();
         return;
     }
-    m_browser->resize(m_list->width(), 1);
+    browser()->resize(m_list->width(), 1);
     m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("ng.png")));
     m_browser->show();
     writeVerdict();
+}
+
+QTextBrowser *QuestionView::browser()
+{
+    if (!m_browser) {
+        m_browser = new ResultBrowser(m_list->holder());
+        m_browser->setStyleSheet("QTextBrowser{color:red;font-size:" + QString::number(m_browserPx)
+                                 + "px;border:0px;}");
+        m_browser->resize(qMax(1, width()), 1);
+        m_browser->setTextInteractionFlags(Qt::NoTextInteraction);
+        m_browser->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_list->addItem(m_browser);
+        m_browser->hide();
+    }
+    return m_browser;
 }
 
 void QuestionView::writeVerdict()
@@ -336,7 +347,7 @@ void QuestionView::writeVerdict()
     }
     m_resultText->setText(tr("The answer is incorrect, please make persistent efforts."));
     // Both answers are text: a typed "<img src=...>" shows as typed.
-    m_browser->setHtml(tr("your answer") + ":<b><font color='blue'>" + m_question.user_answer.toHtmlEscaped()
+    browser()->setHtml(tr("your answer") + ":<b><font color='blue'>" + m_question.user_answer.toHtmlEscaped()
                        + "</font></b><br>" + tr("correct answer") + ":<b><font color='blue'>"
                        + m_question.question_right_answer.toHtmlEscaped() + "</font></b>");
     m_browser->resize(m_browser->width(), m_browser->verticalScrollBar()->maximum() + 5);
@@ -475,7 +486,7 @@ void QuestionView::qsItemResize_slots(const QSize &)
             layoutChoices(true, bottom);
         bottom = int(m_indicatorHeight + m_sy * 20 + bottom);
     }
-    if (m_browser->isVisibleTo(this)) {
+    if (m_browser && m_browser->isVisibleTo(this)) {
         m_browser->move(0, bottom);
         bottom += m_browser->height();
     }
@@ -497,7 +508,7 @@ void QuestionView::resizeEvent(QResizeEvent *event)
         pictureSize = right.size().scaled(QSize(100000, qMax(1, int(right.height() * m_sy))), Qt::KeepAspectRatio);
     m_resultPicture->resize(pictureSize);
     m_resultText->resize(qMax(1, int(width() - m_sx * 50 - pictureSize.width())), qMax(1, pictureSize.height()));
-    if (m_browser->width() == 1)
+    if (m_browser && m_browser->width() == 1)
         m_browser->resize(width(), m_browser->height());
     m_submit->move(width() - 12 * (m_submit->width() / 10), height() - 4 * (m_submit->height() / 3));
 }

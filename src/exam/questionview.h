@@ -43,6 +43,7 @@ public:
     QRadioButton *choiceButton(int id) const;
     QPushButton *submitButton() const { return m_submit; }
     QLabel *resultText() const { return m_resultText; }
+    // The two answers written out under a wrong one; made when first needed (null before).
     QTextBrowser *answerBrowser() const { return m_browser; }
     MyListView_ver *list() const { return m_list; }
 
@@ -69,6 +70,7 @@ private:
     void showVerdict();
     // The verdict line and, for a wrong answer, both answers, in the current language.
     void writeVerdict();
+    QTextBrowser *browser();
     void clearContent(bool hideSubmit);
     // Before the next question replaces this one on show: hides and resets the choice buttons
     // the next one does not show as they are.
@@ -83,7 +85,8 @@ private:
     QList<QRadioButton *> m_choices;
     QLabel *m_resultPicture;
     QLabel *m_resultText;
-    QTextBrowser *m_browser;
+    QTextBrowser *m_browser = nullptr;
+    int m_browserPx = 0;         // the verdict's text size
     QPushButton *m_submit;
     QuestionObj m_question;
     int m_kind = TypedKind;

@@ -31,8 +31,7 @@ void MCButton::setBackgroundImage(const QString &path)
 
 void MCButton::makeFrame()
 {
-    m_frame = size().isEmpty() ? QPixmap() : QPixmap(size());
-    drawNinePatch(m_frame, m_path, true);
+    m_frame = keptNinePatch(m_path, size());
 }
 
 void MCButton::setColors(const QColor &normal, const QColor &pressed)

@@ -4,6 +4,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QString>
 
 void drawNinePatch(QPixmap &target, const QString &path, bool clear)
@@ -58,4 +59,24 @@ void drawNinePatch(QPixmap &target, const QString &path, bool clear)
     scaled(QRect(0, yb, e, d), piece(0, syb, e, v));
     tiled(QRect(e, yb, tw, d), piece(e, syb, e, v));
     scaled(QRect(xr, yb, e, d), piece(sxr, syb, u, v));
+}
+
+QPixmap keptNinePatch(const QString &path, const QSize &size)
+{
+    if (size.isEmpty())
+        return QPixmap();
+    // Found again by the picture it is made of: a file written anew makes a new frame.
+    const QPixmap picture = keptPicture(path);
+    const QString key = QStringLiteral("ninePatch:%1:%2@%3x%4")
+                            .arg(path)
+                            .arg(picture.cacheKey())
+                            .arg(size.width())
+                            .arg(size.height());
+    QPixmap frame;
+    if (QPixmapCache::find(key, &frame))
+        return frame;
+    frame = QPixmap(size);
+    drawNinePatch(frame, path, true);
+    QPixmapCache::insert(key, frame);
+    return frame;
 }

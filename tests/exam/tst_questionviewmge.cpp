@@ -357,7 +357,7 @@ void TestQuestionViewMge::answeredChoiceShowsAllLockedAndSurvivesRelayout()
     check();
     QVERIFY(!view->submitButton()->isVisible());
     QVERIFY(view->resultText()->text().contains("5"));
-    QVERIFY(!view->answerBrowser()->isVisible());
+    QVERIFY(!view->answerBrowser() || !view->answerBrowser()->isVisible());
     view->qsItemResize_slots(view->htmlView()->size()); // a picture arrived: the row moves
     check();
     QCOMPARE(view->answer(), QStringLiteral("A;C"));
@@ -833,7 +833,7 @@ void TestQuestionViewMge::verdictStandsAboveTheQuestion()
     const QRect text = view->htmlView()->geometry();
     if (!sample(answeredQuestion).isAnswered()) {
         QVERIFY(!view->resultText()->isVisible());
-        QVERIFY(!view->answerBrowser()->isVisible());
+        QVERIFY(!view->answerBrowser() || !view->answerBrowser()->isVisible());
         QCOMPARE(text.top(), 0);
         return;
     }
@@ -849,7 +849,7 @@ void TestQuestionViewMge::verdictStandsAboveTheQuestion()
         bottom = std::max(bottom, choice->geometry().bottom());
     }
     if (sample(answeredQuestion).answered_right) {
-        QVERIFY(!view->answerBrowser()->isVisible());
+        QVERIFY(!view->answerBrowser() || !view->answerBrowser()->isVisible());
     } else {
         QVERIFY(view->answerBrowser()->isVisible());
         QVERIFY2(view->answerBrowser()->y() > bottom,

@@ -3,6 +3,8 @@
 #include "ninepatch.h"
 #include "testworkdir.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -45,6 +47,7 @@ private slots:
     void ninePatchPlacesTheNineParts();
     void ninePatchEdgeCases();
     void ninePatchOfAPictureNotCutEvenly();
+    void keptNinePatchIsTheDrawnOne();
     void pressedColourDefaultsToNormal();
     void picturesFollowTheSize();
     void rotateButtonLetsClicksThroughWithoutPlayState();
@@ -70,6 +73,27 @@ void TestMCButton::ninePatchPlacesTheNineParts()
     QCOMPARE(out.pixel(50, 25), cellColour(1, 1));
     QCOMPARE(out.pixel(95, 39), cellColour(2, 1));
     QCOMPARE(out.pixel(50, 45), cellColour(1, 2));
+}
+
+// The kept frame is the one drawn over a transparent picture of the size; a picture written
+// anew at the same place makes a new one; an empty size has none.
+void TestMCButton::keptNinePatchIsTheDrawnOne()
+{
+    TestWorkDir dir;
+    const QString path = writeGrid(dir, 30);
+    for (const QSize &size : {QSize(100, 50), QSize(12, 8), QSize(100, 50)}) {
+        QPixmap drawn(size);
+        drawNinePatch(drawn, path, true);
+        QCOMPARE(keptNinePatch(path, size).toImage(), drawn.toImage());
+    }
+    QImage blue(30, 30, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(path));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(30), QFileDevice::FileModificationTime));
+    QCOMPARE(keptNinePatch(path, QSize(100, 50)).toImage().pixel(50, 25), qRgb(0, 0, 255));
+    QVERIFY(keptNinePatch(path, QSize(0, 50)).isNull());
 }
 
 void TestMCButton::ninePatchEdgeCases()
