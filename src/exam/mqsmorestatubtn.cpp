@@ -4,6 +4,7 @@
 #include "mthememanage.h"
 #include "shapedtext.h"
 
+#include <QCache>
 #include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPainter>
@@ -412,7 +413,7 @@ void MQsMoreStatuBtn::resizeEvent(QResizeEvent *event)
 
 // The status picture, centred (shrunk while pressed), the number over it where the status
 // shows one, and the children's board's line between the buttons of a row.
-void MQsMoreStatuBtn::drawLook(QPainter &painter) const
+void MQsMoreStatuBtn::drawLook(QPainter &painter, bool withFace) const
 {
     const QPixmap picture = currentPicture();
     const bool numbered = m_shownStatus == 0 || m_shownStatus == 3;
@@ -435,7 +436,7 @@ void MQsMoreStatuBtn::drawLook(QPainter &painter) const
     } else {
         painter.translate((width() - face.width()) / 2, (height() - face.height()) / 2);
     }
-    if (!picture.isNull())
+    if (!picture.isNull() && withFace)
         painter.drawPixmap(0, 0, picture);
     if (numbered)
         drawNumber(painter, face);
@@ -446,10 +447,59 @@ void MQsMoreStatuBtn::drawLook(QPainter &painter) const
     }
 }
 
+namespace {
+// Looks of the normal board's buttons: a place's piece of the panel with a status picture on
+// it, shared by every window of that size (a thousand-question board shows the same few).
+QCache<QString, QPixmap> &statusLooks()
+{
+    static QCache<QString, QPixmap> looks(4096);   // kilobytes
+    return looks;
+}
+} // namespace
+
+QPixmap MQsMoreStatuBtn::keptLook(const QPainter &painter) const
+{
+    // Only where the picture is drawn unscaled, onto whole pixels of a screen of ratio 1, and
+    // no line is drawn after the number (the children's board draws one between buttons).
+    const QTransform device = painter.deviceTransform();
+    if (m_style != 1 || isDown() || m_backdrop.devicePixelRatio() != 1.0 || device.type() > QTransform::TxTranslate)
+        return QPixmap();
+    const QPixmap picture = currentPicture();
+    if (picture.isNull())
+        return QPixmap();
+    const QString key = QStringLiteral("%1:%2,%3,%4x%5:%6")
+                            .arg(m_backdrop.cacheKey())
+                            .arg(m_backdropArea.x())
+                            .arg(m_backdropArea.y())
+                            .arg(m_backdropArea.width())
+                            .arg(m_backdropArea.height())
+                            .arg(picture.cacheKey());
+    if (const QPixmap *kept = statusLooks().object(key))
+        return *kept;
+    QPixmap look(m_backdropArea.size());
+    {
+        QPainter composer(&look);
+        composer.setCompositionMode(QPainter::CompositionMode_Source);
+        composer.drawPixmap(QPointF(0, 0), m_backdrop, QRectF(m_backdropArea));
+        composer.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        composer.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
+    }
+    statusLooks().insert(key, new QPixmap(look), qMax(1, look.width() * look.height() * 4 / 1024));
+    return look;
+}
+
 void MQsMoreStatuBtn::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     if (!m_backdrop.isNull()) {
+        const QPixmap look = keptLook(painter);
+        if (!look.isNull()) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawPixmap(0, 0, look);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            drawLook(painter, false);
+            return;
+        }
         // Opaque: the button's piece of the backdrop under every pixel, its look over it.
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawPixmap(QPointF(0, 0), m_backdrop, QRectF(m_backdropArea));

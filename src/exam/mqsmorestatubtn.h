@@ -52,7 +52,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void drawLook(QPainter &painter) const;
+    // The status picture (unless withFace is false) and the number over it.
+    void drawLook(QPainter &painter, bool withFace = true) const;
+    // The button's piece of the backdrop with its status picture drawn on it, kept for every
+    // button that stands on the same piece with the same status (null where not kept).
+    QPixmap keptLook(const QPainter &painter) const;
     void drawNumber(QPainter &painter, const QSize &face) const;
     bool drawKeptDigits(QPainter &painter, const QPointF &start) const;
     QPixmap scaledPicture(const QString &file) const;
