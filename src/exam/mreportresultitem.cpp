@@ -5,7 +5,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmapCache>
 #include <algorithm>
 
 QString MReportResultItem::percentText(double percentage)
@@ -39,15 +38,7 @@ QPixmap sharedPixmap(const QString &path, const QSize &size, bool ninePatch)
 {
     if (!ninePatch)
         return size.isEmpty() ? QPixmap() : keptPicture(path, size);
-    const QString key = QLatin1String("reportrow:9:") + path + QLatin1Char(':') + QString::number(size.width())
-                        + QLatin1Char('x') + QString::number(size.height());
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    pixmap = QPixmap(size);
-    drawNinePatch(pixmap, path, true);
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return keptNinePatch(path, size);
 }
 } // namespace
 
