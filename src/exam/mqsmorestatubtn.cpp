@@ -453,6 +453,11 @@ namespace {
 QCache<QString, QPixmap> &statusLooks()
 {
     static QCache<QString, QPixmap> looks(4096);   // kilobytes
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine([] { statusLooks().clear(); });   // the pictures go with the application
+    }
     return looks;
 }
 } // namespace
