@@ -57,6 +57,10 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
     if (m_laidOut) {
         layoutRows();
         placeRows();   // buttons added to a board already laid out join its rows
+    } else if (isVisible()) {
+        // Laid out before the first paint: buttons shown and given their pieces while the
+        // board paints would all be painted a second time right after.
+        layoutButtons(buttonsTop());
     }
     update();
 }
@@ -210,6 +214,27 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
         m_firstRow = std::min(m_firstRow, lastFirstRow());
         placeRows();
     }
+}
+
+// The score and time line's font: the board's, two pixels larger.
+QFont MQsListWid::scoreFont() const
+{
+    QFont textFont = font();
+    textFont.setPixelSize(qMax(1, textFont.pixelSize() > 0 ? textFont.pixelSize() + 2
+                                                           : QFontInfo(textFont).pixelSize() + 2));
+    return textFont;
+}
+
+int MQsListWid::scoreBaseline(const QFontMetrics &fm) const
+{
+    return (m_style == 0 ? int(30 * m_sy) : 0) + fm.height();
+}
+
+// The first row of buttons starts a line below the score line's rule.
+int MQsListWid::buttonsTop() const
+{
+    const QFontMetrics fm(scoreFont());
+    return scoreBaseline(fm) + int(10 * m_sy) + fm.height();
 }
 
 void MQsListWid::layoutButtons(int top)
@@ -446,13 +471,10 @@ void MQsListWid::paintEvent(QPaintEvent *event)
 
     const int left = m_leftMargin + 2 * m_spacing;
     int x = left;
-    const int topOffset = m_style == 0 ? int(30 * m_sy) : 0;
-    QFont textFont = font();
-    textFont.setPixelSize(qMax(1, textFont.pixelSize() > 0 ? textFont.pixelSize() + 2
-                                                           : QFontInfo(textFont).pixelSize() + 2));
+    const QFont textFont = scoreFont();
     painter.setFont(textFont);
     const QFontMetrics fm(textFont);
-    const int baseline = topOffset + fm.height();
+    const int baseline = scoreBaseline(fm);
     const int lineY = baseline + int(10 * m_sy);
     // The score and time line is written only when it is to be repainted: a button marked
     // below it repaints the board under that button alone.
@@ -484,7 +506,7 @@ void MQsListWid::paintEvent(QPaintEvent *event)
     }
 
     if (!m_laidOut)
-        layoutButtons(lineY + fm.height());
+        layoutButtons(buttonsTop());
 
     if (m_style == 0) {
         // The rows from the first row in view, moved up with it.

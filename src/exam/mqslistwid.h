@@ -7,6 +7,7 @@
 // the question on show into view a page at a time.
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -63,6 +64,9 @@ protected:
 
 private:
     void layoutButtons(int top);
+    QFont scoreFont() const;
+    int scoreBaseline(const QFontMetrics &fm) const;
+    int buttonsTop() const;
     void layoutRows();
     QPoint placeOf(int column, int row) const;
     // The button of a question, on first use taken from those waiting or made.

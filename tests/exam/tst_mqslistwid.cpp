@@ -22,6 +22,8 @@ private slots:
     void setStatusIgnoresWhatIsOutside_data();
     void setStatusIgnoresWhatIsOutside();
     void buttonRepaintsOnlyOnChange();
+    void shownBoardPaintsEachButtonOnce_data();
+    void shownBoardPaintsEachButtonOnce();
     void questionCountOnlyAdds();
     void clickReportsPositionAndForeignSenderMinusOne();
     void formatDuration_data();
@@ -175,6 +177,56 @@ void TestMQsListWid::buttonRepaintsOnlyOnChange()
     QCOMPARE(counter.paints, 0);
     board.setStatus(0, 0);
     QTRY_VERIFY(counter.paints > 0);
+}
+
+void TestMQsListWid::shownBoardPaintsEachButtonOnce_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("backdrop");
+    QTest::newRow("normal board") << 1 << false;
+    QTest::newRow("normal board over its backdrop") << 1 << true;
+    QTest::newRow("children's board") << 0 << false;
+}
+
+// A board already on show that is given its questions (as the exam window gives them) paints
+// each button in view once, not a second time right after its first paint.
+void TestMQsListWid::shownBoardPaintsEachButtonOnce()
+{
+    QFETCH(int, style);
+    QFETCH(bool, backdrop);
+    struct ButtonPaints : QObject {
+        QMap<QObject *, int> paints;
+        bool eventFilter(QObject *object, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<MQsMoreStatuBtn *>(object))
+                ++paints[object];
+            return false;
+        }
+    } tally;
+    QWidget window;
+    window.resize(400, 600);
+    auto *board = new MQsListWid(style, 1.0f, 1.0f, &window);
+    board->setGeometry(20, 40, 330, 520);
+    if (backdrop) {
+        QPixmap panel(board->size());
+        panel.fill(QColor(200, 230, 250));
+        board->setBackdrop(panel);
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    qApp->installEventFilter(&tally);
+    board->setQuestionCount(30, "60", "300");
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    qApp->removeEventFilter(&tally);
+    int shown = 0;
+    for (MQsMoreStatuBtn *button : board->buttons()) {
+        if (!button->isVisible())
+            continue;
+        ++shown;
+        QCOMPARE(tally.paints.value(button), 1);
+    }
+    QVERIFY(shown >= 12);
 }
 
 void TestMQsListWid::questionCountOnlyAdds()
