@@ -472,6 +472,14 @@ QPixmap MQsMoreStatuBtn::keptLook(const QPainter &painter) const
     const QPixmap picture = currentPicture();
     if (picture.isNull())
         return QPixmap();
+    // Found once for what it stands on and shows, then taken from the button itself.
+    Look &memo = m_looks[m_shownStatus];
+    if (!memo.picture.isNull() && memo.backdrop == m_backdrop.cacheKey() && memo.area == m_backdropArea
+        && memo.face == picture.cacheKey())
+        return memo.picture;
+    memo.backdrop = m_backdrop.cacheKey();
+    memo.area = m_backdropArea;
+    memo.face = picture.cacheKey();
     const QString key = QStringLiteral("%1:%2,%3,%4x%5:%6")
                             .arg(m_backdrop.cacheKey())
                             .arg(m_backdropArea.x())
@@ -479,8 +487,10 @@ QPixmap MQsMoreStatuBtn::keptLook(const QPainter &painter) const
                             .arg(m_backdropArea.width())
                             .arg(m_backdropArea.height())
                             .arg(picture.cacheKey());
-    if (const QPixmap *kept = statusLooks().object(key))
-        return *kept;
+    if (const QPixmap *kept = statusLooks().object(key)) {
+        memo.picture = *kept;
+        return memo.picture;
+    }
     QPixmap look(m_backdropArea.size());
     {
         QPainter composer(&look);
@@ -490,6 +500,7 @@ QPixmap MQsMoreStatuBtn::keptLook(const QPainter &painter) const
         composer.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
     }
     statusLooks().insert(key, new QPixmap(look), qMax(1, look.width() * look.height() * 4 / 1024));
+    memo.picture = look;
     return look;
 }
 
