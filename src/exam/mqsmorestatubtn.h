@@ -65,6 +65,8 @@ private:
     QString m_imageFolder;
     QString m_digitFolder;
     mutable QPixmap m_faces[4];     // each status's picture at m_facesWidth, once looked up
+    mutable int m_facesLooked = 0;  // the statuses looked up, a bit each
+    mutable int m_facesWidth = -1;
     // Each status's kept look as last found, with what it was found for.
     struct Look {
         qint64 backdrop = 0;
@@ -73,8 +75,6 @@ private:
         QPixmap picture;
     };
     mutable Look m_looks[4];
-    mutable int m_facesLooked = 0;  // the statuses looked up, a bit each
-    mutable int m_facesWidth = -1;
     QPixmap m_backdrop;
     QRect m_backdropArea;     // the part of m_backdrop under the button
     QPoint m_backdropPlace;   // where the button stood when given it

@@ -48,9 +48,7 @@ void MTimerClock::toggle()
 void MTimerClock::setIcon(const QString &path)
 {
     m_iconPath = path;
-    m_icon = keptPicture(path);
-    if (m_resized && !m_icon.isNull())
-        m_icon = m_icon.scaledToHeight(qMax(1, height()), Qt::SmoothTransformation);
+    m_icon = m_resized ? keptPictureOfHeight(path, qMax(1, height())) : keptPicture(path);
     m_rendered.clear();   // the digits of style 0 take the room the icon leaves
     forgetFace();
     update();

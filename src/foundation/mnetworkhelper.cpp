@@ -173,13 +173,20 @@ QString MNetworkHelper::logSafeUrl(const QString &url)
         .toString();
 }
 
-void MNetworkHelper::newManager(bool forUpload)
+// A manager left from an earlier call goes, with its transfer.
+void MNetworkHelper::dropManager()
 {
     if (m_manager) {
         disconnect(m_manager, nullptr, this, nullptr);
         m_manager->deleteLater();
+        m_manager = nullptr;
     }
     m_reply = nullptr;
+}
+
+void MNetworkHelper::newManager(bool forUpload)
+{
+    dropManager();
     m_manager = new QNetworkAccessManager(this);
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     if (forUpload)
@@ -190,13 +197,7 @@ void MNetworkHelper::newManager(bool forUpload)
 
 QNetworkAccessManager *MNetworkHelper::sharedManager()
 {
-    // A manager left from a file call goes, with its transfer, as a new manager would end it.
-    if (m_manager) {
-        disconnect(m_manager, nullptr, this, nullptr);
-        m_manager->deleteLater();
-        m_manager = nullptr;
-    }
-    m_reply = nullptr;
+    dropManager();
     return threadManager();
 }
 

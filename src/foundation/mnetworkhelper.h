@@ -117,6 +117,7 @@ private slots:
 private:
     enum FileMode { PlainFile, ProbedFile, ResumedFile };
 
+    void dropManager();
     void newManager(bool forUpload);
     // The thread's manager for a text exchange or probe; drops this helper's own manager.
     QNetworkAccessManager *sharedManager();

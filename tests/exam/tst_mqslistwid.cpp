@@ -46,6 +46,17 @@ private slots:
     void numberLooksAsTheFontDrawsIt();
 };
 
+// Rows of the three kinds of board: the normal one, the normal one over its backdrop and the
+// children's.
+static void addBoardKinds()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("backdrop");
+    QTest::newRow("normal board") << 1 << false;
+    QTest::newRow("normal board over its backdrop") << 1 << true;
+    QTest::newRow("children's board") << 0 << false;
+}
+
 // Sizes and shows a board of count questions; false when the window never appears.
 static bool showBoard(MQsListWid &board, int count)
 {
@@ -181,11 +192,7 @@ void TestMQsListWid::buttonRepaintsOnlyOnChange()
 
 void TestMQsListWid::shownBoardPaintsEachButtonOnce_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("backdrop");
-    QTest::newRow("normal board") << 1 << false;
-    QTest::newRow("normal board over its backdrop") << 1 << true;
-    QTest::newRow("children's board") << 0 << false;
+    addBoardKinds();
 }
 
 // A board already on show that is given its questions (as the exam window gives them) paints
@@ -662,11 +669,7 @@ void TestMQsListWid::longBoardMakesTheButtonsItShows()
 
 void TestMQsListWid::turnedPagesRenumberTheButtonsOnShow_data()
 {
-    QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("backdrop");
-    QTest::newRow("normal board") << 1 << false;
-    QTest::newRow("normal board over its backdrop") << 1 << true;
-    QTest::newRow("children's board") << 0 << false;
+    addBoardKinds();
 }
 
 // An exam through a thousand questions turns the board's pages: the buttons of the page left
