@@ -58,9 +58,7 @@ void MQsListWid::setQuestionCount(int count, const QString &score, const QString
         layoutRows();
         placeRows();   // buttons added to a board already laid out join its rows
     } else if (isVisible()) {
-        // Laid out before the first paint: buttons shown and given their pieces while the
-        // board paints would all be painted a second time right after.
-        layoutButtons(buttonsTop());
+        layoutButtons(buttonsTop());   // see showEvent
     }
     update();
 }
@@ -214,6 +212,16 @@ void MQsListWid::resizeEvent(QResizeEvent *event)
         m_firstRow = std::min(m_firstRow, lastFirstRow());
         placeRows();
     }
+}
+
+// Laid out as soon as the board is on show with its questions, before its first paint: buttons
+// shown and given their pieces while the board paints would all be painted a second time
+// right after.
+void MQsListWid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_laidOut)
+        layoutButtons(buttonsTop());
 }
 
 // The score and time line's font: the board's, two pixels larger.

@@ -195,8 +195,8 @@ void TestMQsListWid::shownBoardPaintsEachButtonOnce_data()
     addBoardKinds();
 }
 
-// A board already on show that is given its questions (as the exam window gives them) paints
-// each button in view once, not a second time right after its first paint.
+// A board paints each button in view once, not a second time right after its first paint:
+// given its questions while on show (as the exam window gives them), or before it is shown.
 void TestMQsListWid::shownBoardPaintsEachButtonOnce()
 {
     QFETCH(int, style);
@@ -209,31 +209,37 @@ void TestMQsListWid::shownBoardPaintsEachButtonOnce()
                 ++paints[object];
             return false;
         }
-    } tally;
-    QWidget window;
-    window.resize(400, 600);
-    auto *board = new MQsListWid(style, 1.0f, 1.0f, &window);
-    board->setGeometry(20, 40, 330, 520);
-    if (backdrop) {
-        QPixmap panel(board->size());
-        panel.fill(QColor(200, 230, 250));
-        board->setBackdrop(panel);
+    };
+    for (const bool givenFirst : {false, true}) {
+        ButtonPaints tally;
+        QWidget window;
+        window.resize(400, 600);
+        auto *board = new MQsListWid(style, 1.0f, 1.0f, &window);
+        board->setGeometry(20, 40, 330, 520);
+        if (backdrop) {
+            QPixmap panel(board->size());
+            panel.fill(QColor(200, 230, 250));
+            board->setBackdrop(panel);
+        }
+        qApp->installEventFilter(&tally);
+        if (givenFirst)
+            board->setQuestionCount(30, "60", "300");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!givenFirst)
+            board->setQuestionCount(30, "60", "300");
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        qApp->removeEventFilter(&tally);
+        int shown = 0;
+        for (MQsMoreStatuBtn *button : board->buttons()) {
+            if (!button->isVisible())
+                continue;
+            ++shown;
+            QVERIFY2(tally.paints.value(button) == 1, givenFirst ? "given first" : "given on show");
+        }
+        QVERIFY(shown >= 12);
     }
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    qApp->installEventFilter(&tally);
-    board->setQuestionCount(30, "60", "300");
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    qApp->removeEventFilter(&tally);
-    int shown = 0;
-    for (MQsMoreStatuBtn *button : board->buttons()) {
-        if (!button->isVisible())
-            continue;
-        ++shown;
-        QCOMPARE(tally.paints.value(button), 1);
-    }
-    QVERIFY(shown >= 12);
 }
 
 void TestMQsListWid::questionCountOnlyAdds()
