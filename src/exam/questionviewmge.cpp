@@ -6,6 +6,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QFontInfo>
+#include <QLoggingCategory>
 #include <QPainter>
 
 QuestionViewMge::QuestionViewMge(const QString &resourcePath, QWidget *parent)
@@ -13,6 +14,13 @@ QuestionViewMge::QuestionViewMge(const QString &resourcePath, QWidget *parent)
 {
     const QFont f = font();
     setWidgetFontPixelSize(this, (f.pixelSize() > 0 ? f.pixelSize() : QFontInfo(f).pixelSize()) + 3);
+}
+
+// The judging trace (each answer part's verdict) is off unless asked for, as with
+// QT_LOGGING_RULES="tarvel.exam.judge.debug=true": a pupil's every answer is not written to the
+// log of an ordinary run, nor the log written to at every answer.
+namespace {
+Q_LOGGING_CATEGORY(lcJudge, "tarvel.exam.judge", QtInfoMsg)
 }
 
 bool QuestionViewMge::checkAnswer(const QString &rightAnswer, const QString &userAnswer)
@@ -24,7 +32,7 @@ bool QuestionViewMge::checkAnswer(const QString &rightAnswer, const QString &use
     for (int i = 0; i < right.size(); ++i) {
         const QStringList alternatives = right.at(i).toLower().split(QStringLiteral("||"));
         const bool isRight = alternatives.contains(given.at(i).toLower());
-        qWarning() << "isRight===" << isRight;
+        qCDebug(lcJudge) << "isRight===" << isRight;
         if (!isRight)
             return false;
     }

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -141,6 +142,7 @@ private slots:
     void cleanup();
     void checkAnswer_data();
     void checkAnswer();
+    void judgingTraceIsOffUnlessAsked();
     void submitNeedsCompleteAnswerDirectCommitTakesAny();
     void choiceAnswers_data();
     void choiceAnswers();
@@ -255,6 +257,40 @@ void TestQuestionViewMge::checkAnswer()
     QFETCH(QString, given);
     QFETCH(bool, isRight);
     QCOMPARE(QuestionViewMge::checkAnswer(right, given), isRight);
+}
+
+namespace {
+QStringList g_judgeLines;
+void collectJudgeLines(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    g_judgeLines << text;
+}
+
+// Turns the judging trace on over whatever the rules (or QT_LOGGING_RULES) say.
+QLoggingCategory::CategoryFilter g_rulesFilter = nullptr;
+void judgeTraceOn(QLoggingCategory *category)
+{
+    g_rulesFilter(category);
+    if (qstrcmp(category->categoryName(), "tarvel.exam.judge") == 0)
+        category->setEnabled(QtDebugMsg, true);
+}
+} // namespace
+
+// A pupil's answers are not written to the log of an ordinary run; the trace is there when
+// asked for by its category.
+void TestQuestionViewMge::judgingTraceIsOffUnlessAsked()
+{
+    g_judgeLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectJudgeLines);
+    QuestionViewMge::checkAnswer(QStringLiteral("A;B"), QStringLiteral("A;C"));
+    const QStringList silent = g_judgeLines;
+    g_rulesFilter = QLoggingCategory::installFilter(nullptr);   // the filter that applies the rules
+    QLoggingCategory::installFilter(judgeTraceOn);
+    QuestionViewMge::checkAnswer(QStringLiteral("A;B"), QStringLiteral("A;C"));
+    QLoggingCategory::installFilter(g_rulesFilter);
+    qInstallMessageHandler(previous);
+    QCOMPARE(silent, QStringList());
+    QCOMPARE(g_judgeLines, QStringList({QStringLiteral("isRight=== true"), QStringLiteral("isRight=== false")}));
 }
 
 void TestQuestionViewMge::submitNeedsCompleteAnswerDirectCommitTakesAny()
