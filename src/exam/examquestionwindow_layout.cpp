@@ -10,7 +10,6 @@
 #include "questionviewmge.h"
 
 #include <QFontInfo>
-#include <QHash>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmapCache>
@@ -100,12 +99,8 @@ void ExamQuestionWindow::buildButtons()
     const QString pauseFile = m_imageFolder + QStringLiteral("pause.png");
     const QPixmap pause = keptPicture(pauseFile);
     const int side = int((pause.isNull() ? 48 : pause.height() + 15) * m_sy);
-    // The pause picture's size at that height, measured once per picture and height.
-    static QHash<QString, QSize> measured;
-    const QString key = QStringLiteral("%1@%2x%3@%4").arg(pauseFile).arg(pause.width()).arg(pause.height()).arg(side);
-    if (!pause.isNull() && !measured.contains(key))
-        measured.insert(key, pause.scaledToHeight(side).size());
-    const QSize size = pause.isNull() ? QSize(side, side) : measured.value(key);
+    // The pause picture's size at that height (the kept picture scaled to it).
+    const QSize size = pause.isNull() ? QSize(side, side) : keptPictureOfHeight(pauseFile, side).size();
     static const char *const names[] = {"exit", "next", "pause", "previous", "sound", "analyze"};
     const int exitX = int(width() - 1.25 * m_sideMargin - size.width() - 5 * m_sx);
     const int titleMiddle = m_title->y() + (m_title->height() - size.height()) / 2;
