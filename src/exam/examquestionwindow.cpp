@@ -88,8 +88,8 @@ void ExamQuestionWindow::showQuestion(int n)
     holdClock();
     m_shownNumber = 0;
     // The analysis belongs to the question on show: none is offered while another loads.
-    if (MCButton *analyzeButton = button(QStringLiteral("analyze")))
-        analyzeButton->hide();
+    if (m_analyze)
+        m_analyze->hide();
     m_pendingPicture.clear();   // a question left while it waited for its picture waits no more
     // The loading text shows only when there is something to wait for: a question already at
     // hand replaces the one on show at once, without blanking the question area in between.
@@ -110,8 +110,7 @@ void ExamQuestionWindow::showQuestion(int n)
         else
             setFocus(Qt::OtherFocusReason);
         QuestionObj question = m_questions.value(n);
-        const MCButton *analyze = button(QStringLiteral("analyze"));
-        const int room = (analyze ? analyze->x() : width()) - m_titleIndent - m_title->x();
+        const int room = (m_analyze ? m_analyze->x() : width()) - m_titleIndent - m_title->x();
         // Questions of one exam mostly share their category: the fitted title is kept.
         const QFont titleFont = m_title->font();
         if (question.cat_name != m_titleName || room != m_titleRoom || titleFont != m_titleFont) {
@@ -127,8 +126,8 @@ void ExamQuestionWindow::showQuestion(int n)
         m_currentNumber = n;
         m_shownNumber = n;
         markBoard();
-        if (MCButton *analyzeButton = button(QStringLiteral("analyze")))
-            analyzeButton->setVisible(question.isAnswered());
+        if (m_analyze)
+            m_analyze->setVisible(question.isAnswered());
         if (question.isAnswered())
             m_clock->start(-1);
         else

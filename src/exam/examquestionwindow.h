@@ -113,6 +113,7 @@ private:
     QPixmap m_panelPicture;      // the left panel's own picture at the panel's size
     QLabel *m_separator = nullptr;
     MCButton *m_handWrite = nullptr;
+    MCButton *m_analyze = nullptr;   // shown and hidden with every question: kept at hand
     int m_shownNumber = 0;
     int m_showTurn = 0;          // each showQuestion's own turn: a later one overtakes it
     bool m_clockPaused = false;

@@ -119,7 +119,9 @@ void ExamQuestionWindow::buildButtons()
             x -= step;
         }
         b->move(x, y);
-        b->setVisible(name != QLatin1String("analyze"));
+        if (name == QLatin1String("analyze"))
+            m_analyze = b;
+        b->setVisible(b != m_analyze);
     }
 }
 

@@ -448,11 +448,28 @@ void MQsMoreStatuBtn::drawLook(QPainter &painter, bool withFace) const
 }
 
 namespace {
+// What a look is made of: the panel picture, the piece of it under the button, the status picture.
+struct LookKey {
+    qint64 backdrop = 0;
+    QRect area;
+    qint64 face = 0;
+    bool operator==(const LookKey &other) const
+    {
+        return backdrop == other.backdrop && area == other.area && face == other.face;
+    }
+};
+
+uint qHash(const LookKey &key, uint seed = 0)
+{
+    return ::qHash(key.backdrop, seed) ^ ::qHash(key.face, seed + 1) ^ ::qHash(key.area.x(), seed + 2)
+        ^ ::qHash(key.area.y(), seed + 3) ^ ::qHash(key.area.width() * 65536 + key.area.height(), seed + 4);
+}
+
 // Looks of the normal board's buttons: a place's piece of the panel with a status picture on
 // it, shared by every window of that size (a thousand-question board shows the same few).
-QCache<QString, QPixmap> &statusLooks()
+QCache<LookKey, QPixmap> &statusLooks()
 {
-    static QCache<QString, QPixmap> looks(4096);   // kilobytes
+    static QCache<LookKey, QPixmap> looks(4096);   // kilobytes
     static bool registered = false;
     if (!registered) {
         registered = true;
@@ -480,13 +497,7 @@ QPixmap MQsMoreStatuBtn::keptLook(const QPainter &painter) const
     memo.backdrop = m_backdrop.cacheKey();
     memo.area = m_backdropArea;
     memo.face = picture.cacheKey();
-    const QString key = QStringLiteral("%1:%2,%3,%4x%5:%6")
-                            .arg(m_backdrop.cacheKey())
-                            .arg(m_backdropArea.x())
-                            .arg(m_backdropArea.y())
-                            .arg(m_backdropArea.width())
-                            .arg(m_backdropArea.height())
-                            .arg(picture.cacheKey());
+    const LookKey key{memo.backdrop, memo.area, memo.face};
     if (const QPixmap *kept = statusLooks().object(key)) {
         memo.picture = *kept;
         return memo.picture;

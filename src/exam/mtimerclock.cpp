@@ -6,9 +6,26 @@
 #include "mtimeouts.h"
 #include "ninepatch.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QHash>
 #include <QPainter>
 #include <QTimer>
+
+namespace {
+// The times drawn in a font, shared by the clocks that use it: each exam window has a clock
+// of its own, and every one shows the same few times. Bounded: a full table starts again.
+QHash<QString, QPixmap> &sharedTimes()
+{
+    static QHash<QString, QPixmap> times;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        qAddPostRoutine([] { sharedTimes().clear(); });   // the pictures go with the application
+    }
+    return times;
+}
+} // namespace
 
 MTimerClock::MTimerClock(int style, QWidget *parent)
     : QWidget(parent)
@@ -147,6 +164,15 @@ void MTimerClock::renderText(const QString &text)
 {
     m_text = text;
     if (m_style == 1) {
+        QHash<QString, QPixmap> &shared = sharedTimes();
+        const QString key = font().key() + QLatin1Char('|') + text;
+        const auto kept = shared.constFind(key);
+        if (kept != shared.constEnd()) {
+            m_textPixmap = *kept;
+            return;
+        }
+        if (shared.size() >= 256)
+            shared.clear();
         const QFontMetrics fm(font());
         m_textPixmap = QPixmap(qMax(1, fm.horizontalAdvance(text) + fm.height()), qMax(1, fm.height()));
         m_textPixmap.fill(Qt::transparent);
@@ -156,6 +182,8 @@ void MTimerClock::renderText(const QString &text)
         painter.setPen(Qt::white);
         const int x = (m_textPixmap.width() - fm.horizontalAdvance(text)) / 2;
         painter.drawText(x, m_textPixmap.height() / 2 + fm.height() / 2, text);
+        painter.end();
+        shared.insert(key, m_textPixmap);
         return;
     }
 
