@@ -1,11 +1,11 @@
 #include "mqsmorestatubtn.h"
 
 #include "examdigits.h"
+#include "keptpicture.h"
 #include "mthememanage.h"
 #include "shapedtext.h"
 
 #include <QCache>
-#include <QCoreApplication>
 #include <QGlyphRun>
 #include <QPainter>
 #include <QPixmapCache>
@@ -52,16 +52,11 @@ namespace {
 
 const int kMaxLooks = 4;
 
+struct DigitLooksTable;
+
 std::vector<std::shared_ptr<const KeptDigits>> &keptLooks()
 {
-    static std::vector<std::shared_ptr<const KeptDigits>> looks;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        // The pictures' fonts go with the application, not after it.
-        qAddPostRoutine([] { keptLooks().clear(); });
-    }
-    return looks;
+    return tableKeptUntilQuit<DigitLooksTable, std::vector<std::shared_ptr<const KeptDigits>>>();
 }
 
 // The smallest part of a picture with ink in it, and the pen's pixel moved with it.
@@ -467,15 +462,11 @@ uint qHash(const LookKey &key, uint seed = 0)
 
 // Looks of the normal board's buttons: a place's piece of the panel with a status picture on
 // it, shared by every window of that size (a thousand-question board shows the same few).
+struct StatusLooksTable;
+
 QCache<LookKey, QPixmap> &statusLooks()
 {
-    static QCache<LookKey, QPixmap> looks(4096);   // kilobytes
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        qAddPostRoutine([] { statusLooks().clear(); });   // the pictures go with the application
-    }
-    return looks;
+    return tableKeptUntilQuit<StatusLooksTable, QCache<LookKey, QPixmap>>(4096);   // kilobytes
 }
 } // namespace
 

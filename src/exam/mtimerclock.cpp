@@ -6,7 +6,6 @@
 #include "mtimeouts.h"
 #include "ninepatch.h"
 
-#include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
 #include <QPainter>
@@ -15,15 +14,11 @@
 namespace {
 // The times drawn in a font, shared by the clocks that use it: each exam window has a clock
 // of its own, and every one shows the same few times. Bounded: a full table starts again.
+struct SharedTimesTable;
+
 QHash<QString, QPixmap> &sharedTimes()
 {
-    static QHash<QString, QPixmap> times;
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        qAddPostRoutine([] { sharedTimes().clear(); });   // the pictures go with the application
-    }
-    return times;
+    return tableKeptUntilQuit<SharedTimesTable, QHash<QString, QPixmap>>();
 }
 } // namespace
 

@@ -311,14 +311,14 @@ void QuestionView::showVerdict()
     m_resultText->show();
     m_resultPicture->show();
     if (m_question.answered_right) {
-        m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("hihi.png")));
+        m_resultPicture->setPixmap(keptPicture(m_imageFolder + QStringLiteral("hihi.png")));
         if (m_browser)
             m_browser->hide();
         writeVerdict();
         return;
     }
     browser()->resize(m_list->width(), 1);
-    m_resultPicture->setPixmap(QPixmap(m_imageFolder + QStringLiteral("ng.png")));
+    m_resultPicture->setPixmap(keptPicture(m_imageFolder + QStringLiteral("ng.png")));
     m_browser->show();
     writeVerdict();
 }
