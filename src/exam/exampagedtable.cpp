@@ -7,6 +7,7 @@
 #include "mscreensize.h"
 #include "mservicereply.h"
 #include "mthememanage.h"
+#include "themepicture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -17,9 +18,10 @@
 namespace {
 QString pageButtonStyle(const QString &picture)
 {
-    return QStringLiteral("QPushButton{border-image:url(%1image/exam/%2.png);border:0px;}"
-                          "QPushButton:disabled{border-image:url(%1image/exam/%2_disabled.png);border:0px;}")
-        .arg(g_themePath.value(), picture);
+    return QStringLiteral("QPushButton{border-image:url(%1);border:0px;}"
+                          "QPushButton:disabled{border-image:url(%2);border:0px;}")
+        .arg(themePicture(QStringLiteral("image/exam/%1.png").arg(picture)),
+             themePicture(QStringLiteral("image/exam/%1_disabled.png").arg(picture)));
 }
 } // namespace
 

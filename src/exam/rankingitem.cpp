@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mscreensize.h"
+#include "themepicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,7 +43,7 @@ void RankingItem::setData(const ItemDataObj &row)
     const int c = height() / 2;
     QPixmap picture;
     if (isNumber && rank >= 1 && rank <= 3) {
-        picture.load(g_themePath + QStringLiteral("image/exam/hat_%1.png").arg(rank));
+        picture.load(themePicture(QStringLiteral("image/exam/hat_%1.png").arg(rank)));
         if (!picture.isNull())
             picture = picture.scaled(c, c, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     } else if (isNumber && rank >= 4) {

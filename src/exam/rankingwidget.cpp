@@ -15,6 +15,7 @@
 #include "rankingitem.h"
 #include "rankingtopbar.h"
 #include "verdirlistwid.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -69,7 +70,7 @@ RankingWidget::RankingWidget(QWidget *parent)
     m_topBar->setTitle(tr("This month ranking"));
 
     m_subjects = new VerDirListWid(this);
-    m_subjects->setBackground(g_themePath + QStringLiteral("image/exam/dirlist_bg.png"));
+    m_subjects->setBackground(themePicture(QStringLiteral("image/exam/dirlist_bg.png")));
     connect(m_subjects, &VerDirListWid::currentChanged_signals, this, &RankingWidget::subjectChanged_slots);
 
     m_listView = new MyListView_ver(this);

@@ -2,6 +2,7 @@
 
 #include "mglobal.h"
 #include "mscreensize.h"
+#include "themepicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,7 +13,7 @@ VDirLsItem::VDirLsItem(QWidget *parent)
     const QSize desktop = mDesktopSize();
     m_scaleX = desktop.width() / 1200.0f;
     m_scaleY = desktop.height() / 720.0f;
-    if (m_arrow.load(g_themePath + QStringLiteral("image/exam/rightArrow.png")))
+    if (m_arrow.load(themePicture(QStringLiteral("image/exam/rightArrow.png"))))
         m_arrow = m_arrow.scaledToHeight(int(m_arrow.height() * m_scaleY), Qt::SmoothTransformation);
 }
 

@@ -5,6 +5,7 @@
 #include "mlog.h"
 #include "examserviceurl.h"
 #include "verdirlistwid.h"
+#include "themepicture.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -22,7 +23,7 @@ WrongQuestion::WrongQuestion(bool singleMode, QWidget *parent)
     setFont(f);
     if (!m_singleMode) {
         m_subjects = new VerDirListWid(this);
-        m_subjects->setBackground(g_themePath + QStringLiteral("image/exam/dirlist_bg.png"));
+        m_subjects->setBackground(themePicture(QStringLiteral("image/exam/dirlist_bg.png")));
         connect(m_subjects, &VerDirListWid::currentChanged_signals, this, &WrongQuestion::subjectChanged_slots);
     }
     initTable();

@@ -1,6 +1,7 @@
 #include "mthememanage.h"
 
 #include "mglobal.h"
+#include "themepicture.h"
 
 #include <QPointer>
 
@@ -38,15 +39,16 @@ bool MThemeManage::isExternalTheme() const
 }
 
 // Built-in: ":/" + module + "/" [+ sub-folder + "/"] + file. Installed theme: the root (which
-// ends in a separator) + "/" + module + "/" [+ sub-folder + "/"] + file. An empty file name
-// gives the folder ending in "/". Nothing is checked on disk.
+// ends in a separator) + "/" + module + "/" [+ sub-folder + "/"] + file. What an installed
+// theme does not bring comes from the built-in theme: a file it lacks, or (asked for a folder,
+// with an empty file name) a folder it lacks.
 QString MThemeManage::makePath(const QString &module, const QString &subFolder, const QString &fileName) const
 {
     const QString middle = subFolder.isEmpty() ? QString() : subFolder + QLatin1Char('/');
     const QString root = themeRoot();
-    if (root != kBuiltIn)
-        return root + QLatin1Char('/') + module + QLatin1Char('/') + middle + fileName;
-    return kBuiltIn + module + QLatin1Char('/') + middle + fileName;
+    if (root == kBuiltIn)
+        return kBuiltIn + module + QLatin1Char('/') + middle + fileName;
+    return themePictureIn(root + QLatin1Char('/'), module + QLatin1Char('/') + middle + fileName);
 }
 
 QString MThemeManage::getAppsDesPath(const QString &fileName) const

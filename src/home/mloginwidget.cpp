@@ -4,6 +4,7 @@
 #include "mparentsettings.h"
 #include "msettingsaccess.h"
 #include "mscreensize.h"
+#include "themepicture.h"
 
 #include <QApplication>
 #include <QDesktopWidget>
@@ -25,7 +26,6 @@ MLoginWidget::MLoginWidget(QWidget *parent)
     m_xScale = scale.x();
     m_yScale = scale.y();
     const double fontScale = 2 * m_xScale;
-    const QString theme = g_themePath.value();
 
     resize(desktop);
     move(0, 0);
@@ -41,7 +41,7 @@ MLoginWidget::MLoginWidget(QWidget *parent)
 
     auto *caption = new QLabel(side);
     caption->setObjectName(QStringLiteral("loginlabel"));
-    const QPixmap smile(theme + QStringLiteral("image/smile.png"));
+    const QPixmap smile(themePicture(QStringLiteral("image/smile.png")));
     caption->setGeometry(0, scaled(m_yScale, 50), side->width(), scaled(m_yScale, smile.height()));
     caption->setAlignment(Qt::AlignCenter);
     caption->setText(tr("Login"));
@@ -67,8 +67,8 @@ MLoginWidget::MLoginWidget(QWidget *parent)
     passwordLabel->setStyleSheet(
         QStringLiteral("QLabel{color:white;font:%1px}").arg(int(fontScale * 20)));
 
-    const QString buttonStyle = QStringLiteral("QPushButton{border-image:url(%1image/bntbg.png);font:%2px;}")
-                                    .arg(theme)
+    const QString buttonStyle = QStringLiteral("QPushButton{border-image:url(%1);font:%2px;}")
+                                    .arg(themePicture(QStringLiteral("image/bntbg.png")))
                                     .arg(int(fontScale * 20));
     auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okbtn"));

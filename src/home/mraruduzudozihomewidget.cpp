@@ -12,6 +12,7 @@
 #include "mplatformplugin.h"
 #include "mrelay.h"
 #include "mscrollanimitem.h"
+#include "themepicture.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -221,7 +222,7 @@ void MRaruduZudoziHomewidget::paintEvent(QPaintEvent *)
     if (m_loadedBackground != m_backgroundPath || m_background.isNull()) {
         m_loadedBackground = m_backgroundPath;
         if (!m_background.load(m_backgroundPath))
-            m_background.load(g_themePath.value() + QStringLiteral("image/homebackground.jpg"));
+            m_background.load(themePicture(QStringLiteral("image/homebackground.jpg")));
     }
     if (m_background.isNull())
         return;
@@ -314,13 +315,13 @@ MScrollAnimItem *MRaruduZudoziHomewidget::tile(const QString &key) const
 
 void MRaruduZudoziHomewidget::loadTilePicture(MScrollAnimItem *item, const QString &key)
 {
-    const QString root = g_themePath.value();
+    // A theme without a tile's picture (or without the language's) shows the built-in one.
     const QString language = m_screenInfo->language;
-    QPixmap picture(MHomeLayout::tilePicturePath(root, key, language));
+    QPixmap picture(themePicture(MHomeLayout::tilePicturePath(QString(), key, language)));
     m_tilePictures.insert(key, picture);
     QPixmap pressed;
     if (!picture.isNull())
-        pressed.load(MHomeLayout::tilePressedPicturePath(root, key, language));
+        pressed.load(themePicture(MHomeLayout::tilePressedPicturePath(QString(), key, language)));
     if (pressed.size() == picture.size() && !pressed.isNull())
         m_pressedPictures.insert(key, pressed);
     else

@@ -11,6 +11,7 @@
 #include "mscrollitem.h"
 #include "mstatictables.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -101,7 +102,7 @@ const char *MRegionPage::levelSource(int index)
 
 QString MRegionPage::themeImage(const QString &file) const
 {
-    return g_themePath.value() + QLatin1String("image/") + file;
+    return themePicture(QLatin1String("image/") + file);
 }
 
 QString MRegionPage::patternStyle(const QString &objectName) const

@@ -3,6 +3,7 @@
 #include "mcbutton.h"
 #include "mglobal.h"
 #include "mserviceconfig.h"
+#include "themepicture.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -26,7 +27,7 @@ MTipsBox::MTipsBox(const QString &text, QWidget *parent)
     m_name = text.section(QLatin1Char('@'), 0, 0);
     m_balance = text.section(QLatin1Char('@'), 1, 1);
 
-    m_folder = g_themePath.value() + QStringLiteral("other/public/");
+    m_folder = themePicture(QStringLiteral("other/public/"));
     if (QPixmap(m_folder + QStringLiteral("mesagebox_bg.png")).isNull())
         m_folder = QStringLiteral(":/public/");
 

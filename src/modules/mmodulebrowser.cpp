@@ -19,6 +19,7 @@
 #include "mscrollitem.h"
 #include "msigneduser.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -84,7 +85,7 @@ MModuleBrowser::PageFactory MModuleBrowser::topPageFactory(const QString &object
 
 QString MModuleBrowser::themeImage(const QString &file)
 {
-    return QString(g_themePath) + QStringLiteral("image/") + file;
+    return themePicture(QStringLiteral("image/") + file);
 }
 
 QPixmap MModuleBrowser::tileBackground(const QString &file, const QSize &size, Qt::TransformationMode mode)
@@ -104,7 +105,7 @@ QPixmap MModuleBrowser::tileBackground(const QString &file, const QSize &size, Q
 
 QString MModuleBrowser::langImage(const QString &pattern) const
 {
-    return pattern.arg(QString(g_themePath), languageCode);
+    return themePicture(pattern.arg(QString(), languageCode));
 }
 
 MModuleBrowser::MModuleBrowser(const BrowserProfile &profile, int moduleId, const QString &objectName,
@@ -139,10 +140,9 @@ MModuleBrowser::MModuleBrowser(const BrowserProfile &profile, int moduleId, cons
     moduleName = names.value(moduleId);
     tagId = profile.rootTag(moduleId);
 
-    const bool builtIn = QString(g_themePath) == QLatin1String(":/");
-    const QString root = builtIn ? QStringLiteral(":/public/") : QString(g_themePath) + QStringLiteral("/other/public/");
     for (QPixmap *star : {&starPixmap, &starSelectedPixmap}) {
-        star->load(root + (star == &starPixmap ? QStringLiteral("stars.png") : QStringLiteral("starsSel.png")));
+        star->load(themePicture(star == &starPixmap ? QStringLiteral("other/public/stars.png")
+                                                    : QStringLiteral("other/public/starsSel.png")));
         if (!star->isNull())
             *star = star->scaledToHeight(int((star->height() / 2) * s), Qt::SmoothTransformation);
     }

@@ -12,6 +12,7 @@
 #include "qaeditorbox.h"
 #include "screenscaledata.h"
 #include "mqaprotocol.h"
+#include "themepicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,7 @@ MQuestionDialogListWidget::MQuestionDialogListWidget(QSize size, QWidget *parent
     detailWidget->setObjectName(QStringLiteral("detailwidget"));
     detailWidget->setAutoFillBackground(true);
     QPalette pal = detailWidget->palette();
-    const QPixmap background(g_themePath.value() + QStringLiteral("image/questions_background.jpg"));
+    const QPixmap background(themePicture(QStringLiteral("image/questions_background.jpg")));
     if (!background.isNull())
         pal.setBrush(QPalette::Window, QBrush(background.scaled(size, Qt::IgnoreAspectRatio,
                                                                  Qt::SmoothTransformation)));

@@ -21,6 +21,7 @@
 #include "mvscrollwidget.h"
 #include "mymessagebox.h"
 #include "qachatbubble.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -180,7 +181,7 @@ void MQuestionDialogListWidget::loadAllData()
     page->setGeometry(0, 0, width(), height());
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
-    const QPixmap background(g_themePath.value() + QStringLiteral("image/questions_background.jpg"));
+    const QPixmap background(themePicture(QStringLiteral("image/questions_background.jpg")));
     if (!background.isNull())
         pal.setBrush(QPalette::Window,
                      QBrush(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)));

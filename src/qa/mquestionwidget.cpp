@@ -10,6 +10,7 @@
 #include "mtimeouts.h"
 #include "mvscrollwidget.h"
 #include "screenscaledata.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,7 +29,7 @@ QSize desktop()
 
 QString themed(const QString &picture)
 {
-    return g_themePath.value() + picture;
+    return themePicture(picture);
 }
 
 const char kRowText[] = "questionText";

@@ -1,6 +1,7 @@
 #include "mvoicelabel.h"
 
 #include "mglobal.h"
+#include "themepicture.h"
 
 #include <QPixmap>
 #include <QTimeLine>
@@ -19,7 +20,7 @@ MVoiceLabel::MVoiceLabel(QWidget *parent) : QLabel(parent)
 
 QString MVoiceLabel::framePath(int frame)
 {
-    return g_themePath.value() + QStringLiteral("image/audio%1.png").arg(frame);
+    return themePicture(QStringLiteral("image/audio%1.png").arg(frame));
 }
 
 void MVoiceLabel::changePix(int frame)

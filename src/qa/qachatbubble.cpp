@@ -7,6 +7,7 @@
 #include "mscrollitem.h"
 #include "mtimeouts.h"
 #include "mvoicelabel.h"
+#include "themepicture.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -24,7 +25,7 @@ const QString kBlueSheet = QStringLiteral(
 
 QString themed(const QString &picture)
 {
-    return g_themePath.value() + picture;
+    return themePicture(picture);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "mvscrollwidget.h"
 #include "readingcache.h"
 #include "readingnetworkdialog.h"
+#include "themepicture.h"
 
 #include <QDebug>
 #include <QFile>
@@ -68,7 +69,7 @@ void Addlorewidget::setTextSize(QWidget *row, int designPixels) const
 
 QString Addlorewidget::themed(const char *path) const
 {
-    return g_themePath.value() + QLatin1String(path);
+    return themePicture(QLatin1String(path));
 }
 
 void Addlorewidget::initWidget()

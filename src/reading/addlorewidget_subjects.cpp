@@ -5,6 +5,7 @@
 #include "mglobal.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QLabel>
 #include <QTimeLine>
@@ -75,8 +76,7 @@ QString Addlorewidget::gradeHighlight(int level, int grade)
 {
     // Two grades name their picture in lower case; both spellings are built in.
     const bool lower = (level == 1 || level == 2) && grade == 1;
-    return g_themePath.value()
-        + (lower ? QStringLiteral("resource/green.png") : QStringLiteral("resource/green.PNG"));
+    return themePicture(lower ? QStringLiteral("resource/green.png") : QStringLiteral("resource/green.PNG"));
 }
 
 QStringList Addlorewidget::subjects(int level) const
@@ -220,7 +220,7 @@ void Addlorewidget::initSubjectList(int level)
         connect(row, &MScrollAbstractItem::clicked, this, &Addlorewidget::itemLClicked);
         m_columnRows.insert(row, i);
         if (i == m_subjectIndex)
-            row->setPixmap(g_themePath.value() + QStringLiteral("resource/information.png"),
+            row->setPixmap(themePicture(QStringLiteral("resource/information.png")),
                            m_scale.rect(0, 0, 90, kSubjectRowHeight));
         row->show();
         bottom = y + row->height();

@@ -15,6 +15,7 @@
 #include "msubscriptionread.h"
 #include "readingcache.h"
 #include "readingnetworkdialog.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -255,7 +256,7 @@ MScrollItem *MCloudReader::createTile(ReadItemData *record, int index)
 
     auto *remove = new MScrollItem(QString(), tile);
     remove->resize(m_scale.size(42, 42));
-    remove->setPixmap(g_themePath.value() + QStringLiteral("image/delete.png"), remove->rect());
+    remove->setPixmap(themePicture(QStringLiteral("image/delete.png")), remove->rect());
     remove->move(tile->width() - remove->width(), 0);
     remove->setObjectName(QLatin1String(kDeletePrefix) + record->id);
     remove->setPassEvents(false);

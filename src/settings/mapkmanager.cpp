@@ -11,6 +11,7 @@
 #include "mvscrollwidget.h"
 #include "screenscaledata.h"
 #include "slidingmessage.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -22,9 +23,9 @@ namespace {
 const char kSeparator[] = "?@?";
 const int kShelfChannel = 47;
 
-QString themePicture(const QString &name)
+QString imagePicture(const QString &name)
 {
-    return g_themePath.value() + QStringLiteral("image/") + name;
+    return themePicture(QStringLiteral("image/") + name);
 }
 
 // "package?@?activity" of an entry or a row.
@@ -56,7 +57,7 @@ void MApkManager::initWidget()
     auto *background = new QWidget(this);
     background->setGeometry(0, 0, screenWidth - sx(90), screenHeight - sy(100));
     background->setStyleSheet(QStringLiteral("background-color:transparent; border-image:url(%1);")
-                                  .arg(themePicture(QStringLiteral("apk_manage_background.jpg"))));
+                                  .arg(imagePicture(QStringLiteral("apk_manage_background.jpg"))));
     background->setAttribute(Qt::WA_StyledBackground);
     background->show();
     resize(background->size());
@@ -71,7 +72,7 @@ void MApkManager::initWidget()
         item->setObjectName(QLatin1String(shelf.name));
         item->setGeometry(sx(shelf.x), 0, sx(100), sy(100));
         item->setStyleSheet(QStringLiteral("QWidget{border-image:url(); background-color:transparent;}"));
-        item->setPixmap(themePicture(QLatin1String(shelf.picture)));
+        item->setPixmap(imagePicture(QLatin1String(shelf.picture)));
         item->setAnimationOffset(-5);
         item->setAnimationEnabled(true);
         item->show();
@@ -86,7 +87,7 @@ void MApkManager::initWidget()
     setAutoFillBackground(true);
     auto *save = new MScrollAnimItem(this);
     save->setObjectName(QStringLiteral("Save"));
-    save->setPixmap(themePicture(QStringLiteral("settingsok.png")));
+    save->setPixmap(imagePicture(QStringLiteral("settingsok.png")));
     save->setStyleSheet(QStringLiteral("QWidget{background-color:transparent; color:black;}"));
     save->setGeometry(sx(550), sy(530), sx(80), sy(80));
     save->setAnimationOffset(-2);
@@ -152,7 +153,7 @@ void MApkManager::initMoveWidget(const QStringList &, int channelId)
         auto *mark = new MScrollItem(frame);
         mark->setStyleSheet(QStringLiteral("QWidget{border-image:url();background-color:transparent; border:none;}"));
         mark->setGeometry(sx(400), sy(15), sx(50), sy(50));
-        mark->setPixmap(themePicture(checked ? QStringLiteral("selected.png") : QStringLiteral("unselect.png")),
+        mark->setPixmap(imagePicture(checked ? QStringLiteral("selected.png") : QStringLiteral("unselect.png")),
                         QRect(0, 0, sx(50), sy(50)));
         mark->setObjectName(QString::number(i));
         connect(mark, &MScrollItem::clicked, this, &MApkManager::selectItemCliked);
@@ -175,7 +176,7 @@ void MApkManager::selectItemCliked()
         return;
     m_selectedList[i] = !m_selectedList[i];
     m_changedList[i] = !m_changedList[i];
-    mark->setPixmap(themePicture(m_selectedList[i] ? QStringLiteral("selected.png") : QStringLiteral("unselect.png")),
+    mark->setPixmap(imagePicture(m_selectedList[i] ? QStringLiteral("selected.png") : QStringLiteral("unselect.png")),
                     QRect(0, 0, sx(50), sy(50)));
     mark->update();
 }

@@ -8,6 +8,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,7 +24,7 @@ const int kPageTimeoutMs = 60000;
 
 QString backgroundPath()
 {
-    return g_themePath.value() + QStringLiteral("image/settings_backgr.jpg");
+    return themePicture(QStringLiteral("image/settings_backgr.jpg"));
 }
 
 QLinearGradient verticalGradient(int height, const char *top, const char *bottom)
@@ -129,7 +130,7 @@ void MGerneralizeWidget::initTitleBar()
     title->setTextFormat(Qt::PlainText);
     title->setGeometry(sx(68), sy(14), sx(348), sy(50));
 
-    QPixmap back(g_themePath.value() + QStringLiteral("image/back_button.png"));
+    QPixmap back(themePicture(QStringLiteral("image/back_button.png")));
     if (!back.isNull())
         back = back.scaled(sx(back.width()), sy(back.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     auto *home = new MScrollAnimItem(bar);

@@ -14,6 +14,7 @@
 #include "msettingsaccess.h"
 #include "mstatictables.h"
 #include "mwebsitemanager.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,9 +37,9 @@ std::function<void()> &quitHook()
     return hook;
 }
 
-QString themePicture(const QString &name)
+QString imagePicture(const QString &name)
 {
-    return g_themePath.value() + QStringLiteral("image/") + name;
+    return themePicture(QStringLiteral("image/") + name);
 }
 
 bool signedIn()
@@ -109,7 +110,7 @@ void MSettingsWidget::buildTitleBar()
 
     QString language;
     getLanguageCode(language, QString());
-    QPixmap title(themePicture(QStringLiteral("title_settings_%1.png").arg(language)));
+    QPixmap title(imagePicture(QStringLiteral("title_settings_%1.png").arg(language)));
     if (!title.isNull()) {
         title = title.scaled(px(title.width()), px(title.height()), Qt::IgnoreAspectRatio,
                              Qt::SmoothTransformation);
@@ -143,7 +144,7 @@ void MSettingsWidget::buildTitleBar()
     {
         QPainter painter(&present);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(present.rect(), QPixmap(themePicture(QStringLiteral("present.png"))));
+        painter.drawPixmap(present.rect(), QPixmap(imagePicture(QStringLiteral("present.png"))));
     }
     auto *promotion = new MScrollAnimItem(this);
     promotion->setObjectName(QStringLiteral("promotion"));
@@ -175,7 +176,7 @@ void MSettingsWidget::initIcon()
     leftBar->setObjectName(QStringLiteral("leftbar"));
     leftBar->setGeometry(0, top, w, 5 * h);
     leftBar->setScaledContents(true);
-    leftBar->setPixmap(QPixmap(themePicture(QStringLiteral("settings_leftbar.png"))));
+    leftBar->setPixmap(QPixmap(imagePicture(QStringLiteral("settings_leftbar.png"))));
     leftBar->setStyleSheet(QStringLiteral("background:transparent;"));
     leftBar->show();
 
@@ -197,7 +198,7 @@ void MSettingsWidget::initIcon()
         item->setObjectName(name);
         item->setGeometry(0, top + i * h, w, h);
         item->setStyleSheet(QStringLiteral("background-color:transparent;"));
-        item->setPixmap(themePicture(name + QStringLiteral(".png")), QRect(0, 0, w, h));
+        item->setPixmap(imagePicture(name + QStringLiteral(".png")), QRect(0, 0, w, h));
         item->setAnimationEnabled(true);
         item->setAnimationOffset(int(-5 * m_scale.yScale));
         item->show();
@@ -395,5 +396,5 @@ void MSettingsWidget::keyReleaseEvent(QKeyEvent *event)
 void MSettingsWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.drawPixmap(rect(), m_background.picture(themePicture(QStringLiteral("settings_backgr.jpg"))));
+    painter.drawPixmap(rect(), m_background.picture(imagePicture(QStringLiteral("settings_backgr.jpg"))));
 }

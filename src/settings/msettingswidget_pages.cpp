@@ -7,6 +7,7 @@
 #include "mlog.h"
 #include "musagecounters.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -66,7 +67,7 @@ QComboBox *pageCombo(QWidget *parent, const char *name, const QStringList &items
     // An index outside the list (stored by the service) shows no selection.
     box->setCurrentIndex(index >= 0 && index < items.size() ? index : -1);
     box->setStyleSheet(QStringLiteral("QComboBox{background:white; border:2px solid gray; border-radius:6px; "
-                                      "font:%1px;}QComboBox::drop-down{border-image:url(%3image/downarrow.png); "
+                                      "font:%1px;}QComboBox::drop-down{border-image:url(%3); "
                                       "width:41px; height:%2px; border-top-right-radius:6px; "
                                       "border-bottom-right-radius:6px;}"
                                       // The open list marks the current choice in the page's blue
@@ -78,7 +79,7 @@ QComboBox *pageCombo(QWidget *parent, const char *name, const QStringList &items
                                       "color:white;}")
                            .arg(fontPx)
                            .arg(height - 4)
-                           .arg(g_themePath.value()));
+                           .arg(themePicture(QStringLiteral("image/downarrow.png"))));
     return box;
 }
 
@@ -183,7 +184,7 @@ void MSettingsWidget::initPasswordPage()
     auto *content = new QWidget;
     content->setGeometry(0, 0, frame->width(), frame->height());
 
-    const QPixmap checked(g_themePath.value() + QStringLiteral("image/checked.png"));
+    const QPixmap checked(themePicture(QStringLiteral("image/checked.png")));
     const int checkHeight = px(checked.isNull() ? 48 : checked.height());
     auto *checkText = pageLabel(content, "checkboxtext", QString(),
                                 QStringLiteral("QLabel{background-color:transparent; color:white;font-size:20px;}"));
@@ -195,12 +196,13 @@ void MSettingsWidget::initPasswordPage()
     check->setFixedSize(px(540), checkHeight);
     check->setStyleSheet(QStringLiteral("QCheckBox{background-color:transparent; color:white;font:%1px;}"
                                         "QCheckBox::indicator{width:%2; height:%3;}"
-                                        "QCheckBox::indicator:checked{image: url(%4image/checked.png);}"
-                                        "QCheckBox::indicator:unchecked{image: url(%4image/unchecked.png);}")
+                                        "QCheckBox::indicator:checked{image: url(%4);}"
+                                        "QCheckBox::indicator:unchecked{image: url(%5);}")
                              .arg(fpx(20))
                              .arg(checkHeight)
                              .arg(checkHeight)
-                             .arg(g_themePath.value()));
+                             .arg(themePicture(QStringLiteral("image/checked.png")),
+                                  themePicture(QStringLiteral("image/unchecked.png"))));
     check->setChecked(settings.isneed == 1);
     connect(check, &QCheckBox::stateChanged, this, &MSettingsWidget::onPasswordControlChanged);
 
@@ -224,7 +226,7 @@ void MSettingsWidget::initPasswordPage()
     const auto newRow = makeRow("newpwdlabel", QString(), "newpwdle");
     const auto confirmRow = makeRow("confirmpwdlabel", QString(), "confirmpwdle");
 
-    const QPixmap okPicture(g_themePath.value() + QStringLiteral("image/settingsok.png"));
+    const QPixmap okPicture(themePicture(QStringLiteral("image/settingsok.png")));
     auto *ok = new QPushButton(content);
     ok->setObjectName(QStringLiteral("okbtn"));
     ok->setFocusPolicy(Qt::NoFocus);

@@ -11,6 +11,7 @@
 #include "mvscrollwidget.h"
 #include "qmyedit.h"
 #include "slidingmessage.h"
+#include "themepicture.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -36,9 +37,9 @@ const char kMessageStyle[] =
 const char kSeparator[] = "?@?";
 const char kHintShown[] = "hintShown";   // the hint a field was last given
 
-QString themePicture(const QString &name)
+QString imagePicture(const QString &name)
 {
-    return g_themePath.value() + QStringLiteral("image/") + name;
+    return themePicture(QStringLiteral("image/") + name);
 }
 
 // One database call on a fresh manager, released afterwards.
@@ -128,7 +129,7 @@ void MWebSiteManager::initWidget()
 
     auto *topBar = new QLabel(m_rootWidget);
     topBar->setStyleSheet(
-        QStringLiteral("QWidget{border-image:url(%1);}").arg(themePicture(QStringLiteral("settings_webmanage_topbar.jpg"))));
+        QStringLiteral("QWidget{border-image:url(%1);}").arg(imagePicture(QStringLiteral("settings_webmanage_topbar.jpg"))));
     topBar->setGeometry((rootW - sx(1070)) / 2, sy(40), sx(1070), sy(80));
 
     m_urlEdit = new QMyEdit(m_rootWidget);
@@ -151,7 +152,7 @@ void MWebSiteManager::initWidget()
 
     auto *listBackground = new QLabel(m_rootWidget);
     listBackground->setStyleSheet(
-        QStringLiteral("QWidget{border-image:url(%1);}").arg(themePicture(QStringLiteral("settings_webmanage_backgr.jpg"))));
+        QStringLiteral("QWidget{border-image:url(%1);}").arg(imagePicture(QStringLiteral("settings_webmanage_backgr.jpg"))));
     listBackground->setGeometry((rootW - sx(1070)) / 2, sy(130), sx(1070), rootH - sy(160));
     listBackground->lower();
     topBar->lower();
@@ -160,7 +161,7 @@ void MWebSiteManager::initWidget()
     add->setObjectName(QStringLiteral("addbtn"));
     add->setStyleSheet(QStringLiteral("QWidget{border-image:url(); background-color:transparent;}"));
     add->setGeometry(m_nameEdit->x() + m_nameEdit->width() + sx(10), sy(50), sy(60), sy(60));
-    add->setPixmap(themePicture(QStringLiteral("add.png")));
+    add->setPixmap(imagePicture(QStringLiteral("add.png")));
     add->setAnimationOffset(-3);
     add->setAnimationEnabled(true);
     connect(add, &MScrollAnimItem::clicked, this, &MWebSiteManager::addToSql);
@@ -245,7 +246,7 @@ void MWebSiteManager::addRow(int i, const QString &url, const QString &name)
     remove->setObjectName(QStringLiteral("deletebtn"));
     const int buttonWidth = sx(20) + overlay->height();
     remove->resize(buttonWidth, overlay->height());
-    remove->setPixmap(themePicture(QStringLiteral("webdelete.png")), QRect(sx(15), sy(10), sy(60), sy(60)));
+    remove->setPixmap(imagePicture(QStringLiteral("webdelete.png")), QRect(sx(15), sy(10), sy(60), sy(60)));
     remove->move(rowWidth - buttonWidth, 0);
     connect(remove, &MScrollItem::clicked, this, &MWebSiteManager::removeItem);
 
@@ -301,7 +302,7 @@ void MWebSiteManager::addToSql()
     if (m_siteUrls.contains(url))
         return;
     const QString uid = g_tarvelUid.value();
-    const QString picture = themePicture(QStringLiteral("IE_icon.png"));
+    const QString picture = imagePicture(QStringLiteral("IE_icon.png"));
     const bool stored = withDatabase(this, [&](MDatabaseManager &db) {
         return db.insertRecoderToWebsiteFavorite(QStringLiteral("-1"), m_categoryId, picture,
                                                  MPackageFolders::toStoredForm(name),

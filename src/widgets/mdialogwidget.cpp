@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mscreensize.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -24,7 +25,7 @@ MDialogWidget::MDialogWidget(const QString &text, QWidget *parent)
     const double f = 2 * m_sx;
     setGeometry(0, 0, W, H);
 
-    const QString framePath = g_themePath + QStringLiteral("image/infofram.png");
+    const QString framePath = themePicture(QStringLiteral("image/infofram.png"));
     QPixmap frame(framePath);
     if (frame.isNull())
         MLOG_WARN() << "no frame picture" << framePath;

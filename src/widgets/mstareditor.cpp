@@ -2,18 +2,16 @@
 
 #include "mglobal.h"
 #include "mscreensize.h"
+#include "themepicture.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-// The theme's public image folder: ":/public/" in the built-in theme.
+// The theme's public pictures: ":/public/" in the built-in theme.
 QString publicPicture(const QString &name)
 {
-    const QString root = g_themePath;
-    if (root == QLatin1String(":/"))
-        return QStringLiteral(":/public/") + name;
-    return root + QStringLiteral("/other/public/") + name;
+    return themePicture(QStringLiteral("other/public/") + name);
 }
 } // namespace
 
