@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -22,6 +24,7 @@ class tst_SamplePlatform : public QObject
     Q_OBJECT
 private slots:
     void servesAndStops();
+    void listsLeadToWhatTheyShow();
 
 private:
     // The body of a GET that answers 200 within 10 s; empty otherwise.
@@ -38,6 +41,51 @@ private:
             body = reply->readAll();
         delete reply;
         return body;
+    }
+
+    // Status and body of a GET or a POST (form body).
+    static QPair<int, QByteArray> fetch(QNetworkAccessManager &manager, const QString &url,
+                                        const QByteArray &form = QByteArray())
+    {
+        QNetworkRequest request{QUrl(url)};
+        QNetworkReply *reply = nullptr;
+        if (form.isNull()) {
+            reply = manager.get(request);
+        } else {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+            reply = manager.post(request, form);
+        }
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int status = reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+        const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
+        delete reply;
+        return {status, body};
+    }
+
+    // Every address on the sample platform that a reply names: in its values and in the
+    // HTML they hold (src and href).
+    static void collectAddresses(const QJsonValue &value, const QString &origin, QStringList &out)
+    {
+        if (value.isArray()) {
+            for (const QJsonValue &v : value.toArray())
+                collectAddresses(v, origin, out);
+        } else if (value.isObject()) {
+            const QJsonObject o = value.toObject();
+            for (auto it = o.begin(); it != o.end(); ++it)
+                collectAddresses(it.value(), origin, out);
+        } else if (value.isString()) {
+            const QString text = value.toString();
+            static const QRegularExpression address(QStringLiteral("http://127\\.0\\.0\\.1:\\d+/[^\"'<>\\s]*"));
+            auto it = address.globalMatch(text);
+            while (it.hasNext()) {
+                const QString found = it.next().captured(0);
+                if (found.startsWith(origin) && !out.contains(found))
+                    out << found;
+            }
+        }
     }
 };
 
@@ -74,6 +122,93 @@ void tst_SamplePlatform::servesAndStops()
     QVERIFY(p.waitForFinished(10000));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
+}
+
+// What a new user meets: each module list's items open what the list showed (a course with
+// its own title, known to the course service, that can be subscribed; a series with the
+// list's title), and every address the lists and their detail pages name is served.
+void tst_SamplePlatform::listsLeadToWhatTheyShow()
+{
+    const QString tool = QDir(QCoreApplication::applicationDirPath())
+                             .absoluteFilePath("../../tools/sample-platform/sample-platform");
+    if (!QFileInfo(tool).isExecutable())
+        QSKIP("sample platform not built");
+    TestWorkDir dir;
+    QProcess p;
+    p.start(tool, {"--port", "0", "--services", dir.filePath("services.ini")});
+    QVERIFY(p.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(dir.readFile("services.ini").contains("encyclopedia="), 10000);
+    QSettings s(dir.filePath("services.ini"), QSettings::IniFormat);
+    const QString market = s.value("services/market").toString();
+    const QString origin = market.section('/', 0, 2) + '/';
+    QNetworkAccessManager manager;
+
+    QStringList addresses;
+    struct Module { int id; int tag; bool course; };
+    const QList<Module> modules = {{112, 803, true}, {654, 77, true}, {738, 124, true}, {4057, 1882, false}};
+    for (const Module &m : modules) {
+        const QString list = market + QStringLiteral("/cloud/video/tagapp/%1/lan:zh/page:1/limit:12.json?&uid=1001&module=%2")
+                                          .arg(m.tag).arg(m.id);
+        const auto listed = fetch(manager, list);
+        QCOMPARE(listed.first, 200);
+        const QJsonArray rows = QJsonDocument::fromJson(listed.second).object().value("data").toArray();
+        QVERIFY(rows.size() >= 6);
+        collectAddresses(rows, origin, addresses);
+        QSet<QString> teachers, prices;
+        for (const QJsonValue &row : rows) {
+            const QJsonObject item = row.toArray().first().toObject();
+            const QString link = item.value("detail_link").toString();
+            if (link.isEmpty())
+                continue;   // the membership entry
+            const auto detail = fetch(manager, link);
+            QCOMPARE(detail.first, 200);
+            const QJsonObject shown = QJsonDocument::fromJson(detail.second).object().value("data").toArray().first().toObject();
+            QVERIFY2(item.value("title").toString().endsWith(shown.value("title").toString()),
+                     qPrintable(item.value("title").toString() + " opened as " + shown.value("title").toString()));
+            QCOMPARE(shown.value("star").toInt(), item.value("star").toInt());
+            collectAddresses(shown, origin, addresses);
+            if (!m.course)
+                continue;
+            QVERIFY2(!shown.value("developername").toString().isEmpty(), detail.second.constData());
+            teachers << shown.value("developername").toString();
+            prices << QString::number(shown.value("price").toInt());
+            const QString id = QString::number(item.value("id").toInt());
+            const auto lessons = fetch(manager, market + "/cloud/video/index/" + id + "/0/page:1/limit:5/lan:zh.json");
+            QCOMPARE(lessons.first, 200);
+            QVERIFY(!QJsonDocument::fromJson(lessons.second).object().value("data").toArray().isEmpty());
+            collectAddresses(QJsonDocument::fromJson(lessons.second).object(), origin, addresses);
+            // The course service knows the course: subscribing ends in its answer, never "no such course".
+            const auto subscribed = fetch(manager, market + "/cloud/video/subscribeclass.json",
+                                          "uid=1001&id=" + id.toLatin1() + "&month=1");
+            QCOMPARE(subscribed.first, 200);
+            QVERIFY2(!QString::fromUtf8(subscribed.second).contains(QString::fromUtf8("课程不存在")), subscribed.second.constData());
+        }
+        if (m.course) {
+            QVERIFY2(teachers.size() > 1, "every course has the same teacher");
+            QVERIFY2(prices.size() > 1, "every course has the same price");
+        }
+    }
+
+    // Every address named on the way is served (pictures, sounds, films, lyrics, pages);
+    // sounds and films are media the player can read, not empty bytes.
+    QVERIFY(addresses.size() > 20);
+    QStringList unserved;
+    for (const QString &address : qAsConst(addresses)) {
+        if (address.contains("redirect:"))
+            continue;   // the membership link, which the client handles itself
+        const auto got = fetch(manager, address);
+        if (got.first != 200 || got.second.isEmpty())
+            unserved << QStringLiteral("%1 (%2)").arg(address).arg(got.first);
+        else if ((address.endsWith(".mp3") && !got.second.startsWith("RIFF"))
+                 || (address.endsWith(".mp4") && !got.second.startsWith("RIFF")))
+            unserved << address + " (no playable media)";
+    }
+    for (const QString &line : qAsConst(unserved))
+        qWarning().noquote() << "not served:" << line;
+    QVERIFY2(unserved.isEmpty(), qPrintable(QStringLiteral("%1 addresses not served").arg(unserved.size())));
+
+    ::kill(pid_t(p.processId()), SIGTERM);
+    QVERIFY(p.waitForFinished(10000));
 }
 
 QTEST_MAIN(tst_SamplePlatform)

@@ -1,6 +1,7 @@
 // The courses: five Chinese courses (one already subscribed by the sample pupil, a free one,
 // one the pupil can afford, one too dear for the 50 coins every pupil starts with, and the demo
-// course everybody may watch), twenty lessons each of every kind, class tags, homework plans
+// course everybody may watch) and every course the module lists show (each with its own title,
+// teacher, price and counts), twenty lessons each of every kind, class tags, homework plans
 // and their tags, comments on the course and on its lessons, the coin balance, the month's
 // subscription that spends those coins. The pupil's notes on a course are kept with the other
 // notes (routes_notes.cpp).
@@ -31,32 +32,43 @@ struct Course {
     int price;
     bool subscribedAtStart;
     int comments;
+    QString teacher;
+    int subscribers;
 };
 
 const QList<Course> &courses()
 {
     static const QList<Course> list = {
-        {5001, QStringLiteral("小学语文·古诗词启蒙"), 30, true, 25},
-        {5002, QStringLiteral("英语自然拼读（免费）"), 0, false, 0},
-        {5003, QStringLiteral("趣味数学思维训练"), 20, false, 6},
-        {5004, QStringLiteral("少儿编程入门大师班"), 120, false, 3},
-        {kDemoCourse, QStringLiteral("体验课：汉字的故事"), 0, false, 4},
+        {5001, QStringLiteral("小学语文·古诗词启蒙"), 30, true, 25, QStringLiteral("王老师"), 128},
+        {5002, QStringLiteral("英语自然拼读（免费）"), 0, false, 0, QStringLiteral("Lily老师"), 342},
+        {5003, QStringLiteral("趣味数学思维训练"), 20, false, 6, QStringLiteral("陈老师"), 87},
+        {5004, QStringLiteral("少儿编程入门大师班"), 120, false, 3, QStringLiteral("刘老师"), 45},
+        {kDemoCourse, QStringLiteral("体验课：汉字的故事"), 0, false, 4, QStringLiteral("赵老师"), 960},
     };
     return list;
 }
 
-const Course *findCourse(int id)
+// A sample course: one of the five above, or a course the module lists have shown, whose
+// price, teacher and counts follow from its id.
+std::optional<Course> findCourse(int id)
 {
     for (const Course &c : courses())
         if (c.id == id)
-            return &c;
-    return nullptr;
+            return c;
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(id);
+    if (!listed || !SampleCatalogue::isCourseModule(listed->module))
+        return std::nullopt;
+    static const QStringList teachers = {QStringLiteral("王老师"), QStringLiteral("李老师"), QStringLiteral("张老师"),
+                                         QStringLiteral("Lily老师"), QStringLiteral("陈老师"), QStringLiteral("周老师")};
+    static const int prices[] = {0, 10, 20, 30, 120};
+    return Course{id, listed->title, prices[id % 5], id % 7 == 0, id % 9, teachers.at(id % teachers.size()),
+                  20 + (id * 13) % 400};
 }
 
 // A lesson id is the course id times 100 plus its number.
-const Course *courseOfLesson(int id)
+std::optional<Course> courseOfLesson(int id)
 {
-    return id > 100 ? findCourse(id / 100) : nullptr;
+    return id > 100 ? findCourse(id / 100) : std::nullopt;
 }
 
 struct Accounts {
@@ -165,7 +177,7 @@ Reply balance(const Request &req)
 Reply subscribe(const Request &req)
 {
     const QString uid = req.param("uid");
-    const Course *c = findCourse(req.param("id").toInt());
+    const std::optional<Course> c = findCourse(req.param("id").toInt());
     if (!c)
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("课程不存在")}});
     const int months = qBound(1, req.param("month").toInt(), 12);
@@ -211,7 +223,7 @@ namespace SampleCourses {
 
 std::optional<Reply> description(const Request &req, int id)
 {
-    const Course *c = findCourse(id);
+    const std::optional<Course> c = findCourse(id);
     if (!c)
         return std::nullopt;
     QJsonArray pictures;
@@ -231,7 +243,8 @@ std::optional<Reply> description(const Request &req, int id)
         {"exam_cat_id", 616},
         {"cat_name", QStringLiteral("同步课堂")},
         {"file_size", ""},
-        {"excerpt", QStringLiteral("<p>跟着<b>王老师</b>一起读、一起背、一起写。</p><p>每课十分钟，配套练习和错题本。</p>")},
+        {"excerpt", QStringLiteral("<p>跟着<b>%1</b>学习《%2》，一起读、一起练、一起想。</p><p>共%3课，每课十分钟，配套练习和错题本。</p>")
+                        .arg(c->teacher, c->title).arg(kLessons)},
         {"face_path", picture(req, QStringLiteral("course%1").arg(id))},
         {"banner_path", picture(req, QStringLiteral("coursebanner%1").arg(id))},
         {"visit_count", 3200 + id % 700},
@@ -240,14 +253,14 @@ std::optional<Reply> description(const Request &req, int id)
         {"to_star_url", ""},
         {"aid", c->price > 0 ? 15 : 0},
         {"come_from", QStringLiteral("小树苗课堂")},
-        {"star", 70 + id % 31},
+        {"star", SampleCatalogue::find(id) ? SampleCatalogue::find(id)->star : 70 + id % 31},
         {"verify", 1},
         {"img_arr", pictures},
         {"land_ids", "[1][2]"},
         {"max_user", 500},
-        {"subscribe_count", 128 + id % 50},
+        {"subscribe_count", c->subscribers},
         {"price", c->price},
-        {"developername", QStringLiteral("王老师")},
+        {"developername", c->teacher},
         {"uid", 77},
         {"begin_time", 1788220800},
         {"mod_time", 1790812800},
@@ -258,7 +271,7 @@ std::optional<Reply> description(const Request &req, int id)
 
 std::optional<Reply> lessons(const Request &req, int id, int page, int limit)
 {
-    const Course *c = findCourse(id);
+    const std::optional<Course> c = findCourse(id);
     if (!c)
         return std::nullopt;
     QJsonArray data;
@@ -269,8 +282,8 @@ std::optional<Reply> lessons(const Request &req, int id, int page, int limit)
 
 std::optional<Reply> comments(const Request &req, int id, int page, int size)
 {
-    const Course *course = findCourse(id);
-    const Course *ofLesson = courseOfLesson(id);
+    const std::optional<Course> course = findCourse(id);
+    const std::optional<Course> ofLesson = courseOfLesson(id);
     if (!course && !ofLesson)
         return std::nullopt;
     if (req.query.hasQueryItem("s") && req.param("s").toInt() > 0)

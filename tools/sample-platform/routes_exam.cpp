@@ -243,7 +243,7 @@ QJsonObject question(const Request &req, int n, const QString &id)
     default:
         q["question_type"] = "2";
         q["question_description"] = QStringLiteral("<p>写出 5 的倍数：<input type=\"text\"/></p><p><img src=\"%1\"/></p>")
-                                        .arg(media(req, "fail/missing.png"));
+                                        .arg(media(req, "pic/fives.png"));
         q["question_right_answer"] = QStringLiteral("10||15||20||25");
         q["answers"] = QJsonArray();
         break;

@@ -131,10 +131,11 @@ static SampleArea examMedia(QStringLiteral("exammedia"), [](LoopbackService &ser
     });
     service.route("GET", QStringLiteral("/exam/media/[^/]+\\.gif"),
                   [](const Request &) { return file(animatedGif(), "image/gif"); });
+    // Over HTTP the type decides, whatever the name says: a tone and a clip the player can play.
     service.route("GET", QStringLiteral("/exam/media/[^/]+\\.mp3"),
-                  [](const Request &) { return file(QByteArray(2048, '\0'), "audio/mpeg"); });
+                  [](const Request &) { return file(Sample::toneWav(), "audio/x-wav"); });
     service.route("GET", QStringLiteral("/exam/media/[^/]+\\.mp4"),
-                  [](const Request &) { return file(QByteArray(4096, '\0'), "video/mp4"); });
+                  [](const Request &) { return file(Sample::clipAvi(), "video/x-msvideo"); });
     service.route("GET", QStringLiteral("/exam/media/[^/]+\\.htm"), [](const Request &) {
         return file(QStringLiteral("<html><body><h1>三角形</h1><p>三条边，三个角。</p></body></html>").toUtf8(),
                     "text/html; charset=utf-8");

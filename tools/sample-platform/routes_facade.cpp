@@ -11,6 +11,23 @@
 
 #include <QTemporaryFile>
 
+const QByteArray &Sample::toneWav()
+{
+    static const QByteArray bytes = [] {
+        QTemporaryFile file;
+        file.open();
+        writeToneWav(file.fileName(), 8000);
+        return file.readAll();
+    }();
+    return bytes;
+}
+
+const QByteArray &Sample::clipAvi()
+{
+    static const QByteArray bytes = makeMjpegAvi(60, 10, 320, 240);
+    return bytes;
+}
+
 namespace {
 using Reply = LoopbackService::Reply;
 using Request = LoopbackService::Request;
@@ -23,23 +40,6 @@ Reply typed(const QByteArray &body, const QByteArray &type)
     reply.body = body;
     reply.contentType = type;
     return reply;
-}
-
-const QByteArray &tone()
-{
-    static const QByteArray bytes = [] {
-        QTemporaryFile file;
-        file.open();
-        writeToneWav(file.fileName(), 8000);
-        return file.readAll();
-    }();
-    return bytes;
-}
-
-const QByteArray &clip()
-{
-    static const QByteArray bytes = makeMjpegAvi(60, 10, 320, 240);
-    return bytes;
 }
 
 QString story(const QString &host, const QString &title, int n)
@@ -112,10 +112,10 @@ QString lastName(const Request &req)
 
 static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) {
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.mp3"), [](const Request &) {
-        return typed(tone(), "audio/x-wav");
+        return typed(Sample::toneWav(), "audio/x-wav");
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.mp4"), [](const Request &) {
-        return typed(clip(), "video/x-msvideo");
+        return typed(Sample::clipAvi(), "video/x-msvideo");
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.lrc"), [](const Request &) {
         return typed(QStringLiteral("[ti:小星星]\n[00:00.00]一闪一闪亮晶晶\n[00:02.00]满天都是小星星\n"

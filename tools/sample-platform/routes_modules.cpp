@@ -8,8 +8,40 @@
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+
+namespace {
+
+struct Catalogue {
+    QMutex mutex;
+    QHash<int, SampleCatalogue::Entry> entries;
+};
+
+Catalogue &catalogue()
+{
+    static Catalogue c;
+    return c;
+}
+
+} // namespace
+
+void SampleCatalogue::remember(int id, const Entry &entry)
+{
+    QMutexLocker lock(&catalogue().mutex);
+    catalogue().entries.insert(id, entry);
+}
+
+std::optional<SampleCatalogue::Entry> SampleCatalogue::find(int id)
+{
+    QMutexLocker lock(&catalogue().mutex);
+    const auto it = catalogue().entries.constFind(id);
+    if (it == catalogue().entries.constEnd())
+        return std::nullopt;
+    return *it;
+}
 
 namespace {
 
@@ -91,6 +123,7 @@ QList<Listed> entries(int module, int page, int limit, const QString &order, con
             title = QStringLiteral("新 ") + title;
             id += 700;
         }
+        SampleCatalogue::remember(id, {module, kind.titles.at((n + tagSeed) % kind.titles.size()), star});
         if (!key.isEmpty())
             title = key + QStringLiteral(" · ") + title;
         list.append({id, title, star});
@@ -102,7 +135,8 @@ QJsonObject marketEntry(const QString &host, int module, const Listed &e)
 {
     const ModuleKind kind = kindOf(module);
     const bool folder = module != 197 && e.id % 5 == 0;
-    QString link = QStringLiteral("http://%1/market/packages/%2.tpa").arg(host).arg(e.id);
+    // A package the sample platform serves (the story or the alphabet song).
+    QString link = QStringLiteral("http://%1/market/packages/%2.tpa").arg(host).arg(e.id % 2 ? 7 : 42);
     if (module == 197)
         link = siteLink(e.id);
     return QJsonObject{

@@ -56,12 +56,14 @@ bool isPaid(int series)
 
 QJsonObject description(const QString &host, int series)
 {
+    // A series the module lists have shown keeps the title and score it had there.
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(series);
     QJsonArray pictures;
     for (int i = 1; i <= 3; ++i)
         pictures.append(QJsonArray{QJsonObject{{"img_i", SamplePictures::url(host, "market", QStringLiteral("series%1_%2").arg(series).arg(i))}}});
     return QJsonObject{
         {"id", series},
-        {"title", seriesTitles().at(series % seriesTitles().size())},
+        {"title", listed ? listed->title : seriesTitles().at(series % seriesTitles().size())},
         {"play_time", QStringLiteral("45分钟")},
         {"is_has_lower_level", true},
         {"cat_id", 4057},
@@ -76,7 +78,7 @@ QJsonObject description(const QString &host, int series)
         {"to_star_url", QStringLiteral("适合3到8岁的小朋友。每一集都有歌词，可以跟着唱。")},
         {"aid", isPaid(series) ? 15 : 0},
         {"come_from", QStringLiteral("小青蛙工作室")},
-        {"star", 60 + series % 41},
+        {"star", listed ? listed->star : 60 + series % 41},
         {"verify", 1},
         {"img_arr", pictures},
         {"land_ids", QStringLiteral("[12][30][7]")},

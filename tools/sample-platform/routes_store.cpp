@@ -92,7 +92,15 @@ function take(id, price, title, icon) { if (m) { m.downloadTPA(id, price, title,
 function openPackage(id) { if (m) m.openTPA(id); }
 function comment() { if (m) m.postComment(42, document.getElementById('text').value, 4); }
 if (m) {
-  document.getElementById('who').textContent = '用户 ' + m.getUserInfo().split(':')[0];
+  // The pupil's name from the account service (same host): "你好，<name>".
+  var who = document.getElementById('who');
+  who.textContent = '';
+  var ask = new XMLHttpRequest();
+  ask.onload = function () {
+    try { var u = JSON.parse(ask.responseText); if (u.zhName) who.textContent = '你好，' + u.zhName; } catch (e) {}
+  };
+  ask.open('GET', '/account/users/tarveluserinfo/' + encodeURIComponent(m.getUserInfo().split(':')[0]) + '/zh.json');
+  ask.send();
   m.postCommentFinished.connect(function (html) {
     if (html) document.getElementById('comments').innerHTML += html;
   });

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 struct SampleAreaRoutes {
     QString area;
@@ -82,4 +83,29 @@ inline int pathNumber(const QString &path, const QString &name, int fallback)
     return m.hasMatch() ? m.captured(1).toInt() : fallback;
 }
 
+// A short WAV tone and an MJPEG AVI clip, for every sound and film the sample content links.
+const QByteArray &toneWav();
+const QByteArray &clipAvi();
+
 } // namespace Sample
+
+// What the module lists have shown, by item id: a detail page (a course, a series) gives the
+// item the title and score its list gave it, so a tap opens what the pupil saw.
+namespace SampleCatalogue {
+
+struct Entry {
+    int module = 0;   // the list it was shown in
+    QString title;
+    int star = 0;
+};
+
+void remember(int id, const Entry &entry);
+std::optional<Entry> find(int id);
+
+// The modules whose items open the course window.
+inline bool isCourseModule(int module)
+{
+    return module == 112 || module == 654 || module == 738;
+}
+
+} // namespace SampleCatalogue
