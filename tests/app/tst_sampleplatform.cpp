@@ -189,6 +189,13 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
         }
     }
 
+    // The navigation's membership entry (id 1) opens the offers of the module.
+    const auto offers = fetch(manager, market + "/api/category/subscribing/197/chinese/1.json");
+    QCOMPARE(offers.first, 200);
+    const QJsonArray prices = QJsonDocument::fromJson(offers.second).object().value("data").toObject().value("prices").toArray();
+    QVERIFY2(prices.size() >= 2, offers.second.constData());
+    collectAddresses(QJsonDocument::fromJson(offers.second).object(), origin, addresses);
+
     // Every address named on the way is served (pictures, sounds, films, lyrics, pages);
     // sounds and films are media the player can read, not empty bytes.
     QVERIFY(addresses.size() > 20);

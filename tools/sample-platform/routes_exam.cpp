@@ -282,8 +282,8 @@ Reply price(const Request &req)
 {
     // /market/api/category/subscribing/<model>/<lang>/<package>.json
     const Package *p = findPackage(parts(req.path).value(6).section('.', 0, 0).toInt());
-    if (!p)
-        return json({{"statusText", "ERROR"}});
+    if (!p)   // not a practice package: the module's membership (the navigation's first entry)
+        return json(Sample::membershipOffers(Sample::host(req)));
     return okData(QJsonObject{{"id", p->id * 10 + 9},
                               {"time_quantum_name", QStringLiteral("一年")},
                               {"time_quantum", 365},

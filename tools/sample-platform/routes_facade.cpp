@@ -86,22 +86,26 @@ QJsonObject subItem(const QString &host, const QString &series, int n)
                        {"detail_link", detail}};
 }
 
-QJsonObject subscribing(const QString &host)
+} // namespace
+
+QJsonObject Sample::membershipOffers(const QString &host)
 {
     const auto picture = [&host](const char *name) {
         return SamplePictures::url(host, QStringLiteral("market"), QString::fromLatin1(name));
     };
     const QJsonArray prices{
-        QJsonObject{{"time_quantum_name", QStringLiteral("包月")}, {"time_quantum", 1}, {"subscribe_price", "30"},
-                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("一个月内随意听、随意看")}},
-        QJsonObject{{"time_quantum_name", QStringLiteral("包年")}, {"time_quantum", 12}, {"subscribe_price", 298},
-                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("一整年，比包月省下62元")}}};
+        QJsonObject{{"time_quantum_name", QStringLiteral("包月")}, {"time_quantum", QStringLiteral("一个月")}, {"subscribe_price", "30"},
+                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("试一试")}},
+        QJsonObject{{"time_quantum_name", QStringLiteral("包年")}, {"time_quantum", QStringLiteral("一年")}, {"subscribe_price", 298},
+                    {"unit", QStringLiteral("元")}, {"introduction", QStringLiteral("最划算")}}};
     return QJsonObject{{"status", 200},
                        {"data", QJsonObject{{"cat_explain", QStringLiteral("开通会员，全部儿歌故事和动画随时看。")},
                                             {"img_path", picture("subscribe_banner")},
                                             {"icon_path", picture("subscribe_icon")},
                                             {"prices", prices}}}};
 }
+
+namespace {
 
 QString lastName(const Request &req)
 {
@@ -149,11 +153,12 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
                           data.append(QJsonArray{subItem(Sample::host(req), series, n)});
                       return Sample::ok(data);
                   });
-    // Series names and "404" only: numeric packages are the practice packages' prices.
+    // Series names and "404" only: numeric ids are the practice packages' prices (and the
+    // membership of any other numeric id, routes_exam.cpp).
     service.route("GET", QStringLiteral("/market/api/category/subscribing/\\d+/[^/]+/(404|[^/]*[^/0-9][^/]*)\\.json"),
                   [](const Request &req) {
                       if (lastName(req) == QLatin1String("404"))
                           return Reply::json("{\"status\":404}");
-                      return Reply::json(QJsonDocument(subscribing(Sample::host(req))).toJson(QJsonDocument::Compact));
+                      return Reply::json(QJsonDocument(Sample::membershipOffers(Sample::host(req))).toJson(QJsonDocument::Compact));
                   });
 });

@@ -87,6 +87,9 @@ inline int pathNumber(const QString &path, const QString &name, int fallback)
 const QByteArray &toneWav();
 const QByteArray &clipAvi();
 
+// A module's membership offers (the reply of ".../category/subscribing/<module>/...").
+QJsonObject membershipOffers(const QString &host);
+
 } // namespace Sample
 
 // What the module lists have shown, by item id: a detail page (a course, a series) gives the
