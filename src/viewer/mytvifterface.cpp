@@ -270,9 +270,13 @@ bool MyTvIfterface::stopMedia(bool stopLocal, bool stopPlatform)
 void MyTvIfterface::stopLocalPlayer()
 {
     if (m_audioPlayer) {
-        m_audioPlayer->stop();
-        delete m_audioPlayer;
+        // The player may be on the stack below us (its end signal, a tap served by the back
+        // end): it goes once control is back in the event loop.
+        EMediaPlayer *player = m_audioPlayer;
         m_audioPlayer = nullptr;
+        disconnect(player, nullptr, this, nullptr);
+        player->stop();
+        player->deleteLater();
     }
     m_audioPlaying = false;
     m_audioPath.clear();

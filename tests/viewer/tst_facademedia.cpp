@@ -29,6 +29,8 @@ private slots:
     void videoStopsLocalAudio();
     void closingTheVideoWindowForgetsIt();
     void clipPlaysToItsEnd();
+    void tapWhileASoundStarts();
+    void stopFromTheEndOfASound();
 
 private:
     static LoopbackService::Reply typed(const QByteArray &body, const QByteArray &type)
@@ -199,6 +201,42 @@ void TestFacadeMedia::clipPlaysToItsEnd()
     QSignalSpy finished(player, &PcVideoPlayer::finished_signals);
     QTRY_COMPARE(player->state(), Phonon::PlayingState);
     QTRY_COMPARE(finished.count(), 1);
+}
+
+// A film tapped while a sound starts reaches the facade after the sound's start has returned;
+// the sound player it replaces goes once nothing uses it.
+void TestFacadeMedia::tapWhileASoundStarts()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    const QString clip = address("media/clip.mp4");
+    QMetaObject::invokeMethod(facade, [facade, clip] { facade->playMedia(clip, 53, QString()); },
+                              Qt::QueuedConnection);
+    facade->playMedia(address("media/long.mp3"), 53, QString());
+    QPointer<EMediaPlayer> sound = facade->audioPlayer();
+    QVERIFY(sound);
+    QCOMPARE(sound->source().url(), QUrl(address("media/long.mp3")));
+    QTRY_VERIFY(facade->videoPlayer());
+    QVERIFY(!facade->audioPlayer());
+    QTRY_VERIFY(!sound);
+    QTRY_COMPARE(facade->videoPlayer()->state(), Phonon::PlayingState);
+}
+
+// A screen that stops the media when a sound ends does so from inside the player's own signal.
+void TestFacadeMedia::stopFromTheEndOfASound()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    int ends = 0;
+    connect(facade, &MContentActions::mediaCompleted_signals, facade, [facade, &ends] {
+        ++ends;
+        facade->stopMedia(true, true);
+    });
+    facade->playMedia(address("media/short.mp3"), 53, QString());
+    QPointer<EMediaPlayer> sound = facade->audioPlayer();
+    QVERIFY(sound);
+    QTRY_COMPARE(ends, 1);
+    QVERIFY(!facade->audioPlayer());
+    QTRY_VERIFY(!sound);
+    QCOMPARE(ends, 1);
 }
 
 QTEST_MAIN(TestFacadeMedia)
