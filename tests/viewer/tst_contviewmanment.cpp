@@ -229,6 +229,40 @@ private slots:
         QVERIFY(window->pendingUrls().isEmpty());
     }
 
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("file item") << "file://%1" << false;
+        QTest::newRow("file list") << "file://%1" << true;
+        QTest::newRow("bare path") << "%1" << false;
+        QTest::newRow("no host") << "http:///x.json" << false;
+        QTest::newRow("data") << "data:application/json,%7B%22data%22:%7B%22title%22:%22secret%22%7D%7D" << false;
+    }
+
+    // A content link from a reply or a page never makes the reader read a local file.
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, list);
+        QVERIFY(m_dir->writeFile("secret.json", itemJson("secret").toUtf8()));
+        const QString url = address.contains("%1") ? address.arg(m_dir->filePath("secret.json")) : address;
+        std::unique_ptr<ContViewManment> window(makeWindow());
+        RecordingLayout *layout = layoutOf(window.get());
+        QSignalSpy bodies(DownJson::sharedInstance(), &DownJson::finishBody_signals);
+        if (list)
+            window->downJson_slots(url, false);
+        else
+            window->requestUrl(url, 0);
+        // The refusal is told like a failed fetch, after the call has returned.
+        QCOMPARE(window->pendingUrls().size(), 1);
+        QTRY_VERIFY(window->pendingUrls().isEmpty());
+        QCOMPARE(layout->lists, list ? QStringList{url} : QStringList());
+        QCOMPARE(layout->shown, list ? QStringList() : QStringList{QString()});
+        for (const QList<QVariant> &body : qAsConst(bodies))
+            QVERIFY(!body.at(2).toString().contains("secret"));
+    }
+
     void itemPictureReachesTheLayout_data()
     {
         QTest::addColumn<QString>("picture");
