@@ -229,7 +229,7 @@ void ContViewParent::textOperator_slots(QString text, int operation)
         break;
     case 1:
         if (MContentActions *actions = facade())
-            actions->playMedia(searchAddress(text), -1, QString());
+            actions->openWebPage(searchAddress(text), -1);
         break;
     case 2: {
         TranslateLib *pop = createTranslateLib(this);
@@ -239,7 +239,7 @@ void ContViewParent::textOperator_slots(QString text, int operation)
     }
     case 3:
         if (MContentActions *actions = facade())
-            actions->playMedia(encyclopediaAddress(text), -1, QString());
+            actions->openWebPage(encyclopediaAddress(text), -1);
         break;
     default:
         break;

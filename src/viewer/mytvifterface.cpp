@@ -237,6 +237,21 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
     m_ready = true;
 }
 
+void MyTvIfterface::openWebPage(const QString &url, int modelId)
+{
+    if (!checkLogin() || !m_ready || !isWebAddress(url))
+        return;
+    showLoading(QString());
+    stopLocalPlayer();
+    stopVideoPlayer();
+    QPointer<MyTvIfterface> self(this);
+    openWebLink(url, modelId);
+    if (!self)
+        return;
+    hideLoading();
+    m_ready = true;
+}
+
 void MyTvIfterface::playAvdio(const QString &path, bool local)
 {
     if (!local) {

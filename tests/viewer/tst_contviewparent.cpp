@@ -177,12 +177,11 @@ private slots:
         if (opened.isEmpty()) {
             QVERIFY(facade.calls.isEmpty());
         } else {
-            QCOMPARE(facade.callNames(), QStringList{"playMedia"});
+            QCOMPARE(facade.callNames(), QStringList{"openWebPage"});
             const QStringList args = facade.calls.constFirst().arguments;
             QVERIFY2(args.at(0).endsWith(opened), qPrintable(args.at(0)));
             QVERIFY(QUrl(args.at(0), QUrl::StrictMode).isValid());
             QCOMPARE(args.at(1), QStringLiteral("-1"));
-            QCOMPARE(args.at(2), QString());
         }
         qunsetenv("TARVEL_SERVICES");
         MServiceConfig::reload();
