@@ -17,7 +17,6 @@
 #include "urltofilename.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -224,7 +223,7 @@ void ContViewParent::textOperator_slots(QString text, int operation)
 {
     switch (operation) {
     case 0:
-        QApplication::clipboard()->setText(text);
+        contCopyToClipboard(text);
         MyMessageBox::showMessage(tr("The contents have been copied to the clipboard"), 1500, this);
         break;
     case 1:
