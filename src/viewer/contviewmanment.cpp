@@ -287,6 +287,10 @@ void ContViewManment::quitView()
 
 void ContViewManment::loadExit_slots()
 {
+    // The close button stays above the layout's pop-ups: a tap there closes the pop-up the
+    // pupil sees, not the whole reader.
+    if (m_layout->closePopUp())
+        return;
     quitView();
 }
 

@@ -14,6 +14,7 @@
 #include "mypictureview.h"
 #include "mytextwid.h"
 #include "translatelib.h"
+#include "translatewid.h"
 #include "urltofilename.h"
 
 #include <QApplication>
@@ -204,6 +205,25 @@ void ContViewParent::showPictures(int index)
     m_pictureView->show();
     m_pictureView->raise();
     m_pictureView->setPictures(entries, shownIndex);
+}
+
+bool ContViewParent::closePopUp()
+{
+    const QObjectList layers = children();
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        auto *layer = qobject_cast<QWidget *>(*it);
+        if (!layer || !layer->isVisible())
+            continue;
+        if (auto *translation = qobject_cast<TranslateWid *>(layer)) {
+            translation->mClose_slots();
+            return true;
+        }
+        if (auto *pictures = qobject_cast<MyPictureView *>(layer)) {
+            pictures->quit_slots();
+            return true;
+        }
+    }
+    return false;
 }
 
 QString ContViewParent::searchAddress(const QString &text)

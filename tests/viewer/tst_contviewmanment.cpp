@@ -3,6 +3,10 @@
 #include "contviewmanment.h"
 #include "contviewparent.h"
 #include "cursormanager.h"
+#include "cvimgview.h"
+#include "mcbutton.h"
+#include "mypictureview.h"
+#include "translatewid.h"
 #include "downfile.h"
 #include "downjson.h"
 #include "loopbackservice.h"
@@ -11,6 +15,7 @@
 #include "testworkdir.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,6 +232,46 @@ private slots:
         QCOMPARE(layout->shown, (QStringList{"B", "A"}));
         QCOMPARE(layout->lists, QStringList{list});
         QVERIFY(window->pendingUrls().isEmpty());
+    }
+
+    void closeButtonClosesThePopUpFirst_data()
+    {
+        QTest::addColumn<bool>("translation");
+        QTest::newRow("translation") << true;
+        QTest::newRow("full-screen pictures") << false;
+    }
+
+    // The window's close button stays on top of everything; a tap on it while a pop-up covers
+    // the reader closes that pop-up, the next one the reader.
+    void closeButtonClosesThePopUpFirst()
+    {
+        QFETCH(bool, translation);
+        std::unique_ptr<ContViewManment> window(makeWindow());
+        window->show();
+        RecordingLayout *layout = layoutOf(window.get());
+        QPointer<QWidget> pop;
+        if (translation) {
+            TranslateLib *lib = createTranslateLib(layout);
+            lib->showSize(layout->size());
+            pop = dynamic_cast<TranslateWid *>(lib);
+        } else {
+            CvImgView *view = layout->getFreeImageView();
+            view->setUrl("http://h/tapped.png");
+            QImage image(QSize(40, 30), QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(layout->localPicturePath("http://h/tapped.png"), "PNG"));
+            view->setPicture(layout->localPicturePath("http://h/tapped.png"));
+            view->show();
+            layout->showPictures(0);
+            pop = layout->pictureView();
+        }
+        QVERIFY(pop && pop->isVisible());
+        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QVERIFY(!window->closeTimer()->isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pop || !pop->isVisible());
+        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QVERIFY(window->closeTimer()->isActive());
     }
 
     void onlyWebAddressesAreFetched_data()
