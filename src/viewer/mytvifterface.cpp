@@ -19,10 +19,12 @@
 #include "mserviceconfig.h"
 #include "msigneduser.h"
 #include "mtimeouts.h"
+#include "mweburl.h"
 #include "pcvideoplayer.h"
 #include "tpadownloadmanager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -58,6 +60,17 @@ bool containsAny(const QString &text, std::initializer_list<const char *> parts)
             return true;
     }
     return false;
+}
+
+// A local file the client put there itself: inside the installation's data folder (packages,
+// downloads, the pupil's recordings), once links and ".." are resolved.
+bool isClientFile(const QString &path)
+{
+    if (path.isEmpty() || QUrl(path).scheme().size() > 1)   // a scheme; "C:" is a drive
+        return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString data = QFileInfo(getSdcard_path() + QStringLiteral("/data")).canonicalFilePath();
+    return !file.isEmpty() && !data.isEmpty() && file.startsWith(data + QLatin1Char('/'));
 }
 
 QString videoPictureFolder()
@@ -202,6 +215,13 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
     showLoading(QString());
     const int kind = getUrlType(url);
     MLOG_DEBUG() << "kind" << kind << "model" << modelId;
+    // Sounds and films named by content play from the web or from the client's own files,
+    // never from anywhere else on the machine.
+    if ((kind == AudioLink || kind == VideoLink) && !isWebUrl(url.trimmed()) && !isClientFile(url)) {
+        MLOG_WARN() << "not played: neither a web address nor a file of the client";
+        hideLoading();
+        return;
+    }
     if (kind != AudioLink) {
         stopLocalPlayer();
         stopVideoPlayer();
