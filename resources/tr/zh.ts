@@ -1641,6 +1641,10 @@
         <source>Translating</source>
         <translation>正在翻译</translation>
     </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
 </context>
 <context>
     <name>WrongQuestion</name>

@@ -107,7 +107,6 @@ void EMediaPlayer::play(const QString &source)
     g.lastPlayMs = now;
     g.lastSource = source;
 
-    QCoreApplication::processEvents();
     if (source.isEmpty()) {
         m_mediaObject->stop();
         return;

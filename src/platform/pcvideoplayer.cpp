@@ -3,7 +3,6 @@
 #include "mediaoutput.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,8 +22,8 @@
 
 namespace {
 
-// Lyrics files are a few kilobytes; anything far larger is not one.
-const qint64 kMaxLyricsBytes = 1024 * 1024;
+// Lyrics files are a few kilobytes; anything far larger is not one and is not read.
+const qint64 kMaxLyricsBytes = 256 * 1024;
 
 const char *const kButtonStyle =
     "QPushButton{color:white;background:rgba(255,255,255,40);border:2px solid rgba(255,255,255,120);"
@@ -160,23 +159,38 @@ QString PcVideoPlayer::shownLyric() const
 
 QList<PcVideoPlayer::LyricLine> PcVideoPlayer::parseLrc(const QByteArray &text)
 {
-    static const QRegularExpression tag(QStringLiteral("^\\[(\\d{1,3}):(\\d{1,2})(?:[.:](\\d{1,3}))?\\]"));
+    // Each line is read once from left to right: its time tags, then its words.
+    static const QRegularExpression tag(QStringLiteral("\\[(\\d{1,3}):(\\d{1,2})(?:[.:](\\d{1,3}))?\\]"));
     QList<LyricLine> lines;
-    const QStringList rows = QString::fromUtf8(text).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    for (QString row : rows) {
-        QList<qint64> times;
+    const QString all = QString::fromUtf8(text);
+    QList<qint64> times;
+    int start = 0;
+    while (start <= all.size()) {
+        int end = start;
+        while (end < all.size() && all.at(end) != QLatin1Char('\n') && all.at(end) != QLatin1Char('\r'))
+            ++end;
+        const QString row = all.mid(start, end - start);
+        times.clear();
+        int at = 0;
         QRegularExpressionMatch m;
-        while ((m = tag.match(row)).hasMatch()) {
-            const QString fraction = m.captured(3);
-            qint64 ms = m.captured(1).toLongLong() * 60000 + m.captured(2).toLongLong() * 1000;
+        while ((m = tag.match(row, at, QRegularExpression::NormalMatch,
+                              QRegularExpression::AnchoredMatchOption)).hasMatch()) {
+            const QStringRef fraction = m.capturedRef(3);
+            qint64 ms = m.capturedRef(1).toLongLong() * 60000 + m.capturedRef(2).toLongLong() * 1000;
             if (!fraction.isEmpty())
                 ms += fraction.toLongLong() * (fraction.size() == 1 ? 100 : fraction.size() == 2 ? 10 : 1);
             times << ms;
-            row.remove(0, m.capturedLength());
+            at = m.capturedEnd();
         }
-        const QString words = row.trimmed();
-        for (qint64 ms : qAsConst(times))
-            lines.append(LyricLine(ms, words));
+        if (!times.isEmpty()) {
+            const QString words = row.mid(at).trimmed();
+            for (qint64 ms : qAsConst(times))
+                lines.append(LyricLine(ms, words));
+        }
+        // "\r\n" ends one line.
+        if (end + 1 < all.size() && all.at(end) == QLatin1Char('\r') && all.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const LyricLine &a, const LyricLine &b) { return a.first < b.first; });
@@ -200,13 +214,20 @@ void PcVideoPlayer::loadLyrics(const QString &url)
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
             if (url != m_lyricsUrl || reply->error() != QNetworkReply::NoError || status >= 400)
                 return;
-            setLyricsText(reply->read(kMaxLyricsBytes));
+            const QByteArray text = reply->read(kMaxLyricsBytes + 1);
+            if (text.size() > kMaxLyricsBytes)
+                return;
+            setLyricsText(text);
+        });
+        // A body larger than any lyrics file is not waited for.
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
+            if (received > kMaxLyricsBytes || total > kMaxLyricsBytes)
+                reply->abort();
         });
         return;
     }
-    QFile file(address.isLocalFile() ? address.toLocalFile() : url);
-    if (file.open(QIODevice::ReadOnly))
-        setLyricsText(file.read(kMaxLyricsBytes));
+    // Lyrics addresses come from the services: anything but a web address (a local path,
+    // file:, data:) is not read.
 }
 
 void PcVideoPlayer::setLyricsText(const QByteArray &text)

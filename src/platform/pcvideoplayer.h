@@ -44,8 +44,8 @@ public:
     QString notesDir() const { return m_notesDir; }
     QString notesLanguage() const { return m_notesLanguage; }
 
-    // Plays a web address or a local file; lyricsUrl (web address or file, may be empty) is an
-    // LRC file whose lines follow the position.
+    // Plays a web address or a local file; lyricsUrl (a web address, may be empty) is an LRC
+    // file whose lines follow the position. Lyrics over 256 KB are not read.
     void play(const QString &url, const QString &lyricsUrl = QString());
     void stop();
     void togglePause();
@@ -62,7 +62,8 @@ public:
     Phonon::VideoWidget *videoWidget() const { return m_video; }
 
     // The lines of an LRC text in time order: "[mm:ss.xx]text", several time tags per line
-    // allowed; tags that are not times ("[ar:...]") and untimed lines are skipped.
+    // allowed; tags that are not times ("[ar:...]") and untimed lines are skipped. One pass
+    // over the text.
     static QList<LyricLine> parseLrc(const QByteArray &text);
 
 signals:

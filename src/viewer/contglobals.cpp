@@ -3,6 +3,8 @@
 #include "mscreensize.h"
 #include "mserviceconfig.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSize>
 
@@ -64,4 +66,12 @@ QRandomGenerator &contRandom()
 void contSeedRandom(quint32 seed)
 {
     generatorInstance().seed(seed);
+}
+
+void contCopyToClipboard(const QString &selected)
+{
+    QString text = selected;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    QGuiApplication::clipboard()->setText(text);
 }

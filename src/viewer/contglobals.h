@@ -32,6 +32,10 @@ QString contDefaultOpenId();
 // Factor from the 800-wide design to the reader window (1 before the first window).
 double contScaleFactor();
 
+// Puts selected reader text on the clipboard with plain line breaks where the selection holds
+// paragraph or line separators (U+2029, U+2028), which other programs show as boxes.
+void contCopyToClipboard(const QString &selected);
+
 // True for small screens ((height + 49) x width below 480000): the article pages then use
 // the small handle and menu pictures.
 bool contIsSmallScreen();

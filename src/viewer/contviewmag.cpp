@@ -1,5 +1,6 @@
 #include "contviewmag.h"
 
+#include "contglobals.h"
 #include "contview.h"
 #include "mlog.h"
 #include "mplatformplugin.h"
@@ -11,7 +12,6 @@
 #include "translatelib.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -395,7 +395,7 @@ void ContViewMag::userOper_slots(int operation, QString text)
 {
     switch (operation) {
     case 0:
-        QApplication::clipboard()->setText(text);
+        contCopyToClipboard(text);
         MyMessageBox::showMessage(tr("The contents have been copied to the clipboard"), 1500, this);
         break;
     case 1: {

@@ -12,6 +12,7 @@
 #include "mscreensize.h"
 #include "mservicereply.h"
 #include "mtimeouts.h"
+#include "mweburl.h"
 #include "mylistviewabs.h"
 
 #include <QFile>
@@ -122,6 +123,14 @@ void ContViewManment::requestUrl(const QString &url, int index)
 void ContViewManment::requestJson(const QString &url, int index)
 {
     m_pendingJson.insert(url, index);
+    // Content addresses come from replies and pages: only web addresses are fetched, anything
+    // else (file:, data:, a bare path) ends as a failed fetch.
+    if (!isWebUrl(url)) {
+        QMetaObject::invokeMethod(this, [this, url] {
+            downJsonFinish_slots(url, QNetworkReply::ProtocolUnknownError, QString());
+        }, Qt::QueuedConnection);
+        return;
+    }
     DownJson::sharedInstance()->addDownloadTask(url, 1, this);
 }
 
@@ -278,6 +287,10 @@ void ContViewManment::quitView()
 
 void ContViewManment::loadExit_slots()
 {
+    // The close button stays above the layout's pop-ups: a tap there closes the pop-up the
+    // pupil sees, not the whole reader.
+    if (m_layout->closePopUp())
+        return;
     quitView();
 }
 

@@ -14,10 +14,10 @@
 #include "mypictureview.h"
 #include "mytextwid.h"
 #include "translatelib.h"
+#include "translatewid.h"
 #include "urltofilename.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QPainter>
@@ -207,6 +207,25 @@ void ContViewParent::showPictures(int index)
     m_pictureView->setPictures(entries, shownIndex);
 }
 
+bool ContViewParent::closePopUp()
+{
+    const QObjectList layers = children();
+    for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
+        auto *layer = qobject_cast<QWidget *>(*it);
+        if (!layer || !layer->isVisible())
+            continue;
+        if (auto *translation = qobject_cast<TranslateWid *>(layer)) {
+            translation->mClose_slots();
+            return true;
+        }
+        if (auto *pictures = qobject_cast<MyPictureView *>(layer)) {
+            pictures->quit_slots();
+            return true;
+        }
+    }
+    return false;
+}
+
 QString ContViewParent::searchAddress(const QString &text)
 {
     return MServiceConfig::url(MServiceConfig::WebSearch, QStringLiteral("search"))
@@ -224,12 +243,12 @@ void ContViewParent::textOperator_slots(QString text, int operation)
 {
     switch (operation) {
     case 0:
-        QApplication::clipboard()->setText(text);
+        contCopyToClipboard(text);
         MyMessageBox::showMessage(tr("The contents have been copied to the clipboard"), 1500, this);
         break;
     case 1:
         if (MContentActions *actions = facade())
-            actions->playMedia(searchAddress(text), -1, QString());
+            actions->openWebPage(searchAddress(text), -1);
         break;
     case 2: {
         TranslateLib *pop = createTranslateLib(this);
@@ -239,7 +258,7 @@ void ContViewParent::textOperator_slots(QString text, int operation)
     }
     case 3:
         if (MContentActions *actions = facade())
-            actions->playMedia(encyclopediaAddress(text), -1, QString());
+            actions->openWebPage(encyclopediaAddress(text), -1);
         break;
     default:
         break;

@@ -62,6 +62,9 @@ public:
     void requestShownPictures();
     // Opens the full-screen pictures at the picture view index (among the shown ones).
     void showPictures(int index);
+    // Closes the top pop-up over the layout (the translation, the full-screen pictures);
+    // false when none is open.
+    bool closePopUp();
 
     MyListViewAbs *listView() const { return m_listView; }
     ContTitleBar *titleBar() const { return m_titleBar; }

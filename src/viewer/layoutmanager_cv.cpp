@@ -179,9 +179,21 @@ void LayoutManager_cv::parseHtml(const QString &html, int mode)
     parser.parseHtml(bytes.constData(), true);
     // The hrefs of the anchors still open, innermost last.
     QList<QString> openAnchors;
+    // Style sheets and scripts are not text of the article: the parser hands their bodies
+    // over as one text node right after the start tag.
+    bool inRawText = false;
     const int count = parser.getHtmlNodeCount();
     for (int i = 0; i < count; ++i) {
         const xcc::HtmlNode *node = parser.getHtmlNode(i);
+        const bool scriptOrStyle = node->tagId == xcc::TAG_SCRIPT || node->tagId == xcc::TAG_STYLE;
+        if (node->type == xcc::NODE_START_TAG && scriptOrStyle) {
+            inRawText = !(node->flags & xcc::FLAG_SELF_CLOSING_TAG);
+            continue;
+        }
+        if (node->type != xcc::NODE_CONTENT)
+            inRawText = false;
+        else if (inRawText)
+            continue;
         if (node->type == xcc::NODE_START_TAG && isName(node, "p")) {
             if (!m_items.isEmpty() && m_items.constLast().kind == 0)
                 m_items.last().text += QStringLiteral("\n    ");

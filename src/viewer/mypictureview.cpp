@@ -106,9 +106,16 @@ void MyPictureView::setPictures(const QStringList &entries, int index)
     m_background = Qt::transparent;
     m_currentIndex = index;
     for (const QString &entry : entries) {
-        const QStringList parts = entry.split(QLatin1Char('@'));
-        m_paths.append(parts.value(0));
-        m_starts.append(QPoint(parts.value(1).toInt(), parts.value(2).toInt()));
+        // "path@x@y": the place is the last two fields, the path may hold "@" itself.
+        const int yAt = entry.lastIndexOf(QLatin1Char('@'));
+        const int xAt = yAt > 0 ? entry.lastIndexOf(QLatin1Char('@'), yAt - 1) : -1;
+        if (xAt < 0) {
+            m_paths.append(entry);
+            m_starts.append(QPoint());
+            continue;
+        }
+        m_paths.append(entry.left(xAt));
+        m_starts.append(QPoint(entry.mid(xAt + 1, yAt - xAt - 1).toInt(), entry.mid(yAt + 1).toInt()));
     }
     m_currentIndex = qBound(0, index, qMax(0, m_paths.size() - 1));
     m_current->setPicture(m_paths.value(m_currentIndex));

@@ -19,10 +19,12 @@
 #include "mserviceconfig.h"
 #include "msigneduser.h"
 #include "mtimeouts.h"
+#include "mweburl.h"
 #include "pcvideoplayer.h"
 #include "tpadownloadmanager.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -58,6 +60,17 @@ bool containsAny(const QString &text, std::initializer_list<const char *> parts)
             return true;
     }
     return false;
+}
+
+// A local file the client put there itself: inside the installation's data folder (packages,
+// downloads, the pupil's recordings), once links and ".." are resolved.
+bool isClientFile(const QString &path)
+{
+    if (path.isEmpty() || QUrl(path).scheme().size() > 1)   // a scheme; "C:" is a drive
+        return false;
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QString data = QFileInfo(getSdcard_path() + QStringLiteral("/data")).canonicalFilePath();
+    return !file.isEmpty() && !data.isEmpty() && file.startsWith(data + QLatin1Char('/'));
 }
 
 QString videoPictureFolder()
@@ -202,6 +215,13 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
     showLoading(QString());
     const int kind = getUrlType(url);
     MLOG_DEBUG() << "kind" << kind << "model" << modelId;
+    // Sounds and films named by content play from the web or from the client's own files,
+    // never from anywhere else on the machine.
+    if ((kind == AudioLink || kind == VideoLink) && !isWebUrl(url.trimmed()) && !isClientFile(url)) {
+        MLOG_WARN() << "not played: neither a web address nor a file of the client";
+        hideLoading();
+        return;
+    }
     if (kind != AudioLink) {
         stopLocalPlayer();
         stopVideoPlayer();
@@ -231,6 +251,21 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
         break;
     }
     // The package opener waits in a local event loop: the owner may have gone meanwhile.
+    if (!self)
+        return;
+    hideLoading();
+    m_ready = true;
+}
+
+void MyTvIfterface::openWebPage(const QString &url, int modelId)
+{
+    if (!checkLogin() || !m_ready || !isWebAddress(url))
+        return;
+    showLoading(QString());
+    stopLocalPlayer();
+    stopVideoPlayer();
+    QPointer<MyTvIfterface> self(this);
+    openWebLink(url, modelId);
     if (!self)
         return;
     hideLoading();
@@ -270,9 +305,13 @@ bool MyTvIfterface::stopMedia(bool stopLocal, bool stopPlatform)
 void MyTvIfterface::stopLocalPlayer()
 {
     if (m_audioPlayer) {
-        m_audioPlayer->stop();
-        delete m_audioPlayer;
+        // The player may be on the stack below us (its end signal, a tap served by the back
+        // end): it goes once control is back in the event loop.
+        EMediaPlayer *player = m_audioPlayer;
         m_audioPlayer = nullptr;
+        disconnect(player, nullptr, this, nullptr);
+        player->stop();
+        player->deleteLater();
     }
     m_audioPlaying = false;
     m_audioPath.clear();

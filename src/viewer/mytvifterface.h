@@ -60,6 +60,7 @@ public:
     void hideLoading() override;
 
     void playMedia(const QString &url, int modelId, const QString &id) override;
+    void openWebPage(const QString &url, int modelId) override;
     void playAvdio(const QString &path, bool local) override;
     bool stopMedia(bool stopLocal, bool stopPlatform) override;
     void openMarket(const QString &modelId, const QString &marketId) override;

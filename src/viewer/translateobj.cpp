@@ -2,11 +2,13 @@
 
 #include "mlog.h"
 #include "mserviceconfig.h"
+#include "mtimeouts.h"
 
 #include <QDomDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrlQuery>
 
 TranslateObj::TranslateObj(QObject *parent)
@@ -22,6 +24,12 @@ QString TranslateObj::apiKey()
                                              QStringLiteral("4817203956"));
 }
 
+namespace {
+const int kSentCharacters = 200;
+const int kRequestTimeoutMs = 35000;
+const char kTimedOut[] = "translationTimedOut";
+} // namespace
+
 QUrl TranslateObj::requestUrl(const QString &text)
 {
     QUrl url(MServiceConfig::url(MServiceConfig::Translation, QStringLiteral("openapi.do")));
@@ -31,8 +39,11 @@ QUrl TranslateObj::requestUrl(const QString &text)
     query.addQueryItem(QStringLiteral("type"), QStringLiteral("data"));
     query.addQueryItem(QStringLiteral("doctype"), QStringLiteral("xml"));
     query.addQueryItem(QStringLiteral("version"), QStringLiteral("1.1"));
+    int sent = qMin(text.size(), kSentCharacters);
+    if (sent < text.size() && text.at(sent - 1).isHighSurrogate())
+        --sent;
     query.addQueryItem(QStringLiteral("q"),
-                       QString::fromLatin1(QUrl::toPercentEncoding(text.left(200))));
+                       QString::fromLatin1(QUrl::toPercentEncoding(text.left(sent))));
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url;
 }
@@ -40,13 +51,24 @@ QUrl TranslateObj::requestUrl(const QString &text)
 void TranslateObj::translate(const QString &text)
 {
     // The address carries the key: it is never logged.
-    m_network->get(QNetworkRequest(requestUrl(text)));
+    QNetworkReply *reply = m_network->get(QNetworkRequest(requestUrl(text)));
+    auto *limit = new QTimer(reply);
+    limit->setSingleShot(true);
+    connect(limit, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kTimedOut, true);
+        reply->abort();
+    });
+    limit->start(MTimeouts::effective(kRequestTimeoutMs));
 }
 
 void TranslateObj::finish_slots(QNetworkReply *reply)
 {
-    const QString body = QString::fromUtf8(reply->readAll());
     reply->deleteLater();
+    if (reply->property(kTimedOut).toBool()) {
+        emit transFailed_signals();
+        return;
+    }
+    const QString body = QString::fromUtf8(reply->readAll());
     emit transFilish_signals(parseXml(body));
 }
 

@@ -15,13 +15,16 @@ public:
     explicit TranslateObj(QObject *parent = nullptr);
     void translate(const QString &text);
     static QString parseXml(const QString &reply);
-    // The request address for a text (the first 200 characters are sent).
+    // The request address for a text (the first 200 characters are sent, never half of a
+    // character written as a surrogate pair).
     static QUrl requestUrl(const QString &text);
     // The installation's key; ten digits.
     static QString apiKey();
 
 signals:
     void transFilish_signals(QString result);
+    // The service did not answer within the request time-out.
+    void transFailed_signals();
 
 public slots:
     void finish_slots(QNetworkReply *reply);

@@ -42,6 +42,11 @@ TranslateWid::TranslateWid(QWidget *parent)
     m_translator = new TranslateObj(this);
     connect(m_translator, &TranslateObj::transFilish_signals, this,
             &TranslateWid::transFilish_slots);
+    connect(m_translator, &TranslateObj::transFailed_signals, this, [this] {
+        m_waiting = false;
+        m_failed = true;
+        writeTexts();
+    });
     writeTexts();
 
     paintBackground();
@@ -73,6 +78,8 @@ void TranslateWid::writeTexts()
     m_title->setText(tr("Translation results"));
     if (m_waiting)
         m_textView->setPlainText(tr("Translating") + QStringLiteral("..."));
+    else if (m_failed)
+        m_textView->setPlainText(tr("Please check your network!"));
 }
 
 void TranslateWid::changeEvent(QEvent *event)
@@ -85,6 +92,7 @@ void TranslateWid::changeEvent(QEvent *event)
 void TranslateWid::transFilish_slots(QString result)
 {
     m_waiting = false;
+    m_failed = false;
     m_textView->setPlainText(result);
 }
 

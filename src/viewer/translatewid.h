@@ -45,4 +45,5 @@ private:
     QLabel *m_title;
     TranslateObj *m_translator;
     bool m_waiting = true;   // no answer yet: the view shows that it is translating
+    bool m_failed = false;   // no answer in time: the view says so
 };

@@ -22,6 +22,8 @@ private slots:
     void sourceKind_data();
     void sourceKind();
     void unplayableSourceIsReportedFinished();
+    void playServesNoEvents_data();
+    void playServesNoEvents();
     void pluginFolderOnlyWhenPrivate_data();
     void pluginFolderOnlyWhenPrivate();
 
@@ -124,6 +126,36 @@ void TestEMediaPlayer::unplayableSourceIsReportedFinished()
     player.reset();
     QCoreApplication::processEvents();
     QCOMPARE(platformDone.count(), 1);
+}
+
+void TestEMediaPlayer::playServesNoEvents_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("local file") << "nothing-here.wav";
+    QTest::newRow("address") << "http://127.0.0.1:9/a.mp3";
+    QTest::newRow("stop") << "";
+}
+
+// A tap queued while a sound starts is served after play() returns: a handler that deletes the
+// player must never run while the player is still inside its own call.
+void TestEMediaPlayer::playServesNoEvents()
+{
+    QFETCH(QString, source);
+    EMediaPlayer player;
+    bool insidePlay = false;
+    int servedInside = 0;
+    int served = 0;
+    QObject context;
+    QMetaObject::invokeMethod(&context, [&] {
+        ++served;
+        if (insidePlay)
+            ++servedInside;
+    }, Qt::QueuedConnection);
+    insidePlay = true;
+    player.play(source.isEmpty() ? source : QString::fromLatin1(QTest::currentDataTag()) + source);
+    insidePlay = false;
+    QCOMPARE(servedInside, 0);
+    QTRY_COMPARE(served, 1);
 }
 
 void TestEMediaPlayer::pluginFolderOnlyWhenPrivate_data()

@@ -1,9 +1,11 @@
+#include "loopbackservice.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "pcvideoplayer.h"
 #include "samplemedia.h"
 #include "testworkdir.h"
 
+#include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,13 +24,24 @@ private slots:
     void parseLrc_data();
     void parseLrc();
     void lyricFollowsThePosition();
+    void lyricsOnlyFromTheWeb_data();
+    void lyricsOnlyFromTheWeb();
     void localClipPlaysPausesAndCloses();
     void notesInfoIsKept();
     void platformVideoClosesAtTheEnd();
 
 private:
+    // Plays the clip with lyrics served at path and waits until their request has ended.
+    void playWithServedLyrics(PcVideoPlayer &player, const QByteArray &body)
+    {
+        m_service.route("GET", "/lyrics/a\\.lrc", LoopbackService::Reply::text(body));
+        player.play(m_clip, m_service.baseUrl() + "/lyrics/a.lrc");
+        QTRY_VERIFY(!player.findChild<QNetworkReply *>());
+    }
+
     TestWorkDir m_dir;
     QString m_clip;
+    LoopbackService m_service;
 };
 
 void TestPcVideoPlayer::initTestCase()
@@ -36,6 +49,7 @@ void TestPcVideoPlayer::initTestCase()
     useSilentMediaOutput();
     m_clip = m_dir.filePath(QStringLiteral("clip.avi"));
     QVERIFY(writeMjpegAvi(m_clip, 8, 10));
+    QVERIFY(m_service.start());
 }
 
 void TestPcVideoPlayer::parseLrc_data()
@@ -55,6 +69,15 @@ void TestPcVideoPlayer::parseLrc_data()
                              << QStringList{QStringLiteral("春天来了")};
     QTest::newRow("not lyrics") << QByteArray("<html>[x]</html>") << QList<qint64>() << QStringList();
     QTest::newRow("empty line keeps its time") << QByteArray("[00:01]\n") << QList<qint64>{1000} << QStringList{""};
+    QTest::newRow("tag after words is text") << QByteArray("a[00:01]b\n[00:02]c[00:03]d")
+                                             << QList<qint64>{2000} << QStringList{"c[00:03]d"};
+    QTest::newRow("old Mac line ends") << QByteArray("[00:01]a\r[00:02]b\r\n\r[00:03]c")
+                                       << QList<qint64>{1000, 2000, 3000} << QStringList{"a", "b", "c"};
+    QByteArray manyTags;
+    for (int i = 0; i < 40000; ++i)
+        manyTags += "[0:0]";
+    QTest::newRow("forty thousand tags on one line") << manyTags + "la" << QVector<qint64>(40000, 0).toList()
+                                                     << QStringList(QVector<QString>(40000, "la").toList());
 }
 
 void TestPcVideoPlayer::parseLrc()
@@ -75,16 +98,49 @@ void TestPcVideoPlayer::parseLrc()
 
 void TestPcVideoPlayer::lyricFollowsThePosition()
 {
-    const QString lrc = m_dir.filePath(QStringLiteral("a.lrc"));
-    QVERIFY(m_dir.writeFile(QStringLiteral("a.lrc"), "[00:00.00]first\n[00:02.00]second\n"));
     PcVideoPlayer player(true, nullptr);
-    player.play(m_clip, lrc);
+    playWithServedLyrics(player, "[00:00.00]first\n[00:02.00]second\n");
     QCOMPARE(player.lyrics().size(), 2);
     QCOMPARE(player.lyricAt(0), QStringLiteral("first"));
     QCOMPARE(player.lyricAt(1999), QStringLiteral("first"));
     QCOMPARE(player.lyricAt(2000), QStringLiteral("second"));
     QCOMPARE(player.lyricAt(-1), QString());
     QCOMPARE(player.shownLyric(), QStringLiteral("first"));
+    player.stop();
+}
+
+void TestPcVideoPlayer::lyricsOnlyFromTheWeb_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("served");
+    QTest::addColumn<int>("lines");
+    QByteArray big = "[00:00.00]first\n";
+    while (big.size() <= 256 * 1024)
+        big += "[00:01.00]more words of a very long song\n";
+    QTest::newRow("served") << "web" << QByteArray("[00:00]a\n[00:01]b") << 2;
+    QTest::newRow("served, over the size limit") << "web" << big << 0;
+    QTest::newRow("local path") << "%1" << QByteArray() << 0;
+    QTest::newRow("file address") << "file://%1" << QByteArray() << 0;
+    QTest::newRow("data address") << "data:text/plain,%5B00:00%5Dsecret" << QByteArray() << 0;
+}
+
+// Lyrics addresses come from the services: only web addresses are read, and only files of
+// lyrics size.
+void TestPcVideoPlayer::lyricsOnlyFromTheWeb()
+{
+    QFETCH(QString, address);
+    QFETCH(QByteArray, served);
+    QFETCH(int, lines);
+    QVERIFY(m_dir.writeFile(QStringLiteral("secret.txt"), "[00:00.00]secret\n"));
+    PcVideoPlayer player(true, nullptr);
+    if (address == QLatin1String("web")) {
+        playWithServedLyrics(player, served);
+    } else {
+        player.play(m_clip, address.contains("%1") ? address.arg(m_dir.filePath("secret.txt")) : address);
+        QTRY_VERIFY(!player.findChild<QNetworkReply *>());
+    }
+    QCOMPARE(player.lyrics().size(), lines);
+    QVERIFY(!player.shownLyric().contains("secret"));
     player.stop();
 }
 

@@ -52,6 +52,10 @@ public:
     {
         record("playMedia", {url, QString::number(moduleId), id});
     }
+    void openWebPage(const QString &url, int moduleId) override
+    {
+        record("openWebPage", {url, QString::number(moduleId)});
+    }
     void openContView(const QString &viewType, const QString &url, int moduleId, const QString &pictureDir,
                       int imageMode, QWidget *) override
     {

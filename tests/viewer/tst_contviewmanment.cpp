@@ -3,6 +3,10 @@
 #include "contviewmanment.h"
 #include "contviewparent.h"
 #include "cursormanager.h"
+#include "cvimgview.h"
+#include "mcbutton.h"
+#include "mypictureview.h"
+#include "translatewid.h"
 #include "downfile.h"
 #include "downjson.h"
 #include "loopbackservice.h"
@@ -11,6 +15,7 @@
 #include "testworkdir.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -227,6 +232,80 @@ private slots:
         QCOMPARE(layout->shown, (QStringList{"B", "A"}));
         QCOMPARE(layout->lists, QStringList{list});
         QVERIFY(window->pendingUrls().isEmpty());
+    }
+
+    void closeButtonClosesThePopUpFirst_data()
+    {
+        QTest::addColumn<bool>("translation");
+        QTest::newRow("translation") << true;
+        QTest::newRow("full-screen pictures") << false;
+    }
+
+    // The window's close button stays on top of everything; a tap on it while a pop-up covers
+    // the reader closes that pop-up, the next one the reader.
+    void closeButtonClosesThePopUpFirst()
+    {
+        QFETCH(bool, translation);
+        std::unique_ptr<ContViewManment> window(makeWindow());
+        window->show();
+        RecordingLayout *layout = layoutOf(window.get());
+        QPointer<QWidget> pop;
+        if (translation) {
+            TranslateLib *lib = createTranslateLib(layout);
+            lib->showSize(layout->size());
+            pop = dynamic_cast<TranslateWid *>(lib);
+        } else {
+            CvImgView *view = layout->getFreeImageView();
+            view->setUrl("http://h/tapped.png");
+            QImage image(QSize(40, 30), QImage::Format_RGB32);
+            image.fill(Qt::darkGreen);
+            QVERIFY(image.save(layout->localPicturePath("http://h/tapped.png"), "PNG"));
+            view->setPicture(layout->localPicturePath("http://h/tapped.png"));
+            view->show();
+            layout->showPictures(0);
+            pop = layout->pictureView();
+        }
+        QVERIFY(pop && pop->isVisible());
+        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QVERIFY(!window->closeTimer()->isActive());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!pop || !pop->isVisible());
+        QTest::mouseClick(window->closeButton(), Qt::LeftButton);
+        QVERIFY(window->closeTimer()->isActive());
+    }
+
+    void onlyWebAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("list");
+        QTest::newRow("file item") << "file://%1" << false;
+        QTest::newRow("file list") << "file://%1" << true;
+        QTest::newRow("bare path") << "%1" << false;
+        QTest::newRow("no host") << "http:///x.json" << false;
+        QTest::newRow("data") << "data:application/json,%7B%22data%22:%7B%22title%22:%22secret%22%7D%7D" << false;
+    }
+
+    // A content link from a reply or a page never makes the reader read a local file.
+    void onlyWebAddressesAreFetched()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, list);
+        QVERIFY(m_dir->writeFile("secret.json", itemJson("secret").toUtf8()));
+        const QString url = address.contains("%1") ? address.arg(m_dir->filePath("secret.json")) : address;
+        std::unique_ptr<ContViewManment> window(makeWindow());
+        RecordingLayout *layout = layoutOf(window.get());
+        QSignalSpy bodies(DownJson::sharedInstance(), &DownJson::finishBody_signals);
+        if (list)
+            window->downJson_slots(url, false);
+        else
+            window->requestUrl(url, 0);
+        // The refusal is told like a failed fetch, after the call has returned.
+        QCOMPARE(window->pendingUrls().size(), 1);
+        QTRY_VERIFY(window->pendingUrls().isEmpty());
+        QCOMPARE(layout->lists, list ? QStringList{url} : QStringList());
+        QCOMPARE(layout->shown, list ? QStringList() : QStringList{QString()});
+        for (const QList<QVariant> &body : qAsConst(bodies))
+            QVERIFY(!body.at(2).toString().contains("secret"));
     }
 
     void itemPictureReachesTheLayout_data()

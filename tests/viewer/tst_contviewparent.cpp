@@ -1,6 +1,7 @@
 #include "contentactionsdouble.h"
 #include "contglobals.h"
 #include "contview_hor.h"
+#include "contviewmag.h"
 #include "cvimgview.h"
 #include "downfile.h"
 #include "mserviceconfig.h"
@@ -177,15 +178,46 @@ private slots:
         if (opened.isEmpty()) {
             QVERIFY(facade.calls.isEmpty());
         } else {
-            QCOMPARE(facade.callNames(), QStringList{"playMedia"});
+            QCOMPARE(facade.callNames(), QStringList{"openWebPage"});
             const QStringList args = facade.calls.constFirst().arguments;
             QVERIFY2(args.at(0).endsWith(opened), qPrintable(args.at(0)));
             QVERIFY(QUrl(args.at(0), QUrl::StrictMode).isValid());
             QCOMPARE(args.at(1), QStringLiteral("-1"));
-            QCOMPARE(args.at(2), QString());
         }
         qunsetenv("TARVEL_SERVICES");
         MServiceConfig::reload();
+    }
+
+    void copyGivesPlainLineBreaks_data()
+    {
+        QTest::addColumn<bool>("article");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("copied");
+        const QString paragraphs = QString::fromUtf8("春天来了。") + QChar(QChar::ParagraphSeparator)
+            + QString::fromUtf8("小草绿了。");
+        const QString expected = QString::fromUtf8("春天来了。\n小草绿了。");
+        QTest::newRow("reader, paragraphs") << false << paragraphs << expected;
+        QTest::newRow("article viewer, paragraphs") << true << paragraphs << expected;
+        QTest::newRow("reader, line separator") << false << QString("a") + QChar(QChar::LineSeparator) + "b"
+                                                << "a\nb";
+        QTest::newRow("reader, breaks kept") << false << "a\nb\tc" << "a\nb\tc";
+    }
+
+    // What a pupil copies from the reader or an article pastes as lines, not as boxes.
+    void copyGivesPlainLineBreaks()
+    {
+        QFETCH(bool, article);
+        QFETCH(QString, selected);
+        QFETCH(QString, copied);
+        QApplication::clipboard()->clear();
+        if (article) {
+            ContViewMag viewer(m_dir->path(), m_window);
+            QVERIFY(QMetaObject::invokeMethod(&viewer, "userOper_slots", Q_ARG(int, 0), Q_ARG(QString, selected)));
+        } else {
+            ContView_hor layout(m_window);
+            layout.textOperator_slots(selected, 0);
+        }
+        QCOMPARE(QApplication::clipboard()->text(), copied);
     }
 
     void copyAndTranslateWithoutAFacade()

@@ -5,7 +5,9 @@
 #include "samplemedia.h"
 #include "serviceenvironment.h"
 
+#include <QDir>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <phonon/MediaObject>
@@ -29,6 +31,10 @@ private slots:
     void videoStopsLocalAudio();
     void closingTheVideoWindowForgetsIt();
     void clipPlaysToItsEnd();
+    void tapWhileASoundStarts();
+    void localMediaOnlyFromTheClientsFolder_data();
+    void localMediaOnlyFromTheClientsFolder();
+    void stopFromTheEndOfASound();
 
 private:
     static LoopbackService::Reply typed(const QByteArray &body, const QByteArray &type)
@@ -199,6 +205,87 @@ void TestFacadeMedia::clipPlaysToItsEnd()
     QSignalSpy finished(player, &PcVideoPlayer::finished_signals);
     QTRY_COMPARE(player->state(), Phonon::PlayingState);
     QTRY_COMPARE(finished.count(), 1);
+}
+
+// A film tapped while a sound starts reaches the facade after the sound's start has returned;
+// the sound player it replaces goes once nothing uses it.
+void TestFacadeMedia::tapWhileASoundStarts()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    const QString clip = address("media/clip.mp4");
+    QMetaObject::invokeMethod(facade, [facade, clip] { facade->playMedia(clip, 53, QString()); },
+                              Qt::QueuedConnection);
+    facade->playMedia(address("media/long.mp3"), 53, QString());
+    QPointer<EMediaPlayer> sound = facade->audioPlayer();
+    QVERIFY(sound);
+    QCOMPARE(sound->source().url(), QUrl(address("media/long.mp3")));
+    QTRY_VERIFY(facade->videoPlayer());
+    QVERIFY(!facade->audioPlayer());
+    QTRY_VERIFY(!sound);
+    QTRY_COMPARE(facade->videoPlayer()->state(), Phonon::PlayingState);
+}
+
+void TestFacadeMedia::localMediaOnlyFromTheClientsFolder_data()
+{
+    // %data is the installation's data folder, %out a folder elsewhere on the machine.
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("plays");
+    QTest::newRow("package sound") << "%data/tarvel/tpa/7/song.mp3" << true;
+    QTest::newRow("package film, Chinese name") << QString::fromUtf8("%data/tarvel/tpa/7/小猫.mp4") << true;
+    QTest::newRow("sound elsewhere") << "%out/song.mp3" << false;
+    QTest::newRow("film elsewhere") << "%out/clip.mp4" << false;
+    QTest::newRow("file address elsewhere") << "file://%out/song.mp3" << false;
+    QTest::newRow("file address into the data folder") << "file://%data/tarvel/tpa/7/song.mp3" << false;
+    QTest::newRow("out of the data folder by ..") << "%data/../song.mp3" << false;
+    QTest::newRow("link out of the data folder") << "%data/link.mp3" << false;
+    QTest::newRow("system file") << "/etc/passwd?.mp3" << false;
+}
+
+// Sounds and films named by content play from the web or from the client's own files only.
+void TestFacadeMedia::localMediaOnlyFromTheClientsFolder()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, plays);
+    QTemporaryDir outside;
+    const QString data = m_env->dir.filePath("data");
+    QVERIFY(QDir().mkpath(data + "/tarvel/tpa/7"));
+    for (const QString &path : {data + "/tarvel/tpa/7/song.mp3", data + QString::fromUtf8("/tarvel/tpa/7/小猫.mp4"),
+                                outside.filePath("song.mp3"), outside.filePath("clip.mp4"),
+                                m_env->dir.filePath("song.mp3")}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(path.endsWith(".mp4") ? m_clip : m_shortTone);
+    }
+    QVERIFY(QFile::link(outside.filePath("song.mp3"), data + "/link.mp3"));
+    const QString url = QString(link).replace("%data", data).replace("%out", outside.path());
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    facade->playMedia(url, 53, QString());
+    const bool played = facade->audioPlayer() || facade->videoPlayer();
+    QCOMPARE(played, plays);
+    if (facade->audioPlayer())
+        QCOMPARE(facade->audioPlayer()->source().url(), QUrl::fromLocalFile(url));
+    if (facade->videoPlayer())
+        QCOMPARE(facade->videoPlayer()->currentUrl(), url);
+    QVERIFY(!m_platform->progressDialogShown());
+    facade->stopMedia(true, true);
+}
+
+// A screen that stops the media when a sound ends does so from inside the player's own signal.
+void TestFacadeMedia::stopFromTheEndOfASound()
+{
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    int ends = 0;
+    connect(facade, &MContentActions::mediaCompleted_signals, facade, [facade, &ends] {
+        ++ends;
+        facade->stopMedia(true, true);
+    });
+    facade->playMedia(address("media/short.mp3"), 53, QString());
+    QPointer<EMediaPlayer> sound = facade->audioPlayer();
+    QVERIFY(sound);
+    QTRY_COMPARE(ends, 1);
+    QVERIFY(!facade->audioPlayer());
+    QTRY_VERIFY(!sound);
+    QCOMPARE(ends, 1);
 }
 
 QTEST_MAIN(TestFacadeMedia)

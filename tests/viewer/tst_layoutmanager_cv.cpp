@@ -52,6 +52,13 @@ private slots:
         QTest::newRow("CR and letters") << "<br>\r\n\tabcdefghijklmnopqrst" << 800 << "T:abcdefghijklmnopqrst";
         QTest::newRow("upper-case tags") << "<P>Big</P><IMG src=\"a.png\"><A href=\"x\">link</A>" << 800 << "T:Biglink";
         QTest::newRow("empty") << "" << 800 << "";
+        QTest::newRow("style and script hidden")
+            << "<style>p{color:red}</style><p>Story</p><script>track();</script>" << 800 << "T:Story";
+        QTest::newRow("upper-case script with markup inside")
+            << "<p>a</p><SCRIPT type=\"text/javascript\">if (x<b) show('<p>no</p>');</SCRIPT><p>b</p>" << 800
+            << "T:a\n    b";
+        QTest::newRow("style in a paragraph") << "<p>a<style>\r\n.x { }\r\n</style> b</p>" << 800 << "T:a b";
+        QTest::newRow("empty script") << "<script></script><p>a</p>" << 800 << "T:a";
         QTest::newRow("entities") << "<p>&lt;b&gt;bold&lt;/b&gt; &amp; &#20013;&#x6587;</p>" << 800
                                   << "T:<b>bold</b> & 中文";
         QTest::newRow("other tags run together") << "<p>Hello <b>big</b> world</p><!-- note -->" << 800

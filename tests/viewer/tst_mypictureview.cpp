@@ -162,6 +162,32 @@ private slots:
         MyPictureView::setSaveFolder(QString());
     }
 
+    void placeIsTheLastTwoFields_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QPoint>("start");
+        QTest::newRow("plain") << "plain.png" << "@30@40" << QPoint(30, 40);
+        QTest::newRow("at in the name") << "cat@2x.png" << "@30@40" << QPoint(30, 40);
+        QTest::newRow("two ats, Chinese") << "图@a@b.png" << "@-5@600" << QPoint(-5, 600);
+        QTest::newRow("no place") << "bare.png" << "" << QPoint(0, 0);
+    }
+
+    // The tapped picture is the one shown full screen, and it flies from where it was tapped.
+    void placeIsTheLastTwoFields()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, place);
+        QFETCH(QPoint, start);
+        const QString path = picture(name, Qt::yellow);
+        QWidget page;
+        page.resize(800, 600);
+        auto *view = new PictureView(&page);
+        view->setPictures(QStringList{path + place}, 0);
+        QCOMPARE(view->currentPane()->path(), path);
+        QCOMPARE(view->overlay()->startPosition(), start);
+    }
+
     void flightLineEndsInTheMiddle()
     {
         QWidget page;

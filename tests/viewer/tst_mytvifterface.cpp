@@ -4,6 +4,7 @@
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "mpurchasewidget.h"
+#include "contview_hor.h"
 #include "mytvifterface.h"
 #include "platformdouble.h"
 #include "serviceenvironment.h"
@@ -54,6 +55,8 @@ private slots:
     void webLinks_data();
     void webLinks();
     void progressDialogAroundTheOpen();
+    void selectedWordsGoToTheBrowser_data();
+    void selectedWordsGoToTheBrowser();
     void notSignedInAsksAndPlaysNothing();
     void secondPlayWhileOpeningIsIgnored();
     void dismissalReachesTheScreens();
@@ -192,6 +195,37 @@ void TestMyTvIfterface::progressDialogAroundTheOpen()
     QVERIFY(facade->isReady());
     // The adverts of the module were asked for before the browser opened.
     QCOMPARE(m_env->service.requestsTo("/market/ad/index/5/53/zh.json").size(), 1);
+}
+
+void TestMyTvIfterface::selectedWordsGoToTheBrowser_data()
+{
+    QTest::addColumn<int>("operation");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("search a sound name") << 1 << "song.mp3";
+    QTest::newRow("search a film name, Chinese") << 1 << QString::fromUtf8("clip.mp4 是什么");
+    QTest::newRow("search a picture name") << 1 << "photo.jpg";
+    QTest::newRow("search a package name") << 1 << "maths.tpa";
+    QTest::newRow("encyclopedia of a sound name") << 3 << "song.mp3";
+    QTest::newRow("encyclopedia of a film name") << 3 << "clip.MP4";
+    QTest::newRow("encyclopedia of a page name") << 3 << "index.json";
+}
+
+// Selected words looked up on the web open the browser whatever file ending they hold.
+void TestMyTvIfterface::selectedWordsGoToTheBrowser()
+{
+    QFETCH(int, operation);
+    QFETCH(QString, text);
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    ContView_hor layout(m_owner.get());
+    layout.textOperator_slots(text, operation);
+    const QString expected = operation == 1 ? ContViewParent::searchAddress(text)
+                                            : ContViewParent::encyclopediaAddress(text);
+    QCOMPARE(m_browser.opened.size(), 1);
+    QCOMPARE(QUrl(m_browser.opened.first()), QUrl(expected));
+    QVERIFY(!facade->audioPlayer());
+    QVERIFY(!facade->videoPlayer());
+    QVERIFY(facade->isReady());
+    QVERIFY(!m_platform->progressDialogShown());
 }
 
 void TestMyTvIfterface::notSignedInAsksAndPlaysNothing()

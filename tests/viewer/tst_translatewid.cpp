@@ -1,6 +1,7 @@
 #include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mserviceconfig.h"
+#include "mtimeouts.h"
 #include "testworkdir.h"
 #include "textviewwid.h"
 #include "touchinput.h"
@@ -87,6 +88,13 @@ private slots:
         QTest::newRow("ampersand and hash") << "a&b#c" << "a&b#c";
         QTest::newRow("plus, equals, percent") << "1+1=2 100%" << "1+1=2 100%";
         QTest::newRow("Chinese") << QString::fromUtf8("你好，世界") << QString::fromUtf8("你好，世界");
+        const QString emoji = QString::fromUtf8("\U0001F600");
+        QTest::newRow("emoji across the cut") << QString(199, QLatin1Char('a')) + emoji + "b"
+                                              << QString(199, QLatin1Char('a'));
+        QTest::newRow("emoji just inside the cut") << QString(198, QLatin1Char('a')) + emoji + "bb"
+                                                   << QString(198, QLatin1Char('a')) + emoji;
+        QTest::newRow("emoji ends the text") << QString(198, QLatin1Char('a')) + emoji
+                                             << QString(198, QLatin1Char('a')) + emoji;
     }
 
     void sendsTheFirst200CharactersWhole()
@@ -139,6 +147,27 @@ private slots:
         pop.translate(QStringLiteral("hello"));
         QVERIFY(done.wait(3000));
         QCOMPARE(pop.textView()->toPlainText(), QString());
+        QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
+        MServiceConfig::reload();
+    }
+
+    // A service that takes the request and never answers ends in the failure text, not in
+    // "Translating..." for ever.
+    void hangingServiceTimesOut()
+    {
+        LoopbackService slow;
+        QVERIFY(useServiceThatNeverAnswers(slow));
+        MTimeouts::setCap(100);
+        QWidget reader;
+        reader.resize(800, 480);
+        auto *pop = new TranslateWid(&reader);
+        pop->showSize(QSize(800, 480));
+        pop->translate(QStringLiteral("hello"));
+        QTRY_COMPARE(pop->textView()->toPlainText(), TranslateWid::tr("Please check your network!"));
+        MTimeouts::setCap(0);
+        delete pop;
+        slow.stop();
+        QCoreApplication::processEvents();
         QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
         MServiceConfig::reload();
     }
