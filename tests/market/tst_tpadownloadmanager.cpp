@@ -456,7 +456,8 @@ void TestTpaDownloadManager::uninstallMovesIdBack()
 void TestTpaDownloadManager::pageObjectOffersOnlyStoreCalls()
 {
     TPADownloadManager manager;
-    MStorePageObject page(&manager);
+    std::unique_ptr<MStorePageObject> object(MStorePageObject::create(&manager));
+    MStorePageObject &page = *object;
     QStringList offered;
     const QMetaObject *meta = page.metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
