@@ -222,6 +222,12 @@ QString MTpaArchive::safeRelativePath(const QString &entryName)
             continue;
         if (part == QLatin1String(".."))
             return QString();
+        // The profile file holds one folder per line: a line break (or any other control
+        // character) in a name would split a package folder into lines that name others.
+        for (const QChar c : part) {
+            if (c.category() == QChar::Other_Control)
+                return QString();
+        }
         kept << part;
     }
     return kept.join(QLatin1Char('/'));

@@ -1,7 +1,7 @@
 #pragma once
 // Unpacks a package archive (a zip archive with traditionally encrypted entries) in process.
 // Every entry is checked before anything is written: entries that are absolute, hold a ".."
-// step, are links or devices are refused and fail the whole archive. The archive is unpacked
+// step or a control character, are links or devices are refused and fail the whole archive. The archive is unpacked
 // into a hidden temporary folder beside the target folder and moved into place only when it
 // is complete, so a failed unpack leaves nothing behind. Existing files are never overwritten
 // (a second unpack of the same archive only adds what is missing) and an existing target that
@@ -32,6 +32,7 @@ public:
     static QStringList packageFolders(const QString &folder);
 
     // The relative path an entry name unpacks to ("a/b/c.txt", backslashes read as "/"), or
-    // an empty text when the name is unsafe (absolute, a drive, a ".." step, nothing left).
+    // an empty text when the name is unsafe (absolute, a drive, a ".." step, a control
+    // character such as a line break, nothing left).
     static QString safeRelativePath(const QString &entryName);
 };

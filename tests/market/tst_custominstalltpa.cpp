@@ -393,6 +393,11 @@ void TestCustomInstallTpa::entryNames_data()
     QTest::newRow("absolute") << "/etc/passwd" << "";
     QTest::newRow("drive") << "c:\\x" << "";
     QTest::newRow("nothing") << "./" << "";
+    QTest::newRow("line feed in a folder") << "A\n.tpa/x" << "";
+    QTest::newRow("carriage return in a file") << "A.tpa/x\r" << "";
+    QTest::newRow("tab") << "A.tpa/a\tb" << "";
+    QTest::newRow("delete character") << "A.tpa/\x7f" << "";
+    QTest::newRow("next line (C1)") << QString("A.tpa/x") + QChar(0x85) << "";
 }
 
 void TestCustomInstallTpa::entryNames()
