@@ -4,7 +4,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QVector>
 
@@ -27,6 +29,51 @@ struct Entry {
     bool directory = false;
     bool executable = false;
 };
+
+// Unpack folders of the installations running in this process. One left by an installation
+// that was killed is stale: nothing will ever move it into place.
+QMutex &unpackMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &liveUnpackFolders()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
+const QString kUnpackInfix = QStringLiteral(".unpack-");
+
+// Takes the folder off the list of live ones when the unpack ends, however it ends.
+struct LiveUnpack {
+    QString path;
+    ~LiveUnpack()
+    {
+        if (path.isEmpty())
+            return;
+        QMutexLocker lock(&unpackMutex());
+        liveUnpackFolders().remove(path);
+    }
+};
+
+void removeStaleLocked(const QString &root)
+{
+    // The names QTemporaryDir makes of ".<target>.unpack-XXXXXX".
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.unpack-[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!pattern.match(entry.fileName()).hasMatch()
+            || liveUnpackFolders().contains(entry.absoluteFilePath()))
+            continue;
+        if (entry.isSymLink())
+            QFile::remove(entry.absoluteFilePath());
+        else
+            QDir(entry.absoluteFilePath()).removeRecursively();   // links inside are not followed
+    }
+}
 
 void setError(QString *error, const QString &text)
 {
@@ -233,6 +280,12 @@ QString MTpaArchive::safeRelativePath(const QString &entryName)
     return kept.join(QLatin1Char('/'));
 }
 
+void MTpaArchive::removeStaleUnpackFolders(const QString &root)
+{
+    QMutexLocker lock(&unpackMutex());
+    removeStaleLocked(root);
+}
+
 QStringList MTpaArchive::packageFolders(const QString &folder)
 {
     QStringList names;
@@ -285,7 +338,19 @@ MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QStrin
         setError(error, QStringLiteral("cannot create %1").arg(parent));
         return WriteFailed;
     }
-    QTemporaryDir work(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral(".unpack-XXXXXX"));
+    LiveUnpack live;
+    std::unique_ptr<QTemporaryDir> workDir;
+    {
+        QMutexLocker lock(&unpackMutex());
+        removeStaleLocked(parent);
+        workDir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.") + target.fileName() + kUnpackInfix
+                                                  + QStringLiteral("XXXXXX"));
+        if (workDir->isValid()) {
+            live.path = QFileInfo(workDir->path()).absoluteFilePath();
+            liveUnpackFolders().insert(live.path);
+        }
+    }
+    QTemporaryDir &work = *workDir;
     if (!work.isValid()) {
         setError(error, QStringLiteral("cannot create a folder beside %1").arg(targetFolder));
         return WriteFailed;

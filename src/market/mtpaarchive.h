@@ -27,6 +27,11 @@ public:
     static Result unpack(const QString &archivePath, const QString &targetFolder,
                          const QString &password, QString *error = nullptr);
 
+    // Removes the hidden unpack folders under root that no running unpack of this process
+    // owns: those of installations that were killed half way. Every unpack does it for the
+    // root it unpacks into.
+    static void removeStaleUnpackFolders(const QString &root);
+
     // The sub-folders of a folder as the package rules list them: folders only, hidden ones
     // included, links left out, in ordinal name order.
     static QStringList packageFolders(const QString &folder);

@@ -28,6 +28,8 @@ private slots:
     void secondInstallKeepsFilesAndOneProfileLine();
     void firstFolderInOrdinalOrder();
     void concurrentInstallsOfOneArchive();
+    void staleUnpackFolders_data();
+    void staleUnpackFolders();
     void profileLines();
 
     void hostileArchiveRefused_data();
@@ -200,6 +202,41 @@ void TestCustomInstallTpa::concurrentInstallsOfOneArchive()
     QCOMPARE(files, 200);
     QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"5.tpa"});
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
+}
+
+void TestCustomInstallTpa::staleUnpackFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed install") << ".42.tpa.unpack-Ab12Cd" << false << true;
+    QTest::newRow("chinese archive name") << ".小熊.tpa.unpack-q1W2e3" << false << true;
+    QTest::newRow("link named like one") << ".9.tpa.unpack-Lnk123" << true << true;
+    QTest::newRow("package folder, not hidden") << "42.tpa.unpack-Ab12Cd" << false << false;
+    QTest::newRow("other suffix") << ".42.tpa.unpack-old" << false << false;
+    QTest::newRow("other hidden folder") << ".keep" << false << false;
+}
+
+// A hidden unpack folder that no running install owns goes with the next install into the
+// same root; other folders stay, and a link is removed without touching what it points to.
+void TestCustomInstallTpa::staleUnpackFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    QFETCH(bool, removed);
+    QVERIFY(m_dir->writeFile("outside/precious", "keep"));
+    const QString stale = m_root + "/" + name;
+    if (link) {
+        QDir().mkpath(m_root);
+        QVERIFY(QFile::link(m_dir->filePath("outside"), stale));
+    } else {
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/" + name + "/Abc.tpa/icon.png", "half"));
+    }
+    bool ok = false;
+    install(archive("7.tpa", SamplePackages::contentPackage("Story.tpa")), &ok);
+    QVERIFY(ok);
+    QCOMPARE(QFileInfo::exists(stale) || QFileInfo(stale).isSymLink(), !removed);
+    QCOMPARE(m_dir->readFile("outside/precious"), QByteArray("keep"));
 }
 
 void TestCustomInstallTpa::profileLines()
