@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QSaveFile>
 
+#include <limits>
+
 namespace {
 
 // Installation threads and the package manager change the profile files; each change is a
@@ -66,6 +68,16 @@ QString CustomInstallTPA::packagePassword()
     return MServiceConfig::installationValue(QStringLiteral("tpapassword"), QStringLiteral("grape_k7z"));
 }
 
+qint64 CustomInstallTPA::unpackLimitBytes()
+{
+    const QString defaultMiB = QString::number(kDefaultUnpackLimitMiB);
+    bool ok = false;
+    qint64 mib = MServiceConfig::installationValue(QStringLiteral("tpaunpacklimitmb"), defaultMiB).trimmed().toLongLong(&ok);
+    if (!ok || mib <= 0 || mib > std::numeric_limits<qint64>::max() / (1024 * 1024))
+        mib = kDefaultUnpackLimitMiB;
+    return mib * 1024 * 1024;
+}
+
 QString CustomInstallTPA::StartToInstall(bool *success)
 {
     bool ignored = false;
@@ -81,7 +93,8 @@ QString CustomInstallTPA::StartToInstall(bool *success)
     }
     QDir().mkpath(m_rootDir);
     const QString target = QDir(m_rootDir).absolutePath() + QLatin1Char('/') + archiveName;
-    const MTpaArchive::Result result = MTpaArchive::unpack(m_archivePath, target, packagePassword(), &m_error);
+    const MTpaArchive::Result result = MTpaArchive::unpack(m_archivePath, target, packagePassword(), &m_error,
+                                                           unpackLimitBytes());
     if (result != MTpaArchive::Unpacked) {
         MLOG_WARN() << "install tpa fail:" << m_error;
         return QString();

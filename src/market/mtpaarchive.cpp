@@ -7,10 +7,12 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <sys/stat.h>
@@ -28,6 +30,7 @@ struct Entry {
     QString relative;
     bool directory = false;
     bool executable = false;
+    zip_uint64_t size = 0;   // as the archive declares it; more is never written
 };
 
 // Unpack folders of the installations running in this process. One left by an installation
@@ -125,6 +128,15 @@ MTpaArchive::Result listEntries(zip_t *archive, QVector<Entry> &entries, QString
             setError(error, QStringLiteral("refused entry name: %1").arg(name));
             return MTpaArchive::UnsafeEntry;
         }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (!entry.directory) {
+            if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+                setError(error, QStringLiteral("entry %1 has no size").arg(name));
+                return MTpaArchive::DamagedArchive;
+            }
+            entry.size = stat.size;
+        }
         entries.append(entry);
     }
     return MTpaArchive::Unpacked;
@@ -163,6 +175,7 @@ MTpaArchive::Result writeEntry(zip_t *archive, const Entry &entry, const QString
     }
     static constexpr zip_int64_t kChunk = 256 * 1024;
     QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    zip_uint64_t written = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(kChunk));
         if (got < 0) {
@@ -174,6 +187,12 @@ MTpaArchive::Result writeEntry(zip_t *archive, const Entry &entry, const QString
         }
         if (got == 0)
             break;
+        written += zip_uint64_t(got);
+        if (written > entry.size) {
+            zip_fclose(file);
+            setError(error, QStringLiteral("%1 holds more than the archive declares").arg(entry.relative));
+            return MTpaArchive::DamagedArchive;
+        }
         if (out.write(buffer.constData(), got) != got) {
             zip_fclose(file);
             setError(error, QStringLiteral("cannot write %1").arg(entry.relative));
@@ -300,7 +319,7 @@ QStringList MTpaArchive::packageFolders(const QString &folder)
 }
 
 MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QString &targetFolder,
-                                        const QString &password, QString *error)
+                                        const QString &password, QString *error, qint64 maxUnpackedBytes)
 {
     const QFileInfo archiveInfo(archivePath);
     if (!archiveInfo.isFile()) {
@@ -337,6 +356,27 @@ MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QStrin
     if (!QDir().mkpath(parent)) {
         setError(error, QStringLiteral("cannot create %1").arg(parent));
         return WriteFailed;
+    }
+    // Refused before anything is written: an archive a few kilobytes big may unpack to
+    // gigabytes.
+    zip_uint64_t unpacked = 0;
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.size > std::numeric_limits<zip_uint64_t>::max() - unpacked) {
+            unpacked = std::numeric_limits<zip_uint64_t>::max();
+            break;
+        }
+        unpacked += entry.size;
+    }
+    if (maxUnpackedBytes >= 0 && unpacked > zip_uint64_t(maxUnpackedBytes)) {
+        setError(error, QStringLiteral("the archive unpacks to %1 bytes, more than the %2 allowed")
+                            .arg(unpacked).arg(maxUnpackedBytes));
+        return TooLarge;
+    }
+    const QStorageInfo storage(parent);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && unpacked > zip_uint64_t(storage.bytesAvailable())) {
+        setError(error, QStringLiteral("the archive unpacks to %1 bytes, more than the %2 free")
+                            .arg(unpacked).arg(storage.bytesAvailable()));
+        return TooLarge;
     }
     LiveUnpack live;
     std::unique_ptr<QTemporaryDir> workDir;

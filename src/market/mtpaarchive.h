@@ -19,13 +19,17 @@ public:
         WrongPassword,
         UnsafeEntry,        // absolute, "..", link, device
         NoPackageFolder,    // only files at the top level
-        WriteFailed         // the target cannot be created or holds a link in the way
+        WriteFailed,        // the target cannot be created or holds a link in the way
+        TooLarge            // unpacks to more than allowed or than the disk has free
     };
 
     // Unpacks archivePath into targetFolder (created with its parents). error receives a
-    // message for the log; it never holds the password.
+    // message for the log; it never holds the password. An archive whose entries together
+    // declare more than maxUnpackedBytes (no bound when negative) or more than the disk has
+    // free is refused before anything is written; an entry that holds more than it declares
+    // fails the archive.
     static Result unpack(const QString &archivePath, const QString &targetFolder,
-                         const QString &password, QString *error = nullptr);
+                         const QString &password, QString *error = nullptr, qint64 maxUnpackedBytes = -1);
 
     // Removes the hidden unpack folders under root that no running unpack of this process
     // owns: those of installations that were killed half way. Every unpack does it for the

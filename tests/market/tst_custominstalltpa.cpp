@@ -37,6 +37,8 @@ private slots:
     void existingTargetWithLinkNotWrittenThrough();
     void damagedArchives_data();
     void damagedArchives();
+    void unpackedSizeBound_data();
+    void unpackedSizeBound();
     void passwordIsASetting();
     void passwordNeverLogged();
 
@@ -333,6 +335,47 @@ void TestCustomInstallTpa::damagedArchives()
     QVERIFY(!ok);
     QCOMPARE(filesOutsideArchives(), QStringList());
     QVERIFY(!QFileInfo::exists(m_root + "/9.tpa"));
+}
+
+void TestCustomInstallTpa::unpackedSizeBound_data()
+{
+    QTest::addColumn<QString>("setting");    // "[installation] tpaunpacklimitmb", none when empty
+    QTest::addColumn<int>("zeroMiB");        // one file of zeros: a tiny archive
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("default bound takes a big package") << "" << 6 << true;
+    QTest::newRow("under the set bound") << "8" << 6 << true;
+    QTest::newRow("over the set bound") << "5" << 6 << false;
+    QTest::newRow("over a small bound") << "2" << 3 << false;
+    QTest::newRow("unreadable setting keeps the default") << "lots" << 6 << true;
+    QTest::newRow("zero keeps the default") << "0" << 6 << true;
+}
+
+// The unpacked size is bounded before anything is written: a small archive that would
+// unpack to more than the bound leaves nothing behind.
+void TestCustomInstallTpa::unpackedSizeBound()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, zeroMiB);
+    QFETCH(bool, installed);
+    if (!setting.isEmpty()) {
+        QVERIFY(m_dir->writeFile("services.ini", "[installation]\ntpaunpacklimitmb=" + setting.toUtf8() + "\n"));
+        MServiceConfig::reload();
+    }
+    QList<Entry> entries = SamplePackages::contentPackage("Zero.tpa");
+    entries.append({"Zero.tpa/zeros.bin", QByteArray(zeroMiB * 1024 * 1024, '\0'), Entry::File});
+    const QString path = archive("3.tpa", entries);
+    QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+    bool ok = !installed;
+    const QString folder = install(path, &ok);
+    QCOMPARE(ok, installed);
+    if (installed) {
+        QCOMPARE(QFileInfo(folder + "/zeros.bin").size(), qint64(zeroMiB) * 1024 * 1024);
+    } else {
+        QCOMPARE(folder, QString());
+        QVERIFY(!QFileInfo::exists(m_root + "/3.tpa"));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo::exists(m_profile));
+    }
 }
 
 void TestCustomInstallTpa::passwordIsASetting()
