@@ -319,7 +319,8 @@ QStringList MTpaArchive::packageFolders(const QString &folder)
 }
 
 MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QString &targetFolder,
-                                        const QString &password, QString *error, qint64 maxUnpackedBytes)
+                                        const QString &password, QString *error, qint64 maxUnpackedBytes,
+                                        const PackageCheck &check)
 {
     const QFileInfo archiveInfo(archivePath);
     if (!archiveInfo.isFile()) {
@@ -400,9 +401,17 @@ MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QStrin
         if (result != Unpacked)
             return result;
     }
-    if (packageFolders(work.path()).isEmpty()) {
+    const QStringList unpackedFolders = packageFolders(work.path());
+    if (unpackedFolders.isEmpty()) {
         setError(error, QStringLiteral("the archive holds no package folder"));
         return NoPackageFolder;
+    }
+    if (check) {
+        const QString refusal = check(work.path() + QLatin1Char('/') + unpackedFolders.first());
+        if (!refusal.isEmpty()) {
+            setError(error, refusal);
+            return PackageRefused;
+        }
     }
     QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther

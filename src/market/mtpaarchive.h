@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MTpaArchive
 {
 public:
@@ -20,7 +22,8 @@ public:
         UnsafeEntry,        // absolute, "..", link, device
         NoPackageFolder,    // only files at the top level
         WriteFailed,        // the target cannot be created or holds a link in the way
-        TooLarge            // unpacks to more than allowed or than the disk has free
+        TooLarge,           // unpacks to more than allowed or than the disk has free
+        PackageRefused      // the caller's check refused the unpacked package folder
     };
 
     // Unpacks archivePath into targetFolder (created with its parents). error receives a
@@ -28,8 +31,12 @@ public:
     // declare more than maxUnpackedBytes (no bound when negative) or more than the disk has
     // free is refused before anything is written; an entry that holds more than it declares
     // fails the archive.
+    // check, when given, looks at the unpacked package folder (the first one) before anything
+    // is moved into place; a text it returns refuses the package and nothing stays.
+    using PackageCheck = std::function<QString(const QString &packageFolder)>;
     static Result unpack(const QString &archivePath, const QString &targetFolder,
-                         const QString &password, QString *error = nullptr, qint64 maxUnpackedBytes = -1);
+                         const QString &password, QString *error = nullptr, qint64 maxUnpackedBytes = -1,
+                         const PackageCheck &check = PackageCheck());
 
     // Removes the hidden unpack folders under root that no running unpack of this process
     // owns: those of installations that were killed half way. Every unpack does it for the

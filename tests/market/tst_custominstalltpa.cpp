@@ -46,6 +46,8 @@ private slots:
     void libraryRule();
     void libraryFileOrder();
     void libraryPackageWithoutLibraryFails();
+    void failedOrLeftoverFolderNotMergedInto_data();
+    void failedOrLeftoverFolderNotMergedInto();
 
     void entryNames_data();
     void entryNames();
@@ -291,10 +293,11 @@ void TestCustomInstallTpa::hostileArchiveRefused()
 
 void TestCustomInstallTpa::existingTargetWithLinkNotWrittenThrough()
 {
-    // A folder left from earlier holds a link where the package's "Data" folder goes.
+    // An installed package's folder holds a link where the package's "Data" folder goes.
     QDir().mkpath(m_dir->filePath("outside"));
     QDir().mkpath(m_root + "/lib.tpa/Game.tpa");
     QVERIFY(QFile::link(m_dir->filePath("outside"), m_root + "/lib.tpa/Game.tpa/Data"));
+    CustomInstallTPA::writeAppInfo(m_profile, m_root + "/lib.tpa/Game.tpa");
     const QString path = archive("lib.tpa", SamplePackages::libraryPackage("Game.tpa", "LoadLib=1", {"libgame.so"}));
     bool ok = true;
     QCOMPARE(install(path, &ok), QString());
@@ -456,6 +459,48 @@ void TestCustomInstallTpa::libraryPackageWithoutLibraryFails()
 
     install(archive("nolib.tpa", SamplePackages::libraryPackage("Game.tpa", "LoadLib=1", {})), &ok);
     QVERIFY(!ok);
+    QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
+}
+
+void TestCustomInstallTpa::failedOrLeftoverFolderNotMergedInto_data()
+{
+    QTest::addColumn<QString>("before");     // what happened to "lib.tpa" before the good install
+    QTest::addColumn<bool>("oldFileKept");
+    QTest::newRow("library package without its library") << "failed" << false;
+    QTest::newRow("folder left by a cut install") << "leftover" << false;
+    QTest::newRow("installed package") << "installed" << true;
+}
+
+// An install that fails leaves no package folder, and a folder no profile lists (left by an
+// install that was cut short) is replaced whole by the next install of the archive; only an
+// installed package's folder is added to.
+void TestCustomInstallTpa::failedOrLeftoverFolderNotMergedInto()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, oldFileKept);
+    const QString folder = m_root + "/lib.tpa/Game.tpa";
+    bool ok = true;
+    if (before == "failed") {
+        QList<Entry> broken = SamplePackages::libraryPackage("Game.tpa", "LoadLib=1", {});
+        broken.append({"Game.tpa/old.txt", "from the broken archive", Entry::File});
+        QCOMPARE(install(archive("lib.tpa", broken), &ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(!QFileInfo::exists(m_root + "/lib.tpa"));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo::exists(m_profile));
+    } else {
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/lib.tpa/Game.tpa/old.txt", "left behind"));
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/lib.tpa/Game.tpa/resolution.txt", "LoadLib=0\n"));
+        if (before == "installed")
+            CustomInstallTPA::writeAppInfo(m_profile, folder);
+    }
+
+    const QString good = archive("lib.tpa", SamplePackages::libraryPackage("Game.tpa", "LoadLib = 1", {"libgame.so"}));
+    QCOMPARE(install(good, &ok), folder);
+    QVERIFY(ok);
+    QVERIFY(QFileInfo(folder + "/Data/libgame.so").isFile());
+    QCOMPARE(QFileInfo::exists(folder + "/old.txt"), oldFileKept);
+    QCOMPARE(isLibTpa(folder), !oldFileKept);
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
 }
 
