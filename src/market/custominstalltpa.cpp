@@ -10,6 +10,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSaveFile>
+#include <QSet>
+#include <QWaitCondition>
+
+#include <limits>
 
 namespace {
 
@@ -50,6 +54,64 @@ bool writeLines(const QString &file, const QStringList &lines)
     return out.commit();
 }
 
+// Installations of one archive name into one root take turns: one of them may be removing a
+// leftover folder or moving its package into place while the other looks at the folder.
+class TargetLock
+{
+public:
+    explicit TargetLock(const QString &target)
+        : m_target(target)
+    {
+        QMutexLocker lock(&mutex());
+        while (busy().contains(m_target))
+            freed().wait(&mutex());
+        busy().insert(m_target);
+    }
+    ~TargetLock()
+    {
+        QMutexLocker lock(&mutex());
+        busy().remove(m_target);
+        freed().wakeAll();
+    }
+    TargetLock(const TargetLock &) = delete;
+    TargetLock &operator=(const TargetLock &) = delete;
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QWaitCondition &freed()
+    {
+        static QWaitCondition c;
+        return c;
+    }
+    static QSet<QString> &busy()
+    {
+        static QSet<QString> s;
+        return s;
+    }
+    const QString m_target;
+};
+
+// True when a profile file names a folder inside target: the package there is installed.
+bool listedInProfiles(const QStringList &profileFiles, const QString &target)
+{
+    QMutexLocker lock(&profileMutex());
+    const QString inside = target + QLatin1Char('/');
+    for (const QString &file : profileFiles) {
+        QStringList lines;
+        if (!readLines(file, lines))
+            continue;
+        for (const QString &line : qAsConst(lines)) {
+            if (line == target || line.startsWith(inside))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 CustomInstallTPA::CustomInstallTPA(const QStringList &profileFiles, const QString &archivePath,
@@ -64,6 +126,16 @@ CustomInstallTPA::CustomInstallTPA(const QStringList &profileFiles, const QStrin
 QString CustomInstallTPA::packagePassword()
 {
     return MServiceConfig::installationValue(QStringLiteral("tpapassword"), QStringLiteral("grape_k7z"));
+}
+
+qint64 CustomInstallTPA::unpackLimitBytes()
+{
+    const QString defaultMiB = QString::number(kDefaultUnpackLimitMiB);
+    bool ok = false;
+    qint64 mib = MServiceConfig::installationValue(QStringLiteral("tpaunpacklimitmb"), defaultMiB).trimmed().toLongLong(&ok);
+    if (!ok || mib <= 0 || mib > std::numeric_limits<qint64>::max() / (1024 * 1024))
+        mib = kDefaultUnpackLimitMiB;
+    return mib * 1024 * 1024;
 }
 
 QString CustomInstallTPA::StartToInstall(bool *success)
@@ -81,7 +153,23 @@ QString CustomInstallTPA::StartToInstall(bool *success)
     }
     QDir().mkpath(m_rootDir);
     const QString target = QDir(m_rootDir).absolutePath() + QLatin1Char('/') + archiveName;
-    const MTpaArchive::Result result = MTpaArchive::unpack(m_archivePath, target, packagePassword(), &m_error);
+    TargetLock lock(target);
+    // A folder that no profile lists was left by an install that failed or was cut short: the
+    // package goes into a clean folder instead of being merged into what is left there. An
+    // installed package's folder stays, and a second install only adds what is missing.
+    const QFileInfo existing(target);
+    if (existing.isDir() && !existing.isSymLink() && !listedInProfiles(m_profileFiles, target)) {
+        MLOG_WARN() << "removing a package folder no profile lists:" << target;
+        QDir(target).removeRecursively();
+    }
+    // A library package must bring its library; checked before it is moved into place.
+    const auto check = [](const QString &packageFolder) {
+        return isLibTpa(packageFolder) && getTpaLibPath(packageFolder).isEmpty()
+                   ? QStringLiteral("library package without its library")
+                   : QString();
+    };
+    const MTpaArchive::Result result = MTpaArchive::unpack(m_archivePath, target, packagePassword(), &m_error,
+                                                           unpackLimitBytes(), check);
     if (result != MTpaArchive::Unpacked) {
         MLOG_WARN() << "install tpa fail:" << m_error;
         return QString();

@@ -27,6 +27,11 @@ public:
     // in services.ini. Never logged, shown or stored anywhere else.
     static QString packagePassword();
 
+    // The most an archive may unpack to: the installation's setting
+    // "[installation] tpaunpacklimitmb" in MiB (a positive whole number), else 4096 MiB.
+    static constexpr qint64 kDefaultUnpackLimitMiB = 4096;
+    static qint64 unpackLimitBytes();
+
     // Why the last StartToInstall() failed (for the log; never holds the password).
     QString errorString() const { return m_error; }
 

@@ -47,7 +47,7 @@ signals:
     void gotoDownload(MDownloadItem *item);
     void stopDownload(MDownloadItem *item);
     void installed();
-    void openTPA(QString folder);
+    void openTPA(QString folder);   // the folder as the record keeps it (stored form)
     void deleteItem(MDownloadItem *item);
     void uninstall(MDownloadItem *item);
     void uninstalled();

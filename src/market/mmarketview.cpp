@@ -92,7 +92,7 @@ void MMarketView::initWidget()
     m_web->load(QUrl(m_url));
 
     if (m_manager) {
-        m_pageObject = new MStorePageObject(m_manager, this);
+        m_pageObject = MStorePageObject::create(m_manager, this);
         m_page->getDownloadView()->addItems(m_manager->getDownloadItems(), m_manager->mode());
         connect(m_manager, &TPADownloadManager::addNewDownload, m_page->getDownloadView(),
                 &MMarketDownloadView::insertNewDownload);
@@ -107,12 +107,14 @@ void MMarketView::initWidget()
 void MMarketView::addJSObject()
 {
     QWebFrame *frame = m_web ? m_web->page()->mainFrame() : nullptr;
-    if (!frame || !m_pageObject)
+    if (!frame || !m_manager)
         return;
     // Only the store's own pages see the object; a page of another host (a link, a redirect)
     // gets nothing, so it can neither start downloads nor read the session.
     if (!MMarketWeb::isStoreUrl(frame->url()))
         return;
+    if (!m_pageObject)
+        m_pageObject = MStorePageObject::create(m_manager, this);
     frame->addToJavaScriptWindowObject(QStringLiteral("TPADownloadManager"), m_pageObject);
 }
 

@@ -46,6 +46,7 @@ private:
     MMarketWeb *m_web = nullptr;
     QPointer<TPADownloadManager> m_manager;
     MMarketWebWidget *m_page = nullptr;
-    MStorePageObject *m_pageObject = nullptr;
+    // Handed to pages' scripts: held weakly, made again should it ever be gone.
+    QPointer<MStorePageObject> m_pageObject;
     QString m_url;
 };

@@ -3,6 +3,7 @@
 #include "mdatabasemanager.h"
 #include "mlog.h"
 #include "mpackagefolders.h"
+#include "mtpaarchive.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,8 @@ void MOnlineCache::cleanOnlineCache(MDatabaseManager *db, const QString &cacheRo
 {
     if (!db)
         return;
+    // An unpack killed half way left its hidden folder here: it is nobody's package.
+    MTpaArchive::removeStaleUnpackFolders(cacheRoot);
     double used = getDirSizeMB(cacheRoot);
     if (!overLimit(used))
         return;

@@ -24,7 +24,8 @@ double getDirSizeMB(const QString &dirPath);
 // final removal.
 bool deleteDir(const QString &dirPath);
 
-// Trims the cache under cacheRoot to 80 MiB or less: rows used by neither history nor
+// Trims the cache under cacheRoot to 80 MiB or less, after removing the hidden folders of
+// unpacks that were killed half way: rows used by neither history nor
 // favourites first, then rows only in history, then favourites, oldest opening first within
 // each group, counting the recorded sizes. sparedFolder (a cache folder, as a path) is the
 // package being started: its row and folder are left alone. A row whose folder lies outside

@@ -10,6 +10,7 @@
 #include "mpackagefolders.h"
 #include "mplatformplugin.h"
 #include "mprogresswidget.h"
+#include "mtpaarchive.h"
 #include "tpalibrary.h"
 #include "mweburl.h"
 
@@ -113,7 +114,8 @@ bool MOpenOnlineTPA::prepare(const QString &source, bool requireWebAddress)
     }
     m_packageFolder = name;
     m_cacheFolder = QStringLiteral("%1/%2/cache/%3").arg(m_basePath, kOnlineRoot, name);
-    const QStringList folders = QDir(m_cacheFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    // The folder the installer chose on the first opening: listed and ordered the same way.
+    const QStringList folders = MTpaArchive::packageFolders(m_cacheFolder);
     if (!folders.isEmpty()) {
         m_packageFolder = m_cacheFolder + QLatin1Char('/') + folders.first();
         m_alreadyCached = true;

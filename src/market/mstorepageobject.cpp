@@ -2,6 +2,33 @@
 
 #include "tpadownloadmanager.h"
 
+namespace {
+
+// A page's script reaches the object through the meta-object system; calls, reads and writes
+// of what QObject declares (below the adapter's own offsets) are refused here.
+class GuardedStorePageObject final : public MStorePageObject
+{
+public:
+    using MStorePageObject::MStorePageObject;
+
+    int qt_metacall(QMetaObject::Call call, int id, void **args) override
+    {
+        const QMetaObject &own = MStorePageObject::staticMetaObject;
+        const bool method = call == QMetaObject::InvokeMetaMethod || call == QMetaObject::RegisterMethodArgumentMetaType;
+        const int offset = method ? own.methodOffset() : own.propertyOffset();
+        if (id >= 0 && id < offset)
+            return -1;
+        return MStorePageObject::qt_metacall(call, id, args);
+    }
+};
+
+} // namespace
+
+MStorePageObject *MStorePageObject::create(TPADownloadManager *manager, QObject *parent)
+{
+    return new GuardedStorePageObject(manager, parent);
+}
+
 MStorePageObject::MStorePageObject(TPADownloadManager *manager, QObject *parent)
     : QObject(parent)
     , m_manager(manager)

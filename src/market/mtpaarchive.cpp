@@ -4,11 +4,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 
 #include <sys/stat.h>
@@ -26,7 +30,53 @@ struct Entry {
     QString relative;
     bool directory = false;
     bool executable = false;
+    zip_uint64_t size = 0;   // as the archive declares it; more is never written
 };
+
+// Unpack folders of the installations running in this process. One left by an installation
+// that was killed is stale: nothing will ever move it into place.
+QMutex &unpackMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<QString> &liveUnpackFolders()
+{
+    static QSet<QString> folders;
+    return folders;
+}
+
+const QString kUnpackInfix = QStringLiteral(".unpack-");
+
+// Takes the folder off the list of live ones when the unpack ends, however it ends.
+struct LiveUnpack {
+    QString path;
+    ~LiveUnpack()
+    {
+        if (path.isEmpty())
+            return;
+        QMutexLocker lock(&unpackMutex());
+        liveUnpackFolders().remove(path);
+    }
+};
+
+void removeStaleLocked(const QString &root)
+{
+    // The names QTemporaryDir makes of ".<target>.unpack-XXXXXX".
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.unpack-[A-Za-z0-9]{6}$"));
+    const QFileInfoList entries = QDir(root).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System
+                                                           | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (!pattern.match(entry.fileName()).hasMatch()
+            || liveUnpackFolders().contains(entry.absoluteFilePath()))
+            continue;
+        if (entry.isSymLink())
+            QFile::remove(entry.absoluteFilePath());
+        else
+            QDir(entry.absoluteFilePath()).removeRecursively();   // links inside are not followed
+    }
+}
 
 void setError(QString *error, const QString &text)
 {
@@ -78,6 +128,15 @@ MTpaArchive::Result listEntries(zip_t *archive, QVector<Entry> &entries, QString
             setError(error, QStringLiteral("refused entry name: %1").arg(name));
             return MTpaArchive::UnsafeEntry;
         }
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (!entry.directory) {
+            if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+                setError(error, QStringLiteral("entry %1 has no size").arg(name));
+                return MTpaArchive::DamagedArchive;
+            }
+            entry.size = stat.size;
+        }
         entries.append(entry);
     }
     return MTpaArchive::Unpacked;
@@ -116,6 +175,7 @@ MTpaArchive::Result writeEntry(zip_t *archive, const Entry &entry, const QString
     }
     static constexpr zip_int64_t kChunk = 256 * 1024;
     QByteArray buffer(int(kChunk), Qt::Uninitialized);
+    zip_uint64_t written = 0;
     for (;;) {
         const zip_int64_t got = zip_fread(file, buffer.data(), zip_uint64_t(kChunk));
         if (got < 0) {
@@ -127,6 +187,12 @@ MTpaArchive::Result writeEntry(zip_t *archive, const Entry &entry, const QString
         }
         if (got == 0)
             break;
+        written += zip_uint64_t(got);
+        if (written > entry.size) {
+            zip_fclose(file);
+            setError(error, QStringLiteral("%1 holds more than the archive declares").arg(entry.relative));
+            return MTpaArchive::DamagedArchive;
+        }
         if (out.write(buffer.constData(), got) != got) {
             zip_fclose(file);
             setError(error, QStringLiteral("cannot write %1").arg(entry.relative));
@@ -222,9 +288,21 @@ QString MTpaArchive::safeRelativePath(const QString &entryName)
             continue;
         if (part == QLatin1String(".."))
             return QString();
+        // The profile file holds one folder per line: a line break (or any other control
+        // character) in a name would split a package folder into lines that name others.
+        for (const QChar c : part) {
+            if (c.category() == QChar::Other_Control)
+                return QString();
+        }
         kept << part;
     }
     return kept.join(QLatin1Char('/'));
+}
+
+void MTpaArchive::removeStaleUnpackFolders(const QString &root)
+{
+    QMutexLocker lock(&unpackMutex());
+    removeStaleLocked(root);
 }
 
 QStringList MTpaArchive::packageFolders(const QString &folder)
@@ -241,7 +319,8 @@ QStringList MTpaArchive::packageFolders(const QString &folder)
 }
 
 MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QString &targetFolder,
-                                        const QString &password, QString *error)
+                                        const QString &password, QString *error, qint64 maxUnpackedBytes,
+                                        const PackageCheck &check)
 {
     const QFileInfo archiveInfo(archivePath);
     if (!archiveInfo.isFile()) {
@@ -279,7 +358,40 @@ MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QStrin
         setError(error, QStringLiteral("cannot create %1").arg(parent));
         return WriteFailed;
     }
-    QTemporaryDir work(parent + QStringLiteral("/.") + target.fileName() + QStringLiteral(".unpack-XXXXXX"));
+    // Refused before anything is written: an archive a few kilobytes big may unpack to
+    // gigabytes.
+    zip_uint64_t unpacked = 0;
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.size > std::numeric_limits<zip_uint64_t>::max() - unpacked) {
+            unpacked = std::numeric_limits<zip_uint64_t>::max();
+            break;
+        }
+        unpacked += entry.size;
+    }
+    if (maxUnpackedBytes >= 0 && unpacked > zip_uint64_t(maxUnpackedBytes)) {
+        setError(error, QStringLiteral("the archive unpacks to %1 bytes, more than the %2 allowed")
+                            .arg(unpacked).arg(maxUnpackedBytes));
+        return TooLarge;
+    }
+    const QStorageInfo storage(parent);
+    if (storage.isValid() && storage.bytesAvailable() >= 0 && unpacked > zip_uint64_t(storage.bytesAvailable())) {
+        setError(error, QStringLiteral("the archive unpacks to %1 bytes, more than the %2 free")
+                            .arg(unpacked).arg(storage.bytesAvailable()));
+        return TooLarge;
+    }
+    LiveUnpack live;
+    std::unique_ptr<QTemporaryDir> workDir;
+    {
+        QMutexLocker lock(&unpackMutex());
+        removeStaleLocked(parent);
+        workDir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/.") + target.fileName() + kUnpackInfix
+                                                  + QStringLiteral("XXXXXX"));
+        if (workDir->isValid()) {
+            live.path = QFileInfo(workDir->path()).absoluteFilePath();
+            liveUnpackFolders().insert(live.path);
+        }
+    }
+    QTemporaryDir &work = *workDir;
     if (!work.isValid()) {
         setError(error, QStringLiteral("cannot create a folder beside %1").arg(targetFolder));
         return WriteFailed;
@@ -289,9 +401,17 @@ MTpaArchive::Result MTpaArchive::unpack(const QString &archivePath, const QStrin
         if (result != Unpacked)
             return result;
     }
-    if (packageFolders(work.path()).isEmpty()) {
+    const QStringList unpackedFolders = packageFolders(work.path());
+    if (unpackedFolders.isEmpty()) {
         setError(error, QStringLiteral("the archive holds no package folder"));
         return NoPackageFolder;
+    }
+    if (check) {
+        const QString refusal = check(work.path() + QLatin1Char('/') + unpackedFolders.first());
+        if (!refusal.isEmpty()) {
+            setError(error, refusal);
+            return PackageRefused;
+        }
     }
     QFile::setPermissions(work.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther

@@ -141,7 +141,7 @@ void TPADownloadManager::connectItem(MDownloadItem *item)
     connect(item, &MDownloadItem::gotoDownload, this, &TPADownloadManager::addDownloadingItem);
     connect(item, &MDownloadItem::stopDownload, this, &TPADownloadManager::removeDownloadingItem);
     connect(item, &MDownloadItem::downloadFinished, this, &TPADownloadManager::addInstallingItem);
-    connect(item, &MDownloadItem::openTPA, this, &TPADownloadManager::openTPASignal);
+    connect(item, &MDownloadItem::openTPA, this, &TPADownloadManager::openStoredFolder);
     connect(item, &MDownloadItem::deleteItem, this, &TPADownloadManager::onDeleteItem);
     connect(item, &MDownloadItem::uninstall, this, &TPADownloadManager::onUninstall);
 }
@@ -360,7 +360,13 @@ void TPADownloadManager::openTPA(int id)
 {
     MDatabaseManager db;
     const QString row = db.selectRecoderFromAppinfoByAppid(QString::number(id));
-    emit openTPASignal(row.section(kFieldSeparator, 1, 1));
+    openStoredFolder(row.section(kFieldSeparator, 1, 1));
+}
+
+void TPADownloadManager::openStoredFolder(const QString &storedFolder)
+{
+    // Records keep the folder in their stored form; whoever starts it needs the real path.
+    emit openTPASignal(MPackageFolders::fromStoredForm(storedFolder));
 }
 
 // ---- comments --------------------------------------------------------------------------------

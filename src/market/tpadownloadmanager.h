@@ -68,6 +68,7 @@ signals:
     void addNewDownload(MDownloadItem *item);
     void tpaDownloaded(QString filePath, int category, QString userAndAppId);
     void uninstallTPA(QString entry, int category, QString userId);
+    // The installed package folder to start, as a path (decoded from the record's form).
     void openTPASignal(QString folder);
     void downloadNumChanged(int count);
     void coinsInsufficient(int balance);
@@ -99,6 +100,7 @@ private:
     };
 
     double coinBalance();
+    void openStoredFolder(const QString &storedFolder);
     void connectItem(MDownloadItem *item);
     void addHistoryItems(int channel, const QString &iconSuffix, int kind);
     // Under the lock: starts waiting transfers while slots are free.

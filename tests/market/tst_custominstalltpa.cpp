@@ -28,6 +28,8 @@ private slots:
     void secondInstallKeepsFilesAndOneProfileLine();
     void firstFolderInOrdinalOrder();
     void concurrentInstallsOfOneArchive();
+    void staleUnpackFolders_data();
+    void staleUnpackFolders();
     void profileLines();
 
     void hostileArchiveRefused_data();
@@ -35,6 +37,8 @@ private slots:
     void existingTargetWithLinkNotWrittenThrough();
     void damagedArchives_data();
     void damagedArchives();
+    void unpackedSizeBound_data();
+    void unpackedSizeBound();
     void passwordIsASetting();
     void passwordNeverLogged();
 
@@ -42,6 +46,8 @@ private slots:
     void libraryRule();
     void libraryFileOrder();
     void libraryPackageWithoutLibraryFails();
+    void failedOrLeftoverFolderNotMergedInto_data();
+    void failedOrLeftoverFolderNotMergedInto();
 
     void entryNames_data();
     void entryNames();
@@ -202,6 +208,41 @@ void TestCustomInstallTpa::concurrentInstallsOfOneArchive()
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
 }
 
+void TestCustomInstallTpa::staleUnpackFolders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("left by a killed install") << ".42.tpa.unpack-Ab12Cd" << false << true;
+    QTest::newRow("chinese archive name") << ".小熊.tpa.unpack-q1W2e3" << false << true;
+    QTest::newRow("link named like one") << ".9.tpa.unpack-Lnk123" << true << true;
+    QTest::newRow("package folder, not hidden") << "42.tpa.unpack-Ab12Cd" << false << false;
+    QTest::newRow("other suffix") << ".42.tpa.unpack-old" << false << false;
+    QTest::newRow("other hidden folder") << ".keep" << false << false;
+}
+
+// A hidden unpack folder that no running install owns goes with the next install into the
+// same root; other folders stay, and a link is removed without touching what it points to.
+void TestCustomInstallTpa::staleUnpackFolders()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, link);
+    QFETCH(bool, removed);
+    QVERIFY(m_dir->writeFile("outside/precious", "keep"));
+    const QString stale = m_root + "/" + name;
+    if (link) {
+        QDir().mkpath(m_root);
+        QVERIFY(QFile::link(m_dir->filePath("outside"), stale));
+    } else {
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/" + name + "/Abc.tpa/icon.png", "half"));
+    }
+    bool ok = false;
+    install(archive("7.tpa", SamplePackages::contentPackage("Story.tpa")), &ok);
+    QVERIFY(ok);
+    QCOMPARE(QFileInfo::exists(stale) || QFileInfo(stale).isSymLink(), !removed);
+    QCOMPARE(m_dir->readFile("outside/precious"), QByteArray("keep"));
+}
+
 void TestCustomInstallTpa::profileLines()
 {
     QVERIFY(m_dir->writeFile("data/tpaprofile/kids", "/A/B\n\n/other\n"));
@@ -252,10 +293,11 @@ void TestCustomInstallTpa::hostileArchiveRefused()
 
 void TestCustomInstallTpa::existingTargetWithLinkNotWrittenThrough()
 {
-    // A folder left from earlier holds a link where the package's "Data" folder goes.
+    // An installed package's folder holds a link where the package's "Data" folder goes.
     QDir().mkpath(m_dir->filePath("outside"));
     QDir().mkpath(m_root + "/lib.tpa/Game.tpa");
     QVERIFY(QFile::link(m_dir->filePath("outside"), m_root + "/lib.tpa/Game.tpa/Data"));
+    CustomInstallTPA::writeAppInfo(m_profile, m_root + "/lib.tpa/Game.tpa");
     const QString path = archive("lib.tpa", SamplePackages::libraryPackage("Game.tpa", "LoadLib=1", {"libgame.so"}));
     bool ok = true;
     QCOMPARE(install(path, &ok), QString());
@@ -296,6 +338,47 @@ void TestCustomInstallTpa::damagedArchives()
     QVERIFY(!ok);
     QCOMPARE(filesOutsideArchives(), QStringList());
     QVERIFY(!QFileInfo::exists(m_root + "/9.tpa"));
+}
+
+void TestCustomInstallTpa::unpackedSizeBound_data()
+{
+    QTest::addColumn<QString>("setting");    // "[installation] tpaunpacklimitmb", none when empty
+    QTest::addColumn<int>("zeroMiB");        // one file of zeros: a tiny archive
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("default bound takes a big package") << "" << 6 << true;
+    QTest::newRow("under the set bound") << "8" << 6 << true;
+    QTest::newRow("over the set bound") << "5" << 6 << false;
+    QTest::newRow("over a small bound") << "2" << 3 << false;
+    QTest::newRow("unreadable setting keeps the default") << "lots" << 6 << true;
+    QTest::newRow("zero keeps the default") << "0" << 6 << true;
+}
+
+// The unpacked size is bounded before anything is written: a small archive that would
+// unpack to more than the bound leaves nothing behind.
+void TestCustomInstallTpa::unpackedSizeBound()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, zeroMiB);
+    QFETCH(bool, installed);
+    if (!setting.isEmpty()) {
+        QVERIFY(m_dir->writeFile("services.ini", "[installation]\ntpaunpacklimitmb=" + setting.toUtf8() + "\n"));
+        MServiceConfig::reload();
+    }
+    QList<Entry> entries = SamplePackages::contentPackage("Zero.tpa");
+    entries.append({"Zero.tpa/zeros.bin", QByteArray(zeroMiB * 1024 * 1024, '\0'), Entry::File});
+    const QString path = archive("3.tpa", entries);
+    QVERIFY(QFileInfo(path).size() < 1024 * 1024);
+    bool ok = !installed;
+    const QString folder = install(path, &ok);
+    QCOMPARE(ok, installed);
+    if (installed) {
+        QCOMPARE(QFileInfo(folder + "/zeros.bin").size(), qint64(zeroMiB) * 1024 * 1024);
+    } else {
+        QCOMPARE(folder, QString());
+        QVERIFY(!QFileInfo::exists(m_root + "/3.tpa"));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo::exists(m_profile));
+    }
 }
 
 void TestCustomInstallTpa::passwordIsASetting()
@@ -379,6 +462,48 @@ void TestCustomInstallTpa::libraryPackageWithoutLibraryFails()
     QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
 }
 
+void TestCustomInstallTpa::failedOrLeftoverFolderNotMergedInto_data()
+{
+    QTest::addColumn<QString>("before");     // what happened to "lib.tpa" before the good install
+    QTest::addColumn<bool>("oldFileKept");
+    QTest::newRow("library package without its library") << "failed" << false;
+    QTest::newRow("folder left by a cut install") << "leftover" << false;
+    QTest::newRow("installed package") << "installed" << true;
+}
+
+// An install that fails leaves no package folder, and a folder no profile lists (left by an
+// install that was cut short) is replaced whole by the next install of the archive; only an
+// installed package's folder is added to.
+void TestCustomInstallTpa::failedOrLeftoverFolderNotMergedInto()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, oldFileKept);
+    const QString folder = m_root + "/lib.tpa/Game.tpa";
+    bool ok = true;
+    if (before == "failed") {
+        QList<Entry> broken = SamplePackages::libraryPackage("Game.tpa", "LoadLib=1", {});
+        broken.append({"Game.tpa/old.txt", "from the broken archive", Entry::File});
+        QCOMPARE(install(archive("lib.tpa", broken), &ok), QString());
+        QVERIFY(!ok);
+        QVERIFY(!QFileInfo::exists(m_root + "/lib.tpa"));
+        QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(!QFileInfo::exists(m_profile));
+    } else {
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/lib.tpa/Game.tpa/old.txt", "left behind"));
+        QVERIFY(m_dir->writeFile("data/tarvel/tpa/lib.tpa/Game.tpa/resolution.txt", "LoadLib=0\n"));
+        if (before == "installed")
+            CustomInstallTPA::writeAppInfo(m_profile, folder);
+    }
+
+    const QString good = archive("lib.tpa", SamplePackages::libraryPackage("Game.tpa", "LoadLib = 1", {"libgame.so"}));
+    QCOMPARE(install(good, &ok), folder);
+    QVERIFY(ok);
+    QVERIFY(QFileInfo(folder + "/Data/libgame.so").isFile());
+    QCOMPARE(QFileInfo::exists(folder + "/old.txt"), oldFileKept);
+    QCOMPARE(isLibTpa(folder), !oldFileKept);
+    QCOMPARE(m_dir->readFile("data/tpaprofile/kids"), (folder + "\n").toUtf8());
+}
+
 void TestCustomInstallTpa::entryNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -393,6 +518,11 @@ void TestCustomInstallTpa::entryNames_data()
     QTest::newRow("absolute") << "/etc/passwd" << "";
     QTest::newRow("drive") << "c:\\x" << "";
     QTest::newRow("nothing") << "./" << "";
+    QTest::newRow("line feed in a folder") << "A\n.tpa/x" << "";
+    QTest::newRow("carriage return in a file") << "A.tpa/x\r" << "";
+    QTest::newRow("tab") << "A.tpa/a\tb" << "";
+    QTest::newRow("delete character") << "A.tpa/\x7f" << "";
+    QTest::newRow("next line (C1)") << QString("A.tpa/x") + QChar(0x85) << "";
 }
 
 void TestCustomInstallTpa::entryNames()

@@ -7,6 +7,7 @@
 #include "mmarketview.h"
 #include "mmarketweb.h"
 #include "mmarketwebwidget.h"
+#include "mstorepageobject.h"
 #include "mserviceconfig.h"
 #include "mtipsbox.h"
 #include "mcbutton.h"
@@ -34,6 +35,8 @@ private slots:
     void cleanup();
 
     void scriptObjectOnlyOnStoreHost();
+    void scriptCannotReachObjectMembers_data();
+    void scriptCannotReachObjectMembers();
     void storeHomeAddress();
     void reloadStamp_data();
     void reloadStamp();
@@ -76,6 +79,14 @@ void TestMarketView::init()
     html.contentType = "text/html";
     m_service->route("GET", "/web/store/page.html", html);
     m_service->route("GET", "/market/store/view/1/zh.html", html);
+    // A store page that runs the script given in its query, then names itself "ran".
+    m_service->route("GET", "/web/store/hostile.html", [](const LoopbackService::Request &req) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text(
+            "<html><head><script>try { " + req.query.queryItemValue("js", QUrl::FullyDecoded).toUtf8()
+            + " } catch (e) {} document.title = 'ran';</script></head><body>x</body></html>");
+        reply.contentType = "text/html";
+        return reply;
+    });
     m_service->route("GET", "/web/away", LoopbackService::Reply::redirect(
         QByteArray("http://localhost:") + QByteArray::number(m_service->port()) + "/web/store/page.html"));
 }
@@ -132,6 +143,50 @@ void TestMarketView::scriptObjectOnlyOnStoreHost()
     QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::JavaEnabled));
     QVERIFY(!view.webView()->settings()->testAttribute(QWebSettings::PluginsEnabled));
     QCOMPARE(view.webView()->diskCache()->maximumCacheSize(), MMarketWeb::kCacheBytes);
+}
+
+void TestMarketView::scriptCannotReachObjectMembers_data()
+{
+    QTest::addColumn<QString>("script");
+
+    QTest::newRow("delete later") << "TPADownloadManager.deleteLater();";
+    QTest::newRow("delete later by signature") << "TPADownloadManager['deleteLater()']();";
+    QTest::newRow("destroyed signal") << "TPADownloadManager.destroyed();";
+    QTest::newRow("rename") << "TPADownloadManager.objectName = 'gone';";
+    QTest::newRow("name changed signal") << "TPADownloadManager.objectNameChanged('gone');";
+}
+
+// A store page's script reaches only the store's calls: what QObject itself offers neither
+// deletes nor renames the object, and the next load and reload still find it.
+void TestMarketView::scriptCannotReachObjectMembers()
+{
+    QFETCH(QString, script);
+
+    TPADownloadManager manager;
+    MMarketView view;
+    view.resize(1200, 720);
+    view.setDownloadManager(&manager);
+    QUrl hostile(m_service->baseUrl() + "/web/store/hostile.html");
+    QUrlQuery query;
+    query.addQueryItem("js", QString::fromLatin1(QUrl::toPercentEncoding(script)));
+    hostile.setQuery(query);
+    view.setUrl(hostile.toString(QUrl::FullyEncoded));
+    view.initWidget();
+    QSignalSpy finished(view.webView(), &QWebView::loadFinished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(view.webView()->title(), QString("ran"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    const QList<MStorePageObject *> objects = view.findChildren<MStorePageObject *>();
+    QCOMPARE(objects.size(), 1);
+    QCOMPARE(objects.first()->objectName(), QString());
+
+    QVERIFY(load(view, m_service->baseUrl() + "/web/store/page.html?from=hostile"));
+    QCOMPARE(view.webView()->title(), QString("5:secret-session|undefined|function"));
+    QSignalSpy reloaded(view.webView(), &QWebView::loadFinished);
+    view.webView()->reload();
+    QVERIFY(reloaded.wait(5000));
+    QCOMPARE(view.webView()->title(), QString("5:secret-session|undefined|function"));
 }
 
 void TestMarketView::storeHomeAddress()

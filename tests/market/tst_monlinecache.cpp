@@ -25,6 +25,7 @@ private slots:
     void trim_data();
     void trim();
     void rowOutsideCacheLosesOnlyItsRow();
+    void staleUnpackFolderNeitherCountsNorStays();
     void managerTrimsThroughTheSameFunction();
 
 private:
@@ -199,6 +200,19 @@ void TestOnlineCache::rowOutsideCacheLosesOnlyItsRow()
     MOnlineCache::cleanOnlineCache(&db, root());
     QVERIFY(QFileInfo::exists(m_dir->filePath("home/precious/file")));
     QCOMPARE(remainingRows(), QStringList());
+}
+
+void TestOnlineCache::staleUnpackFolderNeitherCountsNorStays()
+{
+    // 75 MiB of packages and 30 MiB that an unpack killed half way left behind.
+    addEntry("a.tpa", 40, 40, 1, "u1");
+    addEntry("b.tpa", 35, 35, 2, "u2");
+    sparseFile(root() + "/.c.tpa.unpack-Xy12Z9/Pkg.tpa/blob", 30 * MiB);
+    MDatabaseManager db;
+    MOnlineCache::cleanOnlineCache(&db, root() + "/");
+    QVERIFY(!QFileInfo::exists(root() + "/.c.tpa.unpack-Xy12Z9"));
+    QCOMPARE(remainingRows(), (QStringList{"a.tpa", "b.tpa"}));
+    QVERIFY(QFileInfo::exists(root() + "/a.tpa/Pkg.tpa/data.bin"));
 }
 
 void TestOnlineCache::managerTrimsThroughTheSameFunction()

@@ -28,6 +28,8 @@ private slots:
     void cleanup();
 
     void firstThenCachedOpening();
+    void cachedOpeningStartsTheSameFolder_data();
+    void cachedOpeningStartsTheSameFolder();
     void overlayEscapeAbortsSlowTransfer();
     void platformDismissAbortsWithoutOverlay();
     void refusedNames_data();
@@ -153,6 +155,40 @@ void TestOpenOnlineTpa::firstThenCachedOpening()
     QVERIFY(row.value(0).toDouble() > 1.0);
     QCOMPARE(row.value(1).toDouble(), 123.5);
     QCOMPARE(rows(), 1);
+}
+
+void TestOpenOnlineTpa::cachedOpeningStartsTheSameFolder_data()
+{
+    QTest::addColumn<QStringList>("folders");   // in archive order
+    QTest::newRow("lower case first") << QStringList{"a.tpa", "B.tpa", "c.tpa"};
+    QTest::newRow("upper case first") << QStringList{"B.tpa", "c.tpa", "a.tpa"};
+    QTest::newRow("hidden folder") << QStringList{"a.tpa", ".Z.tpa"};
+}
+
+// An archive with several package folders: the first opening and every cached one start the
+// same folder, the first in ordinal order (upper case before lower case).
+void TestOpenOnlineTpa::cachedOpeningStartsTheSameFolder()
+{
+    QFETCH(QStringList, folders);
+    QList<SamplePackages::Entry> entries;
+    for (const QString &folder : qAsConst(folders))
+        entries += SamplePackages::contentPackage(folder);
+    serve("61.tpa", archiveBytes(entries));
+    QStringList sorted = folders;
+    std::sort(sorted.begin(), sorted.end());
+    const QString expected = MPackageFolders::onlineCacheRoot() + "/61.tpa/" + sorted.first();
+
+    PlatformDouble platform;
+    for (int opening = 0; opening < 3; ++opening) {
+        MOpenOnlineTPA opener(QStringList(), nullptr);
+        opener.donwloadTPA(url("61.tpa"), nullptr);
+        QCOMPARE(opener.alreadyCached(), opening > 0);
+        QCOMPARE(opener.packageFolder(), expected);
+        opener.openCachedTPA(5, QString());
+    }
+    QCOMPARE(platform.startedPackages().size(), 3);
+    for (const auto &started : platform.startedPackages())
+        QCOMPARE(started.path, expected);
 }
 
 void TestOpenOnlineTpa::overlayEscapeAbortsSlowTransfer()

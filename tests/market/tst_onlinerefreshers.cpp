@@ -125,7 +125,7 @@ void TestOnlineRefreshers::giftRefresh()
     QCOMPARE(arrived.at(0).at(0).toStringList(), expected);
     const auto requests = m_loop->requestsTo("/market/api/application/mydownloads/.*");
     QCOMPARE(requests.size(), 1);
-    QCOMPARE(QUrl::fromPercentEncoding(requests.at(0).path.toUtf8()),
+    QCOMPARE(requests.at(0).path,
              QString("/market/api/application/mydownloads/u 5/zh/51,53,59/0/0.json"));
 }
 
@@ -181,7 +181,7 @@ void TestOnlineRefreshers::giftDownloads()
         if (r.method == "GET")
             fetched << r;
     QCOMPARE(fetched.size(), 3);
-    QVERIFY(QUrl::fromPercentEncoding(fetched.at(0).path.toUtf8()).startsWith("/files/gift/u 5/"));
+    QVERIFY(fetched.at(0).path.startsWith("/files/gift/u 5/"));
     QVERIFY(fetched.at(0).path.endsWith("/53.tpa"));
 }
 

@@ -4,12 +4,14 @@
 #include "mdatabaseschema.h"
 #include "mdownloaditem.h"
 #include "mglobal.h"
+#include "mpackagefolders.h"
 #include "mnetworktool.h"
 #include "mserviceconfig.h"
 #include "mstorepageobject.h"
 #include "samplepackages.h"
 #include "testworkdir.h"
 #include "tpadownloadmanager.h"
+#include "tpalibrary.h"
 
 #include <QMetaMethod>
 #include <QSignalSpy>
@@ -42,6 +44,8 @@ private slots:
     void commentPost_data();
     void commentPost();
     void uninstallMovesIdBack();
+    void openGivesTheRealFolder_data();
+    void openGivesTheRealFolder();
     void pageObjectOffersOnlyStoreCalls();
 
 private:
@@ -453,10 +457,50 @@ void TestTpaDownloadManager::uninstallMovesIdBack()
     QCOMPARE(manager.getDownloadItems().size(), 1);
 }
 
+void TestTpaDownloadManager::openGivesTheRealFolder_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("ascii") << "data/tarvel/tpa/88.tpa/Bear.tpa";
+    QTest::newRow("chinese package folder") << "data/tarvel/tpa/88.tpa/小熊的故事.tpa";
+    QTest::newRow("chinese working folder") << "你好/data/tarvel/tpa/88.tpa/Bear.tpa";
+}
+
+// The page's open call and the row's open button both hand over the folder as a path that
+// exists, whatever its characters; a library package is still seen as one there.
+void TestTpaDownloadManager::openGivesTheRealFolder()
+{
+    QFETCH(QString, relative);
+    const QString folder = m_dir->filePath(relative);
+    QVERIFY(m_dir->writeFile(relative + "/resolution.txt", "LoadLib=1\n"));
+    QVERIFY(m_dir->writeFile(relative + "/Data/libbear.so", "x"));
+    const QString stored = MPackageFolders::toStoredForm(folder);
+    MDatabaseManager db;
+    QVERIFY(db.insertRecoderToAppinfo("Bear", stored, stored, "", "tpa", 653, "88", "5"));
+
+    TPADownloadManager manager;
+    manager.setCategoryId(653);
+    QSignalSpy opened(&manager, &TPADownloadManager::openTPASignal);
+    manager.openTPA(88);
+    manager.downloadTPA(88, 0, "Bear", QString());
+    MDownloadItem *bear = item(manager, 88);
+    QVERIFY(bear);
+    bear->onDownloadFinished();
+    manager.onTpaInstalled("Bear?@?" + stored + "?@?" + stored + "::88", 653);
+    bear->onOpenTPA();
+
+    QCOMPARE(opened.count(), 2);
+    for (const QList<QVariant> &call : qAsConst(opened)) {
+        QCOMPARE(call.first().toString(), folder);
+        QVERIFY(QFileInfo(call.first().toString()).isDir());
+        QVERIFY(isLibTpa(call.first().toString()));
+    }
+}
+
 void TestTpaDownloadManager::pageObjectOffersOnlyStoreCalls()
 {
     TPADownloadManager manager;
-    MStorePageObject page(&manager);
+    std::unique_ptr<MStorePageObject> object(MStorePageObject::create(&manager));
+    MStorePageObject &page = *object;
     QStringList offered;
     const QMetaObject *meta = page.metaObject();
     for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)

@@ -134,7 +134,9 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     Request req;
     req.method = QByteArray::fromStdString(in.method);
     const QUrl url(QString::fromStdString(in.target));
-    req.path = QUrl::fromPercentEncoding(QByteArray::fromStdString(in.path));
+    // The server library hands the path over decoded already: decoding it again would turn
+    // a "%2541" that was sent into "A" instead of "%41".
+    req.path = QString::fromStdString(in.path);
     req.rawPath = QString::fromStdString(in.target).section(QLatin1Char('?'), 0, 0);
     req.query = QUrlQuery(url.query(QUrl::FullyEncoded));
     for (const auto &h : in.headers)

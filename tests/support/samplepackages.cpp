@@ -151,6 +151,9 @@ QList<Hostile> hostileArchives()
          with({QStringLiteral("Bad.tpa/up"), "../..", Entry::Link})
              + QList<Entry>{{QStringLiteral("Bad.tpa/up/x"), "escaped\n", Entry::File}}},
         {QStringLiteral("device"), with({QStringLiteral("Bad.tpa/dev"), QByteArray(), Entry::Device})},
+        {QStringLiteral("line break in a folder name"),
+         with({QStringLiteral("A\nB.tpa/icon.png"), "split\n", Entry::File})},
+        {QStringLiteral("line break in a file name"), with({QStringLiteral("Bad.tpa/a\nb"), "split\n", Entry::File})},
         {QStringLiteral("top-level files only"),
          {{QStringLiteral("readme.txt"), "only files\n", Entry::File},
           {QStringLiteral("icon.png"), iconPng(QStringLiteral("x")), Entry::File}}},
