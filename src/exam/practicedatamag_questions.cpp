@@ -201,8 +201,10 @@ QuestionObj PracticeDataMag::readQuestionFrom(const Object &map, QuestionSource 
     q.cat_name = text(map, CategoryName);
     q.question_answer_result = text(map, AnswerResult);
     q.answered = QStringLiteral("false");
+    // Every list judges the pupil's plain letters against this answer: an exam question, a
+    // wrong question and a homework question alike.
+    q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
     if (single) {
-        q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
         if (!q.question_answer_img.isEmpty())
             q.question_description += QStringLiteral("<br><img src=") + q.question_answer_img + QStringLiteral("></img>");
     }
