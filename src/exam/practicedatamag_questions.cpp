@@ -163,8 +163,9 @@ QString PracticeDataMag::formatScore(const QString &score)
 {
     bool ok = false;
     const double value = score.trimmed().toDouble(&ok);
-    // Six significant digits: 100 stays "100" and 12.25 stays "12.25".
-    return ok ? QString::number(value, 'g', 6) : QStringLiteral("0");
+    // Six significant digits: 100 stays "100" and 12.25 stays "12.25". "nan" and "inf" read
+    // as numbers but are no score.
+    return ok && qIsFinite(value) ? QString::number(value, 'g', 6) : QStringLiteral("0");
 }
 
 QString PracticeDataMag::answerLetter(int index)

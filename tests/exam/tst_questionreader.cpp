@@ -145,6 +145,12 @@ void TestQuestionReader::scores_data()
     QTest::newRow("12.25") << QByteArray("\"12.25\"") << "12.25";
     QTest::newRow("not a number") << QByteArray("\"x\"") << "0";
     QTest::newRow("missing") << QByteArray("null") << "0";
+    QTest::newRow("nan") << QByteArray("\"nan\"") << "0";
+    QTest::newRow("NaN") << QByteArray("\"NaN\"") << "0";
+    QTest::newRow("inf") << QByteArray("\"inf\"") << "0";
+    QTest::newRow("-inf") << QByteArray("\"-inf\"") << "0";
+    QTest::newRow("+inf") << QByteArray("\"+inf\"") << "0";
+    QTest::newRow("overflows a double") << QByteArray("\"1e999\"") << "0";
 }
 
 void TestQuestionReader::scores()
