@@ -131,7 +131,8 @@ void ExamQuestionWindow::showQuestion(int n)
         if (question.isAnswered())
             m_clock->start(-1);
         else
-            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left));
+            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left),
+                           m_tickRun.value(n));
         m_clockPaused = false;
         // Paused while the question loaded: its clock waits behind the prompt for Continue.
         if (pausePromptOpen()) {
@@ -211,9 +212,11 @@ void ExamQuestionWindow::storeTimeLeft()
         return;
     // An untimed question (negative seconds, or none given) has no count to keep: its stopped
     // clock's 0 would make it run out at the first tick of its next visit.
-    if (clockSeconds(question.time_left) >= 0)
-        question.time_left = QString::number(m_clock->secondsLeft());
     holdClock();
+    if (clockSeconds(question.time_left) >= 0) {
+        question.time_left = QString::number(m_clock->secondsLeft());
+        m_tickRun.insert(m_currentNumber, m_clock->tickRun());
+    }
 }
 
 void ExamQuestionWindow::timeOutRaady_slots()
@@ -243,6 +246,7 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         if (number > 0 && m_board)
             m_board->setStatus(number - 1, question.answered_right ? 1 : 2);
         m_questions.insert(number, question);
+        m_tickRun.remove(number);
         m_clock->start(-1);
         QPointer<ExamQuestionWindow> self(this);
         const int choices = m_choices;
@@ -483,6 +487,7 @@ void ExamQuestionWindow::restartExam()
 {
     cancelPendingMoves();
     m_boardMarked = 0;
+    m_tickRun.clear();
     for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
         it->answered = QStringLiteral("false");
         it->user_answer.clear();

@@ -7,6 +7,7 @@
 #include "examquestionabs.h"
 
 #include <QFont>
+#include <QHash>
 #include <QSet>
 #include <QSize>
 
@@ -124,4 +125,7 @@ private:
     int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept
     QPointer<QPropertyAnimation> m_boardSlide;   // the handwriting board's latest slide
     QSet<int> m_corrected;            // re-exam questions whose right answer has been reported
+    // The part of a second each open question's clock had run when it was left with its time
+    // kept: coming back runs only the rest, so quick taps on the board do not hold it still.
+    QHash<int, int> m_tickRun;
 };

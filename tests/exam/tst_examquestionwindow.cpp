@@ -84,6 +84,7 @@ private slots:
     void moves_data();
     void moves();
     void backwardFromFirstStoresTimeOnly();
+    void quickTapsDoNotHoldTheClock();
     void titleFollowsTheCategory();
     void newTimeRepaintsTheClockAlone();
     void secondCommitIsNotJudgedButMovesAgain();
@@ -369,6 +370,54 @@ void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
     w->clock()->timeOut_slots();
     w->button("next")->click();
     QCOMPARE(w->questions().value(1).time_left, QString("27"));
+}
+
+// Taps on the board (the question on show or another one) and pauses, each within a second of
+// the last, still let the clock tick: every stop keeps the part of the second already run.
+void TestExamQuestionWindow::quickTapsDoNotHoldTheClock()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    const int tick = MTimerClock::tickInterval();
+    qint64 now = 100000;
+    w->clock()->setClock([&now] { return now; });
+    w->showQuestion(1);   // a tick begun on the test's clock
+    QCOMPARE(w->clock()->nextTickIn(), tick);
+    for (int i = 0; i < 3; ++i) {
+        now += tick * 3 / 10;
+        w->selQs_slots(0);
+    }
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->nextTickIn(), tick - 3 * (tick * 3 / 10));
+
+    // Another question's clock begins with its own whole tick; back on question 1 the rest of
+    // its tick runs on.
+    now += tick / 20;
+    w->selQs_slots(1);
+    QCOMPARE(w->shownNumber(), 2);
+    QCOMPARE(w->clock()->nextTickIn(), tick);
+    now += tick / 2;
+    w->selQs_slots(0);
+    QCOMPARE(w->shownNumber(), 1);
+    const int left = tick - 3 * (tick * 3 / 10) - tick / 20;
+    QCOMPARE(w->clock()->nextTickIn(), left);
+    w->selQs_slots(1);
+    QCOMPARE(w->clock()->nextTickIn(), tick - tick / 2);
+
+    // Pause and Continue keep the part run as well.
+    now += tick / 4;
+    w->button("pause")->click();
+    QVERIFY(!w->clock()->isRunning());
+    now += 10 * tick;
+    w->findChild<MQsPauseClew *>("pause")->findChild<QPushButton *>("OK")->click();
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->nextTickIn(), tick - tick / 2 - tick / 4);
+
+    // A tick begins a whole one again.
+    w->clock()->timeOut_slots();
+    QCOMPARE(w->clock()->secondsLeft(), 29);
+    QCOMPARE(w->clock()->nextTickIn(), tick);
 }
 
 void TestExamQuestionWindow::secondCommitIsNotJudgedButMovesAgain()
