@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSize>
 
+class AnswerOutbox;
 class MCButton;
 class MQsListWid;
 class MTimerClock;
@@ -53,6 +54,7 @@ public:
     MQsListWid *board() const { return m_board; }
     QLabel *titleLabel() const { return m_title; }
     MCButton *button(const QString &name) const;
+    AnswerOutbox *outbox() const { return m_outbox; }
 
 public slots:
     void delayInit_slots();
@@ -83,6 +85,9 @@ private:
     template<typename Prompt>
     void showPrompt(const QString &name);
     void restartExam();
+    // Ends the exam: the answers not yet sent are tried once more, and the pupil is told when
+    // some still could not be.
+    void endExam();
     void markBoard();
     int boardStatus(int number) const;
     void postInit();
@@ -128,4 +133,5 @@ private:
     // The part of a second each open question's clock had run when it was left with its time
     // kept: coming back runs only the rest, so quick taps on the board do not hold it still.
     QHash<int, int> m_tickRun;
+    AnswerOutbox *m_outbox = nullptr;
 };
