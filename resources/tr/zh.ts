@@ -253,6 +253,15 @@
     </message>
 </context>
 <context>
+    <name>ExamQuestionWindow</name>
+    <message numerus="yes">
+        <source>%n answer(s) could not be sent: this exam will be missing from your history and ranking.</source>
+        <translation>
+            <numerusform>有 %n 道题的答案未能提交：本次练习不会出现在练习记录和排行榜中。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>MApkManager</name>
     <message>
         <source>Save success</source>

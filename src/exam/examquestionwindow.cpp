@@ -1,5 +1,6 @@
 #include "examquestionwindow.h"
 
+#include "answeroutbox.h"
 #include "manalyzebox.h"
 #include "mcbutton.h"
 #include "mcontentactions.h"
@@ -7,6 +8,7 @@
 #include "mqslistwid.h"
 #include "mqspauseclew.h"
 #include "mqsquitclew.h"
+#include "mymsgbox.h"
 #include "mtimerclock.h"
 #include "practicedatamag.h"
 #include "questionviewmge.h"
@@ -30,6 +32,9 @@ ExamQuestionWindow::ExamQuestionWindow(const Look &look, QWidget *parent, const 
     m_pauseTimer->setSingleShot(true);
     m_pauseTimer->setInterval(100);
     connect(m_pauseTimer, &QTimer::timeout, this, &ExamQuestionWindow::delayQs_slots);
+    m_outbox = new AnswerOutbox([this](const AnswerOutbox::Answer &a) {
+        return m_dataService && m_dataService->commitAnswer(a.answer, a.number, a.examKey);
+    }, this);
 }
 
 MCButton *ExamQuestionWindow::button(const QString &name) const
@@ -131,7 +136,8 @@ void ExamQuestionWindow::showQuestion(int n)
         if (question.isAnswered())
             m_clock->start(-1);
         else
-            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left));
+            m_clock->start(question.question_description.isEmpty() ? -1 : clockSeconds(question.time_left),
+                           m_tickRun.value(n));
         m_clockPaused = false;
         // Paused while the question loaded: its clock waits behind the prompt for Continue.
         if (pausePromptOpen()) {
@@ -211,9 +217,11 @@ void ExamQuestionWindow::storeTimeLeft()
         return;
     // An untimed question (negative seconds, or none given) has no count to keep: its stopped
     // clock's 0 would make it run out at the first tick of its next visit.
-    if (clockSeconds(question.time_left) >= 0)
-        question.time_left = QString::number(m_clock->secondsLeft());
     holdClock();
+    if (clockSeconds(question.time_left) >= 0) {
+        question.time_left = QString::number(m_clock->secondsLeft());
+        m_tickRun.insert(m_currentNumber, m_clock->tickRun());
+    }
 }
 
 void ExamQuestionWindow::timeOutRaady_slots()
@@ -243,12 +251,12 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         if (number > 0 && m_board)
             m_board->setStatus(number - 1, question.answered_right ? 1 : 2);
         m_questions.insert(number, question);
+        m_tickRun.remove(number);
         m_clock->start(-1);
         QPointer<ExamQuestionWindow> self(this);
         const int choices = m_choices;
         if (m_examMode != WrongExam) {
-            if (m_dataService)
-                m_dataService->commitAnswer(answer, QString::number(number), m_plan.exam_key);
+            m_outbox->send({answer, QString::number(number), m_plan.exam_key});
         } else if (question.answered_right && !m_corrected.contains(number)) {
             // A re-exam question is corrected once: answered right again after a restart, its
             // wrong record was already amended and its row already lowered.
@@ -441,14 +449,14 @@ void ExamQuestionWindow::quitExam()
         return;
     }
     if (m_questions.isEmpty()) {
-        ExamQuestionAbs::quitExam();
+        endExam();
         return;
     }
     bool open = m_questions.size() < m_plan.count.toInt();
     for (auto it = m_questions.constBegin(); !open && it != m_questions.constEnd(); ++it)
         open = !it->isAnswered();
     if (!open) {
-        ExamQuestionAbs::quitExam();
+        endExam();
         return;
     }
     showPrompt<MQsQuitClew>(QStringLiteral("quit"));
@@ -459,7 +467,7 @@ void ExamQuestionWindow::quitOper_slots(int code)
     const QString from = sender() ? sender()->objectName() : QString();
     if (from == QLatin1String("quit")) {
         if (code == 0)
-            ExamQuestionAbs::quitExam();
+            endExam();
     } else if (from == QLatin1String("pause")) {
         // The prompt has answered: it closes after this, and no longer holds the clock.
         if (auto *prompt = qobject_cast<QWidget *>(sender()))
@@ -479,10 +487,28 @@ void ExamQuestionWindow::quitOper_slots(int code)
     }
 }
 
+void ExamQuestionWindow::endExam()
+{
+    QPointer<ExamQuestionWindow> self(this);
+    const int unsent = m_outbox->finish();
+    if (!self)
+        return;
+    if (unsent > 0) {
+        // The toast waits in a loop of its own.
+        MyMsgBox::showMessage(tr("%n answer(s) could not be sent: this exam will be missing from your history and "
+                                 "ranking.", nullptr, unsent),
+                              2000, window());
+        if (!self)
+            return;
+    }
+    ExamQuestionAbs::quitExam();
+}
+
 void ExamQuestionWindow::restartExam()
 {
     cancelPendingMoves();
     m_boardMarked = 0;
+    m_tickRun.clear();
     for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
         it->answered = QStringLiteral("false");
         it->user_answer.clear();

@@ -7,9 +7,11 @@
 #include "examquestionabs.h"
 
 #include <QFont>
+#include <QHash>
 #include <QSet>
 #include <QSize>
 
+class AnswerOutbox;
 class MCButton;
 class MQsListWid;
 class MTimerClock;
@@ -52,6 +54,7 @@ public:
     MQsListWid *board() const { return m_board; }
     QLabel *titleLabel() const { return m_title; }
     MCButton *button(const QString &name) const;
+    AnswerOutbox *outbox() const { return m_outbox; }
 
 public slots:
     void delayInit_slots();
@@ -82,6 +85,9 @@ private:
     template<typename Prompt>
     void showPrompt(const QString &name);
     void restartExam();
+    // Ends the exam: the answers not yet sent are tried once more, and the pupil is told when
+    // some still could not be.
+    void endExam();
     void markBoard();
     int boardStatus(int number) const;
     void postInit();
@@ -124,4 +130,8 @@ private:
     int m_choices = 0;                // moves the pupil chose (or pauses): counted, not kept
     QPointer<QPropertyAnimation> m_boardSlide;   // the handwriting board's latest slide
     QSet<int> m_corrected;            // re-exam questions whose right answer has been reported
+    // The part of a second each open question's clock had run when it was left with its time
+    // kept: coming back runs only the rest, so quick taps on the board do not hold it still.
+    QHash<int, int> m_tickRun;
+    AnswerOutbox *m_outbox = nullptr;
 };

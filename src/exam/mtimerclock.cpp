@@ -6,6 +6,7 @@
 #include "mtimeouts.h"
 #include "ninepatch.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QHash>
 #include <QPainter>
@@ -40,21 +41,52 @@ bool MTimerClock::isRunning() const
     return m_timer->isActive();
 }
 
-void MTimerClock::start(int seconds)
+qint64 MTimerClock::now() const
+{
+    if (m_clock)
+        return m_clock();
+    static QElapsedTimer steady;
+    if (!steady.isValid())
+        steady.start();
+    return steady.elapsed();
+}
+
+int MTimerClock::tickRun() const
+{
+    const qint64 run = m_tickRun + (m_timer->isActive() ? qMax<qint64>(0, now() - m_tickStarted) : 0);
+    // A late tick still leaves a little of itself to run.
+    return int(qBound<qint64>(0, run, tickInterval() - 1));
+}
+
+int MTimerClock::nextTickIn() const
+{
+    return tickInterval() - qBound(0, m_tickRun, tickInterval() - 1);
+}
+
+void MTimerClock::runTimer()
+{
+    m_tickStarted = now();
+    m_timer->start(nextTickIn());
+}
+
+void MTimerClock::start(int seconds, int tickRun)
 {
     m_timer->stop();
+    m_tickRun = seconds >= 0 ? qBound(0, tickRun, tickInterval() - 1) : 0;
     m_seconds = qMax(0, seconds);
     refreshText();
     if (seconds >= 0)
-        m_timer->start(tickInterval());
+        runTimer();
 }
 
 void MTimerClock::toggle()
 {
-    if (m_timer->isActive())
+    if (m_timer->isActive()) {
+        m_tickRun = tickRun();
         m_timer->stop();
-    else if (m_seconds > 0)
-        m_timer->start(tickInterval());
+    } else if (m_seconds > 0) {
+        runTimer();
+    }
 }
 
 void MTimerClock::setIcon(const QString &path)
@@ -94,6 +126,13 @@ void MTimerClock::rebuildBackground()
 // shows 00:00.
 void MTimerClock::timeOut_slots()
 {
+    // The next tick is a whole one again.
+    m_tickRun = 0;
+    if (m_timer->isActive()) {
+        m_tickStarted = now();
+        if (m_timer->interval() != tickInterval())
+            m_timer->start(tickInterval());
+    }
     if (m_seconds > 0)
         --m_seconds;
     refreshText();

@@ -9,6 +9,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class QTimer;
 
 class MTimerClock : public QWidget
@@ -17,8 +19,9 @@ class MTimerClock : public QWidget
 public:
     explicit MTimerClock(int style, QWidget *parent = nullptr);
 
-    // seconds is -1 (stopped at 00:00) or a count to run down from.
-    void start(int seconds);
+    // seconds is -1 (stopped at 00:00) or a count to run down from; tickRun is the part of
+    // the first tick (milliseconds) already run when the count was left before.
+    void start(int seconds, int tickRun = 0);
     // Stops a running clock; restarts a stopped one when seconds are left.
     void toggle();
     int secondsLeft() const { return m_seconds; }
@@ -42,6 +45,12 @@ public:
     static QString formatClock(int seconds);
     // The length of one tick in milliseconds (1000; shortened with the time-out cap in tests).
     static int tickInterval();
+    // Milliseconds of a steady clock, for the part of a tick run before a stop (tests step it).
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Milliseconds of the present tick already run (counted up to the last stop while stopped).
+    int tickRun() const;
+    // Milliseconds until the next tick when the clock runs on from its last stop or start.
+    int nextTickIn() const;
 
 signals:
     void timeOut_slgnals();
@@ -64,6 +73,8 @@ private:
     void drawFace(QPainter &painter);
     const QPixmap &timedFace();
     void forgetFace();
+    void runTimer();
+    qint64 now() const;
 
     int m_style;
     QTimer *m_timer;
@@ -89,4 +100,9 @@ private:
     QString m_text;
     int m_seconds = 0;
     bool m_resized = false;
+    std::function<qint64()> m_clock;
+    // A stop keeps the part of the tick already run, so that a pupil who pauses or taps the
+    // board more often than once a second does not hold the clock still.
+    qint64 m_tickStarted = 0;   // when the running part of the tick began
+    int m_tickRun = 0;          // milliseconds of the tick run before the last stop
 };

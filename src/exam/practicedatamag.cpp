@@ -188,9 +188,12 @@ bool PracticeDataMag::commitAnswer(const QString &answer, const QString &number,
     const QByteArray form = MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
     MLOG_DEBUG() << "*********commitAnswer=" << MNetworkHelper::logSafeUrl(url) << "  content=" << form.size() << "bytes";
     bool alive = true;
-    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, Shared, alive);
+    // On a line of its own: the next question's fetch does not end an answer on its way, which
+    // would then be sent again although the service may have taken it.
+    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, OwnLine, alive);
     MLOG_DEBUG() << "commitAnswer::" << mlogPrintable(QString::fromUtf8(reply.left(200)));
-    return alive && !reply.isEmpty();
+    // An error page, or a refusal inside a 200, is an answer the service did not take.
+    return alive && !statusReply(reply, true).isEmpty();
 }
 
 bool PracticeDataMag::changedWrongRecord(const QString &questionId)

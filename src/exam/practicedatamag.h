@@ -54,6 +54,7 @@ public:
     // reply is only logged.
     bool initQS(const QString &cid, const QString &examKey);
     bool initHomeworkQS(const QString &examKey, const QString &homeworkKey);
+    // Sends one answer; true when the service took it (its reply says "OK").
     bool commitAnswer(const QString &answer, const QString &number, const QString &examKey);
     // Marks a wrong question as corrected. Always false: the reply is only logged.
     bool changedWrongRecord(const QString &questionId);

@@ -163,8 +163,9 @@ QString PracticeDataMag::formatScore(const QString &score)
 {
     bool ok = false;
     const double value = score.trimmed().toDouble(&ok);
-    // Six significant digits: 100 stays "100" and 12.25 stays "12.25".
-    return ok ? QString::number(value, 'g', 6) : QStringLiteral("0");
+    // Six significant digits: 100 stays "100" and 12.25 stays "12.25". "nan" and "inf" read
+    // as numbers but are no score.
+    return ok && qIsFinite(value) ? QString::number(value, 'g', 6) : QStringLiteral("0");
 }
 
 QString PracticeDataMag::answerLetter(int index)
@@ -201,8 +202,10 @@ QuestionObj PracticeDataMag::readQuestionFrom(const Object &map, QuestionSource 
     q.cat_name = text(map, CategoryName);
     q.question_answer_result = text(map, AnswerResult);
     q.answered = QStringLiteral("false");
+    // Every list judges the pupil's plain letters against this answer: an exam question, a
+    // wrong question and a homework question alike.
+    q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
     if (single) {
-        q.question_right_answer = normaliseRightAnswer(q.question_right_answer);
         if (!q.question_answer_img.isEmpty())
             q.question_description += QStringLiteral("<br><img src=") + q.question_answer_img + QStringLiteral("></img>");
     }

@@ -17,6 +17,9 @@
 #include "paintcounter.h"
 #include "mqsquitclew.h"
 #include "mqsmorestatubtn.h"
+#include "answeroutbox.h"
+#include "mtimeouts.h"
+#include "mymessagebox.h"
 #include "questionview.h"
 #include "mtimerclock.h"
 #include "practicedatamag.h"
@@ -32,6 +35,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+Q_DECLARE_METATYPE(LoopbackService::Reply)
 
 namespace {
 
@@ -84,6 +92,7 @@ private slots:
     void moves_data();
     void moves();
     void backwardFromFirstStoresTimeOnly();
+    void quickTapsDoNotHoldTheClock();
     void titleFollowsTheCategory();
     void newTimeRepaintsTheClockAlone();
     void secondCommitIsNotJudgedButMovesAgain();
@@ -124,6 +133,10 @@ private slots:
     void serviceSecondsRunTheClock();
     void timeLeftIsKeptWhenTheQuestionIsLeft_data();
     void timeLeftIsKeptWhenTheQuestionIsLeft();
+    void failedAnswerIsSentAgainWithTheNext_data();
+    void failedAnswerIsSentAgainWithTheNext();
+    void answersStillUnsentAtTheEndAreTold_data();
+    void answersStillUnsentAtTheEndAreTold();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
     void continueAfterACommitShowsTheAnswer_data();
@@ -369,6 +382,54 @@ void TestExamQuestionWindow::backwardFromFirstStoresTimeOnly()
     w->clock()->timeOut_slots();
     w->button("next")->click();
     QCOMPARE(w->questions().value(1).time_left, QString("27"));
+}
+
+// Taps on the board (the question on show or another one) and pauses, each within a second of
+// the last, still let the clock tick: every stop keeps the part of the second already run.
+void TestExamQuestionWindow::quickTapsDoNotHoldTheClock()
+{
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    const int tick = MTimerClock::tickInterval();
+    qint64 now = 100000;
+    w->clock()->setClock([&now] { return now; });
+    w->showQuestion(1);   // a tick begun on the test's clock
+    QCOMPARE(w->clock()->nextTickIn(), tick);
+    for (int i = 0; i < 3; ++i) {
+        now += tick * 3 / 10;
+        w->selQs_slots(0);
+    }
+    QCOMPARE(w->clock()->secondsLeft(), 30);
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->nextTickIn(), tick - 3 * (tick * 3 / 10));
+
+    // Another question's clock begins with its own whole tick; back on question 1 the rest of
+    // its tick runs on.
+    now += tick / 20;
+    w->selQs_slots(1);
+    QCOMPARE(w->shownNumber(), 2);
+    QCOMPARE(w->clock()->nextTickIn(), tick);
+    now += tick / 2;
+    w->selQs_slots(0);
+    QCOMPARE(w->shownNumber(), 1);
+    const int left = tick - 3 * (tick * 3 / 10) - tick / 20;
+    QCOMPARE(w->clock()->nextTickIn(), left);
+    w->selQs_slots(1);
+    QCOMPARE(w->clock()->nextTickIn(), tick - tick / 2);
+
+    // Pause and Continue keep the part run as well.
+    now += tick / 4;
+    w->button("pause")->click();
+    QVERIFY(!w->clock()->isRunning());
+    now += 10 * tick;
+    w->findChild<MQsPauseClew *>("pause")->findChild<QPushButton *>("OK")->click();
+    QVERIFY(w->clock()->isRunning());
+    QCOMPARE(w->clock()->nextTickIn(), tick - tick / 2 - tick / 4);
+
+    // A tick begins a whole one again.
+    w->clock()->timeOut_slots();
+    QCOMPARE(w->clock()->secondsLeft(), 29);
+    QCOMPARE(w->clock()->nextTickIn(), tick);
 }
 
 void TestExamQuestionWindow::secondCommitIsNotJudgedButMovesAgain()
@@ -1389,6 +1450,98 @@ void TestExamQuestionWindow::choiceDuringACommitStands()
     QVERIFY(!pause->isActive());
     QCOMPARE(w->shownNumber(), shown);
     QCOMPARE(w->findChild<MQsPauseClew *>("pause") != nullptr, choice == "pause");
+}
+
+void TestExamQuestionWindow::failedAnswerIsSentAgainWithTheNext_data()
+{
+    QTest::addColumn<LoopbackService::Reply>("failure");
+    LoopbackService::Reply late = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    late.delayMs = 2000;
+    LoopbackService::Reply cut = LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()) + QByteArray(200, ' '));
+    cut.cutAfter = 10;
+    QTest::newRow("HTTP error") << LoopbackService::Reply::text("Internal error", 500);
+    QTest::newRow("refusal inside a 200") << LoopbackService::Reply::json(R"({"status":500,"statusText":"ERROR"})");
+    QTest::newRow("cut half way") << cut;
+    QTest::newRow("no reply in time") << late;
+}
+
+// The first answer is not taken: it is kept, and goes again (once more, and only once) when the
+// next answer goes out.
+void TestExamQuestionWindow::failedAnswerIsSentAgainWithTheNext()
+{
+    QFETCH(LoopbackService::Reply, failure);
+    const int savedCap = MTimeouts::cap();
+    MTimeouts::setCap(300);   // the answer's wait; a retry on its own waits as long
+    auto answers = std::make_shared<std::atomic<int>>(0);
+    m_env->service.route("POST", "/exam/answer/.*", [answers, failure](const LoopbackService::Request &) {
+        return answers->fetch_add(1) == 0 ? failure : LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    });
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    w->commitAnswer_slots("A");
+    QVERIFY(w->questions().value(1).isAnswered());
+    QCOMPARE(w->outbox()->unsent(), 1);
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->commitAnswer_slots("B");
+    MTimeouts::setCap(savedCap);
+    QCOMPARE(w->outbox()->unsent(), 0);
+    QCOMPARE(requestsTo("/exam/answer/1/K1\\.json"), 2);
+    QCOMPARE(requestsTo("/exam/answer/2/K1\\.json"), 1);
+    const QList<LoopbackService::Request> sent = m_env->service.requestsTo("/exam/answer/.*");
+    QCOMPARE(sent.last().body, QByteArray("useranswer=B"));
+    QCOMPARE(sent.at(1).body, QByteArray("useranswer=A"));
+    QVERIFY(!w->outbox()->findChild<QTimer *>()->isActive());
+}
+
+void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold_data()
+{
+    QTest::addColumn<bool>("serviceBack");
+    QTest::newRow("service still away") << false;
+    QTest::newRow("service back at the end") << true;
+}
+
+// Every answer given and none taken: ending the exam tries them once more, and the pupil is told
+// in one notice when they still could not be sent.
+void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold()
+{
+    QFETCH(bool, serviceBack);
+    m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::text("Bad gateway", 502));
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QPointer<ProbeWindow> alive(w);
+    for (int n = 1; n <= 2; ++n) {
+        QTRY_COMPARE(w->shownNumber(), n);
+        w->commitAnswer_slots("A");
+    }
+    QCOMPARE(w->outbox()->unsent(), 2);
+    const int before = requestsTo("/exam/answer/.*");
+    if (serviceBack)
+        m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::json(ExamReplies::ok(QJsonObject())));
+    QStringList notices;
+    QTimer watch;
+    watch.setInterval(5);
+    connect(&watch, &QTimer::timeout, [&] {
+        for (MyMessageBox *box : m_parent->findChildren<MyMessageBox *>()) {
+            if (box->isVisible() && !notices.contains(box->text())) {
+                notices << box->text();
+                box->done(0);
+            }
+        }
+    });
+    watch.start();
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    w->button("exit")->click();   // every question answered: the exam ends without asking
+    watch.stop();
+    QCOMPARE(quit.size(), 1);
+    if (serviceBack) {
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(requestsTo("/exam/answer/.*"), before + 2);
+    } else {
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("2"), qPrintable(notices.first()));
+        QCOMPARE(requestsTo("/exam/answer/.*"), before + 1);
+    }
+    QTRY_VERIFY(!alive);
 }
 
 void TestExamQuestionWindow::continueAfterACommitShowsTheAnswer_data()

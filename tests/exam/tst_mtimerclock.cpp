@@ -58,6 +58,8 @@ private slots:
     void startMinusOneStaysStopped();
     void startZeroTimesOutAtFirstTickWithoutGoingNegative();
     void toggleStopsAndResumes();
+    void stopsKeepThePartOfTheTickRun_data();
+    void stopsKeepThePartOfTheTickRun();
     void tickComesFromTheTimeoutSetting();
     void normalStyleFontFollowsHeight_data();
     void normalStyleFontFollowsHeight();
@@ -132,6 +134,55 @@ void TestMTimerClock::toggleStopsAndResumes()
     QCOMPARE(clock.secondsLeft(), 9);
     clock.toggle();
     QVERIFY(clock.isRunning());
+}
+
+void TestMTimerClock::stopsKeepThePartOfTheTickRun_data()
+{
+    // Steps: "+N" lets N milliseconds pass, "t" toggles, "tick" is a tick, "sN" starts at N
+    // seconds, "sN/R" starts at N seconds with R milliseconds of the first tick run. The
+    // expected time to the next tick is in thousandths of a tick.
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("nextTick");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("pause and continue run the rest") << "s10 +600 t t" << 400 << true;
+    QTest::newRow("short pauses add up") << "s10 +300 t t +300 t t +300 t t" << 100 << true;
+    QTest::newRow("time while stopped is not counted") << "s10 +600 t +5000 t" << 400 << true;
+    QTest::newRow("stopped again before continuing") << "s10 +250 t +900 t +250 t" << 500 << false;
+    QTest::newRow("a tick starts a whole one") << "s10 +600 t t +400 tick" << 1000 << true;
+    QTest::newRow("a late tick leaves a little") << "s10 +1700 t t" << 1 << true;
+    QTest::newRow("a new count starts a whole tick") << "s10 +600 t s20" << 1000 << true;
+    QTest::newRow("a count started with part of a tick run") << "s20/700" << 300 << true;
+    QTest::newRow("a stopped count drops the part run") << "s10 +600 t s-1" << 1000 << false;
+}
+
+void TestMTimerClock::stopsKeepThePartOfTheTickRun()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, nextTick);
+    QFETCH(bool, running);
+    const int tick = MTimerClock::tickInterval();
+    qint64 now = 5000;
+    MTimerClock clock(1);
+    clock.setClock([&now] { return now; });
+    const QStringList list = steps.split(' ');
+    for (const QString &step : list) {
+        if (step.startsWith('+')) {
+            now += step.mid(1).toLongLong() * tick / 1000;
+        } else if (step == "t") {
+            clock.toggle();
+        } else if (step == "tick") {
+            clock.timeOut_slots();
+        } else {
+            const QStringList parts = step.mid(1).split('/');
+            clock.start(parts.at(0).toInt(), parts.value(1).toInt() * tick / 1000);
+        }
+    }
+    QCOMPARE(clock.isRunning(), running);
+    const int expected = nextTick == 1 ? 1 : nextTick * tick / 1000;
+    QCOMPARE(clock.nextTickIn(), expected);
+    // The running timer waits just that long.
+    if (running)
+        QCOMPARE(clock.findChild<QTimer *>()->interval(), expected);
 }
 
 void TestMTimerClock::tickComesFromTheTimeoutSetting()

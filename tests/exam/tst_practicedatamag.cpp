@@ -323,7 +323,8 @@ void TestPracticeDataMag::failedRepliesLeaveOutputs()
     QString message = "keep";
     QVERIFY(!service->subscribeExam("1", message));
     QVERIFY(message == "keep" || message.isEmpty());
-    QCOMPARE(service->commitAnswer("A", "1", "k"), !body.isEmpty());
+    // An answer the service did not take is not reported as sent: it is kept to send again.
+    QVERIFY(!service->commitAnswer("A", "1", "k"));
     QuestionObj q;
     q.id = "keep";
     QVERIFY(!service->getQuestion("1", "k", q));

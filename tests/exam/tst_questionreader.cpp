@@ -86,8 +86,10 @@ void TestQuestionReader::shaping_data()
         << QByteArray(u8R"("question_right_answer":"ＡａＢｂＣｃＤｄ;Ｅｅ")") << false << "Q" << "AABBCCDD;Ｅｅ" << QStringList();
     QTest::newRow("plain small letter kept") << QByteArray(R"("question_right_answer":"a")") << false << "Q" << "a"
                                              << QStringList();
-    QTest::newRow("full-width kept in wrong list") << QByteArray(u8R"("question_right_answer":"Ａ;ｃ")") << true << "Q"
-                                                   << u8"Ａ;ｃ" << QStringList();
+    QTest::newRow("full-width letters, wrong list") << QByteArray(u8R"("question_right_answer":"Ａ;ｃ")") << true << "Q"
+                                                    << "A;C" << QStringList();
+    QTest::newRow("every full-width pair, wrong list")
+        << QByteArray(u8R"("question_right_answer":"ＡａＢｂＣｃＤｄ;Ｅｅ")") << true << "Q" << "AABBCCDD;Ｅｅ" << QStringList();
     QTest::newRow("alternatives and Chinese")
         << QByteArray(u8R"("question_right_answer":"北京||Peking;Ｂ")") << false << "Q" << u8"北京||Peking;B" << QStringList();
     QTest::newRow("no-break space escapes") << QByteArray(R"("question_right_answer":"a\u00a0b","answers":[{"answer_description":"x\u00a0y"}])")
@@ -143,6 +145,12 @@ void TestQuestionReader::scores_data()
     QTest::newRow("12.25") << QByteArray("\"12.25\"") << "12.25";
     QTest::newRow("not a number") << QByteArray("\"x\"") << "0";
     QTest::newRow("missing") << QByteArray("null") << "0";
+    QTest::newRow("nan") << QByteArray("\"nan\"") << "0";
+    QTest::newRow("NaN") << QByteArray("\"NaN\"") << "0";
+    QTest::newRow("inf") << QByteArray("\"inf\"") << "0";
+    QTest::newRow("-inf") << QByteArray("\"-inf\"") << "0";
+    QTest::newRow("+inf") << QByteArray("\"+inf\"") << "0";
+    QTest::newRow("overflows a double") << QByteArray("\"1e999\"") << "0";
 }
 
 void TestQuestionReader::scores()
