@@ -1217,6 +1217,13 @@
     </message>
 </context>
 <context>
+    <name>MediaOutput</name>
+    <message>
+        <source>No sound device was found: sounds and films play without sound</source>
+        <translation>没有找到声音设备：声音和影片播放时将没有声音</translation>
+    </message>
+</context>
+<context>
     <name>MyLoadgButtom</name>
     <message>
         <source>Pull-up or Click see more</source>

@@ -2,6 +2,7 @@
 
 #include "mglobal.h"
 #include "mnetworkhelper.h"
+#include "mplatformplugin.h"
 #include "mserviceconfig.h"
 
 #include <QPointer>
@@ -46,6 +47,11 @@ MContentActions *MContentActions::current()
 void MContentActions::setFactory(Factory f)
 {
     factory() = std::move(f);
+}
+
+void MContentActions::openWebPage(const QString &url, int)
+{
+    MPlatformPlugin::openWebLink(url);
 }
 
 bool MContentActions::isSubscribeLink(const QString &text, int modelId) const

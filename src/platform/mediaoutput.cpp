@@ -1,5 +1,10 @@
 #include "mediaoutput.h"
 
+#include "mplatformplugin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <phonon/AudioOutput>
@@ -13,35 +18,85 @@ bool namesDevice(const Phonon::AudioOutputDevice &device, const QString &wanted)
         || device.name().compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
+QString namedDevice()
+{
+    return qEnvironmentVariable("TARVEL_AUDIO_DEVICE").trimmed();
+}
+
+std::function<bool()> &soundDeviceProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// The device the environment names, or none (Phonon's own choice).
+Phonon::AudioOutputDevice chosenDevice()
+{
+    const QString wanted = namedDevice();
+    if (wanted.isEmpty())
+        return Phonon::AudioOutputDevice();
+    const QList<Phonon::AudioOutputDevice> devices = Phonon::BackendCapabilities::availableAudioOutputDevices();
+    for (const Phonon::AudioOutputDevice &device : devices) {
+        if (namesDevice(device, wanted))
+            return device;
+    }
+    return Phonon::AudioOutputDevice();
+}
+
+void tellNoSoundDeviceOnce()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    MPlatformPlugin::getInstance()->toast(
+        QCoreApplication::translate("MediaOutput", "No sound device was found: sounds and films play without sound"),
+        1);
+}
+
 } // namespace
+
+bool soundDeviceFoundIn(const QString &runtimeFolder, const QString &cardFolder)
+{
+    if (!runtimeFolder.isEmpty()
+        && (QFileInfo::exists(runtimeFolder + QStringLiteral("/pulse/native"))
+            || QFileInfo::exists(runtimeFolder + QStringLiteral("/pipewire-0"))))
+        return true;
+    // Playback devices of a card are "pcmC<card>D<device>p"; "...c" ones only record.
+    return !QDir(cardFolder).entryList({QStringLiteral("pcmC*D*p")}, QDir::System | QDir::Files).isEmpty();
+}
+
+bool soundDeviceFound()
+{
+    if (soundDeviceProbe())
+        return soundDeviceProbe()();
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    return soundDeviceFoundIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/snd"));
+}
+
+void setSoundDeviceProbe(std::function<bool()> probe)
+{
+    soundDeviceProbe() = std::move(probe);
+}
 
 Phonon::AudioOutput *createMediaAudioOutput(Phonon::Category category, QObject *parent)
 {
     auto *output = new Phonon::AudioOutput(category, parent);
-    const QString wanted = qEnvironmentVariable("TARVEL_AUDIO_DEVICE").trimmed();
-    if (wanted.isEmpty())
-        return output;
-    const QList<Phonon::AudioOutputDevice> devices = Phonon::BackendCapabilities::availableAudioOutputDevices();
-    for (const Phonon::AudioOutputDevice &device : devices) {
-        if (namesDevice(device, wanted)) {
-            output->setOutputDevice(device);
-            break;
-        }
-    }
+    const Phonon::AudioOutputDevice device = chosenDevice();
+    if (device.isValid())
+        output->setOutputDevice(device);
+    // Without a sound device nothing is heard and the back end may give up on a song after a
+    // few seconds: the pupil is told why, once.
+    if (namedDevice().isEmpty() && !soundDeviceFound())
+        tellNoSoundDeviceOnce();
     return output;
 }
 
 QString chosenAudioDevice()
 {
-    const QString wanted = qEnvironmentVariable("TARVEL_AUDIO_DEVICE").trimmed();
-    if (wanted.isEmpty())
-        return QString();
-    const QList<Phonon::AudioOutputDevice> devices = Phonon::BackendCapabilities::availableAudioOutputDevices();
-    for (const Phonon::AudioOutputDevice &device : devices) {
-        if (namesDevice(device, wanted))
-            return device.description();
-    }
-    return QString();
+    const Phonon::AudioOutputDevice device = chosenDevice();
+    return device.isValid() ? device.description() : QString();
 }
 
 Phonon::MediaSource mediaSourceOf(const QString &path)

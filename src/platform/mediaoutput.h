@@ -2,12 +2,15 @@
 // Where every player of the client sends its sound: short sounds, the platform's audio and the
 // video window all take their output from here. The device is the Phonon output device whose
 // description (or name) the environment variable TARVEL_AUDIO_DEVICE gives, else Phonon's own
-// choice; tests name a silent device so real decoding runs without a sound card.
+// choice; tests name a silent device so real decoding runs without a sound card. On a machine
+// with no sound device at all the pupil is told so once, when the first player is made.
 
 #include <QString>
 
 #include <phonon/MediaSource>
 #include <phonon/phononnamespace.h>
+
+#include <functional>
 
 class QObject;
 
@@ -21,3 +24,12 @@ Phonon::AudioOutput *createMediaAudioOutput(Phonon::Category category, QObject *
 QString chosenAudioDevice();
 // A web address (http, https) plays as it is, anything else as a local file.
 Phonon::MediaSource mediaSourceOf(const QString &path);
+
+// True when the machine has somewhere to play sound: a sound server of the user (PulseAudio,
+// PipeWire) or a sound card with a playback device.
+bool soundDeviceFound();
+// The rule behind soundDeviceFound(), on given folders: the user's runtime folder (where the
+// sound servers put their sockets) and the folder of the sound card devices.
+bool soundDeviceFoundIn(const QString &runtimeFolder, const QString &cardFolder);
+// Replaces the check for a sound device (tests); null restores it.
+void setSoundDeviceProbe(std::function<bool()> probe);

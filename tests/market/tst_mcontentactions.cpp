@@ -3,6 +3,7 @@
 #include "mserviceconfig.h"
 #include "testworkdir.h"
 
+#include <QDesktopServices>
 #include <QtTest>
 
 // The content-action facade's own rules: which links lead to a purchase and the market address
@@ -17,7 +18,38 @@ private slots:
     void subscribeUrl_data();
     void subscribeUrl();
     void playAvdioReachesTheFacade();
+    void webPageGoesStraightToTheBrowser_data();
+    void webPageGoesStraightToTheBrowser();
 };
+
+namespace {
+// A facade that keeps the default page opener; it plays nothing.
+class PlainActions : public MContentActions
+{
+public:
+    PlainActions() : MContentActions(nullptr) {}
+    bool isReady() const override { return true; }
+    void showLoading(const QString &) override {}
+    void hideLoading() override {}
+    bool stopMedia(bool, bool) override { return true; }
+    bool checkLogin() override { return true; }
+    void playMedia(const QString &url, int, const QString &) override { played << url; }
+    void openContView(const QString &, const QString &, int, const QString &, int, QWidget *) override {}
+    void openMarket(const QString &, const QString &) override {}
+    void playAvdio(const QString &, bool) override {}
+    QStringList played;
+};
+
+// Takes what would go to the system browser.
+class BrowserCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList opened;
+public slots:
+    void handle(const QUrl &url) { opened << url.toString(QUrl::FullyEncoded); }
+};
+} // namespace
 
 void TestContentActions::subscribeLink_data()
 {
@@ -78,6 +110,34 @@ void TestContentActions::playAvdioReachesTheFacade()
     QCOMPARE(facade.calls.size(), 2);
     QCOMPARE(facade.calls.at(0).arguments, (QStringList{"/data/audio/1.mp3", "false"}));
     QCOMPARE(facade.calls.at(1).arguments, (QStringList{"/data/audio/2.mp3", "true"}));
+}
+
+void TestContentActions::webPageGoesStraightToTheBrowser_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("search for a sound name") << "https://find.example/search?q=song.mp3" << true;
+    QTest::newRow("article about a film") << "http://wiki.example/wiki/clip.mp4" << true;
+    QTest::newRow("file address") << "file:///etc/passwd" << false;
+    QTest::newRow("no host") << "http:///search?q=a.mp3" << false;
+}
+
+// A facade that has no opener of its own hands web pages to the browser, never to a player.
+void TestContentActions::webPageGoesStraightToTheBrowser()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, opens);
+    BrowserCatcher browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "handle");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "handle");
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "handle");
+    PlainActions facade;
+    facade.openWebPage(url, -1);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(browser.opened, opens ? QStringList{url} : QStringList());
+    QVERIFY(facade.played.isEmpty());
 }
 
 QTEST_MAIN(TestContentActions)

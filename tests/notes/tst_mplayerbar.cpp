@@ -2,7 +2,7 @@
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "mplayerbar.h"
-#include "silentaudio.h"
+#include "samplemedia.h"
 #include "testworkdir.h"
 
 #include <QPushButton>
@@ -10,8 +10,8 @@
 #include <QtTest>
 
 // The voice player bar over a notes list: spinner and controls while the file arrives, the
-// time labels, play, pause, resume and play again after the end on the silent output, and
-// closing by a press outside the tapped row.
+// time labels, play, pause, resume and play again after the end with the real sound back end
+// on ALSA's null device, and closing by a press outside the tapped row.
 class TestMPlayerBar : public QObject
 {
     Q_OBJECT
@@ -30,19 +30,17 @@ private slots:
 
 private:
     MPlayerBar *newBar(const QRect &rect = QRect(20, 100, 300, 60));
-    qint64 m_now = 0;
     QScopedPointer<TestWorkDir> m_dir;
     QScopedPointer<QWidget> m_host;
 };
 
 void TestMPlayerBar::initTestCase()
 {
-    MMusicPlayService::setClock([this] { return m_now; });
+    useSilentMediaOutput();
 }
 
 void TestMPlayerBar::init()
 {
-    m_now = 1000;
     m_dir.reset(new TestWorkDir);
     m_host.reset(new QWidget);
     m_host->resize(400, 400);
@@ -51,6 +49,7 @@ void TestMPlayerBar::init()
 void TestMPlayerBar::cleanup()
 {
     MMusicPlayService::getInstance()->stop();
+    QTRY_VERIFY(!MMusicPlayService::getInstance()->isPlaying());
     m_host.reset();
     m_dir.reset();
 }
@@ -127,45 +126,39 @@ void TestMPlayerBar::timeLabels()
 void TestMPlayerBar::playPauseResumeReplay()
 {
     const QString path = m_dir->filePath(QStringLiteral("voice.wav"));
-    QVERIFY(writeToneWav(path, 2000));
+    QVERIFY(writeToneWav(path, 8000));
     MMusicPlayService *player = MMusicPlayService::getInstance();
     MPlayerBar *bar = newBar();
-    bar->setMedia(path, QStringLiteral("2000"));
+    bar->setMedia(path, QStringLiteral("8000"));
     bar->setFileReady(true, false);
     QSignalSpy times(player, &MMusicPlayService::totalTimeChanged_signals);
 
     bar->playButton()->click();
-    if (!player->isSilentOutput())
-        QSKIP("a sound back end plays here");
-    QVERIFY(player->isPlaying());
-    m_now += 500;
-    player->tick();
-    QCOMPARE(bar->positionText(), QStringLiteral("00:00"));
-    QCOMPARE(bar->sliderValue(), 500);
+    QVERIFY2(!player->isSilentOutput(), "no sound back end: install phonon4qt5-backend-vlc");
+    QTRY_VERIFY(player->isPlaying());
+    QTRY_VERIFY(bar->sliderValue() >= 1000);
+    QVERIFY(bar->positionText().startsWith(QStringLiteral("00:0")));
 
     bar->playButton()->click();   // pause
-    QVERIFY(!player->isPlaying());
+    QTRY_VERIFY(!player->isPlaying());
     QVERIFY(bar->isPaused());
-    m_now += 30000;
+    const int pausedAt = bar->sliderValue();
+    int next = times.size();
     bar->playButton()->click();   // resume where it was
-    QVERIFY(player->isPlaying());
-    m_now += 700;
-    player->tick();
-    QCOMPARE(bar->sliderValue(), 1200);
-    QCOMPARE(bar->positionText(), QStringLiteral("00:01"));
+    QTRY_VERIFY(player->isPlaying());
+    QVERIFY(!bar->isPaused());
+    QTRY_VERIFY(times.size() > next);
+    QVERIFY(times.at(next).at(1).toLongLong() >= pausedAt);
 
-    m_now += 5000;   // to the end
-    player->tick();
-    QVERIFY(!player->isPlaying());
-    QCOMPARE(bar->sliderValue(), 0);
+    // to the end: the slider goes back to the start, the bar is not paused
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isPlaying() && bar->sliderValue() == 0, 10000);
     QVERIFY(!bar->isPaused());
 
+    next = times.size();
     bar->playButton()->click();   // from the start again
-    QVERIFY(player->isPlaying());
-    m_now += 100;
-    player->tick();
-    QCOMPARE(bar->sliderValue(), 100);
-    QCOMPARE(times.last().at(1).toLongLong(), 100);
+    QTRY_VERIFY(player->isPlaying());
+    QTRY_VERIFY(times.size() > next);
+    QVERIFY(times.at(next).at(1).toLongLong() < pausedAt);
 }
 
 void TestMPlayerBar::emptyMediaDoesNothing()

@@ -1,15 +1,19 @@
 #include "mmusicplayservice.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
-#include "silentaudio.h"
+#include "samplemedia.h"
 #include "testworkdir.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-// The shared music player on a machine without a sound back end: WAV files play on the
-// silent output by a driven clock, pause and resume keep the position, the end is reported
-// once on the notifier, and a file that cannot play ends only after the call returned.
+#include <phonon/MediaObject>
+
+// The shared music player with the real sound back end, decoding onto ALSA's null device (so
+// nothing is heard and the sounds run faster than real time): positions stay within the sound
+// and go forward, pause and resume keep the position, loading again starts from the
+// beginning, the end is reported once on the notifier, and a file that cannot play ends once,
+// only after the call returned.
 class TestMMusicPlayService : public QObject
 {
     Q_OBJECT
@@ -26,19 +30,24 @@ private slots:
 
 private:
     QString tone(int ms);
-    qint64 m_now = 0;
+    // The position of the first report from index on, waiting for it.
+    qint64 positionReported(QSignalSpy &times, int index)
+    {
+        if (!QTest::qWaitFor([&] { return times.size() > index; }, 10000))
+            return -1;
+        return times.at(index).at(1).toLongLong();
+    }
     QScopedPointer<TestWorkDir> m_dir;
     MMusicPlayService *m_player = nullptr;
 };
 
 void TestMMusicPlayService::initTestCase()
 {
-    MMusicPlayService::setClock([this] { return m_now; });
+    useSilentMediaOutput();
 }
 
 void TestMMusicPlayService::init()
 {
-    m_now = 5000;
     m_dir.reset(new TestWorkDir);
     m_player = MMusicPlayService::getInstance();
     m_player->setRepeatMode(MMusicPlayService::PlayOnce);
@@ -47,6 +56,7 @@ void TestMMusicPlayService::init()
 void TestMMusicPlayService::cleanup()
 {
     m_player->stop();
+    QTRY_VERIFY(!m_player->isPlaying());
     m_dir.reset();
 }
 
@@ -60,55 +70,49 @@ QString TestMMusicPlayService::tone(int ms)
 
 void TestMMusicPlayService::tonePlaysToItsEnd()
 {
-    const QString path = tone(1500);
+    const QString path = tone(6000);
     QVERIFY(!path.isEmpty());
     QSignalSpy times(m_player, &MMusicPlayService::totalTimeChanged_signals);
     QSignalSpy done(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::mediaCompleted);
     m_player->loadAndPlay({path}, 0);
-    if (!m_player->isSilentOutput())
-        QSKIP("a sound back end plays here; the silent output is not used");
-    QVERIFY(m_player->isPlaying());
+    QVERIFY2(!m_player->isSilentOutput(), "no sound back end: install phonon4qt5-backend-vlc");
     QCOMPARE(m_player->currentSource(), path);
-
-    m_now += 600;
-    m_player->tick();
-    QCOMPARE(times.size(), 1);
-    QCOMPARE(times.last().at(0).toLongLong(), 1500);
-    QCOMPARE(times.last().at(1).toLongLong(), 600);
-    QCOMPARE(done.size(), 0);
-
-    m_now += 5000;   // late ticks do not run past the end
-    m_player->tick();
-    QCOMPARE(times.last().at(1).toLongLong(), 1500);
-    QCOMPARE(done.size(), 1);
+    QTRY_VERIFY(m_player->isPlaying());
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 10000);
     QVERIFY(!m_player->isPlaying());
-    m_player->tick();
-    QCOMPARE(done.size(), 1);
+    QVERIFY(!times.isEmpty());
+    qint64 previous = 0;
+    for (const QList<QVariant> &report : qAsConst(times)) {
+        QCOMPARE(report.at(0).toLongLong(), 6000);
+        const qint64 position = report.at(1).toLongLong();
+        QVERIFY2(position >= previous && position <= 6000, qPrintable(QString::number(position)));
+        previous = position;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 1);   // told once, and not started again
 }
 
 void TestMMusicPlayService::pauseKeepsPosition()
 {
-    const QString path = tone(2000);
+    const QString path = tone(30000);
     QSignalSpy times(m_player, &MMusicPlayService::totalTimeChanged_signals);
     m_player->loadAndPlay({path}, 0);
-    if (!m_player->isSilentOutput())
-        QSKIP("a sound back end plays here");
-    m_now += 700;
+    QTRY_VERIFY_WITH_TIMEOUT(!times.isEmpty() && times.last().at(1).toLongLong() >= 2000, 10000);
     m_player->pause();
-    QVERIFY(!m_player->isPlaying());
-    m_now += 60000;   // the pause lasts a minute
-    m_player->tick();
-    QCOMPARE(times.size(), 0);
-    m_player->start();
-    QVERIFY(m_player->isPlaying());
-    m_now += 100;
-    m_player->tick();
-    QCOMPARE(times.last().at(1).toLongLong(), 800);
+    QTRY_VERIFY(!m_player->isPlaying());
+    const qint64 pausedAt = MPlatformPlugin::getInstance()->audioObject()->currentTime();
+    QVERIFY(pausedAt >= 2000);
 
+    int next = times.size();
+    m_player->start();
+    QTRY_VERIFY(m_player->isPlaying());
+    const qint64 resumedAt = positionReported(times, next);
+    QVERIFY2(resumedAt >= pausedAt, qPrintable(QString("%1 < %2").arg(resumedAt).arg(pausedAt)));
+
+    next = times.size();
     m_player->loadAndPlay({path}, 0);   // loading again starts from the beginning
-    m_now += 10;
-    m_player->tick();
-    QCOMPARE(times.last().at(1).toLongLong(), 10);
+    const qint64 reloadedAt = positionReported(times, next);
+    QVERIFY2(reloadedAt >= 0 && reloadedAt < pausedAt, qPrintable(QString::number(reloadedAt)));
 }
 
 void TestMMusicPlayService::unplayableEndsAfterReturn_data()
@@ -127,11 +131,9 @@ void TestMMusicPlayService::unplayableEndsAfterReturn()
         QVERIFY(m_dir->writeFile(QStringLiteral("broken.wav"), content));
     QSignalSpy done(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::mediaCompleted);
     m_player->loadAndPlay({path}, 0);
-    if (!m_player->isSilentOutput())
-        QSKIP("a sound back end plays here");
     QCOMPARE(done.size(), 0);
-    QVERIFY(!m_player->isPlaying());
     QTRY_COMPARE(done.size(), 1);
+    QTRY_VERIFY(!m_player->isPlaying());
     QCoreApplication::processEvents();
     QCOMPARE(done.size(), 1);   // and it is not started again
 }
@@ -140,16 +142,11 @@ void TestMMusicPlayService::repeatOneStartsAgain()
 {
     const QString path = tone(300);
     m_player->setRepeatMode(MMusicPlayService::RepeatOne);
-    QSignalSpy times(m_player, &MMusicPlayService::totalTimeChanged_signals);
+    QSignalSpy done(MPlatformPlugin::getInstance()->getNotifier(), &MNotifier::mediaCompleted);
     m_player->loadAndPlay({path}, 0);
-    if (!m_player->isSilentOutput())
-        QSKIP("a sound back end plays here");
-    m_now += 300;
-    m_player->tick();
-    QVERIFY(m_player->isPlaying());
-    m_now += 50;
-    m_player->tick();
-    QCOMPARE(times.last().at(1).toLongLong(), 50);
+    QTRY_VERIFY(done.size() >= 2);
+    QCOMPARE(m_player->currentSource(), path);
+    m_player->setRepeatMode(MMusicPlayService::PlayOnce);
 }
 
 QTEST_MAIN(TestMMusicPlayService)

@@ -44,7 +44,6 @@ public:
     bool stopMedia(bool, bool) override { return true; }
     bool checkLogin() override { return true; }
     void playMedia(const QString &, int, const QString &) override {}
-    void openWebPage(const QString &, int) override {}
     void openContView(const QString &, const QString &, int, const QString &, int, QWidget *) override {}
     void openMarket(const QString &, const QString &) override {}
     void playAvdio(const QString &, bool) override {}
