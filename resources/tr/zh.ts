@@ -627,6 +627,10 @@
         <source>Are you wanting to bound this device with your account?</source>
         <translation>是否将本设备与您的账号绑定？</translation>
     </message>
+    <message>
+        <source>The account or the password is wrong.</source>
+        <translation>账号或密码错误。</translation>
+    </message>
 </context>
 <context>
     <name>MMarketWebWidget</name>

@@ -353,7 +353,7 @@ void MLoginWindow::onSignin()
 
     switch (m_state) {
     case Rejected:
-        resetForm(m_message);
+        resetForm(m_message, PromptRejected);
         break;
     case NoReply:
         resetForm(QString(), PromptNoNetwork);
@@ -388,6 +388,12 @@ QString MLoginWindow::promptText(const QString &given) const
         return tr("Please check your network!");
     case PromptBindingQuestion:
         return m_message + QLatin1Char('\n') + tr("Are you wanting to bound this device with your account?");
+    case PromptRejected:
+        // The service answers in Chinese whatever the pupil's language (the request always
+        // names "zh"): a pupil reading another language gets the client's own words for it.
+        if (m_message.isEmpty() || MPlatformPlugin::getInstance()->getLanguage().startsWith(QLatin1String("zh")))
+            return m_message;
+        return tr("The account or the password is wrong.");
     default:
         return given;
     }

@@ -87,7 +87,7 @@ private:
     };
     // What the prompt says: our own words are written again after a language change, a
     // message of the service stays as it came.
-    enum Prompt { PromptAsGiven, PromptNoNetwork, PromptBindingQuestion };
+    enum Prompt { PromptAsGiven, PromptNoNetwork, PromptBindingQuestion, PromptRejected };
 
     void initUi();
     void requestSignIn();

@@ -55,6 +55,8 @@ private slots:
 
     void signInSucceeds();
     void wrongPasswordResetsTheForm();
+    void refusalInThePupilsLanguage_data();
+    void refusalInThePupilsLanguage();
     void hintTextsCountAsEmpty_data();
     void hintTextsCountAsEmpty();
     void bindingThenSignIn();
@@ -220,6 +222,35 @@ void TestLoginWindow::wrongPasswordResetsTheForm()
     QCOMPARE(afterTyping, QString());
     QCOMPARE(g_tarvelUid.value(), QString());
     QVERIFY(!QFile::exists(MSavedSignIn::filePath()));
+}
+
+void TestLoginWindow::refusalInThePupilsLanguage_data()
+{
+    QTest::addColumn<QString>("language");   // platform.ini's language
+    QTest::addColumn<QByteArray>("msg");
+    QTest::addColumn<QString>("shown");
+    const QString ownWords = QStringLiteral("The account or the password is wrong.");
+    QTest::newRow("Chinese: the service's words") << "zh_CN" << QByteArray("账号或密码错误") << QString::fromUtf8("账号或密码错误");
+    QTest::newRow("English: the client's words") << "en_US" << QByteArray("账号或密码错误") << ownWords;
+    QTest::newRow("English without a message") << "en_US" << QByteArray() << QString();
+}
+
+// The sign-in service answers in Chinese whatever language the pupil reads.
+void TestLoginWindow::refusalInThePupilsLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, msg);
+    QFETCH(QString, shown);
+    QVERIFY(m_dir->writeFile("platform.ini", "[platform]\nlanguage=" + language.toUtf8() + "\n"));
+    m_service->route("POST", "/market/users/login.json", Reply::json("{\"code\":-2,\"msg\":\"" + msg + "\"}"));
+    QString text;
+    runWindow([&](MLoginWindow *w) {
+        type(w, "pupil", "wrong");
+        button(w, "loginbtn")->click();
+        text = prompt(w)->text();
+        w->close();
+    });
+    QCOMPARE(text, shown);
 }
 
 void TestLoginWindow::hintTextsCountAsEmpty_data()
