@@ -196,6 +196,15 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     QVERIFY2(prices.size() >= 2, offers.second.constData());
     collectAddresses(QJsonDocument::fromJson(offers.second).object(), origin, addresses);
 
+    // A practice plan's questions: their pictures, sounds and films.
+    const QString exam = s.value("services/exam").toString();
+    for (int n = 1; n <= 8; ++n) {
+        const auto question = fetch(manager, exam + QStringLiteral("/question/%1/K1-1.json").arg(n));
+        QCOMPARE(question.first, 200);
+        QVERIFY(question.second.contains("\"statusText\":\"OK\""));
+        collectAddresses(QJsonDocument::fromJson(question.second).object(), origin, addresses);
+    }
+
     // Every address named on the way is served (pictures, sounds, films, lyrics, pages);
     // sounds and films are media the player can read, not empty bytes.
     QVERIFY(addresses.size() > 20);
@@ -203,6 +212,8 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     for (const QString &address : qAsConst(addresses)) {
         if (address.contains("redirect:"))
             continue;   // the membership link, which the client handles itself
+        if (address.contains("/slow/"))
+            continue;   // served like the others, seconds late on purpose (the loading sign)
         const auto got = fetch(manager, address);
         if (got.first != 200 || got.second.isEmpty())
             unserved << QStringLiteral("%1 (%2)").arg(address).arg(got.first);
