@@ -195,7 +195,9 @@ QString CourseDataMagager::descriptionRequestUrl() const
     const QString base = trustedDescriptionUrl(m_desUrl);
     if (base.isEmpty())
         return QString();
-    return base + QStringLiteral("?uid=") + enc(uid()) + QStringLiteral("&openid=") + enc(openid());
+    // A link that already carries a query keeps it; the pupil's ids are added to it.
+    const QChar joiner = base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    return base + joiner + QStringLiteral("uid=") + enc(uid()) + QStringLiteral("&openid=") + enc(openid());
 }
 
 QString CourseDataMagager::courseListUrl(const QString &catId, const QString &pageSize, const QString &page,
