@@ -431,8 +431,10 @@ bool CourseDataMagager::getAppsComment(QList<CommentObj> &out, const QString &co
 
 bool CourseDataMagager::posted(const QByteArray &body) const
 {
-    // An error page from the platform is no confirmation: the comment did not arrive.
-    return !body.isEmpty() && m_lastStatus < 400;
+    // An error page from the platform is no confirmation, nor is a refusal inside a 200 reply:
+    // the comment did not arrive.
+    return !body.isEmpty() && m_lastStatus < 400
+        && MServiceReply::isSuccess(MServiceReply::parseMap(body), MServiceReply::StatusText);
 }
 
 bool CourseDataMagager::submitComment(const QString &content, const QString &star)

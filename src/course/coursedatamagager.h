@@ -97,7 +97,7 @@ private:
     void endWaiting();
     bool beginGuarded();
     bool finishGuarded(bool result);
-    // A comment post went through: a reply, and no error status.
+    // A comment post went through: a reply whose own status says so, and no error page.
     bool posted(const QByteArray &body) const;
 
     QList<QPointer<MNetworkHelper>> m_waiting;

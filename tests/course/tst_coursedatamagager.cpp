@@ -374,6 +374,8 @@ void TestCourseDataMagager::statusRules()
     QVERIFY(!service->subscribeClass("1", message));
     QCOMPARE(message, QString("余额不足"));
     QVERIFY(!service->modifiedNotes(note("x")));   // a refusal is not a success
+    QVERIFY(!service->submitComment("好", "80"));
+    QVERIFY(!service->submitItemComment("5", "好", "80"));
     QVERIFY(service->saveNotes(note("x")).isEmpty());
     QVERIFY(!service->deleteNotes("3"));
     CourseNoteList notes;
