@@ -209,7 +209,7 @@ QString CourseDataMagager::courseListUrl(const QString &catId, const QString &pa
     return MServiceConfig::url(MServiceConfig::Market, path);
 }
 
-QString CourseDataMagager::notesUrl(const QString &type, int maxServerId) const
+QString CourseDataMagager::notesUrl(const QString &type, qint64 maxServerId) const
 {
     QString path = QStringLiteral("users/notes/cloud/%1/%2.json?uid=%3&maxid=%4")
         .arg(enc(m_language), enc(m_appId), enc(uid()), QString::number(maxServerId));
@@ -489,7 +489,7 @@ bool CourseDataMagager::subscribeClass(const QString &months, QString &message)
     return MServiceReply::isSuccess(reply, MServiceReply::StatusText);
 }
 
-bool CourseDataMagager::getNotes(const QString &type, int maxServerId, QList<CourseNoteObj> &out)
+bool CourseDataMagager::getNotes(const QString &type, qint64 maxServerId, QList<CourseNoteObj> &out)
 {
     const QString url = notesUrl(type, maxServerId);
     MLOG_WARN() << "getNotes:::" << MNetworkHelper::logSafeUrl(url);

@@ -61,7 +61,7 @@ public:
     bool getBalance(BalanceObj &out);
     bool subscribeClass(const QString &months, QString &message);
     // The notes are put in front of those already in the list, in reply order.
-    bool getNotes(const QString &type, int maxServerId, QList<CourseNoteObj> &out);
+    bool getNotes(const QString &type, qint64 maxServerId, QList<CourseNoteObj> &out);
     QString saveNotes(const CourseNoteObj &note);
     bool modifiedNotes(const CourseNoteObj &note);
     bool deleteNotes(const QString &serverId);
@@ -69,7 +69,7 @@ public:
     // The addresses the requests use (values encoded); empty where no request may be sent.
     QString descriptionRequestUrl() const;
     QString courseListUrl(const QString &catId, const QString &pageSize, const QString &page, const QString &tagId) const;
-    QString notesUrl(const QString &type, int maxServerId) const;
+    QString notesUrl(const QString &type, qint64 maxServerId) const;
 
     // The readers, on a parsed reply.
     static void readDescription(const QVariantMap &reply, CourseDesObj &out);

@@ -73,7 +73,7 @@ bool MNoteWid::fetchNewer(const QString &kind)
         return false;
     QPointer<MNoteWid> self(this);
     QList<CourseNoteObj> notes;
-    const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toInt(), notes);
+    const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toLongLong(), notes);
     if (!self || !ok)
         return false;
     for (const CourseNoteObj &note : qAsConst(notes))

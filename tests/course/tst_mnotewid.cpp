@@ -31,10 +31,10 @@ namespace {
 const QString kList = QStringLiteral("/account/users/notes/cloud/zh/5001\\.json");
 const QString kOne = QStringLiteral("/account/users/notes/cloud/zh/5001/\\d+\\.json");
 
-QByteArray notesReply(const QList<int> &ids)
+QByteArray notesReply(const QList<qint64> &ids)
 {
     QJsonArray data;
-    for (int id : ids)
+    for (qint64 id : ids)
         data.append(QJsonObject{{"id", id},
                                 {"product_id", 5001},
                                 {"n_type", "1"},
@@ -71,6 +71,8 @@ private slots:
     void fillsAnEmptyStoreOnce();
     void refresh_data();
     void refresh();
+    void wideServerIds_data();
+    void wideServerIds();
     void newNote_data();
     void newNote();
     void failedInsertKeepsNoOtherNotesId();
@@ -171,6 +173,31 @@ void TestMNoteWid::refresh()
     QCOMPARE(serverIds(*m_panel), shown);
     QCOMPARE(m_panel->listView()->header()->state(), int(MyLoadgTop::Pull));
     QCOMPARE(m_panel->store()->listNotes(QString()).size(), shown.size());
+}
+
+void TestMNoteWid::wideServerIds_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("2^31") << qint64(2147483648LL);
+    QTest::newRow("2^32 + 1") << qint64(4294967297LL);
+    QTest::newRow("near 2^53") << qint64(9007199254740991LL);
+}
+
+void TestMNoteWid::wideServerIds()
+{
+    QFETCH(qint64, id);
+    const QString text = QString::number(id);
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({1, id})));
+    makePanel();
+    m_panel->init();
+    QCOMPARE(serverIds(*m_panel), QStringList({text, "1"}));
+    QCOMPARE(m_panel->store()->getMaxServerId(QStringLiteral("1")), text);
+    // A pull brings the same notes again: they are known, and the service is asked for newer ones.
+    emit m_panel->listView()->startLoading_signals(1);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 2);
+    QCOMPARE(m_loop->requestsTo(kList).last().param("maxid"), text);
+    QCOMPARE(m_panel->store()->listNotes(QString()).size(), 2);
+    QCOMPARE(serverIds(*m_panel), QStringList({text, "1"}));
 }
 
 void TestMNoteWid::newNote_data()
