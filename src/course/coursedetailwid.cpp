@@ -634,5 +634,6 @@ void CourseDetailWid::mouseReleaseEvent(QMouseEvent *event)
     if (QWidget *tags = findChild<QWidget *>(QStringLiteral("TagsWidget")))
         if (!tags->geometry().contains(event->pos()))
             closeOption_slots();
-    window()->setFocus(Qt::OtherFocusReason);
+    // The course window keeps the keys (Escape and the Close key), not the top-level window.
+    hostWindow()->setFocus(Qt::OtherFocusReason);
 }

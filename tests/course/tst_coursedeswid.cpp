@@ -8,6 +8,7 @@
 #include "mcbutton.h"
 #include "mmessagedialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
 
@@ -44,6 +45,7 @@ private slots:
     void escapeClosesLayersFirst();
     void escapeDuringARequestWaitsForIt();
     void busyFacadeKeepsTheWindow();
+    void tapOnThePageKeepsTheKeys();
 
 private:
     CourseWindowFixture f;
@@ -314,6 +316,20 @@ void TestCourseDesWid::busyFacadeKeepsTheWindow()
     QVERIFY(window->isVisible());
     f.actions->ready = true;
     emit f.actions->loadingExit_signals();   // the pupil dismissed the progress dialog
+    QTRY_VERIFY(!window);
+}
+
+void TestCourseDesWid::tapOnThePageKeepsTheKeys()
+{
+    QPointer<CourseDesWid> window = f.open();
+    QVERIFY(window);
+    f.host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.host.get()));
+    CourseDetailWid *page = window->detailPage();
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(page->width() / 2, 40));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.data()));
+    // Escape goes where the keys go now, and closes the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!window);
 }
 
