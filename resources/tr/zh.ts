@@ -115,6 +115,14 @@
         <source>No</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Subscription failed, please try again later</source>
+        <translation>订阅失败，请稍后再试</translation>
+    </message>
 </context>
 <context>
     <name>CourseDetailWid</name>

@@ -155,7 +155,8 @@ QByteArray CourseDataMagager::exchange(Verb verb, const QString &url, const QByt
         return QByteArray();
     }
     m_waiting.removeAll(helper);
-    m_lastStatus = helper->lastStatus();
+    // A reply cut half way, refused or timed out brings no body: as if no reply came at all.
+    m_lastStatus = reply.isEmpty() ? 0 : helper->lastStatus();
     delete helper;
     return reply;
 }

@@ -40,6 +40,9 @@ public:
     void addDownTask(const QString &url, bool redirect);
     bool isSubscribed() const { return m_subscribed; }
     bool isBusy() const { return m_busy > 0; }
+    // The HTTP status of the last exchange; 0 when no whole reply came (no network, a reply
+    // cut half way, a time-out).
+    int lastStatus() const { return m_lastStatus; }
 
     // Ends the service: later guarded requests fail at once, waiting requests are ended and
     // this service's own pictures are given up. False while a guarded request still waits
@@ -109,6 +112,6 @@ private:
     bool m_exam;
     bool m_quitRequested = false;
     int m_busy = 0;
-    int m_lastStatus = 0;   // of the last exchange
+    int m_lastStatus = 0;   // of the last exchange, 0 without a reply
     bool m_subscribed = false;
 };
