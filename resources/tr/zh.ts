@@ -1305,6 +1305,10 @@
         <source>Modify Text Notes</source>
         <translation>修改文字笔记</translation>
     </message>
+    <message>
+        <source>Your note could not be saved, please try again later</source>
+        <translation>笔记未能保存，请稍后再试</translation>
+    </message>
 </context>
 <context>
     <name>PcVideoPlayer</name>

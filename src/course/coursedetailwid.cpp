@@ -8,6 +8,7 @@
 #include "mcbutton.h"
 #include "mcommenteditwid.h"
 #include "mlog.h"
+#include "mnotewid.h"
 #include "mreportpopbox.h"
 #include "mrelatedcoursewid.h"
 #include "mslidepage.h"
@@ -615,6 +616,10 @@ bool CourseDetailWid::checkClose()
         forum->deleteLater();
         return false;
     }
+    // A note being written closes before the page: its text is kept for the next time.
+    auto *notes = qobject_cast<MNoteWid *>(tabPage(QStringLiteral("NotesListWid")));
+    if (notes && notes->isVisible() && notes->closeEditor())
+        return false;
     return !closeOption_slots();
 }
 

@@ -17,6 +17,7 @@
 #include "mreportpopbox.h"
 #include "mstareditor.h"
 #include "mymsgbox.h"
+#include "toastwatch.h"
 
 #include <QApplication>
 #include <QTextEdit>
@@ -272,19 +273,11 @@ void TestCourseDetailActions::failedPostIsTold()
     }
     f.loop->route("POST", CourseWindowFixture::kComments, LoopbackService::Reply::json(body, status));
     QTRY_COMPARE(f.loop->requestsTo(listPath).size(), 1);   // the list's first page
-    QString told;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *box = qobject_cast<MyMessageBox *>(w))
-                if (box->isVisible() && told.isEmpty())
-                    told = box->text();
-    });
-    poll.start(5);
+    ToastWatch toast;
     QMetaObject::invokeMethod(window->detailPage(), "submitComment_slots", Q_ARG(QString, QStringLiteral("你好")),
                               Q_ARG(int, 0));
-    QTRY_VERIFY(!told.isEmpty());
-    QCOMPARE(told, QStringLiteral("Your comment could not be sent, please try again later"));
+    QTRY_VERIFY(!toast.told.isEmpty());
+    QCOMPARE(toast.told, QStringLiteral("Your comment could not be sent, please try again later"));
     QCOMPARE(f.loop->requestsTo(listPath).size(), 1);   // no reload
 }
 
