@@ -292,8 +292,13 @@ void CourseDetailWid::layoutFacts()
     place(subscribedLabel, columnWidth);
     y += step;
     place(starLabel, fm.horizontalAdvance(starLabel->text() + QStringLiteral(": ")));
-    const int starHeight = fm.height() * 3 / 2;
-    const int starWidth = qMax(1, starHeight * 5);
+    // Five stars after the caption, as many as the fact column holds: a row that would run
+    // past it into the content is made smaller, keeping the stars' proportions.
+    int starHeight = fm.height() * 3 / 2;
+    const int room = x + columnWidth - (starLabel->x() + starLabel->width());
+    const int starWidth = qMax(1, qMin(starHeight * 5, room));
+    if (starWidth < starHeight * 5)
+        starHeight = qMax(1, starWidth / 5);
     starPicLabel->setGeometry(starLabel->x() + starLabel->width(), y + (rowHeight - starHeight) / 2, starWidth, starHeight);
     y += step;
     place(priceLabel, fm.horizontalAdvance(priceLabel->text()) + 4);
@@ -312,7 +317,8 @@ void CourseDetailWid::layoutFacts()
         button->resize(buttonWidth, buttonHeight);
     }
     subscribeBtn->move(buttonX, y + buttonHeight);
-    downloadAllBtn->move(buttonX, subscribeBtn->y() + 2 * buttonHeight);
+    // Without Subscribe (a subscribed course), Download all takes its place.
+    downloadAllBtn->move(buttonX, subscribeBtn->isHidden() ? subscribeBtn->y() : subscribeBtn->y() + 2 * buttonHeight);
     subscribeBtn->setImage(imagePath + QStringLiteral("bgButton_bg.png"));
     downloadAllBtn->setImage(imagePath + QStringLiteral("bgbutton_bg2.png"));
 }
@@ -343,14 +349,13 @@ void CourseDetailWid::initData()
     datesHidden = courseDes.beginTime.isEmpty() || courseDes.endTime.isEmpty();
     beginLabel->setVisible(!datesHidden);
     endLabel->setVisible(!datesHidden);
-    layoutFacts();
-    coinLabel->show();
-    monthLabel->show();
-
     subscribeBtn->setVisible(courseDes.subscribe != QLatin1String("true"));
     bool isNumber = false;
     const int aid = courseDes.aid.toInt(&isNumber);
     downloadAllBtn->setVisible(isNumber && aid > 0);
+    layoutFacts();
+    coinLabel->show();
+    monthLabel->show();
 
     QPixmap stars(starPicLabel->size());
     drawStars(&stars, courseDes.star.toInt());
