@@ -115,6 +115,14 @@
         <source>No</source>
         <translation>否</translation>
     </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
+    <message>
+        <source>Subscription failed, please try again later</source>
+        <translation>订阅失败，请稍后再试</translation>
+    </message>
 </context>
 <context>
     <name>CourseDetailWid</name>
@@ -1316,6 +1324,10 @@
     <message>
         <source>Modify Text Notes</source>
         <translation>修改文字笔记</translation>
+    </message>
+    <message>
+        <source>Your note could not be saved, please try again later</source>
+        <translation>笔记未能保存，请稍后再试</translation>
     </message>
 </context>
 <context>

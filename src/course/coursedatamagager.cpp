@@ -155,7 +155,8 @@ QByteArray CourseDataMagager::exchange(Verb verb, const QString &url, const QByt
         return QByteArray();
     }
     m_waiting.removeAll(helper);
-    m_lastStatus = helper->lastStatus();
+    // A reply cut half way, refused or timed out brings no body: as if no reply came at all.
+    m_lastStatus = reply.isEmpty() ? 0 : helper->lastStatus();
     delete helper;
     return reply;
 }
@@ -195,7 +196,9 @@ QString CourseDataMagager::descriptionRequestUrl() const
     const QString base = trustedDescriptionUrl(m_desUrl);
     if (base.isEmpty())
         return QString();
-    return base + QStringLiteral("?uid=") + enc(uid()) + QStringLiteral("&openid=") + enc(openid());
+    // A link that already carries a query keeps it; the pupil's ids are added to it.
+    const QChar joiner = base.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?');
+    return base + joiner + QStringLiteral("uid=") + enc(uid()) + QStringLiteral("&openid=") + enc(openid());
 }
 
 QString CourseDataMagager::courseListUrl(const QString &catId, const QString &pageSize, const QString &page,
@@ -207,7 +210,7 @@ QString CourseDataMagager::courseListUrl(const QString &catId, const QString &pa
     return MServiceConfig::url(MServiceConfig::Market, path);
 }
 
-QString CourseDataMagager::notesUrl(const QString &type, int maxServerId) const
+QString CourseDataMagager::notesUrl(const QString &type, qint64 maxServerId) const
 {
     QString path = QStringLiteral("users/notes/cloud/%1/%2.json?uid=%3&maxid=%4")
         .arg(enc(m_language), enc(m_appId), enc(uid()), QString::number(maxServerId));
@@ -429,8 +432,10 @@ bool CourseDataMagager::getAppsComment(QList<CommentObj> &out, const QString &co
 
 bool CourseDataMagager::posted(const QByteArray &body) const
 {
-    // An error page from the platform is no confirmation: the comment did not arrive.
-    return !body.isEmpty() && m_lastStatus < 400;
+    // An error page from the platform is no confirmation, nor is a refusal inside a 200 reply:
+    // the comment did not arrive.
+    return !body.isEmpty() && m_lastStatus < 400
+        && MServiceReply::isSuccess(MServiceReply::parseMap(body), MServiceReply::StatusText);
 }
 
 bool CourseDataMagager::submitComment(const QString &content, const QString &star)
@@ -485,7 +490,7 @@ bool CourseDataMagager::subscribeClass(const QString &months, QString &message)
     return MServiceReply::isSuccess(reply, MServiceReply::StatusText);
 }
 
-bool CourseDataMagager::getNotes(const QString &type, int maxServerId, QList<CourseNoteObj> &out)
+bool CourseDataMagager::getNotes(const QString &type, qint64 maxServerId, QList<CourseNoteObj> &out)
 {
     const QString url = notesUrl(type, maxServerId);
     MLOG_WARN() << "getNotes:::" << MNetworkHelper::logSafeUrl(url);

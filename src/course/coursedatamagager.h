@@ -40,6 +40,9 @@ public:
     void addDownTask(const QString &url, bool redirect);
     bool isSubscribed() const { return m_subscribed; }
     bool isBusy() const { return m_busy > 0; }
+    // The HTTP status of the last exchange; 0 when no whole reply came (no network, a reply
+    // cut half way, a time-out).
+    int lastStatus() const { return m_lastStatus; }
 
     // Ends the service: later guarded requests fail at once, waiting requests are ended and
     // this service's own pictures are given up. False while a guarded request still waits
@@ -61,7 +64,7 @@ public:
     bool getBalance(BalanceObj &out);
     bool subscribeClass(const QString &months, QString &message);
     // The notes are put in front of those already in the list, in reply order.
-    bool getNotes(const QString &type, int maxServerId, QList<CourseNoteObj> &out);
+    bool getNotes(const QString &type, qint64 maxServerId, QList<CourseNoteObj> &out);
     QString saveNotes(const CourseNoteObj &note);
     bool modifiedNotes(const CourseNoteObj &note);
     bool deleteNotes(const QString &serverId);
@@ -69,7 +72,7 @@ public:
     // The addresses the requests use (values encoded); empty where no request may be sent.
     QString descriptionRequestUrl() const;
     QString courseListUrl(const QString &catId, const QString &pageSize, const QString &page, const QString &tagId) const;
-    QString notesUrl(const QString &type, int maxServerId) const;
+    QString notesUrl(const QString &type, qint64 maxServerId) const;
 
     // The readers, on a parsed reply.
     static void readDescription(const QVariantMap &reply, CourseDesObj &out);
@@ -97,7 +100,7 @@ private:
     void endWaiting();
     bool beginGuarded();
     bool finishGuarded(bool result);
-    // A comment post went through: a reply, and no error status.
+    // A comment post went through: a reply whose own status says so, and no error page.
     bool posted(const QByteArray &body) const;
 
     QList<QPointer<MNetworkHelper>> m_waiting;
@@ -109,6 +112,6 @@ private:
     bool m_exam;
     bool m_quitRequested = false;
     int m_busy = 0;
-    int m_lastStatus = 0;   // of the last exchange
+    int m_lastStatus = 0;   // of the last exchange, 0 without a reply
     bool m_subscribed = false;
 };

@@ -93,27 +93,69 @@ bool CourseDetailAbs::checkSubscribe()
 
 void CourseDetailAbs::clewSubscribe()
 {
+    // One subscription flow at a time: no second question while one is open or a flow runs.
+    if (m_subscribing)
+        return;
+    for (MMessageDialog *dialog : findChildren<MMessageDialog *>(QStringLiteral("gotoSubscribe"),
+                                                                  Qt::FindDirectChildrenOnly))
+        if (!dialog->isHidden())
+            return;
     showTips(QString(), QStringLiteral("clewSubscribe"));
+}
+
+void CourseDetailAbs::setSubscribing(bool busy)
+{
+    m_subscribing = busy;
+    if (tvIfterface) {
+        if (busy)
+            tvIfterface->showLoading(QString());
+        else
+            tvIfterface->hideLoading();
+    }
+    subscribingChanged(busy);
 }
 
 void CourseDetailAbs::checkAndSubscribe()
 {
-    if (!checkLog_in() || !dataManager)
+    if (m_subscribing)
         return;
     QPointer<CourseDetailAbs> self(this);
+    if (!checkLog_in() || !self || !dataManager)
+        return;
+    // The balance and the subscription are waited for with the busy sign up; the page may
+    // go while they wait.
+    setSubscribing(true);
     BalanceObj balance;
     const bool read = dataManager->getBalance(balance);
-    if (!self || !read || !dataManager)
+    if (!self)
         return;
+    if (!read || !dataManager) {
+        setSubscribing(false);
+        return;
+    }
     if (!balance.money.isEmpty() && amount(courseDes.price) <= amount(balance.money)) {
         QString message;
         const bool ok = dataManager->subscribeClass(QStringLiteral("1"), message);
         if (!self)
             return;
+        if (!ok && message.trimmed().isEmpty())
+            message = failureText();
+        setSubscribing(false);
         showTips(message, ok ? QStringLiteral("subscribeOK") : QStringLiteral("subscribeError"));
     } else {
         showTips(QString(), QStringLiteral("clewTvdou"));
+        if (self)
+            setSubscribing(false);
     }
+}
+
+// What a failed subscription without a word from the service tells the pupil.
+QString CourseDetailAbs::failureText() const
+{
+    const int status = dataManager ? dataManager->lastStatus() : 0;
+    if (status == 0 || status >= 400)
+        return tr("Please check your network!");
+    return tr("Subscription failed, please try again later");
 }
 
 void CourseDetailAbs::showTips(const QString &text, const QString &type)

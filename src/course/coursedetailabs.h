@@ -66,6 +66,9 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    // A subscription flow started (busy) or ended; the page locks its Subscribe button meanwhile.
+    virtual void subscribingChanged(bool) {}
+    bool isSubscribing() const { return m_subscribing; }
 
     float scaleX;
     float scaleY;
@@ -80,6 +83,10 @@ protected:
     QPixmap starSelPixmap;
 
 private:
+    bool m_subscribing = false;
+
+    void setSubscribing(bool busy);
+    QString failureText() const;
     QPixmap blankBanner() const;
     void writeDialogTexts(MMessageDialog *dialog);
 };

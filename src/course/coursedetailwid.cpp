@@ -8,6 +8,7 @@
 #include "mcbutton.h"
 #include "mcommenteditwid.h"
 #include "mlog.h"
+#include "mnotewid.h"
 #include "mreportpopbox.h"
 #include "mrelatedcoursewid.h"
 #include "mslidepage.h"
@@ -291,8 +292,13 @@ void CourseDetailWid::layoutFacts()
     place(subscribedLabel, columnWidth);
     y += step;
     place(starLabel, fm.horizontalAdvance(starLabel->text() + QStringLiteral(": ")));
-    const int starHeight = fm.height() * 3 / 2;
-    const int starWidth = qMax(1, starHeight * 5);
+    // Five stars after the caption, as many as the fact column holds: a row that would run
+    // past it into the content is made smaller, keeping the stars' proportions.
+    int starHeight = fm.height() * 3 / 2;
+    const int room = x + columnWidth - (starLabel->x() + starLabel->width());
+    const int starWidth = qMax(1, qMin(starHeight * 5, room));
+    if (starWidth < starHeight * 5)
+        starHeight = qMax(1, starWidth / 5);
     starPicLabel->setGeometry(starLabel->x() + starLabel->width(), y + (rowHeight - starHeight) / 2, starWidth, starHeight);
     y += step;
     place(priceLabel, fm.horizontalAdvance(priceLabel->text()) + 4);
@@ -311,7 +317,8 @@ void CourseDetailWid::layoutFacts()
         button->resize(buttonWidth, buttonHeight);
     }
     subscribeBtn->move(buttonX, y + buttonHeight);
-    downloadAllBtn->move(buttonX, subscribeBtn->y() + 2 * buttonHeight);
+    // Without Subscribe (a subscribed course), Download all takes its place.
+    downloadAllBtn->move(buttonX, subscribeBtn->isHidden() ? subscribeBtn->y() : subscribeBtn->y() + 2 * buttonHeight);
     subscribeBtn->setImage(imagePath + QStringLiteral("bgButton_bg.png"));
     downloadAllBtn->setImage(imagePath + QStringLiteral("bgbutton_bg2.png"));
 }
@@ -342,14 +349,13 @@ void CourseDetailWid::initData()
     datesHidden = courseDes.beginTime.isEmpty() || courseDes.endTime.isEmpty();
     beginLabel->setVisible(!datesHidden);
     endLabel->setVisible(!datesHidden);
-    layoutFacts();
-    coinLabel->show();
-    monthLabel->show();
-
     subscribeBtn->setVisible(courseDes.subscribe != QLatin1String("true"));
     bool isNumber = false;
     const int aid = courseDes.aid.toInt(&isNumber);
     downloadAllBtn->setVisible(isNumber && aid > 0);
+    layoutFacts();
+    coinLabel->show();
+    monthLabel->show();
 
     QPixmap stars(starPicLabel->size());
     drawStars(&stars, courseDes.star.toInt());
@@ -615,6 +621,10 @@ bool CourseDetailWid::checkClose()
         forum->deleteLater();
         return false;
     }
+    // A note being written closes before the page: its text is kept for the next time.
+    auto *notes = qobject_cast<MNoteWid *>(tabPage(QStringLiteral("NotesListWid")));
+    if (notes && notes->isVisible() && notes->closeEditor())
+        return false;
     return !closeOption_slots();
 }
 
@@ -634,5 +644,6 @@ void CourseDetailWid::mouseReleaseEvent(QMouseEvent *event)
     if (QWidget *tags = findChild<QWidget *>(QStringLiteral("TagsWidget")))
         if (!tags->geometry().contains(event->pos()))
             closeOption_slots();
-    window()->setFocus(Qt::OtherFocusReason);
+    // The course window keeps the keys (Escape and the Close key), not the top-level window.
+    hostWindow()->setFocus(Qt::OtherFocusReason);
 }

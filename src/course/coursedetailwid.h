@@ -73,6 +73,7 @@ public slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void subscribingChanged(bool busy) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

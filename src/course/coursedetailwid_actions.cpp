@@ -68,6 +68,11 @@ void CourseDetailWid::itemClicked_slots()
     // The related courses carry no description address: a tap on one does nothing.
 }
 
+void CourseDetailWid::subscribingChanged(bool busy)
+{
+    subscribeBtn->setEnabled(!busy);
+}
+
 void CourseDetailWid::openForum(const CourseItemObj &lesson)
 {
     currentItem.id = lesson.id;

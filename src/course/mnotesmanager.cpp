@@ -10,10 +10,11 @@
 namespace {
 const QString kTable = QStringLiteral("notes");
 
-// Ids are stored as numbers: a text that is not wholly a base-10 number is 0.
-int number(const QString &text)
+// Ids are stored as 64-bit numbers (service ids pass 32 bits): a text that is not wholly a
+// base-10 number is 0.
+qlonglong number(const QString &text)
 {
-    return text.toInt(nullptr, 10);
+    return text.toLongLong(nullptr, 10);
 }
 
 // The current user's id as stored: never NULL, so "UserId = :UserId" finds the rows of a

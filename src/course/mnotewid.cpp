@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFontInfo>
 #include <QPropertyAnimation>
+#include <QTextEdit>
 
 MNoteWid::MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent)
     : QWidget(parent)
@@ -73,7 +74,7 @@ bool MNoteWid::fetchNewer(const QString &kind)
         return false;
     QPointer<MNoteWid> self(this);
     QList<CourseNoteObj> notes;
-    const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toInt(), notes);
+    const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toLongLong(), notes);
     if (!self || !ok)
         return false;
     for (const CourseNoteObj &note : qAsConst(notes))
@@ -225,6 +226,22 @@ void MNoteWid::newNote()
     showEditor(note, true);
 }
 
+bool MNoteWid::closeEditor()
+{
+    if (!m_editing || !m_editor)
+        return false;
+    if (m_saving)
+        return true;
+    const QString typed = m_editor->textEdit()->toPlainText();
+    const CourseNoteObj note = m_editor->getData();
+    if (typed != note.text && !typed.trimmed().isEmpty()) {
+        m_draft = typed;
+        m_draftNote = m_editor->isNew() ? QString() : note.localId;
+    }
+    noteQuitEdit_slots(false, false);
+    return true;
+}
+
 void MNoteWid::showEditor(const CourseNoteObj &note, bool isNew)
 {
     if (isNew)
@@ -241,6 +258,12 @@ void MNoteWid::showEditor(const CourseNoteObj &note, bool isNew)
         }
     }
     m_editor->setData(note, isNew);
+    // Text left by Escape in this same note comes back.
+    if (!m_draft.isEmpty() && m_draftNote == (isNew ? QString() : note.localId)) {
+        m_editor->textEdit()->setPlainText(m_draft);
+        m_draft.clear();
+    }
+    m_editing = true;
     m_editor->show();
     m_editor->raise();
     slide(true);
@@ -271,24 +294,51 @@ void MNoteWid::animationFinish_slots()
     }
 }
 
-void MNoteWid::noteQuitEdit_slots(bool isUpdate, bool isNew)
+void MNoteWid::slideEditorOut()
 {
+    m_editing = false;
     m_listView->show();
     slide(false);
+}
+
+void MNoteWid::noteQuitEdit_slots(bool isUpdate, bool isNew)
+{
+    if (isUpdate && isNew) {
+        saveNewNote();
+        return;
+    }
+    slideEditorOut();
     QPointer<MNoteWid> self(this);
     QCoreApplication::processEvents();
     if (!self || !isUpdate)
         return;
+    updateNote(m_editor->getData());
+}
+
+// A new note goes to the service first and is kept only with the id the service gave it. Until
+// then the editor stays open with the pupil's text; when the service cannot take it, the
+// pupil is told and may save again.
+void MNoteWid::saveNewNote()
+{
+    if (m_saving || !m_editor)
+        return;
     CourseNoteObj note = m_editor->getData();
-    if (!isNew) {
-        updateNote(note);
+    QPointer<MNoteWid> self(this);
+    m_saving = true;
+    m_editor->setBusy(true);
+    const QString serverId = m_service ? m_service->saveNotes(note) : QString();
+    if (!self)
+        return;
+    m_saving = false;
+    m_editor->setBusy(false);
+    if (serverId.isEmpty()) {
+        m_editor->saveFailed();
         return;
     }
-    if (!m_service)
+    slideEditorOut();
+    QCoreApplication::processEvents();
+    if (!self)
         return;
-    const QString serverId = m_service->saveNotes(note);
-    if (!self || serverId.isEmpty())
-        return;   // the service refused it: nothing is kept
     note.serverId = serverId;
     note.courseId = QString::number(m_service->getCourseId());
     note.appId = note.courseId;

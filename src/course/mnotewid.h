@@ -26,6 +26,10 @@ public:
     MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent = nullptr);
 
     void newNote();
+    // Escape or the window's close button while the editor is open: the editor closes (the
+    // text typed so far comes back the next time that note is opened) and true is returned;
+    // false when no editor was open. While a note is being saved nothing closes.
+    bool closeEditor();
     CourseNoteObj getCurrentNote() const { return m_current; }
     int courseId() const { return m_courseId; }
 
@@ -63,6 +67,8 @@ private:
     void styleRow(MNoteItem *row, int index);
     void deleteNote(int index);
     void updateNote(const CourseNoteObj &note);
+    void saveNewNote();
+    void slideEditorOut();
     void showEditor(const CourseNoteObj &note, bool isNew);
     // Stacks the shown rows from the top; returns the height they take.
     int stackRows(bool restyle);
@@ -78,6 +84,10 @@ private:
     MNotesManager *m_store;
     QPointer<CourseDataMagager> m_service;
     QStringList m_kinds;
+    bool m_editing = false;   // the editor is open or sliding in
+    bool m_saving = false;    // a new note waits for the service
+    QString m_draft;          // text left in the editor by Escape, and the note it belongs to
+    QString m_draftNote;      // its local id; empty for a new note
     CourseNoteObj m_current;
     int m_courseId;
     QString m_folder;

@@ -2,6 +2,7 @@
 
 #include "courserowstyle.h"
 #include "mcbutton.h"
+#include "mymsgbox.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -113,12 +114,25 @@ void NewNoteEdit::clicked_slots()
     const QString text = m_edit->toPlainText();
     if (text == m_note.text || text.trimmed().isEmpty())
         return;
+    m_unsaved = m_note;
     m_note.text = text;
     const QString time = now();
     if (m_isNew)
         m_note.created = time;
     m_note.refreshed = time;
     emit quit_signals(true, m_isNew);
+}
+
+void NewNoteEdit::setBusy(bool busy)
+{
+    m_save->setEnabled(!busy);
+    m_cancel->setEnabled(!busy);
+}
+
+void NewNoteEdit::saveFailed()
+{
+    m_note = m_unsaved;
+    MyMsgBox::showMessage(tr("Your note could not be saved, please try again later"), 2000, this);
 }
 
 void NewNoteEdit::resizeEvent(QResizeEvent *)

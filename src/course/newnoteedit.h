@@ -29,6 +29,12 @@ public:
     QLabel *titleLabel() const { return m_title; }
     QLabel *dateLabel() const { return m_date; }
 
+    // While the note is being saved both buttons wait.
+    void setBusy(bool busy);
+    // The note could not be saved: the editor stays as the pupil left it, says so, and the
+    // same text may be saved again.
+    void saveFailed();
+
     // The editor's time text, "yyyy-MM-dd hh:mm:ss" of the local time.
     static QString now();
 
@@ -55,6 +61,7 @@ private:
     QLabel *m_placeholder;
     QLabel *m_title;
     CourseNoteObj m_note;
+    CourseNoteObj m_unsaved;   // the note as it was before the last Save
     bool m_isNew = false;
     bool m_modifying = false;   // a note that exists is being changed
 };

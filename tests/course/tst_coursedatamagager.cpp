@@ -338,6 +338,9 @@ void TestCourseDataMagager::descriptionLinks_data()
     QTest::newRow("prefix without a slash") << "%1/marketplace/view.json" << "";
     QTest::newRow("file") << "file:///etc/passwd" << "";
     QTest::newRow("dot segment") << "%1/market/../secret.json" << "";
+    QTest::newRow("relative with a query") << "cloud/video/view/9.json?lan=zh" << "/market/cloud/video/view/9.json";
+    QTest::newRow("absolute with a query") << "%1/market/cloud/view/9.json?from=list&lan=zh"
+                                           << "/market/cloud/view/9.json";
 }
 
 void TestCourseDataMagager::descriptionLinks()
@@ -353,7 +356,13 @@ void TestCourseDataMagager::descriptionLinks()
         return;
     }
     QCOMPARE(m_loop->requests().value(0).path, path);
-    QCOMPARE(m_loop->requests().value(0).param("uid"), QString("u 7"));
+    const LoopbackService::Request sent = m_loop->requests().value(0);
+    QCOMPARE(sent.param("uid"), QString("u 7"));
+    QCOMPARE(sent.param("openid"), QString("op&en=1"));
+    // The link's own query stays as it was, with the pupil's ids added to it.
+    QVERIFY2(!sent.query.toString(QUrl::FullyDecoded).contains(QLatin1Char('?')), qPrintable(sent.query.toString()));
+    if (link.contains("lan=zh"))
+        QCOMPARE(sent.param("lan"), QString("zh"));
     QCOMPARE(d.title, QString("语文"));
 }
 
@@ -365,6 +374,8 @@ void TestCourseDataMagager::statusRules()
     QVERIFY(!service->subscribeClass("1", message));
     QCOMPARE(message, QString("余额不足"));
     QVERIFY(!service->modifiedNotes(note("x")));   // a refusal is not a success
+    QVERIFY(!service->submitComment("好", "80"));
+    QVERIFY(!service->submitItemComment("5", "好", "80"));
     QVERIFY(service->saveNotes(note("x")).isEmpty());
     QVERIFY(!service->deleteNotes("3"));
     CourseNoteList notes;

@@ -7,7 +7,13 @@
 #include "courselistwid.h"
 #include "mcbutton.h"
 #include "mmessagedialog.h"
+#include "mnotewid.h"
+#include "newnoteedit.h"
 
+#include <QPropertyAnimation>
+#include <QTextEdit>
+
+#include <QApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
 
@@ -42,8 +48,10 @@ private slots:
     void eachWindowHasItsOwnService();
     void failureDialog();
     void escapeClosesLayersFirst();
+    void escapeClosesTheNoteEditorFirst();
     void escapeDuringARequestWaitsForIt();
     void busyFacadeKeepsTheWindow();
+    void tapOnThePageKeepsTheKeys();
 
 private:
     CourseWindowFixture f;
@@ -264,6 +272,44 @@ void TestCourseDesWid::escapeClosesLayersFirst()
     QCOMPARE(f.actions->calls.last().arguments, (QStringList{"true", "true"}));
 }
 
+void TestCourseDesWid::escapeClosesTheNoteEditorFirst()
+{
+    QPointer<CourseDesWid> window = f.open();
+    QVERIFY(window);
+    CourseDetailWid *page = window->detailPage();
+    page->sortPageChanged_slots(4);
+    auto *notes = qobject_cast<MNoteWid *>(page->tabPage("NotesListWid"));
+    QVERIFY(notes);
+    QCoreApplication::processEvents();   // its first load
+    auto finishSlides = [notes] {
+        for (QPropertyAnimation *slide : notes->findChildren<QPropertyAnimation *>())
+            slide->setCurrentTime(slide->totalDuration());
+    };
+    notes->newNote();
+    finishSlides();
+    notes->editor()->textEdit()->setPlainText(QStringLiteral("第一课的生词"));
+
+    // Escape, and the close button, close the editor; the window stays.
+    pressKey(window, Qt::Key_Escape);
+    QVERIFY(window);
+    finishSlides();
+    QVERIFY(notes->editor()->isHidden());
+    for (const LoopbackService::Request &sent : f.loop->requests())
+        QVERIFY(sent.method != "POST");   // nothing saved
+    // The text comes back with the next new note.
+    notes->newNote();
+    finishSlides();
+    QCOMPARE(notes->editor()->textEdit()->toPlainText(), QStringLiteral("第一课的生词"));
+    QVERIFY(QMetaObject::invokeMethod(window->findChild<QWidget *>("courseCloseButton"), "click"));
+    QCoreApplication::processEvents();
+    QVERIFY(window);
+    finishSlides();
+    QVERIFY(notes->editor()->isHidden());
+    // With the editor closed, the next press closes the window.
+    pressKey(window, Qt::Key_Escape);
+    QTRY_VERIFY(!window);
+}
+
 void TestCourseDesWid::escapeDuringARequestWaitsForIt()
 {
     QPointer<CourseDesWid> window = f.open();
@@ -314,6 +360,20 @@ void TestCourseDesWid::busyFacadeKeepsTheWindow()
     QVERIFY(window->isVisible());
     f.actions->ready = true;
     emit f.actions->loadingExit_signals();   // the pupil dismissed the progress dialog
+    QTRY_VERIFY(!window);
+}
+
+void TestCourseDesWid::tapOnThePageKeepsTheKeys()
+{
+    QPointer<CourseDesWid> window = f.open();
+    QVERIFY(window);
+    f.host->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.host.get()));
+    CourseDetailWid *page = window->detailPage();
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(page->width() / 2, 40));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(window.data()));
+    // Escape goes where the keys go now, and closes the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QTRY_VERIFY(!window);
 }
 

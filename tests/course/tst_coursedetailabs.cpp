@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(LoopbackService::Reply)
+
 namespace {
 // A page that lets the test reach the base's star pictures.
 class Page : public CourseDetailAbs
@@ -59,6 +61,9 @@ private slots:
     void cleanup();
     void subscription_data();
     void subscription();
+    void oneSubscriptionAtATime();
+    void failedSubscriptionSaysWhy_data();
+    void failedSubscriptionSaysWhy();
     void pageClosedDuringTheBalanceWait();
     void messageWithoutSenderDoesNothing();
     void stars_data();
@@ -181,6 +186,77 @@ void TestCourseDetailAbs::subscription()
             QVERIFY(d == question);
     }
     QCOMPARE(reload.count(), reloads);
+}
+
+void TestCourseDetailAbs::oneSubscriptionAtATime()
+{
+    m_loop->route("GET", "/market/pay/account/balance/.*", LoopbackService::Reply::json(R"({"id":"3","money":"50"})"));
+    LoopbackService::Reply slow = LoopbackService::Reply::json(R"({"statusText":"OK","message":"订阅成功"})");
+    slow.delayMs = 300;
+    m_loop->route("POST", "/market/cloud/video/subscribeclass\\.json", slow);
+    Page page;
+    page.resize(1200, 720);
+    page.setDataManager(m_data);
+    QStringList busyAtTheSecondTap;
+    int secondQuestions = 0;
+    // While the subscription waits, the pupil taps Subscribe again and says Yes.
+    QTimer::singleShot(100, this, [&] {
+        busyAtTheSecondTap = m_actions->callNames();
+        page.clewSubscribe();
+        for (MMessageDialog *d : page.findChildren<MMessageDialog *>("gotoSubscribe")) {
+            if (d->isHidden())
+                continue;
+            ++secondQuestions;
+            emit d->closeSignal(1);
+        }
+        page.checkAndSubscribe();
+    });
+    page.clewSubscribe();
+    auto *question = page.findChild<MMessageDialog *>("gotoSubscribe");
+    QVERIFY(question);
+    emit question->closeSignal(1);
+
+    QCOMPARE(secondQuestions, 0);
+    QCOMPARE(busyAtTheSecondTap.count("showLoading"), 1);   // a busy sign during the wait
+    QVERIFY(!busyAtTheSecondTap.contains("hideLoading"));
+    QCOMPARE(m_actions->callNames().count("hideLoading"), 1);
+    QCOMPARE(m_loop->requestsTo("/market/cloud/video/subscribeclass\\.json").size(), 1);
+    QCOMPARE(page.findChildren<MMessageDialog *>("subscribeOk").size(), 1);
+    QVERIFY(page.findChildren<MMessageDialog *>("subscribeError").isEmpty());
+    // Once it has ended, a new flow may start.
+    page.clewSubscribe();
+    QTRY_COMPARE(page.findChildren<MMessageDialog *>("gotoSubscribe").size(), 1);
+    QVERIFY(!page.findChild<MMessageDialog *>("gotoSubscribe")->isHidden());
+}
+
+void TestCourseDetailAbs::failedSubscriptionSaysWhy_data()
+{
+    QTest::addColumn<LoopbackService::Reply>("reply");
+    QTest::addColumn<QString>("told");
+    LoopbackService::Reply cut = LoopbackService::Reply::json(R"({"statusText":"OK","message":"订阅成功"})");
+    cut.cutAfter = 5;
+    QTest::newRow("reply cut half way") << cut << "Please check your network!";
+    QTest::newRow("error page") << LoopbackService::Reply::text("<html>Bad gateway</html>", 502)
+                                << "Please check your network!";
+    QTest::newRow("refused without a word") << LoopbackService::Reply::json(R"({"statusText":"ERROR","message":""})")
+                                            << "Subscription failed, please try again later";
+    QTest::newRow("refused with the service's word")
+        << LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"课程已关闭"})") << "课程已关闭";
+}
+
+void TestCourseDetailAbs::failedSubscriptionSaysWhy()
+{
+    QFETCH(LoopbackService::Reply, reply);
+    QFETCH(QString, told);
+    m_loop->route("GET", "/market/pay/account/balance/.*", LoopbackService::Reply::json(R"({"id":"3","money":"50"})"));
+    m_loop->route("POST", "/market/cloud/video/subscribeclass\\.json", reply);
+    Page page;
+    page.resize(1200, 720);
+    page.setDataManager(m_data);
+    page.checkAndSubscribe();
+    auto *result = page.findChild<MMessageDialog *>("subscribeError");
+    QVERIFY(result && !result->isHidden());
+    QCOMPARE(result->findChild<QLabel *>("msgtext")->text(), told);
 }
 
 void TestCourseDetailAbs::pageClosedDuringTheBalanceWait()

@@ -17,6 +17,7 @@
 #include "mreportpopbox.h"
 #include "mstareditor.h"
 #include "mymsgbox.h"
+#include "toastwatch.h"
 
 #include <QApplication>
 #include <QTextEdit>
@@ -44,6 +45,7 @@ private slots:
     void downloadAll();
     void courseCommentPostsToTheCourse();
     void forumPostGoesToTheLesson();
+    void failedPostIsTold_data();
     void failedPostIsTold();
     void reportAndWrongQuestions();
 
@@ -240,26 +242,43 @@ void TestCourseDetailActions::forumPostGoesToTheLesson()
     QVERIFY(window);
 }
 
+void TestCourseDetailActions::failedPostIsTold_data()
+{
+    QTest::addColumn<bool>("forum");   // posted in a lesson's forum, else on the comment view
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray refused = R"({"status":200,"statusText":"ERROR","message":"sensitive words"})";
+    QTest::newRow("forum, error page") << true << 502 << QByteArray("<html>");
+    QTest::newRow("forum, refused inside a 200") << true << 200 << refused;
+    QTest::newRow("comments, refused inside a 200") << false << 200 << refused;
+}
+
 void TestCourseDetailActions::failedPostIsTold()
 {
-    f.failPosts = true;
-    QVERIFY(openOnLessons("true", 5));
-    emit window->detailPage()->lessons()->rows().at(0)->clicked_signals();
-    QVERIFY(window->findChild<QWidget *>("ForumViewWid"));
-    QString told;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (QWidget *w : QApplication::allWidgets())
-            if (auto *box = qobject_cast<MyMessageBox *>(w))
-                if (box->isVisible() && told.isEmpty())
-                    told = box->text();
-    });
-    poll.start(5);
+    QFETCH(bool, forum);
+    QFETCH(int, status);
+    QFETCH(QByteArray, body);
+    QString listPath;
+    if (forum) {
+        QVERIFY(openOnLessons("true", 5));
+        emit window->detailPage()->lessons()->rows().at(0)->clicked_signals();
+        QVERIFY(window->findChild<QWidget *>("ForumViewWid"));
+        listPath = "/market/cloud/video/comment/500101/.*";
+    } else {
+        window = f.open();
+        QVERIFY(window);
+        click(window->detailPage()->header("pageBar")->findChild<QWidget *>("pageCommentButton"));
+        QTRY_VERIFY(window->detailPage()->comments());
+        listPath = "/market/cloud/video/comment/5001/.*";
+    }
+    f.loop->route("POST", CourseWindowFixture::kComments, LoopbackService::Reply::json(body, status));
+    QTRY_COMPARE(f.loop->requestsTo(listPath).size(), 1);   // the list's first page
+    ToastWatch toast;
     QMetaObject::invokeMethod(window->detailPage(), "submitComment_slots", Q_ARG(QString, QStringLiteral("你好")),
                               Q_ARG(int, 0));
-    QTRY_VERIFY(!told.isEmpty());
-    QCOMPARE(told, QStringLiteral("Your comment could not be sent, please try again later"));
-    QCOMPARE(f.loop->requestsTo("/market/cloud/video/comment/500101/.*").size(), 1);   // no reload
+    QTRY_VERIFY(!toast.told.isEmpty());
+    QCOMPARE(toast.told, QStringLiteral("Your comment could not be sent, please try again later"));
+    QCOMPARE(f.loop->requestsTo(listPath).size(), 1);   // no reload
 }
 
 void TestCourseDetailActions::reportAndWrongQuestions()

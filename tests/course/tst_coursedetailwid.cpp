@@ -9,6 +9,7 @@
 #include "coursedatamagager.h"
 #include "coursedetailwid.h"
 #include "courselistwid.h"
+#include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
 #include "mglobal.h"
@@ -88,6 +89,8 @@ private slots:
     void cleanup();
     void header_data();
     void header();
+    void factColumn_data();
+    void factColumn();
     void failingDescription_data();
     void failingDescription();
     void secondCourseStartsClean();
@@ -208,6 +211,56 @@ void TestCourseDetailWid::header()
     }
     QVERIFY(m_page->header("subscribe")->y() > m_page->header("price")->y());
     QVERIFY(!qobject_cast<QLabel *>(m_page->header("stars"))->pixmap(Qt::ReturnByValue).isNull());
+}
+
+void TestCourseDetailWid::factColumn_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("pixels");   // the page's font
+    QTest::addColumn<bool>("chinese");
+    QTest::addColumn<QString>("subscribe");
+    QTest::newRow("design size, subscribed") << QSize(1200, 720) << 20 << false << "true";
+    QTest::newRow("design size, Chinese, not subscribed") << QSize(1200, 720) << 20 << true << "false";
+    QTest::newRow("small screen, subscribed") << QSize(1024, 600) << 17 << false << "true";
+    QTest::newRow("small screen, Chinese, subscribed") << QSize(1024, 600) << 17 << true << "true";
+    QTest::newRow("large font, not subscribed") << QSize(1280, 800) << 26 << false << "false";
+}
+
+void TestCourseDetailWid::factColumn()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, pixels);
+    QFETCH(bool, chinese);
+    QFETCH(QString, subscribe);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    if (chinese)
+        language.chinese();
+    QFont f = m_page->font();
+    f.setPixelSize(pixels);
+    m_page->setFont(f);
+    m_window->resize(size);
+    m_page->resize(size);
+    load({{"subscribe", subscribe}});
+    // The star row stays in the fact column, left of the content.
+    const QRect stars = m_page->header("stars")->geometry();
+    const QRect picture = m_page->header("picture")->geometry();
+    QVERIFY(stars.width() > 0 && stars.height() > 0);
+    QVERIFY2(stars.right() < picture.x() / 2 + picture.x() + picture.width(), qPrintable(QString::number(stars.right())));
+    QVERIFY(stars.right() < m_page->header("content")->x());
+    QVERIFY(stars.left() >= m_page->header("star")->geometry().right());
+    // Download all follows the last fact where Subscribe would stand, with no gap above it.
+    QWidget *subscribeBtn = m_page->header("subscribe");
+    QWidget *download = m_page->header("downloadAll");
+    QVERIFY(!download->isHidden());
+    QVERIFY(subscribeBtn->y() > m_page->header("price")->geometry().bottom());
+    if (subscribe == "true") {
+        QVERIFY(subscribeBtn->isHidden());
+        QCOMPARE(download->y(), subscribeBtn->y());
+    } else {
+        QVERIFY(!subscribeBtn->isHidden());
+        QCOMPARE(download->y(), subscribeBtn->y() + 2 * subscribeBtn->height());
+    }
 }
 
 void TestCourseDetailWid::failingDescription_data()

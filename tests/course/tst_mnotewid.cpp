@@ -11,6 +11,7 @@
 #include "mnoteitem.h"
 #include "mnotesmanager.h"
 #include "mnotewid.h"
+#include "toastwatch.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "mylistview_ver.h"
@@ -18,6 +19,7 @@
 #include "newnoteedit.h"
 #include "testworkdir.h"
 
+#include <QApplication>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -31,10 +33,10 @@ namespace {
 const QString kList = QStringLiteral("/account/users/notes/cloud/zh/5001\\.json");
 const QString kOne = QStringLiteral("/account/users/notes/cloud/zh/5001/\\d+\\.json");
 
-QByteArray notesReply(const QList<int> &ids)
+QByteArray notesReply(const QList<qint64> &ids)
 {
     QJsonArray data;
-    for (int id : ids)
+    for (qint64 id : ids)
         data.append(QJsonObject{{"id", id},
                                 {"product_id", 5001},
                                 {"n_type", "1"},
@@ -71,6 +73,8 @@ private slots:
     void fillsAnEmptyStoreOnce();
     void refresh_data();
     void refresh();
+    void wideServerIds_data();
+    void wideServerIds();
     void newNote_data();
     void newNote();
     void failedInsertKeepsNoOtherNotesId();
@@ -173,35 +177,77 @@ void TestMNoteWid::refresh()
     QCOMPARE(m_panel->store()->listNotes(QString()).size(), shown.size());
 }
 
+void TestMNoteWid::wideServerIds_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::newRow("2^31") << qint64(2147483648LL);
+    QTest::newRow("2^32 + 1") << qint64(4294967297LL);
+    QTest::newRow("near 2^53") << qint64(9007199254740991LL);
+}
+
+void TestMNoteWid::wideServerIds()
+{
+    QFETCH(qint64, id);
+    const QString text = QString::number(id);
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({1, id})));
+    makePanel();
+    m_panel->init();
+    QCOMPARE(serverIds(*m_panel), QStringList({text, "1"}));
+    QCOMPARE(m_panel->store()->getMaxServerId(QStringLiteral("1")), text);
+    // A pull brings the same notes again: they are known, and the service is asked for newer ones.
+    emit m_panel->listView()->startLoading_signals(1);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 2);
+    QCOMPARE(m_loop->requestsTo(kList).last().param("maxid"), text);
+    QCOMPARE(m_panel->store()->listNotes(QString()).size(), 2);
+    QCOMPARE(serverIds(*m_panel), QStringList({text, "1"}));
+}
+
 void TestMNoteWid::newNote_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("saved") << QByteArray(R"({"statusText":"OK","id":"77"})") << true;
-    QTest::newRow("refused") << QByteArray(R"({"statusText":"ERROR","message":"不行"})") << false;
-    QTest::newRow("cut reply") << QByteArray(R"({"statusText":"OK","id":)") << false;
+    QTest::addColumn<int>("status");
+    QTest::newRow("saved") << QByteArray(R"({"statusText":"OK","id":"77"})") << true << 200;
+    QTest::newRow("refused") << QByteArray(R"({"statusText":"ERROR","message":"不行"})") << false << 200;
+    QTest::newRow("cut reply") << QByteArray(R"({"statusText":"OK","id":)") << false << 200;
+    QTest::newRow("error page") << QByteArray("<html>Bad gateway</html>") << false << 502;
 }
 
 void TestMNoteWid::newNote()
 {
     QFETCH(QByteArray, reply);
     QFETCH(bool, kept);
+    QFETCH(int, status);
     m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
-    m_loop->route("POST", kList, LoopbackService::Reply::json(reply));
+    m_loop->route("POST", kList, LoopbackService::Reply::json(reply, status));
     makePanel();
     m_panel->init();
     m_panel->newNote();
     QVERIFY(m_panel->editor()->isVisible());
     m_panel->editor()->textEdit()->setPlainText(QStringLiteral("新的笔记"));
+    ToastWatch toast;
     m_panel->editor()->saveButton()->click();
     QCOMPARE(m_loop->requestsTo(kList).size(), 2);   // the first fill and the save
     QCOMPARE(m_loop->requestsTo(kList).last().param("description"), QStringLiteral("新的笔记"));
-    const QList<CourseNoteObj> stored = m_panel->store()->listNotes(QString());
     if (!kept) {
+        // Nothing is stored, and nothing typed is lost: the editor stays with the text and says why.
+        QCOMPARE(toast.told, QStringLiteral("Your note could not be saved, please try again later"));
         QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
-        QCOMPARE(stored.size(), 2);
-        return;
+        QCOMPARE(m_panel->store()->listNotes(QString()).size(), 2);
+        finishSlides(m_panel);
+        QVERIFY(m_panel->editor()->isVisible());
+        QCOMPARE(m_panel->editor()->textEdit()->toPlainText(), QStringLiteral("新的笔记"));
+        QVERIFY(m_panel->editor()->saveButton()->isEnabled());
+        // Saved again once the service takes it.
+        m_loop->route("POST", kList, LoopbackService::Reply::json(R"({"statusText":"OK","id":"77"})"));
+        m_panel->editor()->saveButton()->click();
+        QCOMPARE(m_loop->requestsTo(kList).size(), 3);
+        finishSlides(m_panel);
+        QVERIFY(m_panel->editor()->isHidden());
+    } else {
+        QVERIFY(toast.told.isEmpty());
     }
+    const QList<CourseNoteObj> stored = m_panel->store()->listNotes(QString());
     QCOMPARE(serverIds(*m_panel), QStringList({"77", "12", "11"}));
     const CourseNoteObj shown = m_panel->shownRows().first()->getData();
     QCOMPARE(shown.courseId, QStringLiteral("5001"));
