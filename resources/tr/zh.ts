@@ -802,12 +802,16 @@
         <translation>时间</translation>
     </message>
     <message>
-        <source>minute</source>
-        <translation>分钟</translation>
+        <source>%1 min %2 s</source>
+        <translation>%1分%2秒</translation>
     </message>
     <message>
-        <source>second</source>
-        <translation>秒</translation>
+        <source>%1 min</source>
+        <translation>%1分钟</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1秒</translation>
     </message>
 </context>
 <context>
@@ -982,6 +986,10 @@
     <message>
         <source>Progress rate</source>
         <translation>掌握率</translation>
+    </message>
+    <message>
+        <source>Choose a subject, a teaching material and a grade on the left, then tap &quot;Start Query&quot; to see the report.</source>
+        <translation>请在左边选择学科、教材和年级，再点击“开始查询”查看学习报告。</translation>
     </message>
 </context>
 <context>

@@ -140,12 +140,15 @@ void MQsListWid::clickedBtn_slots()
 
 QString MQsListWid::formatDuration(int seconds)
 {
-    QString text;
-    if (seconds >= 60)
-        text += QString::number(seconds / 60) + tr("minute");
-    if (seconds % 60 != 0)
-        text += QString::number(seconds % 60) + tr("second");
-    return text;
+    const int minutes = seconds / 60;
+    const int rest = seconds % 60;
+    if (minutes > 0 && rest != 0)
+        return tr("%1 min %2 s").arg(minutes).arg(rest);
+    if (minutes > 0)
+        return tr("%1 min").arg(minutes);
+    if (rest != 0)
+        return tr("%1 s").arg(rest);
+    return QString();
 }
 
 void MQsListWid::changeEvent(QEvent *event)
@@ -493,10 +496,10 @@ void MQsListWid::paintEvent(QPaintEvent *event)
             painter.drawText(x, baseline, text);
             x += fm.horizontalAdvance(text);
         };
-        write(m_scoreLabel + QStringLiteral(":"), Qt::black);
+        write(m_scoreLabel + QStringLiteral(": "), Qt::black);
         write(m_scoreText, Qt::red);
         x += int(20 * m_sx);
-        write(m_timeLabel + QStringLiteral(":"), Qt::black);
+        write(m_timeLabel + QStringLiteral(": "), Qt::black);
         bool isNumber = false;
         const int seconds = m_timeText.toInt(&isNumber);
         write(isNumber ? formatDuration(seconds) : m_timeText, Qt::red);

@@ -69,6 +69,21 @@ void MReportInfoWid::changeEvent(QEvent *event)
     m_reportButton->setText(tr("Report") + QStringLiteral(" > "));
     m_knowledgeLabel->setText(tr("Knowledge"));
     m_progressLabel->setText(tr("Progress rate"));
+    m_hint->setText(hintText());
+}
+
+QString MReportInfoWid::hintText()
+{
+    return tr("Choose a subject, a teaching material and a grade on the left, then tap \"Start Query\" to see the "
+              "report.");
+}
+
+void MReportInfoWid::updateHint()
+{
+    // Embedded in the query page, the statistics stay empty until the pupil has chosen.
+    m_hint->setVisible(!m_standalone && m_conditions.size() < 3 && m_resultList->isHidden());
+    if (m_hint->isVisible())
+        m_hint->raise();
 }
 
 void MReportInfoWid::build()
@@ -137,6 +152,14 @@ void MReportInfoWid::build()
     m_loading->stop();
     m_loading->hide();
     m_closeButton->raise();
+
+    m_hint = new QLabel(hintText(), this);
+    m_hint->setObjectName(QStringLiteral("reportHint"));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setStyleSheet(QStringLiteral("QLabel{color:rgb(120,120,120);background-color:transparent;}"));
+    updateHint();
 }
 
 void MReportInfoWid::resizeEvent(QResizeEvent *event)
@@ -157,6 +180,11 @@ void MReportInfoWid::resizeEvent(QResizeEvent *event)
                             static_cast<QWidget *>(m_knowledgeLabel), static_cast<QWidget *>(m_progressLabel)})
         setPixelSize(widget, base + 6);
     setPixelSize(m_average, base + 20);
+    setPixelSize(m_hint, base + 6);
+    // In the middle of the list's room, under the two bars.
+    const int top = m_titleBar->height() + m_typeBar->height() + 5;
+    const int margin = int(m_sx * 60);
+    m_hint->setGeometry(margin, top, std::max(1, width() - 2 * margin), std::max(1, height() - top - 5));
 }
 
 void MReportInfoWid::keyPressEvent(QKeyEvent *event)
@@ -186,6 +214,7 @@ void MReportInfoWid::setConditions(const QStringList &conditions)
         return;
     m_conditions = conditions;
     updateTitle();
+    updateHint();
 }
 
 bool MReportInfoWid::clearResult()
@@ -300,6 +329,7 @@ void MReportInfoWid::showResult()
         m_data->m_summaryRows.insert(key, names.join(QLatin1Char('@')) + QLatin1Char('@') + percent);
     if (!m_standalone)
         m_reportButton->show();
+    updateHint();
 }
 
 void MReportInfoWid::compositeReport_slots()

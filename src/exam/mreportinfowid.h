@@ -44,6 +44,7 @@ public:
     QPushButton *reportButton() const { return m_reportButton; }
     QPushButton *closeButton() const { return m_closeButton; }
     MyListView_ver *listView() const { return m_list; }
+    QLabel *hintLabel() const { return m_hint; }
 
 signals:
     void quit_signals();
@@ -66,6 +67,9 @@ private:
     bool clearResult();
     void updateTitle();
     void showResult();
+    // What to choose before the report shows, while nothing is chosen yet.
+    static QString hintText();
+    void updateHint();
 
     MReportHelper *m_data = nullptr;
     bool m_standalone = false;
@@ -85,4 +89,5 @@ private:
     MyListView_ver *m_list = nullptr;
     MReportResultList *m_resultList = nullptr;
     LoadingWid *m_loading = nullptr;
+    QLabel *m_hint = nullptr;
 };

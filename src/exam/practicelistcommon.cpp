@@ -7,6 +7,7 @@
 #include "mfoldlabel.h"
 #include "mlistitem.h"
 #include "mlog.h"
+#include "mqslistwid.h"
 #include "mslidepage.h"
 #include "mylistview_ver.h"
 #include "practicedatamag.h"
@@ -333,9 +334,13 @@ void PracticeListCommon::showPlan(const PlanObj &plan)
 void PracticeListCommon::writeFigures(const PlanObj &plan)
 {
     m_shownPlan = plan;
-    m_totalLabel->setText(m_totalCaption + QLatin1Char(':') + plan.count);
-    m_timeLabel->setText(m_timeCaption + QLatin1Char(':') + plan.sumtime);
-    m_scoreLabel->setText(m_scoreCaption + QLatin1Char(':') + plan.sumscore);
+    // The time in seconds reads as the exam board writes it ("8 min"); other text as it came.
+    bool seconds = false;
+    const int time = plan.sumtime.toInt(&seconds);
+    const QString separator = QStringLiteral(": ");
+    m_totalLabel->setText(m_totalCaption + separator + plan.count);
+    m_timeLabel->setText(m_timeCaption + separator + (seconds ? MQsListWid::formatDuration(time) : plan.sumtime));
+    m_scoreLabel->setText(m_scoreCaption + separator + plan.sumscore);
 }
 
 void PracticeListCommon::writePriceLine(bool subscribed, bool known, const QString &price)
@@ -361,6 +366,8 @@ void PracticeListCommon::retranslate()
     }
     if (m_desCaption)
         m_desCaption->setText(tr("Description"));
+    if (m_goButton && !m_goImage.isEmpty())
+        setGoImage(m_goImage.section(QLatin1Char('_'), 0, 0));
     if (m_totalLabel && !m_totalLabel->text().isEmpty())
         writeFigures(m_shownPlan);
     // The price known so far; a language change asks the service nothing.
@@ -371,8 +378,9 @@ void PracticeListCommon::retranslate()
 
 void PracticeListCommon::setGoImage(const QString &stem)
 {
-    const QString language = m_dataService ? m_dataService->language() : QString();
-    m_goImage = stem + (language.contains(QLatin1String("zh")) ? QStringLiteral("_zh.png") : QStringLiteral("_uk.png"));
+    // The button's picture carries its caption: it follows the language the screen shows, not
+    // the language of the service's content.
+    m_goImage = stem + (chineseOnShow() ? QStringLiteral("_zh.png") : QStringLiteral("_uk.png"));
     m_goButton->setImage(image(m_goImage));
 }
 

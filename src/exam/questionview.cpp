@@ -4,6 +4,7 @@
 #include "mhtmlviewwid.h"
 #include "mthememanage.h"
 #include "mylistview_ver.h"
+#include "practicedatamag.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -22,7 +23,11 @@
 #include <QTextBrowser>
 
 namespace {
+// The row of choices is laid out for at least four; a question with more answers has a choice
+// for each of them.
 const int kChoiceCount = 4;
+// The letters the theme draws pictures for; later ones are drawn by the button itself.
+const int kPictureLetters = 8;
 
 int pixelSizeOf(const QWidget *widget)
 {
@@ -110,12 +115,14 @@ using SubmitButton = KeptLookButton<QPushButton, QStyle::CE_PushButton>;
 // A choice: its letter picture (one for open, one for chosen) stands where the style sheet puts
 // the indicator, drawn as the style sheet's "image" draws a picture there (no larger than the
 // indicator, centred, smoothly scaled), but from pictures loaded once for every question area
-// rather than read again for each.
+// rather than read again for each. A letter the theme has no picture for is drawn as a ring
+// (filled when chosen) with the letter in it.
 class ChoiceButton : public KeptLookButton<QRadioButton, QStyle::CE_RadioButton>
 {
 public:
-    ChoiceButton(const QString &open, const QString &chosen, QWidget *parent)
+    ChoiceButton(const QString &letter, const QString &open, const QString &chosen, QWidget *parent)
         : KeptLookButton(parent)
+        , m_letter(letter)
         , m_open(open)
         , m_chosen(chosen)
     {
@@ -127,8 +134,12 @@ protected:
         const QRect rect = style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, this);
         const QString file = isChecked() ? m_chosen : m_open;
         const QPixmap original = keptPicture(file);
-        if (original.isNull() || rect.isEmpty())
+        if (rect.isEmpty())
             return;
+        if (original.isNull()) {
+            drawLetter(painter, rect);
+            return;
+        }
         const auto fit = [](QSize size, const QSize &room) {
             if (size.width() > room.width() || size.height() > room.height())
                 size.scale(room, Qt::KeepAspectRatio);
@@ -142,6 +153,27 @@ protected:
     }
 
 private:
+    void drawLetter(QPainter &painter, const QRect &rect)
+    {
+        const QColor colour(76, 201, 240);
+        const int side = qMin(rect.width(), rect.height());
+        const QRectF ring(rect.x() + (rect.width() - side) / 2.0, rect.y() + (rect.height() - side) / 2.0, side, side);
+        const qreal pen = qMax(2.0, side / 16.0);
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(isChecked() ? QColor(Qt::white) : colour, pen));
+        painter.setBrush(isChecked() ? colour : QColor(255, 253, 247));
+        painter.drawEllipse(ring.adjusted(pen, pen, -pen, -pen));
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(qMax(1, int(side * (m_letter.size() > 1 ? 0.32 : 0.45))));
+        painter.setFont(font);
+        painter.setPen(isChecked() ? QColor(Qt::white) : colour);
+        painter.drawText(ring, Qt::AlignCenter, m_letter);
+        painter.restore();
+    }
+
+    QString m_letter;
     QString m_open;
     QString m_chosen;
 };
@@ -193,9 +225,10 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     connect(m_html, &MHTmlViewWid::playUrl_signals, this, &QuestionView::playUrl_signals);
     m_list->addItem(m_html);
 
-    for (const char *letter : {"a", "b", "c", "d"}) {
-        m_letterPictures << m_imageFolder + QStringLiteral("def_%1.png").arg(QLatin1String(letter))
-                         << m_imageFolder + QStringLiteral("sel_%1.png").arg(QLatin1String(letter));
+    for (int i = 0; i < kPictureLetters; ++i) {
+        const QString letter = QString(QChar('a' + i));
+        m_letterPictures << m_imageFolder + QStringLiteral("def_%1.png").arg(letter)
+                         << m_imageFolder + QStringLiteral("sel_%1.png").arg(letter);
     }
     const QSize indicator = scaledToHeight(m_letterPictures.at(0), qMax(1, int(m_sx * 100)));
     if (indicator.isValid()) {
@@ -204,18 +237,8 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
     }
 
     m_group = new QButtonGroup(this);
-    for (int id = 0; id < kChoiceCount; ++id) {
-        auto *button = new ChoiceButton(m_letterPictures.at(2 * id), m_letterPictures.at(2 * id + 1), items);
-        m_list->addItem(button);
-        button->setFocusPolicy(Qt::NoFocus);
-        button->hide();
-        m_group->addButton(button, id);
-        button->setStyleSheet(
-            "QRadioButton{font-size:" + QString::number(px) + "px;}QRadioButton::indicator {width: "
-            + QString::number(m_indicatorWidth) + "px;height: " + QString::number(m_indicatorHeight)
-            + "px;border:none;}");
-        m_choices << button;
-    }
+    m_choicePx = px;
+    ensureChoices(kChoiceCount);
 
     m_resultPicture = new QLabel(items);
     m_resultPicture->setScaledContents(true);
@@ -248,6 +271,52 @@ QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
 QRadioButton *QuestionView::choiceButton(int id) const
 {
     return m_choices.value(id);
+}
+
+void QuestionView::ensureChoices(int count)
+{
+    for (int id = m_choices.size(); id < count; ++id) {
+        const bool pictured = id < kPictureLetters;
+        auto *button = new ChoiceButton(PracticeDataMag::answerLetter(id),
+                                        pictured ? m_letterPictures.at(2 * id) : QString(),
+                                        pictured ? m_letterPictures.at(2 * id + 1) : QString(), m_list->holder());
+        m_list->addItem(button);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        m_group->addButton(button, id);
+        button->setStyleSheet(
+            "QRadioButton{font-size:" + QString::number(m_choicePx) + "px;}QRadioButton::indicator {width: "
+            + QString::number(m_indicatorWidth) + "px;height: " + QString::number(m_indicatorHeight)
+            + "px;border:none;}");
+        m_choices << button;
+    }
+}
+
+int QuestionView::placedChoices(const QuestionObj &question)
+{
+    return qMax(kChoiceCount, question.answer_explanations.size());
+}
+
+int QuestionView::choicesPerRow() const
+{
+    const int w = qMax(1, m_indicatorWidth);
+    const int step = qMax(1, 3 * (w / 2));
+    return qMax(1, (width() + w / 2) / step);
+}
+
+int QuestionView::choiceRowsHeight() const
+{
+    const int n = placedChoices(m_question);
+    const int perRow = choicesPerRow();
+    const int rows = (qMin(n, m_choices.size()) + perRow - 1) / perRow;
+    return rows * m_indicatorHeight + (rows - 1) * int(m_sy * 10);
+}
+
+QPoint QuestionView::choicePlace(int i, int y) const
+{
+    const int perRow = choicesPerRow();
+    const int w = m_indicatorWidth;
+    return QPoint(firstChoiceX() + (i % perRow) * (3 * (w / 2)), y + (i / perRow) * (m_indicatorHeight + int(m_sy * 10)));
 }
 
 void QuestionView::setResourcePath(const QString &path)
@@ -382,27 +451,29 @@ void QuestionView::clearContent(bool hideSubmit)
         m_submit->hide();
 }
 
+// The rows are centred for as many choices as the question places (at least four), or for a
+// full row when they take more than one.
 int QuestionView::firstChoiceX() const
 {
-    const int n = kChoiceCount;
+    const int n = qMin(placedChoices(m_question), choicesPerRow());
     const int w = m_indicatorWidth;
     return (width() - ((n - 1) * w) / 2 - n * w) / 2;
 }
 
 void QuestionView::layoutChoices(bool show, int y)
 {
-    const int w = m_indicatorWidth;
-    int x = firstChoiceX();
     const int count = m_question.answer_explanations.size();
+    const int placed = placedChoices(m_question);
+    if (show)
+        ensureChoices(placed);
     // The pupil's choice survives a relayout (a picture arriving moves the row).
     m_group->setExclusive(false);
     for (int i = 0; i < m_choices.size(); ++i) {
         QRadioButton *button = m_choices.at(i);
         button->setEnabled(true);
         if (show) {
-            button->setVisible(!(count != 0 && i >= count));
-            button->move(x, y);
-            x += 3 * (w / 2);
+            button->setVisible(i < placed && !(count != 0 && i >= count));
+            button->move(choicePlace(i, y));
         } else {
             button->hide();
             button->setChecked(false);
@@ -421,7 +492,7 @@ void QuestionView::releaseChoices(const QuestionObj &next, int nextKind)
     m_group->setExclusive(false);
     for (int i = 0; i < m_choices.size(); ++i) {
         QRadioButton *button = m_choices.at(i);
-        if (openChoices && (count == 0 || i < count) && !button->isChecked() && button->isEnabled())
+        if (openChoices && (count == 0 ? i < kChoiceCount : i < count) && !button->isChecked() && button->isEnabled())
             continue;
         button->hide();
         button->setChecked(false);
@@ -432,16 +503,15 @@ void QuestionView::releaseChoices(const QuestionObj &next, int nextKind)
 void QuestionView::showReviewChoices(int y)
 {
     const QStringList given = givenAnswers();
-    const int w = m_indicatorWidth;
-    int x = firstChoiceX();
+    const int placed = placedChoices(m_question);
+    ensureChoices(placed);
     m_group->setExclusive(false);
     for (int i = 0; i < m_choices.size(); ++i) {
         QRadioButton *button = m_choices.at(i);
-        button->move(x, y);
-        x += 3 * (w / 2);
-        button->show();
+        button->move(choicePlace(i, y));
+        button->setVisible(i < placed);
         button->setEnabled(false);
-        button->setChecked(given.contains(QString(QChar('A' + i))));
+        button->setChecked(i < placed && given.contains(PracticeDataMag::answerLetter(i)));
     }
     m_group->setExclusive(true);
 }
@@ -484,7 +554,7 @@ void QuestionView::qsItemResize_slots(const QSize &)
             showReviewChoices(bottom);
         else
             layoutChoices(true, bottom);
-        bottom = int(m_indicatorHeight + m_sy * 20 + bottom);
+        bottom = int(choiceRowsHeight() + m_sy * 20 + bottom);
     }
     if (m_browser && m_browser->isVisibleTo(this)) {
         m_browser->move(0, bottom);
@@ -521,7 +591,7 @@ QString QuestionView::answer() const
         QStringList letters;
         for (int i = 0; i < m_choices.size(); ++i)
             if (m_choices.at(i)->isChecked())
-                letters << QString(QChar('A' + i));
+                letters << PracticeDataMag::answerLetter(i);
         return letters.join(QLatin1Char(';'));
     }
     return m_html->getAnswer();

@@ -1,8 +1,8 @@
 #pragma once
-// One exam question in the question area: the question's HTML (with its fields and media), four
-// lettered choice buttons for choice questions, a floating Submit button, and once answered the
-// verdict with the pupil's and the right answer. Created once by QuestionViewMge and reused for
-// every question.
+// One exam question in the question area: the question's HTML (with its fields and media), a
+// lettered choice button for each answer (at least four) of a choice question, a floating Submit
+// button, and once answered the verdict with the pupil's and the right answer. Created once by
+// QuestionViewMge and reused for every question.
 
 #include "questionobj.h"
 
@@ -36,7 +36,8 @@ public:
     void hideForStatus(const QString &text);
     void pictureDownloaded(const QString &url, const QString &file);
     void resetView();
-    // Places the visible choice buttons in one centred row at y, or hides them all.
+    // Places the visible choice buttons in centred rows from y (one row while they fit the
+    // view's width), or hides them all.
     void layoutChoices(bool show, int y);
 
     MHTmlViewWid *htmlView() const { return m_html; }
@@ -78,6 +79,13 @@ private:
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);
     int firstChoiceX() const;
+    // Makes choice buttons up to count (one for each answer lettered).
+    void ensureChoices(int count);
+    // The choices a question places: one for each answer, and at least four.
+    static int placedChoices(const QuestionObj &question);
+    int choicesPerRow() const;
+    int choiceRowsHeight() const;
+    QPoint choicePlace(int index, int y) const;
 
     MyListView_ver *m_list;
     MHTmlViewWid *m_html;
@@ -95,6 +103,7 @@ private:
     float m_sy = 1.0f;
     QString m_imageFolder;
     QStringList m_letterPictures;
+    int m_choicePx = 0;   // the choices' text size
     int m_indicatorWidth = -1;
     int m_indicatorHeight = -1;
 };

@@ -1,6 +1,7 @@
 #include "shapedtext.h"
 
-#include <QCoreApplication>
+#include "keptpicture.h"
+
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>
@@ -40,50 +41,45 @@ struct Shapes {
     int chars = 0;   // the characters of the runs kept
 };
 
+// Every table of runs and widths, kept until the application quits: the glyph runs hold font
+// engines, which go with the application, not after it.
+struct Store {
+    std::vector<Advances> advances;
+    std::vector<Shapes> shapes;
+    int keptChars = 0;       // the characters of the runs kept, for all fonts together
+    int measuredChars = 0;   // the characters of the widths kept
+    void clear()
+    {
+        advances.clear();
+        shapes.clear();
+        keptChars = 0;
+        measuredChars = 0;
+    }
+};
+
+Store &store()
+{
+    return tableKeptUntilQuit<Store, Store>();
+}
+
 int &keptChars()
 {
-    static int total = 0;
-    return total;
+    return store().keptChars;
 }
 
 int &measuredChars()
 {
-    static int total = 0;
-    return total;
-}
-
-void forgetAll();
-
-// The glyph runs hold font engines: they go with the application, not after it.
-void forgetWithTheApplication()
-{
-    static bool registered = false;
-    if (!registered) {
-        registered = true;
-        qAddPostRoutine(forgetAll);
-    }
+    return store().measuredChars;
 }
 
 std::vector<Advances> &advanceTables()
 {
-    static std::vector<Advances> tables;
-    forgetWithTheApplication();
-    return tables;
+    return store().advances;
 }
 
 std::vector<Shapes> &shapeTables()
 {
-    static std::vector<Shapes> tables;
-    forgetWithTheApplication();
-    return tables;
-}
-
-void forgetAll()
-{
-    advanceTables().clear();
-    shapeTables().clear();
-    keptChars() = 0;
-    measuredChars() = 0;
+    return store().shapes;
 }
 
 void forgetRuns(Shapes &table)
@@ -209,7 +205,7 @@ int keptCharacters()
 
 void clear()
 {
-    forgetAll();
+    store().clear();
 }
 
 } // namespace ShapedText

@@ -1,5 +1,6 @@
 #include "keptpicture.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPixmapCache>
@@ -49,4 +50,11 @@ QPixmap keptPictureOfHeight(const QString &file, int height)
     if (!picture.isNull())
         QPixmapCache::insert(key, picture);
     return picture;
+}
+
+void clearWhenTheApplicationQuits(void (*clear)())
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, clear);
+    qAddPostRoutine(clear);
 }

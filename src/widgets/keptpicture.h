@@ -19,17 +19,38 @@ QPixmap keptPicture(const QString &file, const QSize &size = QSize());
 // QPixmap::scaledToHeight does); a null picture when the file cannot be read.
 QPixmap keptPictureOfHeight(const QString &file, int height);
 
+// Calls clear when the application is about to quit, and again as the application object goes
+// (an application that never runs its event loop, as in test programs, only goes). Each clear
+// must do nothing once its table is gone: the table may go first, when the application object
+// is itself a static that outlives it.
+void clearWhenTheApplicationQuits(void (*clear)());
+
 // A table of pictures (or of glyphs, which hold fonts) kept for the program's life and emptied
-// when the application goes, while its pictures and fonts can still be let go. One table per
+// when the application quits, while its pictures and fonts can still be let go. One table per
 // Tag; the arguments make it at the first call.
+template<typename Tag, typename Table>
+struct KeptUntilQuit {
+    // A plain pointer: it can still be read when the table has gone, and then reads null.
+    static inline Table *table = nullptr;
+    static void clear()
+    {
+        if (table)
+            table->clear();
+    }
+};
+
 template<typename Tag, typename Table, typename... Args>
 Table &tableKeptUntilQuit(Args &&...args)
 {
-    static Table table(std::forward<Args>(args)...);
-    static const bool registered = [] {
-        qAddPostRoutine([] { table.clear(); });
-        return true;
-    }();
-    Q_UNUSED(registered)
-    return table;
+    struct Holder {
+        Table table;
+        explicit Holder(Args &&...made) : table(std::forward<Args>(made)...)
+        {
+            KeptUntilQuit<Tag, Table>::table = &table;
+            clearWhenTheApplicationQuits(&KeptUntilQuit<Tag, Table>::clear);
+        }
+        ~Holder() { KeptUntilQuit<Tag, Table>::table = nullptr; }
+    };
+    static Holder holder(std::forward<Args>(args)...);
+    return holder.table;
 }

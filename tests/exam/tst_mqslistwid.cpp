@@ -285,21 +285,28 @@ void TestMQsListWid::clickReportsPositionAndForeignSenderMinusOne()
 
 void TestMQsListWid::formatDuration_data()
 {
+    QTest::addColumn<bool>("chinese");
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("text");
-    const QString minute = MQsListWid::tr("minute");
-    const QString second = MQsListWid::tr("second");
-    QTest::newRow("90") << 90 << "1" + minute + "30" + second;
-    QTest::newRow("60") << 60 << "1" + minute;
-    QTest::newRow("59") << 59 << "59" + second;
-    QTest::newRow("0") << 0 << QString();
-    QTest::newRow("an hour and a second") << 3601 << "60" + minute + "1" + second;
+    QTest::newRow("90") << false << 90 << "1 min 30 s";
+    QTest::newRow("480") << false << 480 << "8 min";
+    QTest::newRow("59") << false << 59 << "59 s";
+    QTest::newRow("0") << false << 0 << QString();
+    QTest::newRow("an hour and a second") << false << 3601 << "60 min 1 s";
+    QTest::newRow("90, Chinese") << true << 90 << QStringLiteral("1分30秒");
+    QTest::newRow("480, Chinese") << true << 480 << QStringLiteral("8分钟");
+    QTest::newRow("59, Chinese") << true << 59 << QStringLiteral("59秒");
 }
 
 void TestMQsListWid::formatDuration()
 {
+    QFETCH(bool, chinese);
     QFETCH(int, seconds);
     QFETCH(QString, text);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    if (chinese)
+        language.chinese();
     QCOMPARE(MQsListWid::formatDuration(seconds), text);
 }
 

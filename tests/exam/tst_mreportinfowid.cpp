@@ -2,6 +2,7 @@
 // query id and summary row of a query, the average, bold headings without a bar, reused rows,
 // failures, keys in both forms, closing with the summary open or during the wait.
 
+#include "languageswitch.h"
 #include "mreportcomplexitem.h"
 #include "mreportcomplexwid.h"
 #include "mreporthelper.h"
@@ -11,6 +12,7 @@
 #include "mylistview_ver.h"
 #include "serviceenvironment.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -63,6 +65,7 @@ private slots:
     void init();
     void cleanup();
     void titleQueryIdAndSummaryRow();
+    void hintSaysWhatToChoose();
     void average_data();
     void average();
     void headingsAreBoldWithoutBar_data();
@@ -142,6 +145,42 @@ void TestMReportInfoWid::titleQueryIdAndSummaryRow()
     page->startLoading();
     QCOMPARE(m_env->service.requests().last().path, QStringLiteral("/exam/plan/categorystatistics//zh/7/2.json"));
     QCOMPARE(m_data->m_summaryRows.value(QString()), QStringLiteral("Maths@50%"));
+}
+
+// Embedded in the query page, the empty statistics say what to choose, in the pupil's language,
+// until three choices are made; the course's own report pop-up has chosen already.
+void TestMReportInfoWid::hintSaysWhatToChoose()
+{
+    MReportInfoWid *page = embedded();
+    QLabel *hint = page->hintLabel();
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QVERIFY(hint->text().contains("Start Query"));
+    QVERIFY(page->rect().contains(hint->geometry()));
+    QVERIFY(hint->geometry().top() >= page->listView()->geometry().top());
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    language.chinese();
+    QVERIFY2(hint->text().contains(QStringLiteral("开始查询")), qPrintable(hint->text()));
+    language.english();
+    QVERIFY(hint->text().contains("Start Query"));
+
+    page->setConditions({"Maths@11"});
+    QVERIFY(hint->isVisible());
+    page->setConditions(kConditions);
+    QVERIFY(!hint->isVisible());
+    page->setConditions({});
+    QVERIFY(hint->isVisible());
+    // A query with fewer choices that still brought rows shows them, not the hint.
+    serve(points({"0.5"}));
+    page->setConditions({"Maths@11", "Book A@22"});
+    page->startLoading();
+    QCOMPARE(visibleRows(page), 1);
+    QVERIFY(!hint->isVisible());
+
+    auto *own = new MReportInfoWid(QStringLiteral(":/other/statistics/"), m_host);
+    own->show();
+    QVERIFY(!own->hintLabel()->isVisible());
 }
 
 void TestMReportInfoWid::average_data()

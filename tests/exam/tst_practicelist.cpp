@@ -177,12 +177,12 @@ void TestPracticeList::firstPlanShownThenTapsStart()
     QTRY_COMPARE(list->planTitleBrowser()->toPlainText(), QStringLiteral("第一关"));
     // Displayed, selected, with its Go button, but not started.
     QVERIFY(list->planRows().at(0)->isSelected());
-    QCOMPARE(list->totalLabel()->text(), QString("Total:8"));
-    QCOMPARE(list->timeLabel()->text(), QString("Time:600"));
-    QCOMPARE(list->scoreLabel()->text(), QString("Score:100"));
+    QCOMPARE(list->totalLabel()->text(), QString("Total: 8"));
+    QCOMPARE(list->timeLabel()->text(), QString("Time: 10 min"));
+    QCOMPARE(list->scoreLabel()->text(), QString("Score: 100"));
     QCOMPARE(list->foldLabel()->text(), QStringLiteral("第一关的说明"));
     QVERIFY(list->goButton()->isVisible());
-    QCOMPARE(list->goImage(), QString("go_zh.png"));
+    QCOMPARE(list->goImage(), QString("go_uk.png"));
     QCOMPARE(list->packageNameBrowser()->toPlainText(), QStringLiteral("口算天天练"));
     QCOMPARE(started.count(), 0);
 
@@ -210,14 +210,14 @@ void TestPracticeList::paidPlanAsksEachTimeItShows()
     QSignalSpy started(list, &PracticeListAbs::startPractice_signals);
     // The first plan is paid: the purchase question comes at once, even on the first show.
     QTRY_VERIFY(list->findChild<MMessageDialog *>("MMessageBox_subscribe"));
-    QCOMPARE(list->goImage(), QString("buy_zh.png"));
+    QCOMPARE(list->goImage(), QString("buy_uk.png"));
     auto *question = list->findChild<MMessageDialog *>("MMessageBox_subscribe");
     emit question->closeSignal(0);
     QTRY_VERIFY(!list->findChild<MMessageDialog *>("MMessageBox_subscribe"));
 
     // The first open plan shown is only displayed.
     emit list->planRows().at(1)->clicked_signals();
-    QCOMPARE(list->goImage(), QString("go_zh.png"));
+    QCOMPARE(list->goImage(), QString("go_uk.png"));
     QCOMPARE(started.count(), 0);
     // Back on the paid plan: asked again, with the key and price already known.
     const int requests = m_loop->requests().size();
@@ -598,10 +598,12 @@ void TestPracticeList::languageChangeRewritesTheTexts()
     const int requests = m_loop->requests().size();
 
     language.chinese();
-    QCOMPARE(list->totalLabel()->text(), QStringLiteral("题数:8"));
-    QCOMPARE(list->timeLabel()->text(), QStringLiteral("时间:600"));
-    QCOMPARE(list->scoreLabel()->text(), QStringLiteral("分数:100"));
+    QCOMPARE(list->totalLabel()->text(), QStringLiteral("题数: 8"));
+    QCOMPARE(list->timeLabel()->text(), QStringLiteral("时间: 10分钟"));
+    QCOMPARE(list->scoreLabel()->text(), QStringLiteral("分数: 100"));
     QCOMPARE(list->descriptionCaption()->text(), QStringLiteral("练习说明"));
+    // The Go button's picture carries its caption in the language on show.
+    QCOMPARE(list->goImage(), QString("go_zh.png"));
     QCOMPARE(list->priceLabel()->text(), QStringLiteral("套餐价格:20"));
     QCOMPARE(list->tabStrip()->buttons().at(0)->text(), QStringLiteral("练习列表"));
     QCOMPARE(list->tabStrip()->buttons().at(1)->text(), QStringLiteral("评论"));
@@ -615,7 +617,9 @@ void TestPracticeList::languageChangeRewritesTheTexts()
     QCOMPARE(list->foldLabel()->text(), QStringLiteral("第一关的说明"));
 
     language.english();
-    QCOMPARE(list->totalLabel()->text(), QString("Total:8"));
+    QCOMPARE(list->totalLabel()->text(), QString("Total: 8"));
+    QCOMPARE(list->timeLabel()->text(), QString("Time: 10 min"));
+    QCOMPARE(list->goImage(), QString("go_uk.png"));
     QCOMPARE(list->priceLabel()->text(), QString("Package price:20"));
     QCOMPARE(list->tabStrip()->buttons().at(1)->text(), QString("Comment"));
     QCOMPARE(hint->findChild<QLabel *>()->text(), QString("No comments yet"));

@@ -153,8 +153,8 @@ void TestPracticeSample::wrongQuestionsAndComments()
     QVERIFY(m_service->getWrongQsLs("55", wrong));
     QCOMPARE(wrong.size(), 3);
     QCOMPARE(wrong.at(0).id, QString("w55-1"));
-    // Wrong questions keep the service's letters and get no picture part.
-    QCOMPARE(wrong.at(0).question_right_answer, QString::fromUtf8("Ｃ"));
+    // Wrong questions get plain letters, as exam questions do, and no picture part.
+    QCOMPARE(wrong.at(0).question_right_answer, QString("C"));
     QVERIFY(!wrong.at(1).question_description.contains("<img src=http"));
     QVERIFY(wrong.at(2).question_description.contains("<br>F. "));
     QVERIFY(!m_service->changedWrongRecord(wrong.at(0).id));

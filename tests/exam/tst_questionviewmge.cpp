@@ -5,6 +5,7 @@
 #include "languageswitch.h"
 #include "mhtmlviewwid.h"
 #include "mthememanage.h"
+#include "mylistview_ver.h"
 #include "paintcounter.h"
 #include "questionview.h"
 #include "questionviewmge.h"
@@ -147,6 +148,8 @@ private slots:
     void choiceAnswers_data();
     void choiceAnswers();
     void twoChoicesTakeTheLeftPlacesOfFour();
+    void everyLetteredAnswerHasAChoice_data();
+    void everyLetteredAnswerHasAChoice();
     void answeredChoiceShowsAllLockedAndSurvivesRelayout();
     void openChoiceKeepsPupilsChoiceOnRelayout();
     void choicesTakenBeforeTheNextQuestionIsPainted_data();
@@ -376,6 +379,62 @@ void TestQuestionViewMge::twoChoicesTakeTheLeftPlacesOfFour()
     QVERIFY(view->choiceButton(1)->isVisible());
     QVERIFY(!view->choiceButton(2)->isVisible());
     QVERIFY(!view->choiceButton(3)->isVisible());
+}
+
+void TestQuestionViewMge::everyLetteredAnswerHasAChoice_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<QString>("answer");   // the first and the last choice taken
+    QTest::newRow("five, single") << "0" << 5 << "E";
+    QTest::newRow("five, multiple") << "1" << 5 << "A;E";
+    QTest::newRow("eight, multiple") << "1" << 8 << "A;H";
+    QTest::newRow("twelve: past the pictures, in two rows") << "1" << 12 << "A;L";
+}
+
+// A question with more than four answers offers a choice for each, all inside the question
+// area and apart from each other, below the text and above the floating Submit; the last one
+// answers with its own letter, also when the verdict is shown again.
+void TestQuestionViewMge::everyLetteredAnswerHasAChoice()
+{
+    QFETCH(QString, type);
+    QFETCH(int, answers);
+    QFETCH(QString, answer);
+    QuestionObj q = question(type, "Which?", answers);
+    QVERIFY(showQuestion(q));
+    QuestionView *view = m_mge->view();
+    QList<QRect> places;
+    for (int id = 0; id < answers; ++id) {
+        QRadioButton *b = view->choiceButton(id);
+        QVERIFY2(b && b->isVisible(), qPrintable(QString::number(id)));
+        const QRect place(b->mapTo(view, QPoint()), b->size());
+        QVERIFY2(place.left() >= 0 && place.right() < view->width(), qPrintable(QString::number(id)));
+        QVERIFY(place.top() >= view->htmlView()->geometry().bottom());
+        for (const QRect &other : places)
+            QVERIFY2(!other.intersects(place.adjusted(2, 2, -2, -2)), qPrintable(QString::number(id)));
+        places << place;
+    }
+    QVERIFY(!view->choiceButton(answers) || !view->choiceButton(answers)->isVisible());
+    // Scrolled to its end, the content leaves the last row clear of Submit.
+    const int end = view->list()->holder()->height();
+    QVERIFY(end >= places.last().bottom() + view->submitButton()->height());
+    if (type == "1")
+        view->choiceButton(0)->click();
+    view->choiceButton(answers - 1)->click();
+    QCOMPARE(view->answer(), answer);
+    QCOMPARE(QuestionViewMge::checkAnswer(answer, view->answer()), true);
+
+    QVERIFY(showQuestion(answered(q, answer, true)));
+    for (int id = 0; id < answers; ++id) {
+        QRadioButton *b = view->choiceButton(id);
+        QVERIFY(b->isVisible());
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(b->isChecked(), id == answers - 1 || (type == "1" && id == 0));
+    }
+    // The next four-answer question shows four again.
+    QVERIFY(showQuestion(question(type, "Four?")));
+    for (int id = 0; id < answers; ++id)
+        QCOMPARE(view->choiceButton(id)->isVisible(), id < 4);
 }
 
 void TestQuestionViewMge::answeredChoiceShowsAllLockedAndSurvivesRelayout()

@@ -5,7 +5,7 @@ exam widgets load:
   resources/exam/       onlineTest/qs (marks, number buttons, clocks, quit box),
                         onlineTest/chrIcon (digit pictures), onlineTest (big buttons),
                         other/handwritingboard (scratch board tools, its paper and cursor),
-                        the question area (onlineTest letters def_a..sel_d, hihi, ng;
+                        the question area (onlineTest letters def_a..sel_h, hihi, ng;
                         image/downarrow; public/loading)
   resources/examtheme/  the children's pictures of the built-in theme (onlineTest/qs: board and
                         row backgrounds, clock panel, dialog, boy, exam backdrop, big clock)
@@ -243,7 +243,9 @@ theme["onlineTest/qs/exam_bg.png"] = (1200, 720, svg(1200, 720, "\n".join([
 
 
 # ---- question area: choice letters, verdict faces, the fields' drop-down arrow, the spinner
-LETTER_COLOURS = {"a": SKY, "b": MINT, "c": APRICOT, "d": LAVENDER}
+# Up to h: a wrong question letters up to eight answers; later letters are drawn by the view.
+LETTER_COLOURS = {"a": SKY, "b": MINT, "c": APRICOT, "d": LAVENDER, "e": CORAL, "f": INK, "g": ORANGE,
+                  "h": "#2fa98c"}
 for letter, colour in LETTER_COLOURS.items():
     glyph = ('<text x="50" y="66" text-anchor="middle" font-family="%s" font-size="50" fill="%s" '
              'stroke="%s" stroke-width="2">%s</text>')
@@ -258,7 +260,7 @@ for letter, colour in LETTER_COLOURS.items():
         glyph % (FONT, "#fff", "#fff", letter.upper()),
         '<circle cx="82" cy="18" r="13" fill="%s" stroke="#fff" stroke-width="4"/>' % ORANGE,
         '<path d="M75 18 L80 23 L89 13" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>',
-    ]), grad("f", colour, INK if letter == "d" else ORANGE)))
+    ]), grad("f", colour, INK if letter in "dg" else ORANGE)))
 
 exam["onlineTest/hihi.png"] = (96, 96, svg(96, 96, "\n".join([
     '<circle cx="48" cy="50" r="42" fill="#000" fill-opacity="0.10"/>',
