@@ -160,6 +160,16 @@ void TPADownloadManager::fillDownloadSlotsLocked()
     }
 }
 
+void TPADownloadManager::takeFromDownloadsLocked(MDownloadItem *item)
+{
+    const int index = m_downloadingQueue.indexOf(item);
+    if (index < 0)
+        return;
+    m_downloadingQueue.removeAll(item);
+    if (index < m_activeDownloads)
+        --m_activeDownloads;   // only a running transfer frees a slot
+}
+
 void TPADownloadManager::addDownloadingItem(MDownloadItem *item)
 {
     int count = 0;
@@ -180,12 +190,9 @@ void TPADownloadManager::removeDownloadingItem(MDownloadItem *item)
     int count = 0;
     {
         QMutexLocker lock(&m_lock);
-        const int index = m_downloadingQueue.indexOf(item);
-        if (!item || index < 0)
+        if (!item || !m_downloadingQueue.contains(item))
             return;
-        m_downloadingQueue.removeAll(item);
-        if (index < m_activeDownloads)
-            --m_activeDownloads;   // only a running transfer frees a slot
+        takeFromDownloadsLocked(item);
         fillDownloadSlotsLocked();
         count = m_downloadingQueue.size();
     }
@@ -225,12 +232,7 @@ void TPADownloadManager::addInstallingItem(MDownloadItem *item)
         if (!m_installingQueue.contains(item))
             m_installingQueue.append(item);
         install = nextInstallLocked(handover);
-        const int index = m_downloadingQueue.indexOf(item);
-        if (index >= 0) {
-            m_downloadingQueue.removeAll(item);
-            if (index < m_activeDownloads)
-                --m_activeDownloads;
-        }
+        takeFromDownloadsLocked(item);
         fillDownloadSlotsLocked();
         count = m_downloadingQueue.size();
     }
@@ -375,13 +377,8 @@ void TPADownloadManager::onDeleteItem(MDownloadItem *item)
         installing = m_activeInstalls > 0 && !m_installingQueue.isEmpty() && m_installingQueue.first() == item;
         if (!installing) {
             m_installingQueue.removeAll(item);
-            const int index = m_downloadingQueue.indexOf(item);
-            if (index >= 0) {
-                m_downloadingQueue.removeAll(item);
-                if (index < m_activeDownloads)
-                    --m_activeDownloads;
-                fillDownloadSlotsLocked();
-            }
+            takeFromDownloadsLocked(item);
+            fillDownloadSlotsLocked();
         }
         count = m_downloadingQueue.size();
     }

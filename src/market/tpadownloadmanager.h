@@ -108,6 +108,8 @@ private:
     void addHistoryItems(int channel, const QString &iconSuffix, int kind);
     // Under the lock: starts waiting transfers while slots are free.
     void fillDownloadSlotsLocked();
+    // Under the lock: takes the item out of the downloading queue, freeing its slot if it ran.
+    void takeFromDownloadsLocked(MDownloadItem *item);
     // Under the lock: hands the head of the installing queue over when no install runs.
     bool nextInstallLocked(Handover &handover);
     void handOver(const Handover &handover);
