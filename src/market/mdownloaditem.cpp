@@ -39,6 +39,11 @@ QString MDownloadItem::iconFilePath(const QString &iconUrl)
     return downloadFolder() + QLatin1Char('/') + name;
 }
 
+QString MDownloadItem::archivePath() const
+{
+    return downloadFolder() + QLatin1Char('/') + appId + QStringLiteral(".tpa");
+}
+
 void MDownloadItem::onStartDownload()
 {
     emit gotoDownload(this);
@@ -60,8 +65,7 @@ void MDownloadItem::startDownload()
         connect(m_tool, &MNetworkTool::downloadPaused, this, &MDownloadItem::onDownloadPaused);
         connect(m_tool, &MNetworkTool::updateDataReadProgress, this, &MDownloadItem::onProgress);
     }
-    const QString folder = downloadFolder();
-    filePath = folder + QLatin1Char('/') + appId + QStringLiteral(".tpa");
+    filePath = archivePath();
     // One arg() call: an encoded value holds "%" signs that a second call would fill in.
     const QString path = QStringLiteral("app/download/0/1/%1/%2/%3/49.tpa")
                              .arg(MNetworkHelper::encodeValue(appId),
@@ -104,6 +108,9 @@ void MDownloadItem::getIcon()
         if (!self)
             return;
         fetch->deleteLater();
+        // Deleted from the list while its icon came in.
+        if (m_discarded && m_discardIcon)
+            QFile::remove(file);
     }
     emit getIconFinished();
 }
@@ -124,6 +131,43 @@ void MDownloadItem::markInstallFailed()
 {
     state = Paused;
     emit stateChanged();
+}
+
+void MDownloadItem::leaveList()
+{
+    emit removedFromList();
+    deleteLater();
+}
+
+void MDownloadItem::discard(bool removeIcon)
+{
+    if (m_discarded)
+        return;
+    m_discarded = true;
+    m_discardIcon = removeIcon;
+    emit removedFromList();
+    if (m_tool && m_tool->isTransferRunning()) {
+        // The transfer thread still writes the partial file: its files go once it has ended.
+        m_tool->disconnect(this);
+        connect(m_tool, &MNetworkTool::downloadFinished, this, &MDownloadItem::removeFilesAndGo);
+        connect(m_tool, &MNetworkTool::downloadPaused, this, &MDownloadItem::removeFilesAndGo);
+        m_tool->timeout();
+        return;
+    }
+    removeFilesAndGo();
+}
+
+void MDownloadItem::removeFilesAndGo()
+{
+    const QString archive = archivePath();
+    QFile::remove(MNetworkTool::partialPath(archive));
+    QFile::remove(archive);
+    if (m_discardIcon) {
+        const QString icon = iconFilePath(iconUrl);
+        if (!icon.isEmpty())
+            QFile::remove(icon);
+    }
+    deleteLater();
 }
 
 void MDownloadItem::onOpenTPA()

@@ -23,6 +23,8 @@ public:
     static QString downloadFolder();
     // The file an icon address is kept in, or empty when its last part names no file.
     static QString iconFilePath(const QString &iconUrl);
+    // Where this item's archive is downloaded to ("<download folder>/<appId>.tpa").
+    QString archivePath() const;
 
     QString title;
     QString iconUrl;
@@ -53,6 +55,8 @@ signals:
     void uninstalled();
     // The state changed without a user action (a failed transfer or installation).
     void stateChanged();
+    // The item left the download list: its row goes.
+    void removedFromList();
 
 public slots:
     void onStartDownload();
@@ -68,10 +72,18 @@ public slots:
     void onUninstalled();
     // The installation of the archive ended without the package: paused, to be started again.
     void markInstallFailed();
+    // Called by the manager once the item is out of its lists. leaveList() only takes the row
+    // away and deletes the item later; discard() also ends the transfer and then removes the
+    // archive (partial or whole) and, when removeIcon, the icon from the download folder.
+    void leaveList();
+    void discard(bool removeIcon);
 
 private:
     void onProgress(qint64 received, qint64 total);
+    void removeFilesAndGo();
 
     TarvelTools::MNetworkTool *m_tool = nullptr;
     QString m_lastUrl;
+    bool m_discarded = false;
+    bool m_discardIcon = false;
 };

@@ -117,6 +117,7 @@ void MDownloadItemDelegate::setDownloadItem(MDownloadItem *item)
     connect(item, &MDownloadItem::downloadFinished, this, &MDownloadItemDelegate::onDowndloadFinished);
     connect(item, &MDownloadItem::installed, this, &MDownloadItemDelegate::onIndstallFinished);
     connect(item, &MDownloadItem::uninstalled, this, &MDownloadItemDelegate::onUninstalled);
+    connect(item, &MDownloadItem::removedFromList, this, &MDownloadItemDelegate::onUninstalled);
     connect(item, &MDownloadItem::stateChanged, this, &MDownloadItemDelegate::showState);
     const QPixmap local(item->iconUrl);
     if (!local.isNull())
@@ -164,7 +165,7 @@ void MDownloadItemDelegate::showState()
         break;
     case MDownloadItem::Installing:
         showStateText(tr("Installing"));
-        setButtons(false, false, false, false);
+        setButtons(false, false, true, false);
         break;
     case MDownloadItem::Installed:
         showStateText(tr("Installed"));

@@ -160,6 +160,16 @@ void TPADownloadManager::fillDownloadSlotsLocked()
     }
 }
 
+void TPADownloadManager::takeFromDownloadsLocked(MDownloadItem *item)
+{
+    const int index = m_downloadingQueue.indexOf(item);
+    if (index < 0)
+        return;
+    m_downloadingQueue.removeAll(item);
+    if (index < m_activeDownloads)
+        --m_activeDownloads;   // only a running transfer frees a slot
+}
+
 void TPADownloadManager::addDownloadingItem(MDownloadItem *item)
 {
     int count = 0;
@@ -180,12 +190,9 @@ void TPADownloadManager::removeDownloadingItem(MDownloadItem *item)
     int count = 0;
     {
         QMutexLocker lock(&m_lock);
-        const int index = m_downloadingQueue.indexOf(item);
-        if (!item || index < 0)
+        if (!item || !m_downloadingQueue.contains(item))
             return;
-        m_downloadingQueue.removeAll(item);
-        if (index < m_activeDownloads)
-            --m_activeDownloads;   // only a running transfer frees a slot
+        takeFromDownloadsLocked(item);
         fillDownloadSlotsLocked();
         count = m_downloadingQueue.size();
     }
@@ -225,12 +232,7 @@ void TPADownloadManager::addInstallingItem(MDownloadItem *item)
         if (!m_installingQueue.contains(item))
             m_installingQueue.append(item);
         install = nextInstallLocked(handover);
-        const int index = m_downloadingQueue.indexOf(item);
-        if (index >= 0) {
-            m_downloadingQueue.removeAll(item);
-            if (index < m_activeDownloads)
-                --m_activeDownloads;
-        }
+        takeFromDownloadsLocked(item);
         fillDownloadSlotsLocked();
         count = m_downloadingQueue.size();
     }
@@ -297,6 +299,11 @@ void TPADownloadManager::checkInstallation()
         m_installWatch->stop();
     head->markInstallFailed();
     emit installFailed(head);
+    if (head == m_deleteAfterInstall) {
+        // Deleted while it was installed: nothing of the package stays, nor its archive.
+        m_deleteAfterInstall = nullptr;
+        dropItem(head, false);
+    }
     if (install)
         handOver(handover);
 }
@@ -320,6 +327,11 @@ void TPADownloadManager::onTpaInstalled(const QString &entry, int category)
     head->iconUrl = folder + (head->kind == 1 ? QStringLiteral("/image/themeicon.png") : QStringLiteral("/icon.png"));
     head->onInstalled();
     removeInstallingItem(head);
+    if (head == m_deleteAfterInstall) {
+        // Deleted while it was installed: the package is complete and stays; the item goes.
+        m_deleteAfterInstall = nullptr;
+        dropItem(head, true);
+    }
 }
 
 void TPADownloadManager::onTpaUninstalled(const QString &appId)
@@ -345,9 +357,56 @@ void TPADownloadManager::onTpaUninstalled(const QString &appId)
     m_downloadedList.append(appId);
 }
 
+// The row's delete button. An installed package stays installed (uninstalling has its own
+// button): its item only leaves the list. Any other item's transfer ends and its archive and
+// icon leave the download folder, so the store offers the package again. An archive being
+// installed right now is left to its installation, which either completes or is undone; the
+// row goes at once and the item follows when the installation ends.
 void TPADownloadManager::onDeleteItem(MDownloadItem *item)
 {
-    Q_UNUSED(item)
+    if (!item || !m_items.contains(item) || item == m_deleteAfterInstall)
+        return;
+    if (item->state == MDownloadItem::Installed) {
+        dropItem(item, true);
+        return;
+    }
+    bool installing = false;
+    int count = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        installing = m_activeInstalls > 0 && !m_installingQueue.isEmpty() && m_installingQueue.first() == item;
+        if (!installing) {
+            m_installingQueue.removeAll(item);
+            takeFromDownloadsLocked(item);
+            fillDownloadSlotsLocked();
+        }
+        count = m_downloadingQueue.size();
+    }
+    if (installing) {
+        m_deleteAfterInstall = item;
+        emit item->removedFromList();
+        return;
+    }
+    dropItem(item, false);
+    emit downloadNumChanged(count);
+}
+
+void TPADownloadManager::dropItem(MDownloadItem *item, bool installed)
+{
+    m_items.removeAll(item);
+    item->disconnect(this);
+    if (installed) {
+        item->leaveList();
+        return;
+    }
+    m_requestedIds.removeAll(item->appId);
+    m_downloadedList.removeAll(item->appId);
+    // Icons are named after their address: another row may show the same file.
+    const QString icon = MDownloadItem::iconFilePath(item->iconUrl);
+    bool shared = false;
+    for (const MDownloadItem *other : qAsConst(m_items))
+        shared = shared || (!icon.isEmpty() && MDownloadItem::iconFilePath(other->iconUrl) == icon);
+    item->discard(!shared);
 }
 
 void TPADownloadManager::onUninstall(MDownloadItem *item)

@@ -101,10 +101,15 @@ private:
 
     double coinBalance();
     void openStoredFolder(const QString &storedFolder);
+    // Takes an item that is in no queue out of the list; with its package not installed, its
+    // transfer ends, its files go and its id may be asked for again.
+    void dropItem(MDownloadItem *item, bool installed);
     void connectItem(MDownloadItem *item);
     void addHistoryItems(int channel, const QString &iconSuffix, int kind);
     // Under the lock: starts waiting transfers while slots are free.
     void fillDownloadSlotsLocked();
+    // Under the lock: takes the item out of the downloading queue, freeing its slot if it ran.
+    void takeFromDownloadsLocked(MDownloadItem *item);
     // Under the lock: hands the head of the installing queue over when no install runs.
     bool nextInstallLocked(Handover &handover);
     void handOver(const Handover &handover);
@@ -128,5 +133,8 @@ private:
     QPointer<MAppManager> m_packageManager;
     QTimer *m_installWatch;
     QString m_installPath;   // the archive being installed
+    // Deleted from the list while its archive was being installed: it goes once the
+    // installation has ended, installed or undone.
+    QPointer<MDownloadItem> m_deleteAfterInstall;
     int m_installWaitMs = 0;
 };

@@ -3,6 +3,8 @@
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mdownloaditem.h"
+#include "mdownloaditemdelegate.h"
+#include "mmarketdownloadview.h"
 #include "mglobal.h"
 #include "mpackagefolders.h"
 #include "mnetworktool.h"
@@ -14,6 +16,7 @@
 #include "tpalibrary.h"
 
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -44,12 +47,22 @@ private slots:
     void commentPost_data();
     void commentPost();
     void uninstallMovesIdBack();
+    void deleteFromList_data();
+    void deleteFromList();
+    void deleteDuringInstall_data();
+    void deleteDuringInstall();
     void openGivesTheRealFolder_data();
     void openGivesTheRealFolder();
     void pageObjectOffersOnlyStoreCalls();
 
 private:
     MDownloadItem *item(TPADownloadManager &manager, int id);
+    // Serves the sample archive "42.tpa" (package "Abc.tpa", or a library package without its
+    // library when broken) as package id and a picture under "/icons/".
+    void servePackage(int id, bool broken = false);
+    QString iconUrl(int id) const { return m_service->baseUrl() + QString("/icons/p%1.png").arg(id); }
+    static QPushButton *deleteButton(MMarketDownloadView &view, MDownloadItem *item);
+    static int shownRows(MMarketDownloadView &view);
     QString market(const QString &path) const { return "/market/" + path; }
 
     std::unique_ptr<TestWorkDir> m_dir;
@@ -94,6 +107,41 @@ MDownloadItem *TestTpaDownloadManager::item(TPADownloadManager &manager, int id)
         if (i->appId == QString::number(id))
             return i;
     return nullptr;
+}
+
+void TestTpaDownloadManager::servePackage(int id, bool broken)
+{
+    const QString source = m_dir->filePath("served");
+    QDir().mkpath(source);
+    QList<SamplePackages::Entry> entries = broken
+        ? SamplePackages::libraryPackage("Abc.tpa", "LoadLib=1", {})
+        : SamplePackages::contentPackage("Abc.tpa");
+    QVERIFY(SamplePackages::writeArchive(source + "/served.tpa", entries));
+    QFile archive(source + "/served.tpa");
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    LoopbackService::Reply reply = LoopbackService::Reply::text(archive.readAll());
+    reply.ranges = true;
+    reply.contentType = "application/octet-stream";
+    m_service->route("GET", QString("/market/app/download/0/1/%1/5/\\d+/49.tpa").arg(id), reply);
+    LoopbackService::Reply picture = LoopbackService::Reply::text(SamplePackages::iconPng("p"));
+    picture.contentType = "image/png";
+    m_service->route("GET", "/icons/.*", picture);
+}
+
+QPushButton *TestTpaDownloadManager::deleteButton(MMarketDownloadView &view, MDownloadItem *item)
+{
+    for (MDownloadItemDelegate *row : view.rows())
+        if (row->downloadItem() == item)
+            return row->findChild<QPushButton *>("delete");
+    return nullptr;
+}
+
+int TestTpaDownloadManager::shownRows(MMarketDownloadView &view)
+{
+    int shown = 0;
+    for (MDownloadItemDelegate *row : view.rows())
+        shown += row->isHidden() ? 0 : 1;
+    return shown;
 }
 
 void TestTpaDownloadManager::refusedIds_data()
@@ -455,6 +503,153 @@ void TestTpaDownloadManager::uninstallMovesIdBack()
     // It can be taken again.
     manager.downloadTPA(5, 0, "Five", QString());
     QCOMPARE(manager.getDownloadItems().size(), 1);
+}
+
+void TestTpaDownloadManager::deleteFromList_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("installed");   // the package stays, and so does its icon
+    QTest::newRow("downloading") << "downloading" << false;
+    QTest::newRow("stopped") << "stopped" << false;
+    QTest::newRow("failed") << "failed" << false;
+    QTest::newRow("finished, waiting to install") << "finished" << false;
+    QTest::newRow("installed") << "installed" << true;
+}
+
+// The row's delete button: the row and the item go in every state; a package that is not
+// installed loses its transfer, partial or whole archive and icon, and can be taken again;
+// an installed package stays as it is.
+void TestTpaDownloadManager::deleteFromList()
+{
+    QFETCH(QString, state);
+    QFETCH(bool, installed);
+    servePackage(1);
+    servePackage(2);
+    if (state == "failed")
+        m_service->route("GET", "/market/app/download/0/1/1/.*", LoopbackService::Reply::text("no", 500));
+    if (state == "downloading" || state == "stopped") {
+        LoopbackService::Reply hang;
+        hang.hang = true;
+        m_service->route("GET", "/market/app/download/0/1/1/.*", hang);
+    }
+    MAppManager packages;
+    TPADownloadManager manager;
+    manager.setCategoryId(653);
+    if (state == "installed")
+        manager.setPackageManager(&packages);
+    MMarketDownloadView view;
+    connect(&manager, &TPADownloadManager::addNewDownload, &view, &MMarketDownloadView::insertNewDownload);
+    QSignalSpy count(&manager, &TPADownloadManager::downloadNumChanged);
+
+    if (state == "finished") {
+        // Another archive is being installed: this one waits behind it.
+        manager.downloadTPA(2, 0, "Two", iconUrl(2));
+        QTRY_COMPARE_WITH_TIMEOUT(manager.activeInstalls(), 1, 3000);
+    }
+    manager.downloadTPA(1, 0, "One", iconUrl(1));
+    QPointer<MDownloadItem> one = item(manager, 1);
+    QVERIFY(one);
+    const QString archive = one->archivePath();
+    const QString part = TarvelTools::MNetworkTool::partialPath(archive);
+    const QString icon = MDownloadItem::iconFilePath(iconUrl(1));
+    if (state == "downloading" || state == "stopped") {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(part), 3000);
+        if (state == "stopped") {
+            one->onStopDownload();
+            QTRY_VERIFY_WITH_TIMEOUT(!one->tool()->isTransferRunning(), 3000);
+        }
+    } else if (state == "failed") {
+        QTRY_COMPARE_WITH_TIMEOUT(one->state, int(MDownloadItem::Paused), 3000);
+    } else if (state == "finished") {
+        QTRY_COMPARE_WITH_TIMEOUT(one->state, int(MDownloadItem::Installing), 3000);
+        QCOMPARE(manager.installingQueue().size(), 2);
+        QVERIFY(QFileInfo::exists(archive));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(one->state, int(MDownloadItem::Installed), 8000);
+    }
+    QVERIFY(QFileInfo::exists(icon));
+    const QString folder = MPackageFolders::tpaRoot() + "/1.tpa/Abc.tpa";
+
+    QPushButton *remove = deleteButton(view, one);
+    QVERIFY(remove && remove->isEnabled());
+    remove->click();
+    QCOMPARE(shownRows(view), state == "finished" ? 1 : 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!one, 3000);
+    QVERIFY(!manager.getDownloadItems().contains(one.data()));
+    QCOMPARE(manager.downloadingQueue().size(), 0);
+    QCOMPARE(manager.activeDownloads(), 0);
+    if (state == "downloading" || state == "stopped")
+        QCOMPARE(count.last().first().toInt(), 0);
+
+    QVERIFY(!QFileInfo::exists(archive) || installed);
+    QVERIFY(!QFileInfo::exists(part));
+    QCOMPARE(QFileInfo::exists(icon), installed);
+    QCOMPARE(QFileInfo::exists(folder), installed);
+    QCOMPARE(manager.getInstalledList().contains("1"), installed);
+    QCOMPARE(manager.getDownloadedList().contains("1"), installed);
+    QCOMPARE(manager.requestedIds().contains("1"), false);
+
+    // Not installed: the store offers it again and a new download starts from nothing.
+    m_service->clearRequests();
+    manager.downloadTPA(1, 0, "One", iconUrl(1));
+    QCOMPARE(item(manager, 1) != nullptr, !installed);
+    QCOMPARE(manager.getDownloadItems().size(), installed ? 0 : (state == "finished" ? 2 : 1));
+}
+
+void TestTpaDownloadManager::deleteDuringInstall_data()
+{
+    QTest::addColumn<bool>("broken");
+    QTest::newRow("installation completes") << false;
+    QTest::newRow("installation fails") << true;
+}
+
+// A delete while the archive is being unpacked: the row goes at once; the installation is
+// either complete (the package stays installed, the item goes) or undone (nothing of the
+// package, its archive or its icon stays, and it can be taken again).
+void TestTpaDownloadManager::deleteDuringInstall()
+{
+    QFETCH(bool, broken);
+    servePackage(1, broken);
+    MAppManager packages;
+    TPADownloadManager manager;
+    manager.setCategoryId(653);
+    manager.setPackageManager(&packages);
+    MMarketDownloadView view;
+    connect(&manager, &TPADownloadManager::addNewDownload, &view, &MMarketDownloadView::insertNewDownload);
+    bool deletedWhileInstalling = false;
+    connect(&manager, &TPADownloadManager::tpaDownloaded, this, [&] {
+        MDownloadItem *one = item(manager, 1);
+        deletedWhileInstalling = packages.isInstalling(one->filePath);
+        QPushButton *remove = deleteButton(view, one);
+        QVERIFY(remove && remove->isEnabled());
+        remove->click();
+        QCOMPARE(shownRows(view), 0);
+    });
+    manager.downloadTPA(1, 0, "One", iconUrl(1));
+    QPointer<MDownloadItem> one = item(manager, 1);
+    const QString archive = one->archivePath();
+    const QString icon = MDownloadItem::iconFilePath(iconUrl(1));
+    QTRY_VERIFY_WITH_TIMEOUT(!one, 8000);
+    QVERIFY(deletedWhileInstalling);
+    QVERIFY(manager.getDownloadItems().isEmpty());
+    QCOMPARE(manager.activeInstalls(), 0);
+    QVERIFY(manager.installingQueue().isEmpty());
+
+    const QString folder = MPackageFolders::tpaRoot() + "/1.tpa/Abc.tpa";
+    const QByteArray profile = m_dir->readFile("data/tpaprofile/kids");
+    if (!broken) {
+        QVERIFY(QFileInfo(folder + "/icon.png").size() > 0);
+        QVERIFY(profile.contains("1.tpa/Abc.tpa"));
+        QCOMPARE(manager.getInstalledList(), QStringList{"1"});
+    } else {
+        QVERIFY(!QFileInfo::exists(MPackageFolders::tpaRoot() + "/1.tpa"));
+        QVERIFY(!profile.contains("1.tpa"));
+        QVERIFY(!QFileInfo::exists(archive));
+        QVERIFY(!QFileInfo::exists(icon));
+        QVERIFY(manager.getInstalledList().isEmpty());
+        manager.downloadTPA(1, 0, "One", iconUrl(1));
+        QCOMPARE(manager.getDownloadItems().size(), 1);
+    }
 }
 
 void TestTpaDownloadManager::openGivesTheRealFolder_data()
