@@ -196,6 +196,12 @@ void TestBrowserOpen::dispatch_data()
         << true << 197 << "navigate" << "https://x.cn/p" << "" << true << "url:https://x.cn/p";
     QTest::newRow("navigate 197: http:// is never doubled")
         << true << 197 << "navigate" << "http://x.cn/p" << "" << true << "url:http://x.cn/p";
+    QTest::newRow("navigate 197: host and port")
+        << true << 197 << "navigate" << "example.com:8080" << "" << true << "url:http://example.com:8080";
+    QTest::newRow("navigate 197: host, port and path")
+        << false << 197 << "navigate" << "localhost:3000/games" << "" << true << "url:http://localhost:3000/games";
+    QTest::newRow("navigate 197: javascript: never opens")
+        << true << 197 << "navigate" << "javascript:alert(1)" << "" << true << "nothing";
     QTest::newRow("navigate 197: file: never opens")
         << true << 197 << "navigate" << "file:///etc/passwd" << "" << true << "nothing";
     QTest::newRow("navigate list of another module does nothing")
