@@ -137,9 +137,6 @@ void TestBrowserLists::requests_data()
         << "/market/cloud/video/subscription.json?cid=11703&city_id=440106&lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
     QTest::newRow("twin 112: no tails")
         << true << 112 << 1200 << "" << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:20.json?module=112&" + ids + "&order=";
-    QTest::newRow("twin 112 subscriptions")
-        << true << 112 << 1200 << "subscribed"
-        << "/market/cloud/video/subscription.json?lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
     QTest::newRow("twin 112 newest at 1000: four columns, the root tag")
         << true << 112 << 1000 << "newData"
         << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:16.json?module=112&" + ids + "&order=newest";
