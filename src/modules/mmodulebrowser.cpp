@@ -7,6 +7,7 @@
 #include "mhomeregistry.h"
 #include "mjsondownandanalysis.h"
 #include "mlog.h"
+#include "mnetworkhelper.h"
 #include "mnotifier.h"
 #include "mpicturecache.h"
 #include "mpicturegetthread.h"
@@ -569,7 +570,7 @@ void MModuleBrowser::reLoadData()
 {
     for (auto it = pageCache.begin(); it != pageCache.end();) {
         if (it.key().contains(QLatin1String("tagapp"))) {
-            MLOG_DEBUG() << it.key();
+            MLOG_DEBUG() << MNetworkHelper::logSafeUrl(it.key());
             for (ItemDataObj *record : it.value()) {
                 ownedList.removeAll(record);
                 classItems.removeAll(record);
