@@ -719,6 +719,10 @@
         <source>It&apos;s Empty, It&apos;s Nothing</source>
         <translation>这里空空的，什么也没有</translation>
     </message>
+    <message>
+        <source>This could not be removed. Please try again later.</source>
+        <translation>没有删除成功，请稍后再试。</translation>
+    </message>
 </context>
 <context>
     <name>MNoteItem</name>

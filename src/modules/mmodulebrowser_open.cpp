@@ -99,12 +99,17 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         if (item->link.endsWith(QLatin1String("tpa"))) {
             MPlatformPlugin *platform = MPlatformPlugin::getInstance();
             platform->showProgressDialog(QString(), nullptr);
-            removeLocalTile(tile);
             pendingTpaEntry = item->title + kSeparator + item->link + kSeparator + item->link;
-            appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
+            const bool removed = appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
+            platform->dismissProgressDialog();
+            // The tile leaves only with its row and files; otherwise it stays and says so.
+            if (!removed) {
+                tellNotRemoved();
+                return;
+            }
+            removeLocalTile(tile);
             localRecords.removeAll(item);
             delete item;
-            platform->dismissProgressDialog();
         } else if (item->link.endsWith(QLatin1String("apk"))) {
             // The tile stays until the platform reports the package as removed (delApk).
             currentRecord = item;
@@ -116,7 +121,7 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         return;
     }
     if (addFavouriteMode) {
-        setLocalFavourite(item->title, true);
+        setLocalFavourite(item, true);
         if (QLabel *mark = markOf(tile, -1))
             mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
         return;
@@ -161,13 +166,15 @@ void MModuleBrowser::tapFavouriteItem(QWidget *tile)
     if (!item)
         return;
     if (favouriteDeleteMode) {
+        const bool removed = moduleId == profile.localModule ? setLocalFavourite(item, false)
+                                                             : removeOnlineFavourite(item);
+        if (!removed) {
+            tellNotRemoved();
+            return;
+        }
         removeItemTile(favouriteTiles, tile, favouriteScroll);
         favouriteRecordByTile.remove(tile);
         favouriteRecords.removeAll(item);
-        if (moduleId == profile.localModule)
-            setLocalFavourite(item->title, false);
-        else
-            removeOnlineFavourite(item);
         delete item;
         if (favouriteRecords.isEmpty())
             favouriteDeleteMode = false;
@@ -293,20 +300,33 @@ bool MModuleBrowser::markOnlineFavourite(QWidget *tile, int index, const ItemDat
     return true;
 }
 
-void MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
+bool MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
 {
+    if (!database->deleteRecoderFromFavorite(item->id, categoryKey, QString(g_tarvelUid)))
+        return false;
     favouriteRows.removeAll(favouriteKey(item, item->picture));
     database->execSql(QStringLiteral("UPDATE onlinepicturecache SET isFavorite = ? WHERE pathname = ?"), nullptr,
                       {QStringLiteral("false"), item->picture});
-    database->deleteRecoderFromFavorite(item->id, categoryKey, QString(g_tarvelUid));
+    return true;
 }
 
-void MModuleBrowser::setLocalFavourite(const QString &storedTitle, bool favourite)
+bool MModuleBrowser::setLocalFavourite(const ItemDataObj *item, bool favourite)
 {
     // Only the signed-in pupil's rows: another pupil's shelf keeps its own marks.
-    database->execSql(QStringLiteral("UPDATE appinfo SET favourite = ? WHERE labtext = ? AND uid = ?"), nullptr,
-                      {favourite ? QStringLiteral("true") : QStringLiteral("false"), storedTitle,
-                       QString(g_tarvelUid)});
+    bool ok = false;
+    const QSqlQuery update = database->execSql(
+        QStringLiteral("UPDATE appinfo SET favourite = ? WHERE labtext = ? AND uid = ?"), ok,
+        {favourite ? QStringLiteral("true") : QStringLiteral("false"), item->title, QString(g_tarvelUid)});
+    if (!ok || update.numRowsAffected() < 1) {
+        MLOG_WARN() << profile.logName << "favourite mark not saved";
+        return false;
+    }
+    return true;
+}
+
+void MModuleBrowser::tellNotRemoved()
+{
+    MyMessageBox::showMessage(tr("This could not be removed. Please try again later."), 2000, this);
 }
 
 void MModuleBrowser::recordOnlineHistory(const ItemDataObj *item)

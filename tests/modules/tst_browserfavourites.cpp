@@ -13,6 +13,7 @@
 #include "msubmoduleflatstylewidget.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
+#include "toastcatcher.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -349,37 +350,62 @@ void TestBrowserFavourites::openingTwiceRebuildsNothing()
 void TestBrowserFavourites::removingTheLastFavourite_data()
 {
     QTest::addColumn<bool>("local");
-    QTest::newRow("online favourite") << false;
-    QTest::newRow("installed package") << true;
+    QTest::addColumn<bool>("shelfRefuses");   // the database refuses to change the row
+    QTest::newRow("online favourite") << false << false;
+    QTest::newRow("installed package") << true << false;
+    QTest::newRow("online favourite the database keeps") << false << true;
+    QTest::newRow("installed package the database keeps") << true << true;
 }
 
+// The tile of a favourite goes with its row; a row that stays keeps its tile, and the pupil is
+// told.
 void TestBrowserFavourites::removingTheLastFavourite()
 {
     QFETCH(bool, local);
+    QFETCH(bool, shelfRefuses);
     std::unique_ptr<MModuleBrowser> browser;
+    MDatabaseManager db;
     if (local) {
         shelfRow(QStringLiteral("故事"), QStringLiteral("x"), QStringLiteral("y"), 653, QStringLiteral("u7"), true);
         browser.reset(new MSubmoduleFlatStyleWidget(653, QStringLiteral("mycourse"), m_home));
         QTest::qWait(0);
     } else {
         browser.reset(openGrid(false, 112));
-        MDatabaseManager db;
         db.insertRecoderToFavorite(QStringLiteral("9"), browser->categoryKeyValue(), QStringLiteral("a"), QString(),
                                    QStringLiteral("u1"), QString(), QString(), QStringLiteral("u7"));
     }
+    if (shelfRefuses) {
+        for (const QString &trigger : {QStringLiteral("keepmarks BEFORE UPDATE ON appinfo"),
+                                       QStringLiteral("keepfavourites BEFORE DELETE ON favorite")}) {
+            bool ok = false;
+            db.execSql(QStringLiteral("CREATE TRIGGER %1 BEGIN SELECT RAISE(ABORT, 'read-only'); END").arg(trigger), ok);
+            QVERIFY(ok);
+        }
+    }
     browser->initFavoriteUi();
     QCOMPARE(browser->favouriteTileList().size(), 1);
+    QWidget *tile = browser->favouriteTileList().at(0);
     browser->showDelFavIcon();
     QVERIFY(browser->favouriteDeleteOn());
-    tap(browser->favouriteTileList().at(0));
+    ToastCatcher toasts;
+    tap(tile);
+    const QString mark = BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE labtext = ?"), {"故事"});
+    const QString rows = BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM favorite"));
+    if (shelfRefuses) {
+        QCOMPARE(toasts.texts, QStringList{QStringLiteral("This could not be removed. Please try again later.")});
+        QCOMPARE(browser->favouriteTileList(), QList<QWidget *>{tile});
+        QVERIFY(!tile->isHidden());
+        QCOMPARE(browser->favouriteItems().size(), 1);
+        QVERIFY(browser->favouriteDeleteOn());
+        QVERIFY(tile->findChild<QLabel *>(QStringLiteral("favouriteDeleteMark"))->isVisibleTo(browser.get()));
+        QCOMPARE(local ? mark : rows, local ? QStringLiteral("true") : QStringLiteral("1"));
+        return;
+    }
+    QVERIFY(toasts.texts.isEmpty());
     QVERIFY(browser->favouriteTileList().isEmpty());
     QVERIFY(browser->favouriteItems().isEmpty());
     QVERIFY(!browser->favouriteDeleteOn());
-    if (local)
-        QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE labtext = ?"), {"故事"}),
-                 QStringLiteral("false"));
-    else
-        QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM favorite")), QStringLiteral("0"));
+    QCOMPARE(local ? mark : rows, local ? QStringLiteral("false") : QStringLiteral("0"));
 }
 
 void TestBrowserFavourites::markedPackageListedOnThePage()

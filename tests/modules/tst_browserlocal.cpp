@@ -14,6 +14,7 @@
 #include "msubmoduleflatstylewidget.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
+#include "toastcatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +59,8 @@ private slots:
     void startsPackages();
     void deleteModeMarks();
     void packageTileGoesAtOnce();
+    void removalThatFailsKeepsTheTile_data();
+    void removalThatFailsKeepsTheTile();
     void applicationGoesWhenReported();
     void favouriteFlagOnlyForThisPupil();
     void addedTiles();
@@ -66,9 +69,9 @@ private:
     // An installed package of the pupil in category 653 (or 47): its folder under the working
     // folder, with an icon; the shelf row holds the folder in stored form.
     QString installPackage(const QString &name, int category, const QString &uid = QStringLiteral("u7"),
-                           const QStringList &extraFiles = QStringList())
+                           const QStringList &extraFiles = QStringList(), const QString &parent = QStringLiteral("pkgs"))
     {
-        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("pkgs/") + name + QStringLiteral(".tpa"));
+        const QString folder = QDir::current().absoluteFilePath(parent + QLatin1Char('/') + name + QStringLiteral(".tpa"));
         QDir().mkpath(folder);
         QFile icon(folder + QStringLiteral("/icon.png"));
         if (icon.open(QIODevice::WriteOnly))
@@ -275,6 +278,70 @@ void TestBrowserLocal::packageTileGoesAtOnce()
     QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM appinfo WHERE uid = 'u7'"), {}), QStringLiteral("5"));
     QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM appinfo WHERE uid = 'someone-else'"), {}), QStringLiteral("1"));
     QVERIFY(!PlatformDouble::plugin()->isProgressDialogShown());
+    QVERIFY(browser->deleteMode());
+}
+
+void TestBrowserLocal::removalThatFailsKeepsTheTile_data()
+{
+    QTest::addColumn<bool>("inPackageFolders"); // else a folder outside them, which is never removed
+    QTest::addColumn<bool>("sharedWithOther");  // another pupil holds the package too
+    QTest::addColumn<bool>("shelfRefuses");     // the shelf refuses to delete rows
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("the only holder: row and files go") << true << false << false << true;
+    QTest::newRow("held by another pupil: the row goes, the files stay") << true << true << false << true;
+    QTest::newRow("the shelf refuses the delete") << true << false << true << false;
+    QTest::newRow("shared, and the shelf refuses the delete") << true << true << true << false;
+    QTest::newRow("a folder that may not be removed") << false << false << false << false;
+}
+
+// A package leaves the grid only when its row and, for its last holder, its files are gone;
+// otherwise its tile stays where it was and the pupil is told.
+void TestBrowserLocal::removalThatFailsKeepsTheTile()
+{
+    QFETCH(bool, inPackageFolders);
+    QFETCH(bool, sharedWithOther);
+    QFETCH(bool, shelfRefuses);
+    QFETCH(bool, gone);
+    const QString parent = inPackageFolders ? MPackageFolders::tpaRoot() + QStringLiteral("/7.tpa") : QStringLiteral("pkgs");
+    const QString folder = installPackage(QStringLiteral("故事"), 653, QStringLiteral("u7"), QStringList(), parent);
+    if (sharedWithOther)
+        installPackage(QStringLiteral("故事"), 653, QStringLiteral("someone-else"), QStringList(), parent);
+    installPackage(QStringLiteral("别的"), 653);
+    std::unique_ptr<MModuleBrowser> browser(openGrid(true, 2));
+    QVERIFY(browser);
+    if (shelfRefuses) {
+        MDatabaseManager db;
+        db.openDatabase();
+        bool ok = false;
+        db.execSql(QStringLiteral("CREATE TRIGGER keeprows BEFORE DELETE ON appinfo BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+                   ok);
+        QVERIFY(ok);
+    }
+    QWidget *tile = browser->localTileList().at(0);
+    QCOMPARE(QString::fromUtf8(browser->localItems().at(0)->title.toLatin1()), QStringLiteral("故事"));
+    const QPoint place = tile->pos();
+    emit browser->findChild<MScrollAnimItem *>(QStringLiteral("deleteApps"))->clicked();
+    ToastCatcher toasts;
+    tap(tile);
+    QVERIFY(!PlatformDouble::plugin()->isProgressDialogShown());
+    const QString rows = BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM appinfo WHERE uid = 'u7'"));
+    if (gone) {
+        QVERIFY(toasts.texts.isEmpty());
+        QCOMPARE(browser->localTileList().size(), 1);
+        QCOMPARE(browser->localItems().size(), 1);
+        QCOMPARE(rows, QStringLiteral("1"));
+        QCOMPARE(QFileInfo(folder).isDir(), sharedWithOther);
+        return;
+    }
+    QCOMPARE(toasts.texts, QStringList{QStringLiteral("This could not be removed. Please try again later.")});
+    QCOMPARE(browser->localTileList().size(), 2);
+    QCOMPARE(browser->localTileList().at(0), tile);
+    QVERIFY(!tile->isHidden());
+    QCOMPARE(tile->pos(), place);
+    QVERIFY(deleteMark(tile)->isVisibleTo(browser.get()));
+    QCOMPARE(browser->localItems().size(), 2);
+    QCOMPARE(rows, QStringLiteral("2"));
+    QVERIFY(QFileInfo(folder + QStringLiteral("/icon.png")).isFile());
     QVERIFY(browser->deleteMode());
 }
 
