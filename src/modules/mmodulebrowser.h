@@ -478,6 +478,8 @@ private:
     bool markOnlineFavourite(QWidget *tile, int index, const ItemDataObj *item);
     // Marks or unmarks an installed item as a favourite; false when nothing was written.
     bool setLocalFavourite(const ItemDataObj *item, bool favourite);
+    // The stored folder (or application file) naming an installed item's row; empty for others.
+    static QString localFolderOf(const ItemDataObj *item);
     // Removes an online favourite's row, then its key and its picture's flag; false when the
     // row stays.
     bool removeOnlineFavourite(const ItemDataObj *item);

@@ -121,7 +121,8 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         return;
     }
     if (addFavouriteMode) {
-        setLocalFavourite(item, true);
+        if (!setLocalFavourite(item, true))
+            return;
         if (QLabel *mark = markOf(tile, -1))
             mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
         return;
@@ -310,13 +311,27 @@ bool MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
     return true;
 }
 
+QString MModuleBrowser::localFolderOf(const ItemDataObj *item)
+{
+    if (item->link.endsWith(QLatin1String(".tpa")) && !item->link.contains(kSeparator))
+        return item->link;
+    if (item->link.endsWith(QLatin1String(".apk")))
+        return item->link.section(kSeparator, 2, 2);
+    return QString();
+}
+
 bool MModuleBrowser::setLocalFavourite(const ItemDataObj *item, bool favourite)
 {
-    // Only the signed-in pupil's rows: another pupil's shelf keeps its own marks.
+    // The row is found by its folder (or application file): the title shown may be the
+    // package's translated name. Only the signed-in pupil's rows: another pupil's shelf keeps
+    // its own marks.
+    const QString folder = localFolderOf(item);
+    const QString column = folder.isEmpty() ? QStringLiteral("labtext") : QStringLiteral("activityname");
     bool ok = false;
     const QSqlQuery update = database->execSql(
-        QStringLiteral("UPDATE appinfo SET favourite = ? WHERE labtext = ? AND uid = ?"), ok,
-        {favourite ? QStringLiteral("true") : QStringLiteral("false"), item->title, QString(g_tarvelUid)});
+        QStringLiteral("UPDATE appinfo SET favourite = ? WHERE %1 = ? AND uid = ?").arg(column), ok,
+        {favourite ? QStringLiteral("true") : QStringLiteral("false"), folder.isEmpty() ? item->title : folder,
+         QString(g_tarvelUid)});
     if (!ok || update.numRowsAffected() < 1) {
         MLOG_WARN() << profile.logName << "favourite mark not saved";
         return false;

@@ -89,6 +89,8 @@ private slots:
     void removingTheLastFavourite_data();
     void removingTheLastFavourite();
     void markedPackageListedOnThePage();
+    void packageMarkSavedUnderItsFolder_data();
+    void packageMarkSavedUnderItsFolder();
 
 private:
     MModuleBrowser *openGrid(bool twin, int module)
@@ -130,9 +132,12 @@ void TestBrowserFavourites::localKeys_data()
         << QStringList{"Game", "com.game", "game.apk", "653", "u7", "true"} << true;
     QTest::newRow("a favourite of the online-test module counts")
         << QStringList{"练习", "p/e", "a/e.tpa"} << QStringList{"练习", "p/e", "a/e.tpa", "616", "u7", "true"} << true;
-    QTest::newRow("a translated title matches nothing")
+    QTest::newRow("a translated title: the row is found by its folder")
         << QStringList{"Story", "p/story", "a/story.tpa"} << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "true"}
-        << false;
+        << true;
+    QTest::newRow("the same title in another folder") << QStringList{"故事", "p/story", "a/other.tpa"}
+                                                      << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "true"}
+                                                      << false;
     QTest::newRow("not marked") << QStringList{"故事", "p/story", "a/story.tpa"}
                                 << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "false"} << false;
     QTest::newRow("another pupil's favourite") << QStringList{"故事", "p/story", "a/story.tpa"}
@@ -434,6 +439,59 @@ void TestBrowserFavourites::markedPackageListedOnThePage()
     browser->showAddFavIcon();
     browser->initFavoriteUi();
     QCOMPARE(browser->favouriteTileList().size(), 1);
+}
+
+void TestBrowserFavourites::packageMarkSavedUnderItsFolder_data()
+{
+    QTest::addColumn<QString>("translation");   // the package's name in the pupil's language; "" for none
+    QTest::addColumn<bool>("shelfRefuses");
+    QTest::newRow("a translated name") << "Story Time" << false;
+    QTest::newRow("a Chinese translated name") << QStringLiteral("讲故事") << false;
+    QTest::newRow("its own title") << "" << false;
+    QTest::newRow("the shelf refuses the write: no mark") << "Story Time" << true;
+}
+
+// An installed package shown under its translated name is marked in its own row, and the mark
+// shows only once that row says so.
+void TestBrowserFavourites::packageMarkSavedUnderItsFolder()
+{
+    QFETCH(QString, translation);
+    QFETCH(bool, shelfRefuses);
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("pkgs/故事.tpa"));
+    QDir().mkpath(folder);
+    const QString stored = MPackageFolders::toStoredForm(folder);
+    MDatabaseManager db;
+    db.insertRecoderToAppinfo(MPackageFolders::toStoredForm(QStringLiteral("故事")), stored, stored, QString(),
+                              QStringLiteral("tpa"), 653, QStringLiteral("s1"), QStringLiteral("u7"));
+    if (!translation.isEmpty()) {
+        QString locale;
+        getLocaleName(locale);
+        db.insertRecoderToTpaname(stored, MPackageFolders::toStoredForm(translation), locale);
+    }
+    if (shelfRefuses) {
+        bool ok = false;
+        db.execSql(QStringLiteral("CREATE TRIGGER keeprows BEFORE UPDATE ON appinfo BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+                   ok);
+        QVERIFY(ok);
+    }
+    std::unique_ptr<MModuleBrowser> browser(new MSubmoduleFlatStyleWidget(653, QStringLiteral("mycourse"), m_home));
+    browser->show();
+    QTRY_COMPARE(browser->localTileList().size(), 1);
+    QCOMPARE(QString::fromUtf8(browser->localItems().at(0)->title.toLatin1()),
+             translation.isEmpty() ? QStringLiteral("故事") : translation);
+    QLabel *mark = browser->localTileList().at(0)->findChild<QLabel *>(QStringLiteral("localfavIcon"));
+    browser->showAddFavIcon();
+    tap(browser->localTileList().at(0));
+    const bool saved = !shelfRefuses;
+    QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE uid = 'u7'")),
+             saved ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(shown(mark), BrowserTestBed::themePicture(saved ? "selected_favourite.png" : "unselect_favourite.png"));
+    // Read back when the marks show again, and on the favourites page.
+    browser->showAddFavIcon();
+    browser->showAddFavIcon();
+    QCOMPARE(shown(mark), BrowserTestBed::themePicture(saved ? "selected_favourite.png" : "unselect_favourite.png"));
+    browser->initFavoriteUi();
+    QCOMPARE(browser->favouriteItems().size(), saved ? 1 : 0);
 }
 
 QTEST_MAIN(TestBrowserFavourites)
