@@ -231,14 +231,16 @@ void MModuleBrowser::openInBrowser(const QString &link)
 {
     const QUrl url = MPlatformPlugin::webLinkUrl(link);
     if (!url.isValid()) {
-        MLOG_WARN() << profile.logName << "link refused:" << link.left(200);
+        MLOG_WARN() << profile.logName << "link refused:" << mlogPrintable(MNetworkHelper::logSafeUrl(link.left(200)));
         return;
     }
     MPlatformPlugin *platform = MPlatformPlugin::getInstance();
     platform->destroyAll();
     const int handle = platform->createBrowser(0, 0, screenInfo->screenWidth, screenInfo->screenHeight, QString());
-    MLOG_WARN() << profile.logName << "opens" << url.toString();
-    platform->openBrowserUrl(handle, url.toString(), 1, nullptr);
+    MLOG_WARN() << profile.logName << "opens" << MNetworkHelper::logSafeUrl(url.toString());
+    // Without a web browser on the machine nothing would show: the pupil is told.
+    if (!platform->openBrowserUrl(handle, url.toString(), 1, nullptr))
+        MyMessageBox::showMessage(tr("The web page could not be opened."), 2000, this);
 }
 
 void MModuleBrowser::startLocalPackage(const QString &storedFolder)
