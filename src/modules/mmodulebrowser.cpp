@@ -306,8 +306,25 @@ void MModuleBrowser::retranslate()
         text->setText(tr("folder"));
     if (searchEdit)
         searchEdit->setPlaceholderText(tr("Type a word to search"));
-    for (QLabel *text : findChildren<QLabel *>(QStringLiteral("searchempty")))
-        text->setText(tr("It's Empty, It's Nothing"));
+    for (const char *name : {"searchempty", "localempty"}) {
+        for (QLabel *text : findChildren<QLabel *>(QLatin1String(name)))
+            text->setText(tr("It's Empty, It's Nothing"));
+    }
+}
+
+QLabel *MModuleBrowser::addEmptyText(QWidget *content, const QString &objectName)
+{
+    auto *empty = new QLabel(tr("It's Empty, It's Nothing"), content);
+    empty->setObjectName(objectName);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;}").arg(fontSizeText(6)));
+    QFont font = empty->font();
+    font.setPixelSize(browserTextSize() + 6);
+    const int w = width() / 4 * 3;
+    const int h = QFontMetrics(font).lineSpacing() * 4;
+    empty->setGeometry((content->width() - w) / 2, h / 2, w, h);
+    empty->show();
+    return empty;
 }
 
 void MModuleBrowser::subModuleExit(int)

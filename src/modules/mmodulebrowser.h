@@ -491,6 +491,10 @@ private:
     // grid shows (fixed five columns of 190 x 190).
     MScrollItem *buildLocalTile(QWidget *content, ItemDataObj *record, const QPoint &at, bool added);
     void showNotBuilt(const QString &what);
+    // The client's empty text centred at the top of a grid's content.
+    QLabel *addEmptyText(QWidget *content, const QString &objectName);
+    // Shows the empty text over the installed-package grid while it has no tile.
+    void showLocalEmptyText();
 
     // Auto-filled with a transparent window brush: the page background shows through.
     static void fillTransparent(QWidget *widget);

@@ -110,6 +110,7 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
             removeLocalTile(tile);
             localRecords.removeAll(item);
             delete item;
+            showLocalEmptyText();
         } else if (item->link.endsWith(QLatin1String("apk"))) {
             // The tile stays until the platform reports the package as removed (delApk).
             currentRecord = item;

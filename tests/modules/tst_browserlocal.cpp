@@ -64,6 +64,8 @@ private slots:
     void applicationGoesWhenReported();
     void favouriteFlagOnlyForThisPupil();
     void addedTiles();
+    void emptyGridSaysSo_data();
+    void emptyGridSaysSo();
 
 private:
     // An installed package of the pupil in category 653 (or 47): its folder under the working
@@ -424,6 +426,47 @@ void TestBrowserLocal::addedTiles()
     QVERIFY(!browser->localTileList().contains(recommended.data()));
     QVERIFY(browser->localTileList().contains(last));
     QCOMPARE(browser->localItems().last()->id, QStringLiteral("apk"));
+}
+
+void TestBrowserLocal::emptyGridSaysSo_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::newRow("twin") << true;
+    QTest::newRow("MCityClass") << false;
+}
+
+// With nothing installed the my-course grid shows the client's empty text instead of a blank
+// page; it goes with the first tile and comes back when the last one is removed.
+void TestBrowserLocal::emptyGridSaysSo()
+{
+    QFETCH(bool, twin);
+    const int category = twin ? 653 : 47;
+    auto emptyText = [](MModuleBrowser *browser) -> QLabel * {
+        auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
+        return scroll && scroll->widget() ? scroll->widget()->findChild<QLabel *>(QStringLiteral("localempty")) : nullptr;
+    };
+    std::unique_ptr<MModuleBrowser> browser(makeLocal(twin, m_home));
+    browser->show();
+    QTRY_VERIFY(browser->findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
+    QLabel *empty = emptyText(browser.get());
+    QVERIFY(empty);
+    QVERIFY(empty->isVisibleTo(browser.get()));
+    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+
+    // A package installed meanwhile takes its place; removing it brings the text back.
+    const QString folder = installPackage(QStringLiteral("故事"), category, QStringLiteral("u7"), QStringList(),
+                                          MPackageFolders::tpaRoot() + QStringLiteral("/8.tpa"));
+    const QString stored = MPackageFolders::toStoredForm(folder);
+    browser->addAppItem(MPackageFolders::toStoredForm(QStringLiteral("故事")) + QStringLiteral("?@?") + stored
+                            + QStringLiteral("?@?") + stored + QStringLiteral("::s1"),
+                        category);
+    QCOMPARE(browser->localTileList().size(), 1);
+    QTRY_VERIFY(!emptyText(browser.get()));
+    emit browser->findChild<MScrollAnimItem *>(QStringLiteral("deleteApps"))->clicked();
+    tap(browser->localTileList().at(0));
+    QVERIFY(browser->localTileList().isEmpty());
+    QVERIFY(emptyText(browser.get()));
+    QVERIFY(emptyText(browser.get())->isVisibleTo(browser.get()));
 }
 
 QTEST_MAIN(TestBrowserLocal)
