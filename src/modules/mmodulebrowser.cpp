@@ -323,6 +323,9 @@ QLabel *MModuleBrowser::addEmptyText(QWidget *content, const QString &objectName
     const int w = width() / 4 * 3;
     const int h = QFontMetrics(font).lineSpacing() * 4;
     empty->setGeometry((content->width() - w) / 2, h / 2, w, h);
+    // A grid's content may be shorter than the text (one row of a small screen).
+    if (content->height() < empty->geometry().bottom() + 1)
+        content->resize(content->width(), empty->geometry().bottom() + 1);
     empty->show();
     return empty;
 }

@@ -431,8 +431,10 @@ void TestBrowserLocal::addedTiles()
 void TestBrowserLocal::emptyGridSaysSo_data()
 {
     QTest::addColumn<bool>("twin");
-    QTest::newRow("twin") << true;
-    QTest::newRow("MCityClass") << false;
+    QTest::addColumn<double>("scale");
+    QTest::newRow("twin") << true << 1.0;
+    QTest::newRow("MCityClass") << false << 1.0;
+    QTest::newRow("twin on a small screen") << true << 0.625;
 }
 
 // With nothing installed the my-course grid shows the client's empty text instead of a blank
@@ -440,6 +442,8 @@ void TestBrowserLocal::emptyGridSaysSo_data()
 void TestBrowserLocal::emptyGridSaysSo()
 {
     QFETCH(bool, twin);
+    QFETCH(double, scale);
+    MModuleBrowser::setScreenOverride(QSize(1200, 720), scale);
     const int category = twin ? 653 : 47;
     auto emptyText = [](MModuleBrowser *browser) -> QLabel * {
         auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
@@ -452,6 +456,8 @@ void TestBrowserLocal::emptyGridSaysSo()
     QVERIFY(empty);
     QVERIFY(empty->isVisibleTo(browser.get()));
     QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    // Whole: the grid's content holds it.
+    QVERIFY(empty->parentWidget()->rect().contains(empty->geometry()));
 
     // A package installed meanwhile takes its place; removing it brings the text back.
     const QString folder = installPackage(QStringLiteral("故事"), category, QStringLiteral("u7"), QStringList(),
