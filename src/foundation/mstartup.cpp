@@ -227,10 +227,12 @@ QString MStartup::productKey()
 int MStartup::runUpdater(const QString &dir, const QString &program, const QStringList &arguments)
 {
     const QString path = inDir(dir, program);
-    // The product key (first argument) stays out of the log.
+    // The product key and the device id (first and second arguments) stay out of the log.
     QStringList shown = arguments;
-    if (!shown.isEmpty())
+    if (shown.size() > 0)
         shown[0] = QStringLiteral("<product key>");
+    if (shown.size() > 1)
+        shown[1] = QStringLiteral("<device id>");
     MLOG_WARN() << "updater" << path << shown.join(QLatin1Char(' '));
     if (!QFileInfo(path).isFile())
         return -2;

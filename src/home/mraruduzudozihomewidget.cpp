@@ -68,7 +68,8 @@ MRaruduZudoziHomewidget::MRaruduZudoziHomewidget(QWidget *parent)
     MPlatformPlugin *platform = MPlatformPlugin::getInstance();
     MNotifier *notifier = platform->getNotifier();
     g_tarvelOpenid = platform->getSerialKey();
-    MLOG_DEBUG() << "open-id" << g_tarvelOpenid.value();
+    // The open-id is the client's serial key: the log says only whether there is one.
+    MLOG_DEBUG() << "open-id" << (g_tarvelOpenid.value().isEmpty() ? "none" : "<serial key>");
 
     m_duties = new MHomeDuties(this);
     connect(m_duties, &MHomeDuties::settingsRead, this, [this] {

@@ -93,35 +93,56 @@ void MAppManager::tpaInstalledFinishedSlot()
 
 // ---- removal ---------------------------------------------------------------------------------
 
-void MAppManager::uninstallTpa(QString str, int num)
+bool MAppManager::uninstallTpa(QString str, int num)
 {
-    uninstallTpa(str, num, QString());
+    return uninstallTpa(str, num, QString());
 }
 
-void MAppManager::uninstallTpa(QString str, int num, const QString &userId)
+bool MAppManager::uninstallTpa(QString str, int num, const QString &userId)
 {
     Q_UNUSED(num)
     // Rows hold the stored form; an entry given in either form finds them.
     const QString key = MPackageFolders::toStoredForm(MPackageFolders::fromStoredForm(str.section(kSeparator, 1, 1)));
     const QString appId = m_db->selectAppidFromAppinfo(key);
-    m_db->deleteRecoderFromAppinfo(key, userId);
+    // The row goes in a transaction that is kept only once the files are gone too: a shelf
+    // that refuses the delete, or a folder that cannot be removed, leaves the package whole.
+    bool begun = false;
+    m_db->execSql(QStringLiteral("BEGIN IMMEDIATE"), begun);
+    if (!begun) {
+        MLOG_WARN() << "uninstall" << key << "not done: the shelf cannot be written";
+        return false;
+    }
+    const auto giveUp = [this, &key](const char *why) {
+        m_db->execSql(QStringLiteral("ROLLBACK"));
+        MLOG_WARN() << "uninstall" << key << "not done:" << why;
+        return false;
+    };
+    if (!m_db->deleteRecoderFromAppinfo(key, userId))
+        return giveUp("the row cannot be removed");
     // Counted after this user's row is gone: the files go only when nobody holds them any more.
     const int holders = m_db->selectRecoderFromAppinfoByActivityname(key);
     MLOG_WARN() << "uninstall" << key << "for" << userId << "holders left" << holders;
     if (holders == 0) {
-        m_db->deleteRecoderFromTpaname(key);
         const QString folder = MPackageFolders::fromStoredForm(str.section(kSeparator, 2, 2));
         if (!folder.isEmpty()) {
             const QString library = QFileInfo(getTpaLibPath(folder)).fileName();
+            const QString tree = QFileInfo(folder).absolutePath();
+            if (QFileInfo::exists(tree) && !MPackageFolders::removePackageTree(tree))
+                return giveUp("its folder cannot be removed");
             const QString copy = MPackageFolders::libraryFolder() + QLatin1Char('/') + library;
             if (!library.isEmpty() && QFileInfo(copy).isFile())
                 QFile::remove(copy);
             removeProfilePath(folder, MPackageFolders::profileFile());
-            MPackageFolders::removePackageTree(QFileInfo(folder).absolutePath());
         }
+        m_db->deleteRecoderFromTpaname(key);
     }
+    bool committed = false;
+    m_db->execSql(QStringLiteral("COMMIT"), committed);
+    if (!committed)
+        return giveUp("the shelf cannot be written");
     MLOG_WARN() << "uninstalled appid" << appId;
     emit tpaUninstalled(appId);
+    return true;
 }
 
 void MAppManager::removeProfilePath(const QString &path, const QString &profileFile)

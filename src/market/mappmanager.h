@@ -56,8 +56,10 @@ public:
 public slots:
     void installTpa(QString str, int num, const QString &userId);
     void installTpa(QString str, int num);
-    void uninstallTpa(QString str, int num, const QString &userId);
-    void uninstallTpa(QString str, int num);
+    // Removes the user's row of a package and, once no other user holds it, its files (first,
+    // so a folder that cannot be removed keeps the row). False when the row or the files stay.
+    bool uninstallTpa(QString str, int num, const QString &userId);
+    bool uninstallTpa(QString str, int num);
     void tpaInstalledFinishedSlot();
 
     // Applications of the platform.

@@ -7,6 +7,7 @@
 #include "mhomeregistry.h"
 #include "mjsondownandanalysis.h"
 #include "mlog.h"
+#include "mnetworkhelper.h"
 #include "mnotifier.h"
 #include "mpicturecache.h"
 #include "mpicturegetthread.h"
@@ -305,8 +306,28 @@ void MModuleBrowser::retranslate()
         text->setText(tr("folder"));
     if (searchEdit)
         searchEdit->setPlaceholderText(tr("Type a word to search"));
-    for (QLabel *text : findChildren<QLabel *>(QStringLiteral("searchempty")))
-        text->setText(tr("It's Empty, It's Nothing"));
+    for (const char *name : {"searchempty", "localempty"}) {
+        for (QLabel *text : findChildren<QLabel *>(QLatin1String(name)))
+            text->setText(tr("It's Empty, It's Nothing"));
+    }
+}
+
+QLabel *MModuleBrowser::addEmptyText(QWidget *content, const QString &objectName)
+{
+    auto *empty = new QLabel(tr("It's Empty, It's Nothing"), content);
+    empty->setObjectName(objectName);
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;}").arg(fontSizeText(6)));
+    QFont font = empty->font();
+    font.setPixelSize(browserTextSize() + 6);
+    const int w = width() / 4 * 3;
+    const int h = QFontMetrics(font).lineSpacing() * 4;
+    empty->setGeometry((content->width() - w) / 2, h / 2, w, h);
+    // A grid's content may be shorter than the text (one row of a small screen).
+    if (content->height() < empty->geometry().bottom() + 1)
+        content->resize(content->width(), empty->geometry().bottom() + 1);
+    empty->show();
+    return empty;
 }
 
 void MModuleBrowser::subModuleExit(int)
@@ -569,7 +590,7 @@ void MModuleBrowser::reLoadData()
 {
     for (auto it = pageCache.begin(); it != pageCache.end();) {
         if (it.key().contains(QLatin1String("tagapp"))) {
-            MLOG_DEBUG() << it.key();
+            MLOG_DEBUG() << MNetworkHelper::logSafeUrl(it.key());
             for (ItemDataObj *record : it.value()) {
                 ownedList.removeAll(record);
                 classItems.removeAll(record);

@@ -476,14 +476,25 @@ private:
     // Marks an online item as a favourite when its tile has the mark of that index: the mark,
     // its favorite row and its picture's cache flags. False when there is no such mark.
     bool markOnlineFavourite(QWidget *tile, int index, const ItemDataObj *item);
-    void setLocalFavourite(const QString &storedTitle, bool favourite);
-    void removeOnlineFavourite(const ItemDataObj *item);
+    // Marks or unmarks an installed item as a favourite; false when nothing was written.
+    bool setLocalFavourite(const ItemDataObj *item, bool favourite);
+    // The stored folder (or application file) naming an installed item's row; empty for others.
+    static QString localFolderOf(const ItemDataObj *item);
+    // Removes an online favourite's row, then its key and its picture's flag; false when the
+    // row stays.
+    bool removeOnlineFavourite(const ItemDataObj *item);
+    // Tells the pupil that an item or favourite was not removed.
+    void tellNotRemoved();
     void recordOnlineHistory(const ItemDataObj *item);
     QLabel *markOf(QWidget *tile, int index) const;
     // One tile of the installed-package grid; added: a tile for a package installed while the
     // grid shows (fixed five columns of 190 x 190).
     MScrollItem *buildLocalTile(QWidget *content, ItemDataObj *record, const QPoint &at, bool added);
     void showNotBuilt(const QString &what);
+    // The client's empty text centred at the top of a grid's content.
+    QLabel *addEmptyText(QWidget *content, const QString &objectName);
+    // Shows the empty text over the installed-package grid while it has no tile.
+    void showLocalEmptyText();
 
     // Auto-filled with a transparent window brush: the page background shows through.
     static void fillTransparent(QWidget *widget);

@@ -77,8 +77,16 @@ ItemDataObj *MModuleBrowser::favouriteRecordOf(const QString &row) const
 
 bool MModuleBrowser::isLocalFavourite(const ItemDataObj *item) const
 {
-    return favouriteRows.contains(item->link)
-           || favouriteRows.contains(item->title + kSeparator + item->detailLink + kSeparator + item->link);
+    // A package's shown title may be its translated name: its row is known by its folder.
+    const QString folder = localFolderOf(item);
+    if (!folder.isEmpty()) {
+        for (const QString &row : favouriteRows) {
+            if (row.section(kSeparator, 2, 2) == folder)
+                return true;
+        }
+        return false;
+    }
+    return favouriteRows.contains(item->title + kSeparator + item->detailLink + kSeparator + item->link);
 }
 
 void MModuleBrowser::showAddFavIcon()

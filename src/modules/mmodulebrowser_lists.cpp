@@ -261,7 +261,7 @@ void MModuleBrowser::loadWebItem()
     const int limit = screenInfo->order == QLatin1String("rank") ? 20 : pageSize;
     const int page = nextPage++;
     pageUrl = pageRequestUrl(page, limit);
-    MLOG_WARN() << profile.logName << pageUrl;
+    MLOG_WARN() << profile.logName << MNetworkHelper::logSafeUrl(pageUrl);
     getModuleJsonPath(QString::number(moduleId), moduleJsonDir);
 
     if (!pageCache.contains(pageUrl)) {

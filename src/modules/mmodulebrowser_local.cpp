@@ -203,6 +203,22 @@ void MModuleBrowser::initLocalUI()
         content->resize(content->width(), at.y() + int(profile.localContentBelow * scaleY));
     }
     content->show();
+    showLocalEmptyText();
+}
+
+void MModuleBrowser::showLocalEmptyText()
+{
+    auto *scroll = findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
+    QWidget *content = scroll ? scroll->widget() : nullptr;
+    if (!content)
+        return;
+    auto *empty = content->findChild<QLabel *>(QStringLiteral("localempty"), Qt::FindDirectChildrenOnly);
+    if (!localTiles.isEmpty()) {
+        delete empty;
+        return;
+    }
+    if (!empty)
+        addEmptyText(content, QStringLiteral("localempty"));
 }
 
 void MModuleBrowser::showDelAppIcon()
@@ -247,6 +263,7 @@ void MModuleBrowser::delApk(const QString &package)
     delete record;
     if (deleteMarks.isEmpty())
         appDeleteMode = false;
+    showLocalEmptyText();
     QCoreApplication::processEvents();
 }
 
@@ -294,4 +311,5 @@ void MModuleBrowser::addAppItem(const QString &entry, int)
     if (column == 0)
         content->resize(content->width(), at.y() + int(240 * scaleY));
     buildLocalTile(content, record, at, true);
+    showLocalEmptyText();
 }

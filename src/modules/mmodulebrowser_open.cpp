@@ -99,12 +99,18 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         if (item->link.endsWith(QLatin1String("tpa"))) {
             MPlatformPlugin *platform = MPlatformPlugin::getInstance();
             platform->showProgressDialog(QString(), nullptr);
-            removeLocalTile(tile);
             pendingTpaEntry = item->title + kSeparator + item->link + kSeparator + item->link;
-            appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
+            const bool removed = appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
+            platform->dismissProgressDialog();
+            // The tile leaves only with its row and files; otherwise it stays and says so.
+            if (!removed) {
+                tellNotRemoved();
+                return;
+            }
+            removeLocalTile(tile);
             localRecords.removeAll(item);
             delete item;
-            platform->dismissProgressDialog();
+            showLocalEmptyText();
         } else if (item->link.endsWith(QLatin1String("apk"))) {
             // The tile stays until the platform reports the package as removed (delApk).
             currentRecord = item;
@@ -116,7 +122,8 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         return;
     }
     if (addFavouriteMode) {
-        setLocalFavourite(item->title, true);
+        if (!setLocalFavourite(item, true))
+            return;
         if (QLabel *mark = markOf(tile, -1))
             mark->setPixmap(QPixmap(themeImage(QStringLiteral("selected_favourite.png"))));
         return;
@@ -161,13 +168,15 @@ void MModuleBrowser::tapFavouriteItem(QWidget *tile)
     if (!item)
         return;
     if (favouriteDeleteMode) {
+        const bool removed = moduleId == profile.localModule ? setLocalFavourite(item, false)
+                                                             : removeOnlineFavourite(item);
+        if (!removed) {
+            tellNotRemoved();
+            return;
+        }
         removeItemTile(favouriteTiles, tile, favouriteScroll);
         favouriteRecordByTile.remove(tile);
         favouriteRecords.removeAll(item);
-        if (moduleId == profile.localModule)
-            setLocalFavourite(item->title, false);
-        else
-            removeOnlineFavourite(item);
         delete item;
         if (favouriteRecords.isEmpty())
             favouriteDeleteMode = false;
@@ -223,14 +232,16 @@ void MModuleBrowser::openInBrowser(const QString &link)
 {
     const QUrl url = MPlatformPlugin::webLinkUrl(link);
     if (!url.isValid()) {
-        MLOG_WARN() << profile.logName << "link refused:" << link.left(200);
+        MLOG_WARN() << profile.logName << "link refused:" << mlogPrintable(MNetworkHelper::logSafeUrl(link.left(200)));
         return;
     }
     MPlatformPlugin *platform = MPlatformPlugin::getInstance();
     platform->destroyAll();
     const int handle = platform->createBrowser(0, 0, screenInfo->screenWidth, screenInfo->screenHeight, QString());
-    MLOG_WARN() << profile.logName << "opens" << url.toString();
-    platform->openBrowserUrl(handle, url.toString(), 1, nullptr);
+    MLOG_WARN() << profile.logName << "opens" << MNetworkHelper::logSafeUrl(url.toString());
+    // Without a web browser on the machine nothing would show: the pupil is told.
+    if (!platform->openBrowserUrl(handle, url.toString(), 1, nullptr))
+        MyMessageBox::showMessage(tr("The web page could not be opened."), 2000, this);
 }
 
 void MModuleBrowser::startLocalPackage(const QString &storedFolder)
@@ -293,20 +304,47 @@ bool MModuleBrowser::markOnlineFavourite(QWidget *tile, int index, const ItemDat
     return true;
 }
 
-void MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
+bool MModuleBrowser::removeOnlineFavourite(const ItemDataObj *item)
 {
+    if (!database->deleteRecoderFromFavorite(item->id, categoryKey, QString(g_tarvelUid)))
+        return false;
     favouriteRows.removeAll(favouriteKey(item, item->picture));
     database->execSql(QStringLiteral("UPDATE onlinepicturecache SET isFavorite = ? WHERE pathname = ?"), nullptr,
                       {QStringLiteral("false"), item->picture});
-    database->deleteRecoderFromFavorite(item->id, categoryKey, QString(g_tarvelUid));
+    return true;
 }
 
-void MModuleBrowser::setLocalFavourite(const QString &storedTitle, bool favourite)
+QString MModuleBrowser::localFolderOf(const ItemDataObj *item)
 {
-    // Only the signed-in pupil's rows: another pupil's shelf keeps its own marks.
-    database->execSql(QStringLiteral("UPDATE appinfo SET favourite = ? WHERE labtext = ? AND uid = ?"), nullptr,
-                      {favourite ? QStringLiteral("true") : QStringLiteral("false"), storedTitle,
-                       QString(g_tarvelUid)});
+    if (item->link.endsWith(QLatin1String(".tpa")) && !item->link.contains(kSeparator))
+        return item->link;
+    if (item->link.endsWith(QLatin1String(".apk")))
+        return item->link.section(kSeparator, 2, 2);
+    return QString();
+}
+
+bool MModuleBrowser::setLocalFavourite(const ItemDataObj *item, bool favourite)
+{
+    // The row is found by its folder (or application file): the title shown may be the
+    // package's translated name. Only the signed-in pupil's rows: another pupil's shelf keeps
+    // its own marks.
+    const QString folder = localFolderOf(item);
+    const QString column = folder.isEmpty() ? QStringLiteral("labtext") : QStringLiteral("activityname");
+    bool ok = false;
+    const QSqlQuery update = database->execSql(
+        QStringLiteral("UPDATE appinfo SET favourite = ? WHERE %1 = ? AND uid = ?").arg(column), ok,
+        {favourite ? QStringLiteral("true") : QStringLiteral("false"), folder.isEmpty() ? item->title : folder,
+         QString(g_tarvelUid)});
+    if (!ok || update.numRowsAffected() < 1) {
+        MLOG_WARN() << profile.logName << "favourite mark not saved";
+        return false;
+    }
+    return true;
+}
+
+void MModuleBrowser::tellNotRemoved()
+{
+    MyMessageBox::showMessage(tr("This could not be removed. Please try again later."), 2000, this);
 }
 
 void MModuleBrowser::recordOnlineHistory(const ItemDataObj *item)

@@ -244,16 +244,7 @@ void MModuleBrowser::loadSearchItem()
     dropIndicator(footer);
 
     if (content && searchRecords.isEmpty()) {
-        auto *empty = new QLabel(tr("It's Empty, It's Nothing"), content);
-        empty->setObjectName(QStringLiteral("searchempty"));
-        empty->setAlignment(Qt::AlignCenter);
-        empty->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;}").arg(fontSizeText(6)));
-        QFont font = empty->font();
-        font.setPixelSize(browserTextSize() + 6);
-        const int w = width() / 4 * 3;
-        const int h = QFontMetrics(font).lineSpacing() * 4;
-        empty->setGeometry((content->width() - w) / 2, h / 2, w, h);
-        empty->show();
+        addEmptyText(content, QStringLiteral("searchempty"));
     } else if (!searchRecords.isEmpty() && addFavouriteButton && searchShown) {
         addFavouriteButton->show();
     }

@@ -155,36 +155,39 @@ void MModuleBrowser::buildTagBar()
     tagToolBar->setGeometry(0, S(70), screenInfo->screenWidth, S(78));
     tagToolBar->setStyleSheet(QStringLiteral("background-color:transparent;"));
     QFont font = this->font();
-    font.setPixelSize(S(26));
+    font.setPixelSize(S(30));
     const QFontMetrics metrics(font);
+    const int height = S(78);
     int x = S(20);
     for (int i = 0; i + 1 < tagList.size(); ++i) {
         const ItemDataObj *tag = tagList.at(i);
         const QString id = decimalId(tag->id);
         if (id.isEmpty())
             continue;
-        const int textWidth = metrics.horizontalAdvance(tag->title);
-        const int w = textWidth + S(70);
+        // Wide enough for the widest second-level title, which the tile shows once chosen.
+        const QList<ItemDataObj *> children = subTagLists.value(id);
+        const int widest = children.size() > 1 ? children.last()->picture.toInt() : 0;
+        const int labelWidth = qMax(S(114), widest > 0 ? widest : metrics.horizontalAdvance(tag->title));
         auto *tile = new MScrollItem(tagToolBar);
         tile->setObjectName(id);
-        tile->setGeometry(x, S(10), w, S(58));
-        tile->setPixmap(themeImage(QStringLiteral("category_button.png")), QRect(0, 0, w, S(58)));
+        tile->setGeometry(x, 0, labelWidth + 6, height);
+        tile->setPixmap(themeImage(QStringLiteral("category_button.png")), QRect(0, 0, labelWidth + 6, height));
         auto *text = new QLabel(tile);
         text->setObjectName(QStringLiteral("text") + id);
         text->setTextFormat(Qt::PlainText);
         text->setFont(font);
-        text->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+        text->setAlignment(Qt::AlignCenter);
         text->setStyleSheet(QStringLiteral("background-color:transparent; color:white;"));
-        text->setGeometry(S(16), 0, w - S(40), S(58));
+        text->setGeometry(3, 0, labelWidth, height);
         text->setText(tag->title);
         text->setAttribute(Qt::WA_TransparentForMouseEvents);
         tagTitleByTile.insert(tile, tag->title);
         connect(tile, &MScrollItem::clicked, this, &MModuleBrowser::onTagLabelClicked);
         if (!categoryButton)
             categoryButton = tile;
-        x += w + S(12);
+        x += tile->width();
     }
-    screenInfo->tagBarEnd = x;
+    screenInfo->tagBarEnd = x + S(10);
     tagToolBar->show();
     tagToolBar->raise();
 }

@@ -10,7 +10,7 @@ const BrowserProfile &MSubmoduleFlatStyleWidget::browserProfile()
         &MSubmoduleFlatStyleWidget::rootTagFor,
         1882,
         &MSubmoduleFlatStyleWidget::categoryFallback,
-        {112, 616},
+        {616},
         false,
         QSize(109, 58),
         732,

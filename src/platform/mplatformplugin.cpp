@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -354,8 +355,14 @@ QUrl MPlatformPlugin::webLinkUrl(const QString &link)
     const QString trimmed = link.trimmed();
     if (trimmed.isEmpty())
         return QUrl();
+    // "host:port" reads as a scheme "host" followed by a path of digits: such a text, with a
+    // dotted host name or address or "localhost", is a web address without its scheme, as a text
+    // without any scheme is. "javascript:1" or "file:8080" stay what they are, and are refused.
+    static const QRegularExpression hostAndPort(
+        QStringLiteral("^(?:localhost|[a-z0-9-]+(?:\\.[a-z0-9-]+)+):[0-9]{1,5}(?:[/?#].*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
     QUrl url(trimmed, QUrl::StrictMode);
-    if (url.isValid() && url.scheme().isEmpty())
+    if (hostAndPort.match(trimmed).hasMatch() || (url.isValid() && url.scheme().isEmpty()))
         url = QUrl(QStringLiteral("http://") + trimmed, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))

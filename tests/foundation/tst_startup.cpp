@@ -1,4 +1,5 @@
 #include "mstartup.h"
+#include "logcapture.h"
 #include "testworkdir.h"
 
 #include <QDir>
@@ -28,6 +29,7 @@ private slots:
     void untrustedNewUpdaterIsLeftAlone();
     void updaterRunGetsArgumentList();
     void missingUpdaterDoesNotStop();
+    void updaterLogHoldsNoKeys();
     void workingDirectoryOption_data();
     void workingDirectoryOption();
     void pluginFolderOnlyWhenPrivate();
@@ -237,6 +239,19 @@ void tst_Startup::missingUpdaterDoesNotStop()
 {
     TestWorkDir dir;
     QVERIFY(MStartup::runUpdater(dir.path(), "UpdaterApp.exe", {"k", "d", "zh", "1", "x"}) < 0);
+}
+
+void tst_Startup::updaterLogHoldsNoKeys()
+{
+    TestWorkDir dir;
+    LogCapture log;
+    MStartup::runUpdater(dir.path(), "UpdaterApp.exe",
+                         MStartup::updaterArguments("PK-93f1c2", "DEV-7a0b55e1", "zh", "/opt/tarvel/bin/tarvel-school"));
+    const QStringList lines = log.linesWith("UpdaterApp.exe");
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.first().contains("tarvel-school"), qPrintable(lines.first()));
+    QVERIFY(log.linesWith("PK-93f1c2").isEmpty());
+    QVERIFY(log.linesWith("DEV-7a0b55e1").isEmpty());
 }
 
 void tst_Startup::workingDirectoryOption_data()

@@ -2,6 +2,7 @@
 // broken or missing descriptions, relayout after a desktop resize, the background, the
 // new-message badge and starting packages.
 #include "homescreeninfo.h"
+#include "logcapture.h"
 #include "downfilecontorl.h"
 #include "mglobal.h"
 #include "mhomelayout.h"
@@ -153,6 +154,18 @@ private slots:
         QVERIFY(!home.tileLayer());
         QTRY_VERIFY(home.tileLayer());
         QCOMPARE(home.tileLayer()->findChildren<MScrollAnimItem *>().size(), 13);
+    }
+
+    // The client's open-id is its serial key: the home screen never writes it to the log.
+    void serialKeyStaysOutOfTheLog()
+    {
+        const QString key = MPlatformPlugin::getInstance()->getSerialKey();
+        QVERIFY(key.size() >= 6);
+        LogCapture log(true);
+        auto home = makeHome(QSize(1200, 720));
+        QCOMPARE(g_tarvelOpenid.value(), key);
+        QVERIFY(!log.linesWith(QStringLiteral("open-id")).isEmpty());
+        QCOMPARE(log.linesWith(key), QStringList());
     }
 
     void everyTileHasItsPicture()

@@ -13,6 +13,7 @@
 #include "msubmoduleflatstylewidget.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
+#include "toastcatcher.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -88,6 +89,8 @@ private slots:
     void removingTheLastFavourite_data();
     void removingTheLastFavourite();
     void markedPackageListedOnThePage();
+    void packageMarkSavedUnderItsFolder_data();
+    void packageMarkSavedUnderItsFolder();
 
 private:
     MModuleBrowser *openGrid(bool twin, int module)
@@ -129,9 +132,12 @@ void TestBrowserFavourites::localKeys_data()
         << QStringList{"Game", "com.game", "game.apk", "653", "u7", "true"} << true;
     QTest::newRow("a favourite of the online-test module counts")
         << QStringList{"练习", "p/e", "a/e.tpa"} << QStringList{"练习", "p/e", "a/e.tpa", "616", "u7", "true"} << true;
-    QTest::newRow("a translated title matches nothing")
+    QTest::newRow("a translated title: the row is found by its folder")
         << QStringList{"Story", "p/story", "a/story.tpa"} << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "true"}
-        << false;
+        << true;
+    QTest::newRow("the same title in another folder") << QStringList{"故事", "p/story", "a/other.tpa"}
+                                                      << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "true"}
+                                                      << false;
     QTest::newRow("not marked") << QStringList{"故事", "p/story", "a/story.tpa"}
                                 << QStringList{"故事", "p/story", "a/story.tpa", "653", "u7", "false"} << false;
     QTest::newRow("another pupil's favourite") << QStringList{"故事", "p/story", "a/story.tpa"}
@@ -349,37 +355,62 @@ void TestBrowserFavourites::openingTwiceRebuildsNothing()
 void TestBrowserFavourites::removingTheLastFavourite_data()
 {
     QTest::addColumn<bool>("local");
-    QTest::newRow("online favourite") << false;
-    QTest::newRow("installed package") << true;
+    QTest::addColumn<bool>("shelfRefuses");   // the database refuses to change the row
+    QTest::newRow("online favourite") << false << false;
+    QTest::newRow("installed package") << true << false;
+    QTest::newRow("online favourite the database keeps") << false << true;
+    QTest::newRow("installed package the database keeps") << true << true;
 }
 
+// The tile of a favourite goes with its row; a row that stays keeps its tile, and the pupil is
+// told.
 void TestBrowserFavourites::removingTheLastFavourite()
 {
     QFETCH(bool, local);
+    QFETCH(bool, shelfRefuses);
     std::unique_ptr<MModuleBrowser> browser;
+    MDatabaseManager db;
     if (local) {
         shelfRow(QStringLiteral("故事"), QStringLiteral("x"), QStringLiteral("y"), 653, QStringLiteral("u7"), true);
         browser.reset(new MSubmoduleFlatStyleWidget(653, QStringLiteral("mycourse"), m_home));
         QTest::qWait(0);
     } else {
         browser.reset(openGrid(false, 112));
-        MDatabaseManager db;
         db.insertRecoderToFavorite(QStringLiteral("9"), browser->categoryKeyValue(), QStringLiteral("a"), QString(),
                                    QStringLiteral("u1"), QString(), QString(), QStringLiteral("u7"));
     }
+    if (shelfRefuses) {
+        for (const QString &trigger : {QStringLiteral("keepmarks BEFORE UPDATE ON appinfo"),
+                                       QStringLiteral("keepfavourites BEFORE DELETE ON favorite")}) {
+            bool ok = false;
+            db.execSql(QStringLiteral("CREATE TRIGGER %1 BEGIN SELECT RAISE(ABORT, 'read-only'); END").arg(trigger), ok);
+            QVERIFY(ok);
+        }
+    }
     browser->initFavoriteUi();
     QCOMPARE(browser->favouriteTileList().size(), 1);
+    QWidget *tile = browser->favouriteTileList().at(0);
     browser->showDelFavIcon();
     QVERIFY(browser->favouriteDeleteOn());
-    tap(browser->favouriteTileList().at(0));
+    ToastCatcher toasts;
+    tap(tile);
+    const QString mark = BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE labtext = ?"), {"故事"});
+    const QString rows = BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM favorite"));
+    if (shelfRefuses) {
+        QCOMPARE(toasts.texts, QStringList{QStringLiteral("This could not be removed. Please try again later.")});
+        QCOMPARE(browser->favouriteTileList(), QList<QWidget *>{tile});
+        QVERIFY(!tile->isHidden());
+        QCOMPARE(browser->favouriteItems().size(), 1);
+        QVERIFY(browser->favouriteDeleteOn());
+        QVERIFY(tile->findChild<QLabel *>(QStringLiteral("favouriteDeleteMark"))->isVisibleTo(browser.get()));
+        QCOMPARE(local ? mark : rows, local ? QStringLiteral("true") : QStringLiteral("1"));
+        return;
+    }
+    QVERIFY(toasts.texts.isEmpty());
     QVERIFY(browser->favouriteTileList().isEmpty());
     QVERIFY(browser->favouriteItems().isEmpty());
     QVERIFY(!browser->favouriteDeleteOn());
-    if (local)
-        QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE labtext = ?"), {"故事"}),
-                 QStringLiteral("false"));
-    else
-        QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM favorite")), QStringLiteral("0"));
+    QCOMPARE(local ? mark : rows, local ? QStringLiteral("false") : QStringLiteral("0"));
 }
 
 void TestBrowserFavourites::markedPackageListedOnThePage()
@@ -408,6 +439,59 @@ void TestBrowserFavourites::markedPackageListedOnThePage()
     browser->showAddFavIcon();
     browser->initFavoriteUi();
     QCOMPARE(browser->favouriteTileList().size(), 1);
+}
+
+void TestBrowserFavourites::packageMarkSavedUnderItsFolder_data()
+{
+    QTest::addColumn<QString>("translation");   // the package's name in the pupil's language; "" for none
+    QTest::addColumn<bool>("shelfRefuses");
+    QTest::newRow("a translated name") << "Story Time" << false;
+    QTest::newRow("a Chinese translated name") << QStringLiteral("讲故事") << false;
+    QTest::newRow("its own title") << "" << false;
+    QTest::newRow("the shelf refuses the write: no mark") << "Story Time" << true;
+}
+
+// An installed package shown under its translated name is marked in its own row, and the mark
+// shows only once that row says so.
+void TestBrowserFavourites::packageMarkSavedUnderItsFolder()
+{
+    QFETCH(QString, translation);
+    QFETCH(bool, shelfRefuses);
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("pkgs/故事.tpa"));
+    QDir().mkpath(folder);
+    const QString stored = MPackageFolders::toStoredForm(folder);
+    MDatabaseManager db;
+    db.insertRecoderToAppinfo(MPackageFolders::toStoredForm(QStringLiteral("故事")), stored, stored, QString(),
+                              QStringLiteral("tpa"), 653, QStringLiteral("s1"), QStringLiteral("u7"));
+    if (!translation.isEmpty()) {
+        QString locale;
+        getLocaleName(locale);
+        db.insertRecoderToTpaname(stored, MPackageFolders::toStoredForm(translation), locale);
+    }
+    if (shelfRefuses) {
+        bool ok = false;
+        db.execSql(QStringLiteral("CREATE TRIGGER keeprows BEFORE UPDATE ON appinfo BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+                   ok);
+        QVERIFY(ok);
+    }
+    std::unique_ptr<MModuleBrowser> browser(new MSubmoduleFlatStyleWidget(653, QStringLiteral("mycourse"), m_home));
+    browser->show();
+    QTRY_COMPARE(browser->localTileList().size(), 1);
+    QCOMPARE(QString::fromUtf8(browser->localItems().at(0)->title.toLatin1()),
+             translation.isEmpty() ? QStringLiteral("故事") : translation);
+    QLabel *mark = browser->localTileList().at(0)->findChild<QLabel *>(QStringLiteral("localfavIcon"));
+    browser->showAddFavIcon();
+    tap(browser->localTileList().at(0));
+    const bool saved = !shelfRefuses;
+    QCOMPARE(BrowserTestBed::cell(QStringLiteral("SELECT favourite FROM appinfo WHERE uid = 'u7'")),
+             saved ? QStringLiteral("true") : QStringLiteral("false"));
+    QCOMPARE(shown(mark), BrowserTestBed::themePicture(saved ? "selected_favourite.png" : "unselect_favourite.png"));
+    // Read back when the marks show again, and on the favourites page.
+    browser->showAddFavIcon();
+    browser->showAddFavIcon();
+    QCOMPARE(shown(mark), BrowserTestBed::themePicture(saved ? "selected_favourite.png" : "unselect_favourite.png"));
+    browser->initFavoriteUi();
+    QCOMPARE(browser->favouriteItems().size(), saved ? 1 : 0);
 }
 
 QTEST_MAIN(TestBrowserFavourites)

@@ -178,6 +178,10 @@ void TestBrowserFrame::topBarButtons_data()
     QTest::newRow("738 with its city") << false << 738 << "+fav,gotoSearch,gotofavorite,homeBtn,subscribed";
     QTest::newRow("twin 197") << true << 197
                               << "+fav,gotoSearch,gotofavorite,homeBtn,localfornavigate,newData,rankData";
+    QTest::newRow("twin 112: no subscriptions") << true << 112
+                                                << "+fav,gotoSearch,gotofavorite,homeBtn,newData,rankData";
+    QTest::newRow("twin 616 subscriptions") << true << 616
+                                            << "+fav,gotoSearch,gotofavorite,homeBtn,newData,rankData,subscribed,toprank,wronglist";
     QTest::newRow("112 subscriptions") << false << 112
                                        << "+fav,gotoSearch,gotofavorite,homeBtn,newData,rankData,subscribed";
 }

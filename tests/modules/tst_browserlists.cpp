@@ -4,6 +4,7 @@
 
 #include "browserenvironment.h"
 #include "languageswitch.h"
+#include "logcapture.h"
 #include "mcityclass.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -73,6 +74,8 @@ private slots:
 
     void requests_data();
     void requests();
+    void listLogHoldsNoIds_data();
+    void listLogHoldsNoIds();
     void pagesToTheEnd();
     void pagesComeFromMemory();
     void failedPageIsAskedAgain();
@@ -137,9 +140,6 @@ void TestBrowserLists::requests_data()
         << "/market/cloud/video/subscription.json?cid=11703&city_id=440106&lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
     QTest::newRow("twin 112: no tails")
         << true << 112 << 1200 << "" << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:20.json?module=112&" + ids + "&order=";
-    QTest::newRow("twin 112 subscriptions")
-        << true << 112 << 1200 << "subscribed"
-        << "/market/cloud/video/subscription.json?lan=chinese&limit=20&openid=open-1&page=1&uid=u7";
     QTest::newRow("twin 112 newest at 1000: four columns, the root tag")
         << true << 112 << 1000 << "newData"
         << "/market/cloud/video/tagapp/803/lan:chinese/page:1/limit:16.json?module=112&" + ids + "&order=newest";
@@ -184,6 +184,38 @@ void TestBrowserLists::requests()
     }
     QVERIFY(!m_env->listRequests().isEmpty());
     QCOMPARE(normalized(m_env->listRequests().last()), normalized(request));
+}
+
+void TestBrowserLists::listLogHoldsNoIds_data()
+{
+    requests_data();
+}
+
+// The page addresses reach the log without their query: the pupil's open-id and user id stay out.
+void TestBrowserLists::listLogHoldsNoIds()
+{
+    QFETCH(bool, twin);
+    QFETCH(int, module);
+    QFETCH(int, width);
+    QFETCH(QString, button);
+    QFETCH(QString, request);
+    MModuleBrowser::setScreenOverride(QSize(width, 720), 1.0);
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/1434/.*"), m_env->tags(124));
+    LogCapture log;
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, module, m_home));
+    if (module == 4057) {
+        QTRY_COMPARE(browser->classCount(), 2);
+        emit browser->findChild<QWidget *>(QStringLiteral("webClassWidget"))->findChildren<MScrollItem *>().first()->clicked();
+    }
+    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
+    if (!button.isEmpty()) {
+        press(browser.get(), button);
+        QTRY_VERIFY(!browser->loading());
+    }
+    const QString path = request.section(QLatin1Char('?'), 0, 0);
+    QVERIFY2(!log.linesWith(path).isEmpty(), qPrintable(path));
+    QCOMPARE(log.linesWith(QStringLiteral("openid")), QStringList());
+    QCOMPARE(log.linesWith(g_tarvelOpenid.value()), QStringList());
 }
 
 void TestBrowserLists::pagesToTheEnd()

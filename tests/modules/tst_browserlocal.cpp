@@ -14,6 +14,7 @@
 #include "msubmoduleflatstylewidget.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
+#include "toastcatcher.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,17 +59,21 @@ private slots:
     void startsPackages();
     void deleteModeMarks();
     void packageTileGoesAtOnce();
+    void removalThatFailsKeepsTheTile_data();
+    void removalThatFailsKeepsTheTile();
     void applicationGoesWhenReported();
     void favouriteFlagOnlyForThisPupil();
     void addedTiles();
+    void emptyGridSaysSo_data();
+    void emptyGridSaysSo();
 
 private:
     // An installed package of the pupil in category 653 (or 47): its folder under the working
     // folder, with an icon; the shelf row holds the folder in stored form.
     QString installPackage(const QString &name, int category, const QString &uid = QStringLiteral("u7"),
-                           const QStringList &extraFiles = QStringList())
+                           const QStringList &extraFiles = QStringList(), const QString &parent = QStringLiteral("pkgs"))
     {
-        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("pkgs/") + name + QStringLiteral(".tpa"));
+        const QString folder = QDir::current().absoluteFilePath(parent + QLatin1Char('/') + name + QStringLiteral(".tpa"));
         QDir().mkpath(folder);
         QFile icon(folder + QStringLiteral("/icon.png"));
         if (icon.open(QIODevice::WriteOnly))
@@ -278,6 +283,70 @@ void TestBrowserLocal::packageTileGoesAtOnce()
     QVERIFY(browser->deleteMode());
 }
 
+void TestBrowserLocal::removalThatFailsKeepsTheTile_data()
+{
+    QTest::addColumn<bool>("inPackageFolders"); // else a folder outside them, which is never removed
+    QTest::addColumn<bool>("sharedWithOther");  // another pupil holds the package too
+    QTest::addColumn<bool>("shelfRefuses");     // the shelf refuses to delete rows
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("the only holder: row and files go") << true << false << false << true;
+    QTest::newRow("held by another pupil: the row goes, the files stay") << true << true << false << true;
+    QTest::newRow("the shelf refuses the delete") << true << false << true << false;
+    QTest::newRow("shared, and the shelf refuses the delete") << true << true << true << false;
+    QTest::newRow("a folder that may not be removed") << false << false << false << false;
+}
+
+// A package leaves the grid only when its row and, for its last holder, its files are gone;
+// otherwise its tile stays where it was and the pupil is told.
+void TestBrowserLocal::removalThatFailsKeepsTheTile()
+{
+    QFETCH(bool, inPackageFolders);
+    QFETCH(bool, sharedWithOther);
+    QFETCH(bool, shelfRefuses);
+    QFETCH(bool, gone);
+    const QString parent = inPackageFolders ? MPackageFolders::tpaRoot() + QStringLiteral("/7.tpa") : QStringLiteral("pkgs");
+    const QString folder = installPackage(QStringLiteral("故事"), 653, QStringLiteral("u7"), QStringList(), parent);
+    if (sharedWithOther)
+        installPackage(QStringLiteral("故事"), 653, QStringLiteral("someone-else"), QStringList(), parent);
+    installPackage(QStringLiteral("别的"), 653);
+    std::unique_ptr<MModuleBrowser> browser(openGrid(true, 2));
+    QVERIFY(browser);
+    if (shelfRefuses) {
+        MDatabaseManager db;
+        db.openDatabase();
+        bool ok = false;
+        db.execSql(QStringLiteral("CREATE TRIGGER keeprows BEFORE DELETE ON appinfo BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+                   ok);
+        QVERIFY(ok);
+    }
+    QWidget *tile = browser->localTileList().at(0);
+    QCOMPARE(QString::fromUtf8(browser->localItems().at(0)->title.toLatin1()), QStringLiteral("故事"));
+    const QPoint place = tile->pos();
+    emit browser->findChild<MScrollAnimItem *>(QStringLiteral("deleteApps"))->clicked();
+    ToastCatcher toasts;
+    tap(tile);
+    QVERIFY(!PlatformDouble::plugin()->isProgressDialogShown());
+    const QString rows = BrowserTestBed::cell(QStringLiteral("SELECT count(*) FROM appinfo WHERE uid = 'u7'"));
+    if (gone) {
+        QVERIFY(toasts.texts.isEmpty());
+        QCOMPARE(browser->localTileList().size(), 1);
+        QCOMPARE(browser->localItems().size(), 1);
+        QCOMPARE(rows, QStringLiteral("1"));
+        QCOMPARE(QFileInfo(folder).isDir(), sharedWithOther);
+        return;
+    }
+    QCOMPARE(toasts.texts, QStringList{QStringLiteral("This could not be removed. Please try again later.")});
+    QCOMPARE(browser->localTileList().size(), 2);
+    QCOMPARE(browser->localTileList().at(0), tile);
+    QVERIFY(!tile->isHidden());
+    QCOMPARE(tile->pos(), place);
+    QVERIFY(deleteMark(tile)->isVisibleTo(browser.get()));
+    QCOMPARE(browser->localItems().size(), 2);
+    QCOMPARE(rows, QStringLiteral("2"));
+    QVERIFY(QFileInfo(folder + QStringLiteral("/icon.png")).isFile());
+    QVERIFY(browser->deleteMode());
+}
+
 void TestBrowserLocal::applicationGoesWhenReported()
 {
     installPackage(QStringLiteral("Abc"), 653);
@@ -357,6 +426,53 @@ void TestBrowserLocal::addedTiles()
     QVERIFY(!browser->localTileList().contains(recommended.data()));
     QVERIFY(browser->localTileList().contains(last));
     QCOMPARE(browser->localItems().last()->id, QStringLiteral("apk"));
+}
+
+void TestBrowserLocal::emptyGridSaysSo_data()
+{
+    QTest::addColumn<bool>("twin");
+    QTest::addColumn<double>("scale");
+    QTest::newRow("twin") << true << 1.0;
+    QTest::newRow("MCityClass") << false << 1.0;
+    QTest::newRow("twin on a small screen") << true << 0.625;
+}
+
+// With nothing installed the my-course grid shows the client's empty text instead of a blank
+// page; it goes with the first tile and comes back when the last one is removed.
+void TestBrowserLocal::emptyGridSaysSo()
+{
+    QFETCH(bool, twin);
+    QFETCH(double, scale);
+    MModuleBrowser::setScreenOverride(QSize(1200, 720), scale);
+    const int category = twin ? 653 : 47;
+    auto emptyText = [](MModuleBrowser *browser) -> QLabel * {
+        auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
+        return scroll && scroll->widget() ? scroll->widget()->findChild<QLabel *>(QStringLiteral("localempty")) : nullptr;
+    };
+    std::unique_ptr<MModuleBrowser> browser(makeLocal(twin, m_home));
+    browser->show();
+    QTRY_VERIFY(browser->findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
+    QLabel *empty = emptyText(browser.get());
+    QVERIFY(empty);
+    QVERIFY(empty->isVisibleTo(browser.get()));
+    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    // Whole: the grid's content holds it.
+    QVERIFY(empty->parentWidget()->rect().contains(empty->geometry()));
+
+    // A package installed meanwhile takes its place; removing it brings the text back.
+    const QString folder = installPackage(QStringLiteral("故事"), category, QStringLiteral("u7"), QStringList(),
+                                          MPackageFolders::tpaRoot() + QStringLiteral("/8.tpa"));
+    const QString stored = MPackageFolders::toStoredForm(folder);
+    browser->addAppItem(MPackageFolders::toStoredForm(QStringLiteral("故事")) + QStringLiteral("?@?") + stored
+                            + QStringLiteral("?@?") + stored + QStringLiteral("::s1"),
+                        category);
+    QCOMPARE(browser->localTileList().size(), 1);
+    QTRY_VERIFY(!emptyText(browser.get()));
+    emit browser->findChild<MScrollAnimItem *>(QStringLiteral("deleteApps"))->clicked();
+    tap(browser->localTileList().at(0));
+    QVERIFY(browser->localTileList().isEmpty());
+    QVERIFY(emptyText(browser.get()));
+    QVERIFY(emptyText(browser.get())->isVisibleTo(browser.get()));
 }
 
 QTEST_MAIN(TestBrowserLocal)

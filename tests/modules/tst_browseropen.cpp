@@ -14,6 +14,7 @@
 #include "mscrollitem.h"
 #include "msubmoduleflatstylewidget.h"
 #include "platformdouble.h"
+#include "toastcatcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -110,6 +111,8 @@ private slots:
     void markingNeverOpens();
     void tapsWriteTheirRows();
     void markFoundByNameAfterSubscribeItem();
+    void noWebBrowserIsTold_data();
+    void noWebBrowserIsTold();
 
 private:
     // What the tap did, as sorted words: "url:<address>", "facade", "signin", "series",
@@ -196,6 +199,12 @@ void TestBrowserOpen::dispatch_data()
         << true << 197 << "navigate" << "https://x.cn/p" << "" << true << "url:https://x.cn/p";
     QTest::newRow("navigate 197: http:// is never doubled")
         << true << 197 << "navigate" << "http://x.cn/p" << "" << true << "url:http://x.cn/p";
+    QTest::newRow("navigate 197: host and port")
+        << true << 197 << "navigate" << "example.com:8080" << "" << true << "url:http://example.com:8080";
+    QTest::newRow("navigate 197: host, port and path")
+        << false << 197 << "navigate" << "localhost:3000/games" << "" << true << "url:http://localhost:3000/games";
+    QTest::newRow("navigate 197: javascript: never opens")
+        << true << 197 << "navigate" << "javascript:alert(1)" << "" << true << "nothing";
     QTest::newRow("navigate 197: file: never opens")
         << true << 197 << "navigate" << "file:///etc/passwd" << "" << true << "nothing";
     QTest::newRow("navigate list of another module does nothing")
@@ -344,6 +353,41 @@ void TestBrowserOpen::markFoundByNameAfterSubscribeItem()
         QCOMPARE(!mark->pixmap(Qt::ReturnByValue).isNull(), tile == tapped);
     }
     QVERIFY(m_catcher.urls.isEmpty());
+}
+
+void TestBrowserOpen::noWebBrowserIsTold_data()
+{
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a saved site") << "navigate" << "www.site.cn" << true;
+    QTest::newRow("a saved site with its port") << "navigate" << "example.com:8080" << true;
+    QTest::newRow("an online site") << "home" << "https://x.cn/p" << true;
+    QTest::newRow("a favourite site") << "favourites" << "a/b" << true;
+    QTest::newRow("a found site") << "search" << "https://x.cn/q" << true;
+    QTest::newRow("a refused link is not a page to open") << "navigate" << "file:///etc/passwd" << false;
+}
+
+// On a machine without a web browser the system cannot open a page: the pupil is told instead
+// of nothing happening.
+void TestBrowserOpen::noWebBrowserIsTold()
+{
+    QFETCH(QString, view);
+    QFETCH(QString, link);
+    QFETCH(bool, told);
+    // A handler that cannot take the address stands for a desktop without a web browser.
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "noSuchHandler");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "noSuchHandler");
+    std::unique_ptr<MModuleBrowser> browser(makeProbe(true, 197, m_home));
+    QTRY_VERIFY(!browser->loading());
+    auto *item = new ItemDataObj;
+    item->id = QStringLiteral("42");
+    item->title = QStringLiteral("网站");
+    item->link = link;
+    MScrollItem *tile = addTile(browser.get(), true, view, item);
+    ToastCatcher toasts;
+    emit tile->clicked();
+    QCOMPARE(toasts.texts, told ? QStringList{QStringLiteral("The web page could not be opened.")} : QStringList());
 }
 
 QTEST_MAIN(TestBrowserOpen)

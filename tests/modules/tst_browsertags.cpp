@@ -26,6 +26,8 @@ private slots:
     void tagRequests_data();
     void tagRequests();
     void tagPathFromChoices();
+    void chosenTitleFitsItsTile_data();
+    void chosenTitleFitsItsTile();
     void idsThatAreNotNumbersStayOutOfPaths();
     void cityChooserOpensItselfWithoutCity();
     void languageChangeRewritesTheCityButton();
@@ -119,6 +121,54 @@ void TestBrowserTags::tagPathFromChoices()
     // "All" shows the first-level title again.
     auto *text = tagTile(browser, QStringLiteral("12"))->findChild<QLabel *>(QStringLiteral("text12"));
     QCOMPARE(text->text(), QStringLiteral("标签12"));
+    delete browser;
+}
+
+void TestBrowserTags::chosenTitleFitsItsTile_data()
+{
+    QTest::addColumn<QString>("parentTitle");
+    QTest::addColumn<QString>("childTitle");
+    QTest::newRow("a child much longer than its parent") << QStringLiteral("语文") << QStringLiteral("古诗词朗读与背诵练习专题");
+    QTest::newRow("a long English child") << QStringLiteral("Maths") << QStringLiteral("Fractions and decimals, part two");
+    QTest::newRow("a parent longer than its children") << QStringLiteral("课外阅读与写作指导") << QStringLiteral("诗");
+    QTest::newRow("short titles: the least width") << QStringLiteral("数") << QStringLiteral("一");
+}
+
+// The first-level tile shows the chosen second-level title in its place: the tile is as wide as
+// the widest title of its level from the start, never cut, and keeps its place in the bar.
+void TestBrowserTags::chosenTitleFitsItsTile()
+{
+    QFETCH(QString, parentTitle);
+    QFETCH(QString, childTitle);
+    auto tagReply = [](const QList<QPair<QString, QString>> &tags) {
+        QJsonArray data;
+        for (const auto &tag : tags)
+            data.append(QJsonObject{{"id", tag.first}, {"tag_name", tag.second}});
+        return BrowserEnvironment::json(QJsonObject{{"status", 200}, {"sumpage", 1}, {"data", data}});
+    };
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/124/.*"),
+                         tagReply({{"12", parentTitle}, {"15", QStringLiteral("标签15")}}));
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/12/.*"),
+                         tagReply({{"31", QStringLiteral("诗")}, {"32", childTitle}}));
+    QPointer<MModuleBrowser> browser = new MSubmoduleFlatStyleWidget(197, QStringLiteral("navigation"), m_home);
+    QTRY_VERIFY(tagTile(browser, QStringLiteral("15")) && !browser->loading());
+    MScrollItem *tile = tagTile(browser, QStringLiteral("12"));
+    const QRect before = tile->geometry();
+    const QRect next = tagTile(browser, QStringLiteral("15"))->geometry();
+
+    emit tile->clicked();
+    MScrollItem *child = browser->findChild<MScrollItem *>(QStringLiteral("12:32"));
+    QVERIFY(child);
+    emit child->clicked();
+    auto *text = tile->findChild<QLabel *>(QStringLiteral("text12"));
+    QCOMPARE(text->text(), childTitle);
+    QVERIFY2(text->width() >= QFontMetrics(text->font()).horizontalAdvance(childTitle), qPrintable(childTitle));
+    QVERIFY(text->width() >= QFontMetrics(text->font()).horizontalAdvance(parentTitle));
+    QVERIFY(text->width() >= 114);
+    QVERIFY(tile->width() > text->width());
+    QCOMPARE(tile->height(), 78);
+    QCOMPARE(tile->geometry(), before);
+    QVERIFY(next.left() >= before.right());
     delete browser;
 }
 

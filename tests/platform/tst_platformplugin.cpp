@@ -154,6 +154,15 @@ void tst_PlatformPlugin::webLinks_data()
     QTest::newRow("no host") << "http:///path" << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("other scheme") << "ftp://example.org/x" << "";
+    QTest::newRow("host and port") << "example.com:8080" << "http://example.com:8080";
+    QTest::newRow("host, port and path") << "localhost:3000/games" << "http://localhost:3000/games";
+    QTest::newRow("address and port") << "127.0.0.1:8080/a?b=1" << "http://127.0.0.1:8080/a?b=1";
+    QTest::newRow("https with a port stays") << "https://example.com:8443/x" << "https://example.com:8443/x";
+    QTest::newRow("Localhost in capitals") << "LOCALHOST:3000" << "http://localhost:3000";
+    QTest::newRow("javascript followed by digits") << "javascript:1" << "";
+    QTest::newRow("file followed by digits") << "file:8080/etc/passwd" << "";
+    QTest::newRow("data") << "data:text/html,<b>x</b>" << "";
+    QTest::newRow("port out of range") << "example.com:99999" << "";
 }
 
 void tst_PlatformPlugin::webLinks()
