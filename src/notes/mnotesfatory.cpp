@@ -311,10 +311,12 @@ void MNotesFatory::compareSyncData_slots()
 
     const QList<NotesSyncBatch> batches = m_worker->takeNoteBatches();
     int received = 0;
-    for (const NotesSyncBatch &b : batches)
-        received += b.notes.size();
+    for (const NotesSyncBatch &b : batches) {
+        for (const MyNotesObj &note : b.notes)
+            received += notesHasServerId(note.notesId) ? 1 : 0;
+    }
     if (received == 0) {
-        // Nothing arrived: no change, and no deletion on the word of an empty list.
+        // Nothing usable arrived: no change, and no deletion on the word of such a list.
         emit syncFinish_signals(QStringLiteral("0"), false);
     } else {
         bool changed = false;
@@ -324,7 +326,12 @@ void MNotesFatory::compareSyncData_slots()
         int rows = 0;
         for (const NotesSyncBatch &batch : batches) {
             QStringList ids;
+            bool usable = true;   // every entry of the list is a note with a service id
             for (const MyNotesObj &note : batch.notes) {
+                if (!notesHasServerId(note.notesId)) {
+                    usable = false;
+                    continue;
+                }
                 parent = note.parentId;
                 ids.append(note.notesId);
                 // A note deleted here whose deletion is still on its way is not taken back.
@@ -349,8 +356,10 @@ void MNotesFatory::compareSyncData_slots()
                     return;
                 }
             }
-            // Only a complete list tells which of the item's notes the service no longer has.
-            if (!batch.complete)
+            // Only a complete list of real notes tells which of the item's notes the service
+            // no longer has: a list holding entries that are no notes, or none at all, proves
+            // nothing.
+            if (!batch.complete || !usable || ids.isEmpty())
                 continue;
             if (!m_store.diffNotesIds(ids, batch.parentId))
                 continue;

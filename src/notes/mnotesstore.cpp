@@ -411,6 +411,8 @@ bool MNotesStore::getNotesList(QList<MyNotesObj> &list, const QString &parentId,
 
 bool MNotesStore::getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId)
 {
+    if (!notesHasServerId(notesId))
+        return false;   // never bound as 0, which every unsent note holds
     openNotesDatabase();
     QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT * FROM ") + kNotes
@@ -717,6 +719,8 @@ bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 
 bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &command)
 {
+    if (!notesHasServerId(notesId))
+        return false;   // an unsent note (notesId 0) is never deleted on the service's word
     openNotesDatabase();
     QSqlQuery qLocal(database());
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT id FROM ") + kTasks
@@ -731,6 +735,8 @@ bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &com
 
 bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parentId)
 {
+    if (!notesHasServerId(notesId))
+        return false;
     openNotesDatabase();
     QSqlQuery rows(database());
     rows.prepare(QStringLiteral("SELECT id FROM ") + kNotes

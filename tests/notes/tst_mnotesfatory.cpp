@@ -185,6 +185,10 @@ private slots:
     void releaseWhileBusy();
     void killedWhileWaiting_data();
     void killedWhileWaiting();
+    void listEntriesWithoutUsableId_data();
+    void listEntriesWithoutUsableId();
+    void addReplyWithoutUsableId_data();
+    void addReplyWithoutUsableId();
 
 private:
     bool pass();
@@ -536,6 +540,79 @@ void TestNotesFatory::killedWhileWaiting()
         }(), file);
         QCOMPARE(m_dir->readFile(file.mid(m_dir->path().size() + 1)), media);
     }
+}
+
+void TestNotesFatory::listEntriesWithoutUsableId_data()
+{
+    QTest::addColumn<QByteArray>("data");          // the "data" of the item's notes list
+    QTest::addColumn<QStringList>("afterwards");   // the item's local notes after the sync
+
+    const QStringList mine{QStringLiteral("已同步"), QStringLiteral("未发送")};
+    auto entry = [](const QByteArray &id) {
+        return "{\"id\":" + id + ",\"product_id\":12,\"app_id\":0,\"n_type\":\"1\",\"description\":\"远端\","
+               "\"created\":\"2026-01-01 08:00:00\",\"modified\":\"2026-01-01 08:00:00\"}";
+    };
+    QTest::newRow("id that is no number") << "[" + entry("\"x1\"") + "]" << mine;
+    QTest::newRow("id past 64 bits") << "[" + entry("\"99999999999999999999\"") + "]" << mine;
+    QTest::newRow("id 00") << "[" + entry("\"00\"") + "]" << mine;
+    QTest::newRow("negative id") << "[" + entry("-3") + "]" << mine;
+    QTest::newRow("entries that are no notes") << QByteArray(R"([{"foo":1},7,"x"])") << mine;
+    QTest::newRow("a note beside an entry without id")
+        << "[" + entry("701") + "," + entry("\"x1\"") + "]" << (mine + QStringList{QStringLiteral("远端")});
+}
+
+void TestNotesFatory::listEntriesWithoutUsableId()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, afterwards);
+    // A note the service has (with a change queued) and a note written offline (its "add"
+    // queued); the service refuses both for now, so both stay queued.
+    m_fake->refuseAdds = 1000;
+    MyNotesObj synced = textNote("12", QStringLiteral("已同步"), "2026-01-01 08:00:00");
+    synced.notesId = "700";
+    qint64 syncedId = 0;
+    QVERIFY(m_notes->store().insertNote(synced, &syncedId));
+    QVERIFY(m_notes->store().addTaskRow("modified", QString::number(syncedId)));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("未发送"), "2026-01-02 08:00:00")));
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json",
+                  Reply::json("{\"statusText\":\"OK\",\"data\":" + data + "}"));
+
+    QVERIFY(sync("12"));
+    QStringList expected = afterwards;
+    expected.sort();
+    QCOMPARE(localTexts("12"), expected);
+    QCOMPARE(tasks(), 2);
+}
+
+void TestNotesFatory::addReplyWithoutUsableId_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("id that is no number") << QByteArray(R"({"statusText":"OK","id":"abc"})");
+    QTest::newRow("id past 64 bits") << QByteArray(R"({"statusText":"OK","id":"99999999999999999999"})");
+    QTest::newRow("negative id") << QByteArray(R"({"statusText":"OK","id":-3})");
+    QTest::newRow("id 0") << QByteArray(R"({"statusText":"OK","id":0})");
+    QTest::newRow("no id") << QByteArray(R"({"statusText":"OK"})");
+}
+
+void TestNotesFatory::addReplyWithoutUsableId()
+{
+    QFETCH(QByteArray, reply);
+    m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12\\.json", Reply::json(reply));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("待发送"), "2026-02-01 08:00:00")));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 1);   // not taken for sent
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().notesId, QString("0"));
+
+    m_fake->install(*m_loop);   // the service answers properly again
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);
+    QCOMPARE(m_fake->adds, 1);
+    list.clear();
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.value(0).notesId, QString::number(m_fake->nextId));
 }
 
 // The child run: stores a note (or a note whose media is missing), starts sending and waits
