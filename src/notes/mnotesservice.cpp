@@ -285,8 +285,12 @@ bool MNotesService::uploadFile(const NotesTaskObj &task, QString *url, QString *
     if (!statusOk(reply))
         return false;
     const QVariantMap data = MServiceReply::dataMap(reply);
+    const QString where = MServiceReply::text(data, QStringLiteral("url")).trimmed();
+    // Without the address of the stored file the note would reach other devices without sound.
+    if (where.isEmpty())
+        return false;
     if (url)
-        *url = MServiceReply::text(data, QStringLiteral("url"));
+        *url = where;
     if (md5)
         *md5 = MServiceReply::text(data, QStringLiteral("md5"));
     return true;

@@ -189,6 +189,8 @@ private slots:
     void listEntriesWithoutUsableId();
     void addReplyWithoutUsableId_data();
     void addReplyWithoutUsableId();
+    void uploadReplyWithoutUrl_data();
+    void uploadReplyWithoutUrl();
 
 private:
     bool pass();
@@ -613,6 +615,37 @@ void TestNotesFatory::addReplyWithoutUsableId()
     list.clear();
     m_notes->getAppNotesList(list, "12", "0");
     QCOMPARE(list.value(0).notesId, QString::number(m_fake->nextId));
+}
+
+void TestNotesFatory::uploadReplyWithoutUrl_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no data") << QByteArray(R"({"statusText":"OK"})");
+    QTest::newRow("md5 alone") << QByteArray(R"({"statusText":"OK","data":{"md5":"0123"}})");
+    QTest::newRow("empty url") << QByteArray(R"({"statusText":"OK","data":{"url":" ","md5":"0123"}})");
+    QTest::newRow("data a list") << QByteArray(R"({"statusText":"OK","data":[]})");
+}
+
+void TestNotesFatory::uploadReplyWithoutUrl()
+{
+    QFETCH(QByteArray, reply);
+    QVERIFY(m_dir->writeFile("rec/v.wav", QByteArray("RIFF") + QByteArray(2000, 'w')));
+    m_loop->route("POST", "/qa/online/uploadfile\\.json", Reply::json(reply));
+    MyNotesObj voice = textNote("12", QStringLiteral("录音"), "2026-02-01 08:00:00");
+    voice.type = "3";
+    voice.length = "4";
+    voice.path = m_dir->filePath("rec/v.wav");
+    QVERIFY(m_notes->store().insertNoteWithTask(voice));
+    QVERIFY(pass());
+    QCOMPARE(m_fake->adds, 0);   // a voice note without its sound is not sent
+    QCOMPARE(tasks(), 1);
+
+    m_fake->install(*m_loop);
+    QVERIFY(pass());
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(tasks(), 0);
+    QMutexLocker lock(&m_fake->mutex);
+    QCOMPARE(m_fake->notes.first().value("url").toString(), m_loop->baseUrl() + "/files/v1.wav");
 }
 
 // The child run: stores a note (or a note whose media is missing), starts sending and waits
