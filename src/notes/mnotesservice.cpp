@@ -113,13 +113,15 @@ bool MNotesService::modifiedNotes(const NotesTaskObj &task)
     return statusOk(MServiceReply::parseMap(reply));
 }
 
-bool MNotesService::deleteNotes(const NotesTaskObj &task)
+bool MNotesService::deleteNotes(const NotesTaskObj &task, bool *answered)
 {
     const QString url = accountUrl(QStringLiteral("users/notes/%1/%2/%3/%4.json?uid=%5")
                                        .arg(hostSegment(task.isMarket()), enc(m_language), enc(task.parentId),
                                             enc(task.notesId), enc(task.userId)));
     const QByteArray reply = m_tool->deleteDataByBlock(url, kRequestTimeoutMs);
     MLOG_WARN() << "---deleteNotes=" << mlogPrintable(QString::fromUtf8(reply));
+    if (answered)
+        *answered = !reply.isEmpty();
     return statusOk(MServiceReply::parseMap(reply));
 }
 

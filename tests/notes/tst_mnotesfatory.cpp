@@ -191,6 +191,11 @@ private slots:
     void addReplyWithoutUsableId();
     void uploadReplyWithoutUrl_data();
     void uploadReplyWithoutUrl();
+    void listThatNeverEnds_data();
+    void listThatNeverEnds();
+    void resendAfterListThatRepeats();
+    void deleteAlreadyCarriedOut_data();
+    void deleteAlreadyCarriedOut();
 
 private:
     bool pass();
@@ -646,6 +651,100 @@ void TestNotesFatory::uploadReplyWithoutUrl()
     QCOMPARE(tasks(), 0);
     QMutexLocker lock(&m_fake->mutex);
     QCOMPARE(m_fake->notes.first().value("url").toString(), m_loop->baseUrl() + "/files/v1.wav");
+}
+
+// A notes list page of 50 entries: with ids from first on, or (first 0) entries that are no
+// notes, each with a text of its own.
+static QByteArray fullPage(int first, int page)
+{
+    QJsonArray data;
+    for (int i = 0; i < 50; ++i) {
+        QJsonObject n{{"product_id", 12}, {"app_id", 0}, {"n_type", "1"},
+                      {"description", QString("p%1-%2").arg(page).arg(i)},
+                      {"created", "2026-01-01 08:00:00"}, {"modified", "2026-01-01 08:00:00"}};
+        if (first > 0)
+            n.insert("id", first + i);
+        data.append(n);
+    }
+    return QJsonDocument(QJsonObject{{"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+void TestNotesFatory::listThatNeverEnds_data()
+{
+    QTest::addColumn<bool>("samePage");   // else a new page for every number
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("notes");       // the item's local notes afterwards
+
+    QTest::newRow("the same full page for every number") << true << 2 << 50 + 1;
+    QTest::newRow("a new full page for every number") << false << 200 << 1;
+}
+
+void TestNotesFatory::listThatNeverEnds()
+{
+    QFETCH(bool, samePage);
+    QFETCH(int, requests);
+    QFETCH(int, notes);
+    MyNotesObj synced = textNote("12", QStringLiteral("本地"), "2026-01-01 08:00:00");
+    synced.notesId = "9999";
+    QVERIFY(m_notes->store().insertNote(synced));
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:\\d+/limit:50\\.json", [samePage](const Request &req) {
+        const int page = QRegularExpression("page:(\\d+)").match(req.path).captured(1).toInt();
+        return Reply::json(samePage ? fullPage(1, 1) : fullPage(0, page));
+    });
+    QVERIFY(sync("12"));
+    QCOMPARE(m_loop->requestsTo("/account/.*/12/page:.*").size(), requests);
+    // An endless list is no complete list: the local note it lacks stays.
+    QCOMPARE(localTexts("12").size(), notes);
+    QVERIFY(localTexts("12").contains(QStringLiteral("本地")));
+}
+
+void TestNotesFatory::resendAfterListThatRepeats()
+{
+    // An attempt of the add was made before (its answer never came), so the service's list is
+    // looked through before the note goes again; the service answers every page with the same
+    // 50 notes.
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:\\d+/limit:50\\.json", Reply::json(fullPage(1, 1)));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("再发"), "2026-02-01 08:00:00")));
+    NotesTaskObj task;
+    QVERIFY(m_notes->store().nextTask(task));
+    QVERIFY(m_notes->store().addTimes(task.id, 2));
+    QVERIFY(pass());
+    QCOMPARE(m_loop->requestsTo("/account/.*/12/page:.*").size(), 2);
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::deleteAlreadyCarriedOut_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("listed");   // the service still lists the note
+    QTest::addColumn<int>("tasksLeft");
+
+    QTest::newRow("refused, the note gone")
+        << QByteArray(R"({"statusText":"ERROR","message":"笔记不存在"})") << 200 << false << 0;
+    QTest::newRow("404, the note gone") << QByteArray("<html>not found</html>") << 404 << false << 0;
+    QTest::newRow("refused, the note still listed") << QByteArray(R"({"statusText":"ERROR"})") << 200 << true << 1;
+}
+
+void TestNotesFatory::deleteAlreadyCarriedOut()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(bool, listed);
+    QFETCH(int, tasksLeft);
+    if (listed)
+        m_fake->add(12, "still", "2026-01-01 08:00:00", 700);
+    m_loop->route("DELETE", "/account/users/notes/cloud/zh_CN/12/700\\.json", Reply::text(reply, status));
+    MyNotesObj synced = textNote("12", "still", "2026-01-01 08:00:00");
+    synced.notesId = "700";
+    qint64 id = 0;
+    QVERIFY(m_notes->store().insertNote(synced, &id));
+    QVERIFY(m_notes->deleteNote(QString::number(id)));
+    QVERIFY(pass());
+    QVERIFY(pass());
+    QCOMPARE(tasks(), tasksLeft);
+    QVERIFY(localTexts("12").isEmpty());
 }
 
 // The child run: stores a note (or a note whose media is missing), starts sending and waits
