@@ -105,30 +105,25 @@ bool MNotesFatory::addNote(const MyNotesObj &note)
 
 bool MNotesFatory::modifyNote(const MyNotesObj &note)
 {
-    bool result = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_store.updateNoteContent(note))
+        // The text and its "modified" go in together: an edit is never kept without its task.
+        if (!m_store.updateNoteWithTask(note))
             return false;
-        result = m_store.addTaskRow(QStringLiteral("modified"), note.id);
     }
-    if (result)
-        commitSoon(kCommitDelayMs);
-    return result;
+    commitSoon(kCommitDelayMs);
+    return true;
 }
 
 bool MNotesFatory::deleteNote(const QString &id)
 {
-    bool result = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_store.addTaskRow(QStringLiteral("delete"), id))
+        if (!m_store.deleteNoteWithTask(id))
             return false;
-        bool ok = false;
-        result = m_store.deleteNoteRow(id.toLongLong(&ok, 10), true) && ok;
     }
     commitSoon(kCommitDelayMs);
-    return result;
+    return true;
 }
 
 QString MNotesFatory::localFilePath(const QString &url)

@@ -317,6 +317,27 @@ bool MNotesStore::insertNoteWithTask(const MyNotesObj &note, QString *newId)
     return true;
 }
 
+bool MNotesStore::updateNoteWithTask(const MyNotesObj &note)
+{
+    MyNotesObj stored;
+    if (!noteById(stored, note.id))
+        return false;
+    return runGroup(QStringLiteral("notes_modify"), [&] {
+        return updateNoteContent(note) && addTaskRow(QStringLiteral("modified"), note.id);
+    });
+}
+
+bool MNotesStore::deleteNoteWithTask(const QString &id)
+{
+    MyNotesObj stored;
+    if (!noteById(stored, id))
+        return false;
+    // The task copies the row before it goes.
+    return runGroup(QStringLiteral("notes_delete"), [&] {
+        return addTaskRow(QStringLiteral("delete"), id) && deleteNoteRow(intValue(id), true);
+    });
+}
+
 bool MNotesStore::deleteNoteRow(qint64 value, bool byLocalId)
 {
     openNotesDatabase();

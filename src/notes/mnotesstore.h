@@ -64,6 +64,10 @@ public:
     bool insertNote(const MyNotesObj &note, qint64 *newId = nullptr);
     // A new note and its "add" task in one transaction; newId receives the row's id.
     bool insertNoteWithTask(const MyNotesObj &note, QString *newId = nullptr);
+    // A changed note and its "modified" task in one transaction: both are written or neither.
+    bool updateNoteWithTask(const MyNotesObj &note);
+    // A note's "delete" task and the removal of its row in one transaction.
+    bool deleteNoteWithTask(const QString &id);
     bool deleteNoteRow(qint64 value, bool byLocalId);
     bool updateNoteContent(const MyNotesObj &note);
     bool noteById(MyNotesObj &note, const QString &id);

@@ -22,8 +22,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QSqlDriver>
+
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -196,6 +199,8 @@ private slots:
     void resendAfterListThatRepeats();
     void deleteAlreadyCarriedOut_data();
     void deleteAlreadyCarriedOut();
+    void killedBetweenTwoWrites_data();
+    void killedBetweenTwoWrites();
 
 private:
     bool pass();
@@ -747,6 +752,45 @@ void TestNotesFatory::deleteAlreadyCarriedOut()
     QVERIFY(localTexts("12").isEmpty());
 }
 
+void TestNotesFatory::killedBetweenTwoWrites_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("editing a note") << "modify";
+    QTest::newRow("deleting a note") << "delete";
+}
+
+void TestNotesFatory::killedBetweenTwoWrites()
+{
+    QFETCH(QString, mode);
+    m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+    QVERIFY(sync("12"));
+    delete m_notes;
+    m_notes = nullptr;
+    MDatabaseManager::releaseConnection();
+
+    // The child changes the note and is killed inside the second of the change's writes.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVEL_NOTES_CHILD", mode);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    m_notes = new MNotesFatory;
+    m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+    QVERIFY(pass());
+    // Whatever the kill cut, this device and the service agree, and nothing waits.
+    QCOMPARE(localTexts("12"), m_fake->texts(12));
+    QCOMPARE(tasks(), 0);
+}
+
+// Kills the program from inside the statement that runs it (the child's second write).
+static void haltHere(sqlite3_context *, int, sqlite3_value **)
+{
+    ::raise(SIGKILL);
+}
+
 // The child run: stores a note (or a note whose media is missing), starts sending and waits
 // until it is killed.
 static int childRun(int argc, char *argv[], const QByteArray &mode)
@@ -756,6 +800,28 @@ static int childRun(int argc, char *argv[], const QByteArray &mode)
     MNotesThread::setPauseFactor(0);
     MNotesFatory notes;
     notes.setUserInfo("1001", "zh_CN", QDir::currentPath() + "/myNotes/");
+    if (mode == "modify" || mode == "delete") {
+        MyNotesObj note;
+        if (!notes.store().noteByNotesId(note, "700"))
+            return 3;
+        QSqlDatabase db = notes.store().database();
+        auto *handle = *static_cast<sqlite3 **>(db.driver()->handle().data());
+        sqlite3_create_function(handle, "halt", 0, SQLITE_UTF8, nullptr, haltHere, nullptr, nullptr);
+        QSqlQuery q(db);
+        const bool armed = mode == "modify"
+            ? q.exec("CREATE TEMP TRIGGER halt_second BEFORE INSERT ON main.myNotesTask BEGIN SELECT halt(); END")
+            : q.exec("CREATE TEMP TRIGGER halt_second BEFORE DELETE ON main.myNotes BEGIN SELECT halt(); END");
+        if (!armed)
+            return 4;
+        if (mode == "modify") {
+            note.content = QStringLiteral("改过");
+            note.modifiedDT = "2026-03-01 08:00:00";
+            notes.modifyNote(note);
+        } else {
+            notes.deleteNote(note.id);
+        }
+        return 5;   // not reached: the second write kills the program
+    }
     if (mode == "add") {
         notes.addNote(textNote("12", QStringLiteral("被打断的笔记"), "2026-03-01 08:00:00"));
     } else {
