@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -21,6 +22,9 @@ const QString kSeparator = QStringLiteral("@");
 const int kCommitDelayMs = 1000;
 const int kDownloadDelayMs = 200;
 const int kMergeDelayMs = 500;
+// Changes that could not be sent are tried again after these waits, each twice the one before.
+std::atomic<int> g_firstRetryMs{15000};
+std::atomic<int> g_longestRetryMs{600000};
 // Rows merged between two passes of the screen's events.
 const int kMergeRowsPerEventPass = 50;
 // The rows of a merge are committed in groups instead of one by one (each commit waits for
@@ -63,7 +67,10 @@ private:
 MNotesFatory::MNotesFatory(QObject *parent)
     : QObject(parent)
     , m_worker(new MNotesThread(this))
+    , m_retry(new QTimer(this))
 {
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &MNotesFatory::retryQueued);
     m_store.openNotesDatabase();
     m_store.createTables();
     connect(m_worker, &MNotesThread::updateNotes_signals, this, &MNotesFatory::returnUpdate_slots);
@@ -84,11 +91,43 @@ void MNotesFatory::setUserInfo(const QString &userId, const QString &language, c
     m_store.setUserId(userId);
     m_store.setNotesDir(notesDir);
     m_worker->setUserInfo(userId, language, notesDir);
+    // Changes left from an earlier run go out now.
+    sendQueued();
+}
+
+void MNotesFatory::setRetryWaits(int firstMs, int longestMs)
+{
+    g_firstRetryMs.store(qMax(1, firstMs));
+    g_longestRetryMs.store(qMax(firstMs, longestMs));
+}
+
+int MNotesFatory::retryWait() const
+{
+    return m_retry->isActive() ? m_retry->interval() : 0;
 }
 
 void MNotesFatory::commitSoon(int ms)
 {
     QTimer::singleShot(MNotesThread::scaledPause(ms), this, &MNotesFatory::checkModefiedFromLocal_slots);
+    // A fresh change starts the waits again from the shortest.
+    m_retry->start(g_firstRetryMs.load());
+}
+
+void MNotesFatory::sendQueued()
+{
+    if (m_userId.isEmpty() || !m_store.hasQueuedTasks())
+        return;
+    m_worker->commitData();
+    if (!m_retry->isActive())
+        m_retry->start(g_firstRetryMs.load());
+}
+
+void MNotesFatory::retryQueued()
+{
+    if (m_worker->isStopped() || !m_store.hasQueuedTasks())
+        return;   // nothing left: the next change plans again
+    m_worker->commitData();
+    m_retry->start(qMin(m_retry->interval() * 2, g_longestRetryMs.load()));
 }
 
 bool MNotesFatory::addNote(const MyNotesObj &note)
@@ -166,16 +205,19 @@ QString MNotesFatory::getIconPath(const QString &url)
 
 bool MNotesFatory::getNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &type)
 {
+    sendQueued();   // a note written offline goes out when its item is looked at again
     return m_store.getNotesList(list, parentId, type);
 }
 
 bool MNotesFatory::getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId)
 {
+    sendQueued();
     return m_store.getAppNotesList(list, parentId, appId);
 }
 
 bool MNotesFatory::getNotesGroupByApp(QList<MyNotesObj> &list, const QString &parentId)
 {
+    sendQueued();
     return m_store.getNotesGroupByApp(list, parentId);
 }
 
@@ -210,6 +252,7 @@ void MNotesFatory::watiClose()
 {
     MLOG_DEBUG() << "*********MNotesFatory::watiClose***********";
     m_worker->stopAll(true);
+    m_retry->stop();
 }
 
 void MNotesFatory::release(MNotesFatory *manager)

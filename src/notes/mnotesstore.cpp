@@ -728,6 +728,13 @@ bool MNotesStore::completeAdd(const QString &taskId, const QString &dbId, const 
     });
 }
 
+bool MNotesStore::hasQueuedTasks()
+{
+    openNotesDatabase();
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("SELECT id FROM ") + kTasks + QStringLiteral(" LIMIT 1")) && q.next();
+}
+
 bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 {
     openNotesDatabase();

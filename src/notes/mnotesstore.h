@@ -101,6 +101,8 @@ public:
     // (fields as for updateNoteFields), the note's other queued tasks take the server id and
     // the task goes.
     bool completeAdd(const QString &taskId, const QString &dbId, const QVariantMap &fields);
+    // True when any change waits in the queue.
+    bool hasQueuedTasks();
     // True when a task of that command is queued for the note with that local id.
     bool hasQueuedTask(const QString &dbId, const QString &command);
     // True when a task of that command is queued for the note with that server id.

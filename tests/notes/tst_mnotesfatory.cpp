@@ -201,6 +201,8 @@ private slots:
     void deleteAlreadyCarriedOut();
     void killedBetweenTwoWrites_data();
     void killedBetweenTwoWrites();
+    void offlineNoteSentWhenServiceReturns_data();
+    void offlineNoteSentWhenServiceReturns();
 
 private:
     bool pass();
@@ -234,6 +236,7 @@ void TestNotesFatory::init()
 
 void TestNotesFatory::cleanup()
 {
+    MNotesFatory::setRetryWaits(15000, 600000);
     if (m_notes) {
         m_notes->watiClose();
         QTRY_VERIFY_WITH_TIMEOUT(!m_notes->worker()->isRunning(), 10000);
@@ -298,8 +301,11 @@ void TestNotesFatory::offlineChangesReachTheService()
     QCOMPARE(tasks(), 4);
 
     QVERIFY(m_loop->start(port));
-    QVERIFY(pass());
-    QCOMPARE(tasks(), 0);
+    // The pupil opens the item's notes again: that sends what waits.
+    QList<MyNotesObj> shown;
+    m_notes->getNotesList(shown, "12", QString());
+    QTRY_COMPARE(tasks(), 0);
+    QTRY_VERIFY(!m_notes->worker()->isRunning());
     QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("第一条（改）")});
     MyNotesObj stored;
     QVERIFY(m_notes->store().noteById(stored, first.id));
@@ -783,6 +789,52 @@ void TestNotesFatory::killedBetweenTwoWrites()
     // Whatever the kill cut, this device and the service agree, and nothing waits.
     QCOMPARE(localTexts("12"), m_fake->texts(12));
     QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::offlineNoteSentWhenServiceReturns_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("the item's notes listed") << "list";
+    QTest::newRow("one inner item's notes opened") << "open";
+    QTest::newRow("the items with notes shown") << "group";
+    QTest::newRow("the next start") << "start";
+    QTest::newRow("the waits while changes are queued") << "timer";
+}
+
+void TestNotesFatory::offlineNoteSentWhenServiceReturns()
+{
+    QFETCH(QString, trigger);
+    if (trigger == "timer")
+        MNotesFatory::setRetryWaits(100, 400);
+    const int port = m_loop->port();
+    m_loop->stop();
+    QVERIFY(m_notes->addNote(textNote("12", QStringLiteral("离线写的"), "2026-02-01 08:00:00")));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 1);
+    if (trigger == "timer") {
+        // While the service stays away the waits grow, up to the longest.
+        QTRY_COMPARE(m_notes->retryWait(), 400);
+    }
+    QVERIFY(m_loop->start(port));
+
+    // No change of any note follows: the pupil only looks again, or the client waits.
+    QList<MyNotesObj> list;
+    if (trigger == "list") {
+        m_notes->getNotesList(list, "12", QString());
+    } else if (trigger == "open") {
+        m_notes->getAppNotesList(list, "12", "0");
+    } else if (trigger == "group") {
+        m_notes->getNotesGroupByApp(list, "12");
+    } else if (trigger == "start") {
+        m_notes->watiClose();
+        QTRY_VERIFY(!m_notes->worker()->isRunning());
+        delete m_notes;
+        MDatabaseManager::releaseConnection();
+        m_notes = new MNotesFatory;
+        m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+    }
+    QTRY_COMPARE(tasks(), 0);
+    QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("离线写的")});
 }
 
 // Kills the program from inside the statement that runs it (the child's second write).
