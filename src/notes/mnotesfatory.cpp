@@ -91,6 +91,9 @@ void MNotesFatory::setUserInfo(const QString &userId, const QString &language, c
     m_store.setUserId(userId);
     m_store.setNotesDir(notesDir);
     m_worker->setUserInfo(userId, language, notesDir);
+    // The pupil's media, also those an earlier version left readable to all.
+    if (QFileInfo(notesDir).isDir())
+        MNotesStore::makeNotesDirPrivate(notesDir, true);
     // Changes left from an earlier run go out now.
     sendQueued();
 }
@@ -197,7 +200,7 @@ QString MNotesFatory::getIconPath(const QString &url)
     const QString path = m_notesDir + name;
     QImageReader reader(path);
     if (!QFileInfo(path).isFile() || !reader.canRead()) {
-        QDir().mkpath(m_notesDir);
+        MNotesStore::makeNotesDirPrivate(m_notesDir);
         m_worker->downloadFile(url, path);
     }
     return path;

@@ -308,6 +308,8 @@ bool MNotesService::downloadFile(const QString &url, const QString &path)
         return false;
     }
     QFile::remove(path);
+    // The pupil's own media stays theirs.
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
     if (QFile::rename(part, path))
         return true;
     QFile::remove(part);

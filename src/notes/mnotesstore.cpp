@@ -5,6 +5,8 @@
 #include "urltofilename.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -210,8 +212,26 @@ QString MNotesStore::localFilePath(const QString &url) const
     const QString name = urlToFileName(url);
     if (name.isEmpty() || m_notesDir.isEmpty())
         return QString();
-    QDir().mkpath(m_notesDir);
+    makeNotesDirPrivate(m_notesDir);
     return m_notesDir + name;
+}
+
+bool MNotesStore::makeNotesDirPrivate(const QString &dir, bool filesToo)
+{
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (filesToo) {
+        const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo &file : files)
+            makeMediaPrivate(file.filePath());
+    }
+    return true;
+}
+
+void MNotesStore::makeMediaPrivate(const QString &path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString MNotesStore::maxNoteId(bool max)
@@ -384,6 +404,8 @@ bool MNotesStore::noteById(MyNotesObj &note, const QString &id)
 
 bool MNotesStore::noteByNotesId(MyNotesObj &note, const QString &notesId)
 {
+    if (!notesHasServerId(notesId))
+        return false;   // never bound as 0, which every unsent note holds
     openNotesDatabase();
     QSqlQuery qLocal(database());
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT * FROM ") + kNotes + QStringLiteral(" WHERE notesId = :notesId and userId = :userId"));
@@ -432,8 +454,6 @@ bool MNotesStore::getNotesList(QList<MyNotesObj> &list, const QString &parentId,
 
 bool MNotesStore::getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId)
 {
-    if (!notesHasServerId(notesId))
-        return false;   // never bound as 0, which every unsent note holds
     openNotesDatabase();
     QSqlQuery q(database());
     q.prepare(QStringLiteral("SELECT * FROM ") + kNotes
@@ -748,7 +768,7 @@ bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &command)
 {
     if (!notesHasServerId(notesId))
-        return false;   // an unsent note (notesId 0) is never deleted on the service's word
+        return false;
     openNotesDatabase();
     QSqlQuery qLocal(database());
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT id FROM ") + kTasks
@@ -764,7 +784,7 @@ bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &com
 bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parentId)
 {
     if (!notesHasServerId(notesId))
-        return false;
+        return false;   // an unsent note (notesId 0) is never deleted on the service's word
     openNotesDatabase();
     QSqlQuery rows(database());
     rows.prepare(QStringLiteral("SELECT id FROM ") + kNotes

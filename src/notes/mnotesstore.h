@@ -44,6 +44,11 @@ public:
     // The local file for a media or picture URL inside the notes folder (made when missing);
     // "" when the URL gives no usable file name.
     QString localFilePath(const QString &url) const;
+    // Makes the notes folder when it is missing and keeps it and the files in it for their
+    // owner alone (the pupil's own recordings and pictures); false when there is no folder.
+    static bool makeNotesDirPrivate(const QString &dir, bool filesToo = false);
+    // Restricts one media file of the notes to its owner.
+    static void makeMediaPrivate(const QString &path);
 
     QSqlDatabase database() const;
     bool openNotesDatabase();

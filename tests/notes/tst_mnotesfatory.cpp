@@ -13,6 +13,8 @@
 #include "testworkdir.h"
 #include "urltofilename.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -203,6 +205,8 @@ private slots:
     void killedBetweenTwoWrites();
     void offlineNoteSentWhenServiceReturns_data();
     void offlineNoteSentWhenServiceReturns();
+    void mediaIsOwnerOnly_data();
+    void mediaIsOwnerOnly();
 
 private:
     bool pass();
@@ -835,6 +839,58 @@ void TestNotesFatory::offlineNoteSentWhenServiceReturns()
     }
     QTRY_COMPARE(tasks(), 0);
     QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("离线写的")});
+}
+
+void TestNotesFatory::mediaIsOwnerOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a note's media downloaded") << "media";
+    QTest::newRow("a picture downloaded") << "picture";
+    QTest::newRow("left by an earlier version") << "earlier";
+}
+
+void TestNotesFatory::mediaIsOwnerOnly()
+{
+    QFETCH(QString, how);
+    const QFile::Permissions folderOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions fileOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions everyone = QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther | QFile::ExeGroup;
+    const QString dir = m_dir->filePath("myNotes/");
+    QString file;
+    if (how == "media") {
+        m_loop->route("GET", "/media/声音\\.mp3", Reply::text(QByteArray(3000, 's')));
+        MyNotesObj voice = textNote("12", QStringLiteral("声音"), "2026-02-01 08:00:00");
+        voice.notesId = "700";
+        voice.type = "2";
+        voice.playUrl = m_loop->baseUrl() + QStringLiteral("/media/声音.mp3");
+        qint64 id = 0;
+        QVERIFY(m_notes->store().insertNote(voice, &id));
+        file = m_notes->getNoteFile(QString::number(id));
+    } else if (how == "picture") {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        m_loop->route("GET", "/pics/a\\.png", Reply::text(png));
+        file = m_notes->getIconPath(m_loop->baseUrl() + "/pics/a.png");
+    } else {
+        // A new run finds the folder and a recording as an earlier version left them.
+        delete m_notes;
+        m_notes = nullptr;
+        MDatabaseManager::releaseConnection();
+        QVERIFY(QDir().mkpath(dir));
+        QFile::setPermissions(dir, folderOnly | everyone);
+        file = dir + "record_1.wav";
+        QVERIFY(m_dir->writeFile("myNotes/record_1.wav", "RIFF"));
+        QFile::setPermissions(file, fileOnly | QFile::ReadGroup | QFile::ReadOther);
+        m_notes = new MNotesFatory;
+        m_notes->setUserInfo("1001", "zh_CN", dir);
+    }
+    QVERIFY(!file.isEmpty());
+    QTRY_VERIFY(QFileInfo::exists(file));
+    QTRY_VERIFY(!m_notes->worker()->isRunning());
+    QCOMPARE(QFileInfo(QDir::cleanPath(dir)).permissions() & (folderOnly | everyone), folderOnly);
+    QCOMPARE(QFileInfo(file).permissions() & (fileOnly | everyone), fileOnly);
 }
 
 // Kills the program from inside the statement that runs it (the child's second write).
