@@ -96,7 +96,7 @@ bool MNotesService::addNotes(const NotesTaskObj &task, QString *newId)
     return true;
 }
 
-bool MNotesService::modifiedNotes(const NotesTaskObj &task)
+bool MNotesService::modifiedNotes(const NotesTaskObj &task, bool *answered)
 {
     const QString url = accountUrl(QStringLiteral("users/notes/%1/%2/%3/%4.json?uid=%5&isUpdate=1")
                                        .arg(hostSegment(task.isMarket()), enc(m_language), enc(task.parentId),
@@ -109,6 +109,8 @@ bool MNotesService::modifiedNotes(const NotesTaskObj &task)
     MLOG_WARN() << "--modifiedNotes=dat=" << mlogPrintable(task.content);
     const QByteArray reply = m_tool->postDataByBlock(url, body, kRequestTimeoutMs);
     MLOG_WARN() << "---modifiedNotes=" << mlogPrintable(QString::fromUtf8(reply));
+    if (answered)
+        *answered = !reply.isEmpty();
     // Only an accepted change counts: an error page would otherwise lose the edit.
     return statusOk(MServiceReply::parseMap(reply));
 }

@@ -31,7 +31,7 @@ public:
 
     // A new note: true on a reply whose "statusText" is "OK"; newId receives its service id.
     bool addNotes(const NotesTaskObj &task, QString *newId);
-    bool modifiedNotes(const NotesTaskObj &task);
+    bool modifiedNotes(const NotesTaskObj &task, bool *answered = nullptr);
     // answered: the service sent a reply, whatever it says.
     bool deleteNotes(const NotesTaskObj &task, bool *answered = nullptr);
     // One page (from 1) of the notes of an item; an empty page still succeeds.

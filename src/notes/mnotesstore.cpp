@@ -721,6 +721,15 @@ bool MNotesStore::deleteTasksOfNote(const QString &dbId, const QString &command)
     return execLogged(q);
 }
 
+bool MNotesStore::deleteAllTasksOfNote(const QString &dbId)
+{
+    openNotesDatabase();
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId"));
+    q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
+    return execLogged(q);
+}
+
 bool MNotesStore::addTimes(const QString &id, int exeTimes)
 {
     MLOG_DEBUG() << "--addTimes taskId=" << id << " times=" << exeTimes;
@@ -797,10 +806,7 @@ bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parent
     bool deleted = false;
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
-        QSqlQuery q(database());
-        q.prepare(QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId"));
-        q.bindValue(QStringLiteral(":dbId"), id);
-        execLogged(q);
+        deleteAllTasksOfNote(QString::number(id));
         deleted = deleteNoteRow(id, true) || deleted;
     }
     return deleted;

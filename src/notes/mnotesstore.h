@@ -100,6 +100,8 @@ public:
     bool nextTask(NotesTaskObj &task);
     bool deleteTask(const QString &id);
     bool deleteTasksOfNote(const QString &dbId, const QString &command);
+    // Every queued task of the note with that local id.
+    bool deleteAllTasksOfNote(const QString &dbId);
     bool addTimes(const QString &id, int exeTimes);
 
     // A note's "add" reached the service: in one transaction the note takes its server facts

@@ -357,12 +357,13 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
                 task.notesId = notesId;
                 const bool isDelete = task.command == QLatin1String("delete");
                 bool answered = false;
-                bool ok = isDelete ? service.deleteNotes(task, &answered) : service.modifiedNotes(task);
-                // A delete the service refuses because the note is already gone (an earlier
-                // attempt went through, its answer never arrived) is done.
-                if (!ok && isDelete && answered)
-                    ok = serviceLacksNote(task, service);
+                const bool ok = isDelete ? service.deleteNotes(task, &answered) : service.modifiedNotes(task, &answered);
                 outcome = ok ? Outcome::Done : Outcome::Failed;
+                // Refused for a note the service no longer has: a delete is done (an earlier
+                // attempt went through, its answer never arrived), and a change of a note
+                // deleted meanwhile can never be made.
+                if (!ok && answered && serviceLacksNote(task, service))
+                    outcome = isDelete ? Outcome::Done : Outcome::Dropped;
             }
         } else if (task.command == QLatin1String("download")) {
             if (insideNotesDir(task.path)) {
@@ -389,6 +390,8 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
         case Outcome::Done:
             if (task.command == QLatin1String("download"))
                 store.deleteTasksOfNote(task.dbId, task.command);
+            else if (task.command == QLatin1String("delete"))
+                store.deleteAllTasksOfNote(task.dbId);   // its changes still queued are moot now
             else if (task.command != QLatin1String("add"))   // an add went in its transaction
                 store.deleteTask(task.id);
             emit commitComplete_signals(task.command, task.dbId);

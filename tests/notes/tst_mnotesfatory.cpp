@@ -207,6 +207,8 @@ private slots:
     void offlineNoteSentWhenServiceReturns();
     void mediaIsOwnerOnly_data();
     void mediaIsOwnerOnly();
+    void changeOfNoteGoneFromService_data();
+    void changeOfNoteGoneFromService();
 
 private:
     bool pass();
@@ -891,6 +893,38 @@ void TestNotesFatory::mediaIsOwnerOnly()
     QTRY_VERIFY(!m_notes->worker()->isRunning());
     QCOMPARE(QFileInfo(QDir::cleanPath(dir)).permissions() & (folderOnly | everyone), folderOnly);
     QCOMPARE(QFileInfo(file).permissions() & (fileOnly | everyone), fileOnly);
+}
+
+void TestNotesFatory::changeOfNoteGoneFromService_data()
+{
+    QTest::addColumn<bool>("deletedHere");   // else on another device
+    QTest::newRow("an edit refused, then the note's delete went through") << true;
+    QTest::newRow("an edit of a note deleted on another device") << false;
+}
+
+void TestNotesFatory::changeOfNoteGoneFromService()
+{
+    QFETCH(bool, deletedHere);
+    if (deletedHere) {
+        m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+        // The service turns the edit down this time (busy), and takes the delete.
+        m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12/700\\.json",
+                      Reply::json(R"({"statusText":"ERROR","message":"busy"})"));
+    }
+    MyNotesObj note = textNote("12", "original", "2026-01-01 08:00:00");
+    note.notesId = "700";
+    qint64 id = 0;
+    QVERIFY(m_notes->store().insertNote(note, &id));
+    note.id = QString::number(id);
+    note.content = QStringLiteral("改过");
+    note.modifiedDT = "2026-02-01 08:00:00";
+    QVERIFY(m_notes->modifyNote(note));
+    if (deletedHere)
+        QVERIFY(m_notes->deleteNote(note.id));
+    QVERIFY(pass());
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);   // nothing is tried for ever
+    QVERIFY(m_fake->texts(12).isEmpty());
 }
 
 // Kills the program from inside the statement that runs it (the child's second write).
