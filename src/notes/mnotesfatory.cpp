@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -21,6 +22,9 @@ const QString kSeparator = QStringLiteral("@");
 const int kCommitDelayMs = 1000;
 const int kDownloadDelayMs = 200;
 const int kMergeDelayMs = 500;
+// Changes that could not be sent are tried again after these waits, each twice the one before.
+std::atomic<int> g_firstRetryMs{15000};
+std::atomic<int> g_longestRetryMs{600000};
 // Rows merged between two passes of the screen's events.
 const int kMergeRowsPerEventPass = 50;
 // The rows of a merge are committed in groups instead of one by one (each commit waits for
@@ -63,7 +67,10 @@ private:
 MNotesFatory::MNotesFatory(QObject *parent)
     : QObject(parent)
     , m_worker(new MNotesThread(this))
+    , m_retry(new QTimer(this))
 {
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, &MNotesFatory::retryQueued);
     m_store.openNotesDatabase();
     m_store.createTables();
     connect(m_worker, &MNotesThread::updateNotes_signals, this, &MNotesFatory::returnUpdate_slots);
@@ -84,11 +91,46 @@ void MNotesFatory::setUserInfo(const QString &userId, const QString &language, c
     m_store.setUserId(userId);
     m_store.setNotesDir(notesDir);
     m_worker->setUserInfo(userId, language, notesDir);
+    // The pupil's media, also those an earlier version left readable to all.
+    if (QFileInfo(notesDir).isDir())
+        MNotesStore::makeNotesDirPrivate(notesDir, true);
+    // Changes left from an earlier run go out now.
+    sendQueued();
+}
+
+void MNotesFatory::setRetryWaits(int firstMs, int longestMs)
+{
+    g_firstRetryMs.store(qMax(1, firstMs));
+    g_longestRetryMs.store(qMax(firstMs, longestMs));
+}
+
+int MNotesFatory::retryWait() const
+{
+    return m_retry->isActive() ? m_retry->interval() : 0;
 }
 
 void MNotesFatory::commitSoon(int ms)
 {
     QTimer::singleShot(MNotesThread::scaledPause(ms), this, &MNotesFatory::checkModefiedFromLocal_slots);
+    // A fresh change starts the waits again from the shortest.
+    m_retry->start(g_firstRetryMs.load());
+}
+
+void MNotesFatory::sendQueued()
+{
+    if (m_userId.isEmpty() || !m_store.hasQueuedTasks())
+        return;
+    m_worker->commitData();
+    if (!m_retry->isActive())
+        m_retry->start(g_firstRetryMs.load());
+}
+
+void MNotesFatory::retryQueued()
+{
+    if (m_worker->isStopped() || !m_store.hasQueuedTasks())
+        return;   // nothing left: the next change plans again
+    m_worker->commitData();
+    m_retry->start(qMin(m_retry->interval() * 2, g_longestRetryMs.load()));
 }
 
 bool MNotesFatory::addNote(const MyNotesObj &note)
@@ -105,30 +147,25 @@ bool MNotesFatory::addNote(const MyNotesObj &note)
 
 bool MNotesFatory::modifyNote(const MyNotesObj &note)
 {
-    bool result = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_store.updateNoteContent(note))
+        // The text and its "modified" go in together: an edit is never kept without its task.
+        if (!m_store.updateNoteWithTask(note))
             return false;
-        result = m_store.addTaskRow(QStringLiteral("modified"), note.id);
     }
-    if (result)
-        commitSoon(kCommitDelayMs);
-    return result;
+    commitSoon(kCommitDelayMs);
+    return true;
 }
 
 bool MNotesFatory::deleteNote(const QString &id)
 {
-    bool result = false;
     {
         QMutexLocker lock(&m_mutex);
-        if (!m_store.addTaskRow(QStringLiteral("delete"), id))
+        if (!m_store.deleteNoteWithTask(id))
             return false;
-        bool ok = false;
-        result = m_store.deleteNoteRow(id.toLongLong(&ok, 10), true) && ok;
     }
     commitSoon(kCommitDelayMs);
-    return result;
+    return true;
 }
 
 QString MNotesFatory::localFilePath(const QString &url)
@@ -163,7 +200,7 @@ QString MNotesFatory::getIconPath(const QString &url)
     const QString path = m_notesDir + name;
     QImageReader reader(path);
     if (!QFileInfo(path).isFile() || !reader.canRead()) {
-        QDir().mkpath(m_notesDir);
+        MNotesStore::makeNotesDirPrivate(m_notesDir);
         m_worker->downloadFile(url, path);
     }
     return path;
@@ -171,16 +208,19 @@ QString MNotesFatory::getIconPath(const QString &url)
 
 bool MNotesFatory::getNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &type)
 {
+    sendQueued();   // a note written offline goes out when its item is looked at again
     return m_store.getNotesList(list, parentId, type);
 }
 
 bool MNotesFatory::getAppNotesList(QList<MyNotesObj> &list, const QString &parentId, const QString &appId)
 {
+    sendQueued();
     return m_store.getAppNotesList(list, parentId, appId);
 }
 
 bool MNotesFatory::getNotesGroupByApp(QList<MyNotesObj> &list, const QString &parentId)
 {
+    sendQueued();
     return m_store.getNotesGroupByApp(list, parentId);
 }
 
@@ -215,6 +255,7 @@ void MNotesFatory::watiClose()
 {
     MLOG_DEBUG() << "*********MNotesFatory::watiClose***********";
     m_worker->stopAll(true);
+    m_retry->stop();
 }
 
 void MNotesFatory::release(MNotesFatory *manager)
@@ -311,10 +352,12 @@ void MNotesFatory::compareSyncData_slots()
 
     const QList<NotesSyncBatch> batches = m_worker->takeNoteBatches();
     int received = 0;
-    for (const NotesSyncBatch &b : batches)
-        received += b.notes.size();
+    for (const NotesSyncBatch &b : batches) {
+        for (const MyNotesObj &note : b.notes)
+            received += notesHasServerId(note.notesId) ? 1 : 0;
+    }
     if (received == 0) {
-        // Nothing arrived: no change, and no deletion on the word of an empty list.
+        // Nothing usable arrived: no change, and no deletion on the word of such a list.
         emit syncFinish_signals(QStringLiteral("0"), false);
     } else {
         bool changed = false;
@@ -324,7 +367,12 @@ void MNotesFatory::compareSyncData_slots()
         int rows = 0;
         for (const NotesSyncBatch &batch : batches) {
             QStringList ids;
+            bool usable = true;   // every entry of the list is a note with a service id
             for (const MyNotesObj &note : batch.notes) {
+                if (!notesHasServerId(note.notesId)) {
+                    usable = false;
+                    continue;
+                }
                 parent = note.parentId;
                 ids.append(note.notesId);
                 // A note deleted here whose deletion is still on its way is not taken back.
@@ -349,8 +397,10 @@ void MNotesFatory::compareSyncData_slots()
                     return;
                 }
             }
-            // Only a complete list tells which of the item's notes the service no longer has.
-            if (!batch.complete)
+            // Only a complete list of real notes tells which of the item's notes the service
+            // no longer has: a list holding entries that are no notes, or none at all, proves
+            // nothing.
+            if (!batch.complete || !usable || ids.isEmpty())
                 continue;
             if (!m_store.diffNotesIds(ids, batch.parentId))
                 continue;

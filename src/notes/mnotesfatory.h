@@ -13,6 +13,7 @@
 #include <QVariant>
 
 class MNotesThread;
+class QTimer;
 
 class MNotesFatory : public QObject
 {
@@ -48,6 +49,12 @@ public:
     // ended (at once when it is not running). The GUI thread never waits for the worker.
     static void release(MNotesFatory *manager);
 
+    // Waits between two sending passes while changes stay queued: the first, doubled after
+    // every pass up to the longest (milliseconds).
+    static void setRetryWaits(int firstMs, int longestMs);
+    // The wait before the next sending pass; 0 when none is planned.
+    int retryWait() const;
+
     MNotesThread *worker() const { return m_worker; }
     MNotesStore &store() { return m_store; }
     QStringList pendingSyncs() const { return m_pendingSync; }
@@ -70,6 +77,9 @@ signals:
 
 private:
     void commitSoon(int ms);
+    // Hands a sending pass to the worker when changes are queued, and plans the next one.
+    void sendQueued();
+    void retryQueued();
 
     MNotesStore m_store;
     QMutex m_mutex;
@@ -78,4 +88,5 @@ private:
     QString m_notesDir;
     MNotesThread *m_worker;
     QStringList m_pendingSync;
+    QTimer *m_retry;
 };

@@ -343,6 +343,7 @@ void MNotesListWid::setEditMode(int mode)
         m_leftButton->hide();
         m_rightButton->hide();
         m_saveButton->setEnabled(false);
+        m_editor->setFocus();   // the pupil types at once
         break;
     case RecordMode:
         m_editArea->hide();
@@ -359,6 +360,7 @@ void MNotesListWid::setEditMode(int mode)
         m_editArea->show();
         m_editor->setPlainText(tr("New Voice Notes"));
         m_editor->moveCursor(QTextCursor::End);
+        m_editor->setFocus();
         m_recordPicture->hide();
         m_recordTime->show();
         showTools(false, false);

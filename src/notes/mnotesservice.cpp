@@ -96,7 +96,7 @@ bool MNotesService::addNotes(const NotesTaskObj &task, QString *newId)
     return true;
 }
 
-bool MNotesService::modifiedNotes(const NotesTaskObj &task)
+bool MNotesService::modifiedNotes(const NotesTaskObj &task, bool *answered)
 {
     const QString url = accountUrl(QStringLiteral("users/notes/%1/%2/%3/%4.json?uid=%5&isUpdate=1")
                                        .arg(hostSegment(task.isMarket()), enc(m_language), enc(task.parentId),
@@ -109,17 +109,21 @@ bool MNotesService::modifiedNotes(const NotesTaskObj &task)
     MLOG_WARN() << "--modifiedNotes=dat=" << mlogPrintable(task.content);
     const QByteArray reply = m_tool->postDataByBlock(url, body, kRequestTimeoutMs);
     MLOG_WARN() << "---modifiedNotes=" << mlogPrintable(QString::fromUtf8(reply));
+    if (answered)
+        *answered = !reply.isEmpty();
     // Only an accepted change counts: an error page would otherwise lose the edit.
     return statusOk(MServiceReply::parseMap(reply));
 }
 
-bool MNotesService::deleteNotes(const NotesTaskObj &task)
+bool MNotesService::deleteNotes(const NotesTaskObj &task, bool *answered)
 {
     const QString url = accountUrl(QStringLiteral("users/notes/%1/%2/%3/%4.json?uid=%5")
                                        .arg(hostSegment(task.isMarket()), enc(m_language), enc(task.parentId),
                                             enc(task.notesId), enc(task.userId)));
     const QByteArray reply = m_tool->deleteDataByBlock(url, kRequestTimeoutMs);
     MLOG_WARN() << "---deleteNotes=" << mlogPrintable(QString::fromUtf8(reply));
+    if (answered)
+        *answered = !reply.isEmpty();
     return statusOk(MServiceReply::parseMap(reply));
 }
 
@@ -285,8 +289,12 @@ bool MNotesService::uploadFile(const NotesTaskObj &task, QString *url, QString *
     if (!statusOk(reply))
         return false;
     const QVariantMap data = MServiceReply::dataMap(reply);
+    const QString where = MServiceReply::text(data, QStringLiteral("url")).trimmed();
+    // Without the address of the stored file the note would reach other devices without sound.
+    if (where.isEmpty())
+        return false;
     if (url)
-        *url = MServiceReply::text(data, QStringLiteral("url"));
+        *url = where;
     if (md5)
         *md5 = MServiceReply::text(data, QStringLiteral("md5"));
     return true;
@@ -302,6 +310,8 @@ bool MNotesService::downloadFile(const QString &url, const QString &path)
         return false;
     }
     QFile::remove(path);
+    // The pupil's own media stays theirs.
+    QFile::setPermissions(part, QFile::ReadOwner | QFile::WriteOwner);
     if (QFile::rename(part, path))
         return true;
     QFile::remove(part);

@@ -19,6 +19,8 @@ class MNotesService
 public:
     // Notes per page of a notes list.
     static constexpr int kPageSize = 50;
+    // Pages of one notes list read at most (a service that never sends a short page).
+    static constexpr int kMaxPages = 200;
     static constexpr int kRequestTimeoutMs = 15000;
     static constexpr int kTransferTimeoutMs = 600000;
 
@@ -29,8 +31,9 @@ public:
 
     // A new note: true on a reply whose "statusText" is "OK"; newId receives its service id.
     bool addNotes(const NotesTaskObj &task, QString *newId);
-    bool modifiedNotes(const NotesTaskObj &task);
-    bool deleteNotes(const NotesTaskObj &task);
+    bool modifiedNotes(const NotesTaskObj &task, bool *answered = nullptr);
+    // answered: the service sent a reply, whatever it says.
+    bool deleteNotes(const NotesTaskObj &task, bool *answered = nullptr);
     // One page (from 1) of the notes of an item; an empty page still succeeds.
     bool getNotes(const QString &appId, const QString &type, int page, bool isMarket,
                   QList<MyNotesObj> &out);

@@ -5,6 +5,8 @@
 #include "urltofilename.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -210,8 +212,26 @@ QString MNotesStore::localFilePath(const QString &url) const
     const QString name = urlToFileName(url);
     if (name.isEmpty() || m_notesDir.isEmpty())
         return QString();
-    QDir().mkpath(m_notesDir);
+    makeNotesDirPrivate(m_notesDir);
     return m_notesDir + name;
+}
+
+bool MNotesStore::makeNotesDirPrivate(const QString &dir, bool filesToo)
+{
+    if (dir.isEmpty() || !QDir().mkpath(dir))
+        return false;
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (filesToo) {
+        const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+        for (const QFileInfo &file : files)
+            makeMediaPrivate(file.filePath());
+    }
+    return true;
+}
+
+void MNotesStore::makeMediaPrivate(const QString &path)
+{
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 QString MNotesStore::maxNoteId(bool max)
@@ -317,6 +337,27 @@ bool MNotesStore::insertNoteWithTask(const MyNotesObj &note, QString *newId)
     return true;
 }
 
+bool MNotesStore::updateNoteWithTask(const MyNotesObj &note)
+{
+    MyNotesObj stored;
+    if (!noteById(stored, note.id))
+        return false;
+    return runGroup(QStringLiteral("notes_modify"), [&] {
+        return updateNoteContent(note) && addTaskRow(QStringLiteral("modified"), note.id);
+    });
+}
+
+bool MNotesStore::deleteNoteWithTask(const QString &id)
+{
+    MyNotesObj stored;
+    if (!noteById(stored, id))
+        return false;
+    // The task copies the row before it goes.
+    return runGroup(QStringLiteral("notes_delete"), [&] {
+        return addTaskRow(QStringLiteral("delete"), id) && deleteNoteRow(intValue(id), true);
+    });
+}
+
 bool MNotesStore::deleteNoteRow(qint64 value, bool byLocalId)
 {
     openNotesDatabase();
@@ -363,6 +404,8 @@ bool MNotesStore::noteById(MyNotesObj &note, const QString &id)
 
 bool MNotesStore::noteByNotesId(MyNotesObj &note, const QString &notesId)
 {
+    if (!notesHasServerId(notesId))
+        return false;   // never bound as 0, which every unsent note holds
     openNotesDatabase();
     QSqlQuery qLocal(database());
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT * FROM ") + kNotes + QStringLiteral(" WHERE notesId = :notesId and userId = :userId"));
@@ -678,6 +721,15 @@ bool MNotesStore::deleteTasksOfNote(const QString &dbId, const QString &command)
     return execLogged(q);
 }
 
+bool MNotesStore::deleteAllTasksOfNote(const QString &dbId)
+{
+    openNotesDatabase();
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId"));
+    q.bindValue(QStringLiteral(":dbId"), intValue(dbId));
+    return execLogged(q);
+}
+
 bool MNotesStore::addTimes(const QString &id, int exeTimes)
 {
     MLOG_DEBUG() << "--addTimes taskId=" << id << " times=" << exeTimes;
@@ -705,6 +757,13 @@ bool MNotesStore::completeAdd(const QString &taskId, const QString &dbId, const 
     });
 }
 
+bool MNotesStore::hasQueuedTasks()
+{
+    openNotesDatabase();
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("SELECT id FROM ") + kTasks + QStringLiteral(" LIMIT 1")) && q.next();
+}
+
 bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 {
     openNotesDatabase();
@@ -717,6 +776,8 @@ bool MNotesStore::hasQueuedTask(const QString &dbId, const QString &command)
 
 bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &command)
 {
+    if (!notesHasServerId(notesId))
+        return false;
     openNotesDatabase();
     QSqlQuery qLocal(database());
     QSqlQuery &q = statement(qLocal, QStringLiteral("SELECT id FROM ") + kTasks
@@ -731,6 +792,8 @@ bool MNotesStore::hasQueuedServerTask(const QString &notesId, const QString &com
 
 bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parentId)
 {
+    if (!notesHasServerId(notesId))
+        return false;   // an unsent note (notesId 0) is never deleted on the service's word
     openNotesDatabase();
     QSqlQuery rows(database());
     rows.prepare(QStringLiteral("SELECT id FROM ") + kNotes
@@ -743,10 +806,7 @@ bool MNotesStore::deleteServerNote(const QString &notesId, const QString &parent
     bool deleted = false;
     while (rows.next()) {
         const qint64 id = rows.value(0).toLongLong();
-        QSqlQuery q(database());
-        q.prepare(QStringLiteral("DELETE FROM ") + kTasks + QStringLiteral(" WHERE dbId=:dbId"));
-        q.bindValue(QStringLiteral(":dbId"), id);
-        execLogged(q);
+        deleteAllTasksOfNote(QString::number(id));
         deleted = deleteNoteRow(id, true) || deleted;
     }
     return deleted;

@@ -44,6 +44,11 @@ public:
     // The local file for a media or picture URL inside the notes folder (made when missing);
     // "" when the URL gives no usable file name.
     QString localFilePath(const QString &url) const;
+    // Makes the notes folder when it is missing and keeps it and the files in it for their
+    // owner alone (the pupil's own recordings and pictures); false when there is no folder.
+    static bool makeNotesDirPrivate(const QString &dir, bool filesToo = false);
+    // Restricts one media file of the notes to its owner.
+    static void makeMediaPrivate(const QString &path);
 
     QSqlDatabase database() const;
     bool openNotesDatabase();
@@ -64,6 +69,10 @@ public:
     bool insertNote(const MyNotesObj &note, qint64 *newId = nullptr);
     // A new note and its "add" task in one transaction; newId receives the row's id.
     bool insertNoteWithTask(const MyNotesObj &note, QString *newId = nullptr);
+    // A changed note and its "modified" task in one transaction: both are written or neither.
+    bool updateNoteWithTask(const MyNotesObj &note);
+    // A note's "delete" task and the removal of its row in one transaction.
+    bool deleteNoteWithTask(const QString &id);
     bool deleteNoteRow(qint64 value, bool byLocalId);
     bool updateNoteContent(const MyNotesObj &note);
     bool noteById(MyNotesObj &note, const QString &id);
@@ -91,12 +100,16 @@ public:
     bool nextTask(NotesTaskObj &task);
     bool deleteTask(const QString &id);
     bool deleteTasksOfNote(const QString &dbId, const QString &command);
+    // Every queued task of the note with that local id.
+    bool deleteAllTasksOfNote(const QString &dbId);
     bool addTimes(const QString &id, int exeTimes);
 
     // A note's "add" reached the service: in one transaction the note takes its server facts
     // (fields as for updateNoteFields), the note's other queued tasks take the server id and
     // the task goes.
     bool completeAdd(const QString &taskId, const QString &dbId, const QVariantMap &fields);
+    // True when any change waits in the queue.
+    bool hasQueuedTasks();
     // True when a task of that command is queued for the note with that local id.
     bool hasQueuedTask(const QString &dbId, const QString &command);
     // True when a task of that command is queued for the note with that server id.

@@ -355,9 +355,15 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
                 outcome = store.hasQueuedTask(task.dbId, QStringLiteral("add")) ? Outcome::Failed : Outcome::Dropped;
             } else {
                 task.notesId = notesId;
-                const bool ok = task.command == QLatin1String("delete") ? service.deleteNotes(task)
-                                                                        : service.modifiedNotes(task);
+                const bool isDelete = task.command == QLatin1String("delete");
+                bool answered = false;
+                const bool ok = isDelete ? service.deleteNotes(task, &answered) : service.modifiedNotes(task, &answered);
                 outcome = ok ? Outcome::Done : Outcome::Failed;
+                // Refused for a note the service no longer has: a delete is done (an earlier
+                // attempt went through, its answer never arrived), and a change of a note
+                // deleted meanwhile can never be made.
+                if (!ok && answered && serviceLacksNote(task, service))
+                    outcome = isDelete ? Outcome::Done : Outcome::Dropped;
             }
         } else if (task.command == QLatin1String("download")) {
             if (insideNotesDir(task.path)) {
@@ -384,6 +390,8 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
         case Outcome::Done:
             if (task.command == QLatin1String("download"))
                 store.deleteTasksOfNote(task.dbId, task.command);
+            else if (task.command == QLatin1String("delete"))
+                store.deleteAllTasksOfNote(task.dbId);   // its changes still queued are moot now
             else if (task.command != QLatin1String("add"))   // an add went in its transaction
                 store.deleteTask(task.id);
             emit commitComplete_signals(task.command, task.dbId);
@@ -428,24 +436,60 @@ bool MNotesThread::commitAdd(NotesTaskObj &task, MNotesStore &store, MNotesServi
     return true;
 }
 
+MNotesThread::ListEnd MNotesThread::readNotesList(const QString &item, const QString &type, bool isMarket,
+                                                  MNotesService &service, QList<MyNotesObj> &out)
+{
+    const auto keys = [](const QList<MyNotesObj> &notes) {
+        QStringList list;
+        for (const MyNotesObj &n : notes)
+            list << n.notesId + QLatin1Char('\n') + n.modifiedDT + QLatin1Char('\n') + n.content;
+        return list;
+    };
+    QStringList previous;
+    for (int page = 1; page <= MNotesService::kMaxPages && !m_stop.load(); ++page) {
+        QList<MyNotesObj> notes;
+        if (!service.getNotes(item, type, page, isMarket, notes))
+            return ListEnd::Cut;
+        QStringList current = keys(notes);
+        if (page > 1 && current == previous)
+            return ListEnd::Repeated;
+        out += notes;
+        if (notes.size() < MNotesService::kPageSize)
+            return ListEnd::Complete;
+        previous.swap(current);
+        pause(kPagePauseMs);
+    }
+    MLOG_WARN() << "notes list cut after" << MNotesService::kMaxPages << "pages";
+    return ListEnd::Cut;
+}
+
 bool MNotesThread::findSentNote(const NotesTaskObj &task, MNotesService &service, QString *notesId)
 {
     const QString item = notesHasServerId(task.parentId) ? task.parentId : task.appId;
-    for (int page = 1; !m_stop.load(); ++page) {
-        QList<MyNotesObj> notes;
-        if (!service.getNotes(item, task.type, page, task.isMarket(), notes))
-            return false;   // unknown: sending again could make a twin
-        for (const MyNotesObj &n : notes) {
-            if (n.addDT == task.addDT && n.type == task.type && n.content == task.content) {
-                *notesId = n.notesId;
-                return true;
-            }
+    QList<MyNotesObj> notes;
+    const ListEnd end = readNotesList(item, task.type, task.isMarket(), service, notes);
+    for (const MyNotesObj &n : notes) {
+        if (notesHasServerId(n.notesId) && n.addDT == task.addDT && n.type == task.type && n.content == task.content) {
+            *notesId = n.notesId;
+            return true;
         }
-        if (notes.size() < MNotesService::kPageSize)
-            return true;   // not there: it is sent now
-        pause(kPagePauseMs);
     }
-    return false;
+    // Not there in all the service shows: it is sent now. A cut list leaves it unknown, and
+    // sending again could make a twin.
+    return end != ListEnd::Cut;
+}
+
+bool MNotesThread::serviceLacksNote(const NotesTaskObj &task, MNotesService &service)
+{
+    const QString item = notesHasServerId(task.parentId) ? task.parentId : task.appId;
+    QList<MyNotesObj> notes;
+    if (readNotesList(item, QString(), task.isMarket(), service, notes) == ListEnd::Cut)
+        return false;
+    for (const MyNotesObj &n : notes) {
+        if (n.notesId == task.notesId)
+            return false;
+    }
+    return true;
 }
 
 void MNotesThread::syncData(const QStringList &arguments, MNotesService &service)
@@ -457,17 +501,8 @@ void MNotesThread::syncData(const QStringList &arguments, MNotesService &service
     const bool isMarket = arguments.value(2) == QLatin1String("true");
     NotesSyncBatch batch;
     batch.parentId = appId;
-    for (int page = 1; !m_stop.load(); ++page) {
-        QList<MyNotesObj> notes;
-        if (!service.getNotes(appId, type, page, isMarket, notes))
-            break;
-        batch.notes += notes;
-        if (notes.size() < MNotesService::kPageSize) {
-            batch.complete = true;
-            break;
-        }
-        pause(kPagePauseMs);
-    }
+    // Only a list read to its short last page tells which notes the service no longer has.
+    batch.complete = readNotesList(appId, type, isMarket, service, batch.notes) == ListEnd::Complete;
     QMutexLocker lock(&m_stackLock);
     m_batches.append(batch);
     int count = 0;

@@ -97,6 +97,15 @@ private:
     void commitTasks(MNotesStore &store, MNotesService &service);
     bool commitAdd(NotesTaskObj &task, MNotesStore &store, MNotesService &service, QVariantMap &changes);
     bool findSentNote(const NotesTaskObj &task, MNotesService &service, QString *notesId);
+    // How a read of a whole notes list ended.
+    enum class ListEnd { Complete, Repeated, Cut };
+    // Reads the notes of an item page by page into out: up to a short page (Complete), a page
+    // equal to the one before, as from a service that ignores the page number (Repeated; the
+    // repeat is not added), or a failed page, a stop or the page bound (Cut).
+    ListEnd readNotesList(const QString &item, const QString &type, bool isMarket, MNotesService &service,
+                          QList<MyNotesObj> &out);
+    // True when the service's list of the task's item, read to its end, lacks the task's note.
+    bool serviceLacksNote(const NotesTaskObj &task, MNotesService &service);
     void syncData(const QStringList &arguments, MNotesService &service);
     void syncApps(const QStringList &arguments, MNotesService &service);
     void searchForApp(const QString &name, MNotesService &service);

@@ -80,7 +80,8 @@ extern const QString kNotesTimeFormat;
 // than one that does; two unreadable times count as equal.
 bool notesTimeIsLater(const QString &received, const QString &stored);
 
-// True for a note id the service gave ("0" and "" mean not sent yet).
+// True for a note id the service gave: a positive decimal number that fits 64 bits ("0" and ""
+// mean not sent yet; anything else is no id at all).
 bool notesHasServerId(const QString &notesId);
 
 Q_DECLARE_METATYPE(MyNotesObj)

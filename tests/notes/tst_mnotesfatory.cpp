@@ -13,6 +13,8 @@
 #include "testworkdir.h"
 #include "urltofilename.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,8 +24,11 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <QSqlDriver>
+
 #include <csignal>
 #include <memory>
+#include <sqlite3.h>
 
 namespace {
 
@@ -185,6 +190,25 @@ private slots:
     void releaseWhileBusy();
     void killedWhileWaiting_data();
     void killedWhileWaiting();
+    void listEntriesWithoutUsableId_data();
+    void listEntriesWithoutUsableId();
+    void addReplyWithoutUsableId_data();
+    void addReplyWithoutUsableId();
+    void uploadReplyWithoutUrl_data();
+    void uploadReplyWithoutUrl();
+    void listThatNeverEnds_data();
+    void listThatNeverEnds();
+    void resendAfterListThatRepeats();
+    void deleteAlreadyCarriedOut_data();
+    void deleteAlreadyCarriedOut();
+    void killedBetweenTwoWrites_data();
+    void killedBetweenTwoWrites();
+    void offlineNoteSentWhenServiceReturns_data();
+    void offlineNoteSentWhenServiceReturns();
+    void mediaIsOwnerOnly_data();
+    void mediaIsOwnerOnly();
+    void changeOfNoteGoneFromService_data();
+    void changeOfNoteGoneFromService();
 
 private:
     bool pass();
@@ -218,6 +242,7 @@ void TestNotesFatory::init()
 
 void TestNotesFatory::cleanup()
 {
+    MNotesFatory::setRetryWaits(15000, 600000);
     if (m_notes) {
         m_notes->watiClose();
         QTRY_VERIFY_WITH_TIMEOUT(!m_notes->worker()->isRunning(), 10000);
@@ -282,8 +307,11 @@ void TestNotesFatory::offlineChangesReachTheService()
     QCOMPARE(tasks(), 4);
 
     QVERIFY(m_loop->start(port));
-    QVERIFY(pass());
-    QCOMPARE(tasks(), 0);
+    // The pupil opens the item's notes again: that sends what waits.
+    QList<MyNotesObj> shown;
+    m_notes->getNotesList(shown, "12", QString());
+    QTRY_COMPARE(tasks(), 0);
+    QTRY_VERIFY(!m_notes->worker()->isRunning());
     QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("第一条（改）")});
     MyNotesObj stored;
     QVERIFY(m_notes->store().noteById(stored, first.id));
@@ -538,6 +566,373 @@ void TestNotesFatory::killedWhileWaiting()
     }
 }
 
+void TestNotesFatory::listEntriesWithoutUsableId_data()
+{
+    QTest::addColumn<QByteArray>("data");          // the "data" of the item's notes list
+    QTest::addColumn<QStringList>("afterwards");   // the item's local notes after the sync
+
+    const QStringList mine{QStringLiteral("已同步"), QStringLiteral("未发送")};
+    auto entry = [](const QByteArray &id) {
+        return "{\"id\":" + id + ",\"product_id\":12,\"app_id\":0,\"n_type\":\"1\",\"description\":\"远端\","
+               "\"created\":\"2026-01-01 08:00:00\",\"modified\":\"2026-01-01 08:00:00\"}";
+    };
+    QTest::newRow("id that is no number") << "[" + entry("\"x1\"") + "]" << mine;
+    QTest::newRow("id past 64 bits") << "[" + entry("\"99999999999999999999\"") + "]" << mine;
+    QTest::newRow("id 00") << "[" + entry("\"00\"") + "]" << mine;
+    QTest::newRow("negative id") << "[" + entry("-3") + "]" << mine;
+    QTest::newRow("entries that are no notes") << QByteArray(R"([{"foo":1},7,"x"])") << mine;
+    QTest::newRow("a note beside an entry without id")
+        << "[" + entry("701") + "," + entry("\"x1\"") + "]" << (mine + QStringList{QStringLiteral("远端")});
+}
+
+void TestNotesFatory::listEntriesWithoutUsableId()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QStringList, afterwards);
+    // A note the service has (with a change queued) and a note written offline (its "add"
+    // queued); the service refuses both for now, so both stay queued.
+    m_fake->refuseAdds = 1000;
+    MyNotesObj synced = textNote("12", QStringLiteral("已同步"), "2026-01-01 08:00:00");
+    synced.notesId = "700";
+    qint64 syncedId = 0;
+    QVERIFY(m_notes->store().insertNote(synced, &syncedId));
+    QVERIFY(m_notes->store().addTaskRow("modified", QString::number(syncedId)));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("未发送"), "2026-01-02 08:00:00")));
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json",
+                  Reply::json("{\"statusText\":\"OK\",\"data\":" + data + "}"));
+
+    QVERIFY(sync("12"));
+    QStringList expected = afterwards;
+    expected.sort();
+    QCOMPARE(localTexts("12"), expected);
+    QCOMPARE(tasks(), 2);
+}
+
+void TestNotesFatory::addReplyWithoutUsableId_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("id that is no number") << QByteArray(R"({"statusText":"OK","id":"abc"})");
+    QTest::newRow("id past 64 bits") << QByteArray(R"({"statusText":"OK","id":"99999999999999999999"})");
+    QTest::newRow("negative id") << QByteArray(R"({"statusText":"OK","id":-3})");
+    QTest::newRow("id 0") << QByteArray(R"({"statusText":"OK","id":0})");
+    QTest::newRow("no id") << QByteArray(R"({"statusText":"OK"})");
+}
+
+void TestNotesFatory::addReplyWithoutUsableId()
+{
+    QFETCH(QByteArray, reply);
+    m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12\\.json", Reply::json(reply));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("待发送"), "2026-02-01 08:00:00")));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 1);   // not taken for sent
+    QList<MyNotesObj> list;
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().notesId, QString("0"));
+
+    m_fake->install(*m_loop);   // the service answers properly again
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);
+    QCOMPARE(m_fake->adds, 1);
+    list.clear();
+    m_notes->getAppNotesList(list, "12", "0");
+    QCOMPARE(list.value(0).notesId, QString::number(m_fake->nextId));
+}
+
+void TestNotesFatory::uploadReplyWithoutUrl_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("no data") << QByteArray(R"({"statusText":"OK"})");
+    QTest::newRow("md5 alone") << QByteArray(R"({"statusText":"OK","data":{"md5":"0123"}})");
+    QTest::newRow("empty url") << QByteArray(R"({"statusText":"OK","data":{"url":" ","md5":"0123"}})");
+    QTest::newRow("data a list") << QByteArray(R"({"statusText":"OK","data":[]})");
+}
+
+void TestNotesFatory::uploadReplyWithoutUrl()
+{
+    QFETCH(QByteArray, reply);
+    QVERIFY(m_dir->writeFile("rec/v.wav", QByteArray("RIFF") + QByteArray(2000, 'w')));
+    m_loop->route("POST", "/qa/online/uploadfile\\.json", Reply::json(reply));
+    MyNotesObj voice = textNote("12", QStringLiteral("录音"), "2026-02-01 08:00:00");
+    voice.type = "3";
+    voice.length = "4";
+    voice.path = m_dir->filePath("rec/v.wav");
+    QVERIFY(m_notes->store().insertNoteWithTask(voice));
+    QVERIFY(pass());
+    QCOMPARE(m_fake->adds, 0);   // a voice note without its sound is not sent
+    QCOMPARE(tasks(), 1);
+
+    m_fake->install(*m_loop);
+    QVERIFY(pass());
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(tasks(), 0);
+    QMutexLocker lock(&m_fake->mutex);
+    QCOMPARE(m_fake->notes.first().value("url").toString(), m_loop->baseUrl() + "/files/v1.wav");
+}
+
+// A notes list page of 50 entries: with ids from first on, or (first 0) entries that are no
+// notes, each with a text of its own.
+static QByteArray fullPage(int first, int page)
+{
+    QJsonArray data;
+    for (int i = 0; i < 50; ++i) {
+        QJsonObject n{{"product_id", 12}, {"app_id", 0}, {"n_type", "1"},
+                      {"description", QString("p%1-%2").arg(page).arg(i)},
+                      {"created", "2026-01-01 08:00:00"}, {"modified", "2026-01-01 08:00:00"}};
+        if (first > 0)
+            n.insert("id", first + i);
+        data.append(n);
+    }
+    return QJsonDocument(QJsonObject{{"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact);
+}
+
+void TestNotesFatory::listThatNeverEnds_data()
+{
+    QTest::addColumn<bool>("samePage");   // else a new page for every number
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("notes");       // the item's local notes afterwards
+
+    QTest::newRow("the same full page for every number") << true << 2 << 50 + 1;
+    QTest::newRow("a new full page for every number") << false << 200 << 1;
+}
+
+void TestNotesFatory::listThatNeverEnds()
+{
+    QFETCH(bool, samePage);
+    QFETCH(int, requests);
+    QFETCH(int, notes);
+    MyNotesObj synced = textNote("12", QStringLiteral("本地"), "2026-01-01 08:00:00");
+    synced.notesId = "9999";
+    QVERIFY(m_notes->store().insertNote(synced));
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:\\d+/limit:50\\.json", [samePage](const Request &req) {
+        const int page = QRegularExpression("page:(\\d+)").match(req.path).captured(1).toInt();
+        return Reply::json(samePage ? fullPage(1, 1) : fullPage(0, page));
+    });
+    QVERIFY(sync("12"));
+    QCOMPARE(m_loop->requestsTo("/account/.*/12/page:.*").size(), requests);
+    // An endless list is no complete list: the local note it lacks stays.
+    QCOMPARE(localTexts("12").size(), notes);
+    QVERIFY(localTexts("12").contains(QStringLiteral("本地")));
+}
+
+void TestNotesFatory::resendAfterListThatRepeats()
+{
+    // An attempt of the add was made before (its answer never came), so the service's list is
+    // looked through before the note goes again; the service answers every page with the same
+    // 50 notes.
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:\\d+/limit:50\\.json", Reply::json(fullPage(1, 1)));
+    QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("再发"), "2026-02-01 08:00:00")));
+    NotesTaskObj task;
+    QVERIFY(m_notes->store().nextTask(task));
+    QVERIFY(m_notes->store().addTimes(task.id, 2));
+    QVERIFY(pass());
+    QCOMPARE(m_loop->requestsTo("/account/.*/12/page:.*").size(), 2);
+    QCOMPARE(m_fake->adds, 1);
+    QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::deleteAlreadyCarriedOut_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("listed");   // the service still lists the note
+    QTest::addColumn<int>("tasksLeft");
+
+    QTest::newRow("refused, the note gone")
+        << QByteArray(R"({"statusText":"ERROR","message":"笔记不存在"})") << 200 << false << 0;
+    QTest::newRow("404, the note gone") << QByteArray("<html>not found</html>") << 404 << false << 0;
+    QTest::newRow("refused, the note still listed") << QByteArray(R"({"statusText":"ERROR"})") << 200 << true << 1;
+}
+
+void TestNotesFatory::deleteAlreadyCarriedOut()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, status);
+    QFETCH(bool, listed);
+    QFETCH(int, tasksLeft);
+    if (listed)
+        m_fake->add(12, "still", "2026-01-01 08:00:00", 700);
+    m_loop->route("DELETE", "/account/users/notes/cloud/zh_CN/12/700\\.json", Reply::text(reply, status));
+    MyNotesObj synced = textNote("12", "still", "2026-01-01 08:00:00");
+    synced.notesId = "700";
+    qint64 id = 0;
+    QVERIFY(m_notes->store().insertNote(synced, &id));
+    QVERIFY(m_notes->deleteNote(QString::number(id)));
+    QVERIFY(pass());
+    QVERIFY(pass());
+    QCOMPARE(tasks(), tasksLeft);
+    QVERIFY(localTexts("12").isEmpty());
+}
+
+void TestNotesFatory::killedBetweenTwoWrites_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("editing a note") << "modify";
+    QTest::newRow("deleting a note") << "delete";
+}
+
+void TestNotesFatory::killedBetweenTwoWrites()
+{
+    QFETCH(QString, mode);
+    m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+    QVERIFY(sync("12"));
+    delete m_notes;
+    m_notes = nullptr;
+    MDatabaseManager::releaseConnection();
+
+    // The child changes the note and is killed inside the second of the change's writes.
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TARVEL_NOTES_CHILD", mode);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    m_notes = new MNotesFatory;
+    m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+    QVERIFY(pass());
+    // Whatever the kill cut, this device and the service agree, and nothing waits.
+    QCOMPARE(localTexts("12"), m_fake->texts(12));
+    QCOMPARE(tasks(), 0);
+}
+
+void TestNotesFatory::offlineNoteSentWhenServiceReturns_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("the item's notes listed") << "list";
+    QTest::newRow("one inner item's notes opened") << "open";
+    QTest::newRow("the items with notes shown") << "group";
+    QTest::newRow("the next start") << "start";
+    QTest::newRow("the waits while changes are queued") << "timer";
+}
+
+void TestNotesFatory::offlineNoteSentWhenServiceReturns()
+{
+    QFETCH(QString, trigger);
+    if (trigger == "timer")
+        MNotesFatory::setRetryWaits(100, 400);
+    const int port = m_loop->port();
+    m_loop->stop();
+    QVERIFY(m_notes->addNote(textNote("12", QStringLiteral("离线写的"), "2026-02-01 08:00:00")));
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 1);
+    if (trigger == "timer") {
+        // While the service stays away the waits grow, up to the longest.
+        QTRY_COMPARE(m_notes->retryWait(), 400);
+    }
+    QVERIFY(m_loop->start(port));
+
+    // No change of any note follows: the pupil only looks again, or the client waits.
+    QList<MyNotesObj> list;
+    if (trigger == "list") {
+        m_notes->getNotesList(list, "12", QString());
+    } else if (trigger == "open") {
+        m_notes->getAppNotesList(list, "12", "0");
+    } else if (trigger == "group") {
+        m_notes->getNotesGroupByApp(list, "12");
+    } else if (trigger == "start") {
+        m_notes->watiClose();
+        QTRY_VERIFY(!m_notes->worker()->isRunning());
+        delete m_notes;
+        MDatabaseManager::releaseConnection();
+        m_notes = new MNotesFatory;
+        m_notes->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+    }
+    QTRY_COMPARE(tasks(), 0);
+    QCOMPARE(m_fake->texts(12), QStringList{QStringLiteral("离线写的")});
+}
+
+void TestNotesFatory::mediaIsOwnerOnly_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("a note's media downloaded") << "media";
+    QTest::newRow("a picture downloaded") << "picture";
+    QTest::newRow("left by an earlier version") << "earlier";
+}
+
+void TestNotesFatory::mediaIsOwnerOnly()
+{
+    QFETCH(QString, how);
+    const QFile::Permissions folderOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions fileOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions everyone = QFile::ReadOther | QFile::ReadGroup | QFile::ExeOther | QFile::ExeGroup;
+    const QString dir = m_dir->filePath("myNotes/");
+    QString file;
+    if (how == "media") {
+        m_loop->route("GET", "/media/声音\\.mp3", Reply::text(QByteArray(3000, 's')));
+        MyNotesObj voice = textNote("12", QStringLiteral("声音"), "2026-02-01 08:00:00");
+        voice.notesId = "700";
+        voice.type = "2";
+        voice.playUrl = m_loop->baseUrl() + QStringLiteral("/media/声音.mp3");
+        qint64 id = 0;
+        QVERIFY(m_notes->store().insertNote(voice, &id));
+        file = m_notes->getNoteFile(QString::number(id));
+    } else if (how == "picture") {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "PNG");
+        m_loop->route("GET", "/pics/a\\.png", Reply::text(png));
+        file = m_notes->getIconPath(m_loop->baseUrl() + "/pics/a.png");
+    } else {
+        // A new run finds the folder and a recording as an earlier version left them.
+        delete m_notes;
+        m_notes = nullptr;
+        MDatabaseManager::releaseConnection();
+        QVERIFY(QDir().mkpath(dir));
+        QFile::setPermissions(dir, folderOnly | everyone);
+        file = dir + "record_1.wav";
+        QVERIFY(m_dir->writeFile("myNotes/record_1.wav", "RIFF"));
+        QFile::setPermissions(file, fileOnly | QFile::ReadGroup | QFile::ReadOther);
+        m_notes = new MNotesFatory;
+        m_notes->setUserInfo("1001", "zh_CN", dir);
+    }
+    QVERIFY(!file.isEmpty());
+    QTRY_VERIFY(QFileInfo::exists(file));
+    QTRY_VERIFY(!m_notes->worker()->isRunning());
+    QCOMPARE(QFileInfo(QDir::cleanPath(dir)).permissions() & (folderOnly | everyone), folderOnly);
+    QCOMPARE(QFileInfo(file).permissions() & (fileOnly | everyone), fileOnly);
+}
+
+void TestNotesFatory::changeOfNoteGoneFromService_data()
+{
+    QTest::addColumn<bool>("deletedHere");   // else on another device
+    QTest::newRow("an edit refused, then the note's delete went through") << true;
+    QTest::newRow("an edit of a note deleted on another device") << false;
+}
+
+void TestNotesFatory::changeOfNoteGoneFromService()
+{
+    QFETCH(bool, deletedHere);
+    if (deletedHere) {
+        m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+        // The service turns the edit down this time (busy), and takes the delete.
+        m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12/700\\.json",
+                      Reply::json(R"({"statusText":"ERROR","message":"busy"})"));
+    }
+    MyNotesObj note = textNote("12", "original", "2026-01-01 08:00:00");
+    note.notesId = "700";
+    qint64 id = 0;
+    QVERIFY(m_notes->store().insertNote(note, &id));
+    note.id = QString::number(id);
+    note.content = QStringLiteral("改过");
+    note.modifiedDT = "2026-02-01 08:00:00";
+    QVERIFY(m_notes->modifyNote(note));
+    if (deletedHere)
+        QVERIFY(m_notes->deleteNote(note.id));
+    QVERIFY(pass());
+    QVERIFY(pass());
+    QCOMPARE(tasks(), 0);   // nothing is tried for ever
+    QVERIFY(m_fake->texts(12).isEmpty());
+}
+
+// Kills the program from inside the statement that runs it (the child's second write).
+static void haltHere(sqlite3_context *, int, sqlite3_value **)
+{
+    ::raise(SIGKILL);
+}
+
 // The child run: stores a note (or a note whose media is missing), starts sending and waits
 // until it is killed.
 static int childRun(int argc, char *argv[], const QByteArray &mode)
@@ -547,6 +942,28 @@ static int childRun(int argc, char *argv[], const QByteArray &mode)
     MNotesThread::setPauseFactor(0);
     MNotesFatory notes;
     notes.setUserInfo("1001", "zh_CN", QDir::currentPath() + "/myNotes/");
+    if (mode == "modify" || mode == "delete") {
+        MyNotesObj note;
+        if (!notes.store().noteByNotesId(note, "700"))
+            return 3;
+        QSqlDatabase db = notes.store().database();
+        auto *handle = *static_cast<sqlite3 **>(db.driver()->handle().data());
+        sqlite3_create_function(handle, "halt", 0, SQLITE_UTF8, nullptr, haltHere, nullptr, nullptr);
+        QSqlQuery q(db);
+        const bool armed = mode == "modify"
+            ? q.exec("CREATE TEMP TRIGGER halt_second BEFORE INSERT ON main.myNotesTask BEGIN SELECT halt(); END")
+            : q.exec("CREATE TEMP TRIGGER halt_second BEFORE DELETE ON main.myNotes BEGIN SELECT halt(); END");
+        if (!armed)
+            return 4;
+        if (mode == "modify") {
+            note.content = QStringLiteral("改过");
+            note.modifiedDT = "2026-03-01 08:00:00";
+            notes.modifyNote(note);
+        } else {
+            notes.deleteNote(note.id);
+        }
+        return 5;   // not reached: the second write kills the program
+    }
     if (mode == "add") {
         notes.addNote(textNote("12", QStringLiteral("被打断的笔记"), "2026-03-01 08:00:00"));
     } else {

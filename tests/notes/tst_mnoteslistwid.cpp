@@ -47,6 +47,8 @@ private slots:
     void languageChangeRewritesTheBar_data();
     void languageChangeRewritesTheBar();
     void languageChangeRewritesTheRows();
+    void typingGoesToTheEditor_data();
+    void typingGoesToTheEditor();
 
 private:
     void press(const char *name);
@@ -515,6 +517,33 @@ void TestMNotesListWid::languageChangeRewritesTheRows()
             QCOMPARE(m_panel->rows().at(i)->label(), QStringLiteral("duration"));
     }
     QVERIFY(m_panel->rows().at(1)->isChecked());
+}
+
+void TestMNotesListWid::typingGoesToTheEditor_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("keyboard button") << "keyboard";
+    QTest::newRow("a text note opened") << "open";
+}
+
+void TestMNotesListWid::typingGoesToTheEditor()
+{
+    QFETCH(QString, how);
+    m_panel->show();
+    QApplication::setActiveWindow(m_panel);
+    QVERIFY(QTest::qWaitForWindowActive(m_panel));
+    if (how == "keyboard") {
+        press("KeyboardButton");
+    } else {
+        seed("1", QStringLiteral("旧"));
+        m_panel->rows().at(0)->clicked_slots();
+    }
+    auto *editor = m_panel->findChild<QTextEdit *>();
+    QVERIFY(editor && editor->isVisible());
+    // Typed keys go wherever the focus is, as on the device.
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClicks(QApplication::focusWidget(), "abc");
+    QVERIFY(editor->toPlainText().contains("abc"));
 }
 
 QTEST_MAIN(TestMNotesListWid)

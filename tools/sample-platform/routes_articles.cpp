@@ -2,6 +2,7 @@
 // configured key is answered, any other key gets error 50), and small web search and
 // encyclopedia pages for the selection menu's links.
 
+#include "samplearticles.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
@@ -18,12 +19,9 @@ QString host(const Request &req)
     return QString::fromLatin1(req.header("host"));
 }
 
-const char *const kTopics[] = {"小熊猫的一天", "春天的种子", "月亮为什么会变", "海底的小灯笼鱼",
-                               "会飞的蒲公英", "蚂蚁搬家"};
-
 QString articleHtml(const QString &hostName, int id)
 {
-    const QString topic = QString::fromUtf8(kTopics[id % 6]);
+    const QString topic = SampleArticles::title(id);
     QString html = QStringLiteral("<p>") + topic
         + QString::fromUtf8("。今天我们一起来读一篇小文章，看看大自然里有什么有趣的故事。</p>");
     html += QStringLiteral("<img src=\"%1\"/>")
@@ -54,7 +52,7 @@ SampleArea articles(QStringLiteral("articles"), [](LoopbackService &service) {
     service.route("GET", QStringLiteral("/readingshop/shop/v1/product/(\\d+)\\.json"), [](const Request &req) {
         const int id = req.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0).toInt();
         const QJsonObject data{
-            {"title", QString::fromUtf8(kTopics[id % 6])},
+            {"title", SampleArticles::title(id)},
             {"add_time", QDateTime::currentSecsSinceEpoch() - 3600 * (id % 50)},
             {"author", QString::fromUtf8("小读者编辑部")},
             {"come_from", QString::fromUtf8("儿童阅读")},

@@ -1,6 +1,7 @@
 // The reading shop: the channel picker's categories and channels, and the article lists of a
 // channel that the reading shelf pages through.
 
+#include "samplearticles.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
@@ -16,8 +17,6 @@ using Request = LoopbackService::Request;
 const char *const kCategories[] = {"童话故事", "自然科学", "历史人物", "趣味数学", "新书预告"};
 const int kEmptyCategory = 9405;
 const char *const kChannels[] = {"睡前故事", "动物世界", "宇宙探秘", "成语故事", "小小发明家"};
-const char *const kArticles[] = {"小兔子找朋友", "月亮为什么会变", "蚂蚁搬家", "会唱歌的树",
-                                 "企鹅的冬天", "彩虹从哪里来", "勇敢的小船", "种子的旅行"};
 const int kArticlePages = 4;
 // Channels with something special for the channel reader: one without articles, one of 13
 // articles (the last batch short), and one whose second article answers 500, whose third
@@ -103,8 +102,8 @@ static SampleArea reading(QStringLiteral("reading"), [](LoopbackService &service
                           const int n = (page - 1) * limit + i;
                           if (n >= total)
                               break;
-                          const int id = channel * 1000 + 999 - n;
-                          const QString title = QString::fromUtf8(kArticles[n % 8]);
+                          const int id = SampleArticles::id(channel, n);
+                          const QString title = SampleArticles::title(id);
                           QString kind = QStringLiteral("product/");
                           if (channel == kTroubleChannel && n == 1)
                               kind = QStringLiteral("product/broken/");
