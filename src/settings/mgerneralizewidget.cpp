@@ -178,6 +178,10 @@ bool MGerneralizeWidget::fillContent(QWidget *content, int page)
     {
         MNetworkHelper helper;
         reply = helper.getDataByBlock(url, MTimeouts::effective(kPageTimeoutMs));
+        // An error page (404, 500, a traceback) is no promotion: it counts as an empty page.
+        const int status = helper.lastStatus();
+        if (status < 200 || status > 299)
+            reply.clear();
     }
     if (!self || !target)
         return false;
