@@ -91,13 +91,40 @@ QStringList hourItems(std::initializer_list<int> hours)
     return items;
 }
 
+QString limitText(int hours)
+{
+    return QCoreApplication::translate("MSettingsWidget", "%1 hour/day").arg(hours);
+}
+
 QStringList limitItems()
 {
     QStringList limits;
     for (int hours = 1; hours <= 5; ++hours)
-        limits << QCoreApplication::translate("MSettingsWidget", "%1 hour/day").arg(hours);
+        limits << limitText(hours);
     limits << QCoreApplication::translate("MSettingsWidget", "off");
     return limits;
+}
+
+// The item that shows a limit the service set outside the page's choices holds its value
+// (minutes a day, or a time of day) under this role.
+const int kServiceItemRole = Qt::UserRole + 1;
+
+QString serviceText(const QVariant &value)
+{
+    if (value.type() == QVariant::Time)
+        return value.toTime().toString(QStringLiteral("H:mm"));
+    return limitText(qMax(1, (value.toInt() + 59) / 60));
+}
+
+// Shows the service's own value as one more item, chosen, so the page never hides a limit
+// that holds.
+void showServiceValue(QComboBox *box, int index, const QVariant &value)
+{
+    if (index != MParentSettings::kServiceValue)
+        return;
+    box->addItem(serviceText(value));
+    box->setItemData(box->count() - 1, value, kServiceItemRole);
+    box->setCurrentIndex(box->count() - 1);
 }
 
 // Rewrites a choice list's texts in place: the choice made stays.
@@ -107,6 +134,10 @@ void rewriteItems(QComboBox *box, const QStringList &items)
         return;
     for (int i = 0; i < box->count() && i < items.size(); ++i)
         box->setItemText(i, items.at(i));
+    const int last = box->count() - 1;
+    const QVariant value = box->itemData(last, kServiceItemRole);
+    if (last >= items.size() && value.isValid())
+        box->setItemText(last, serviceText(value));
 }
 
 struct PeriodChoice {
@@ -359,6 +390,10 @@ void MSettingsWidget::initTimePage()
     auto *sleep = pageCombo(frame, "sleeptime", hourItems({21, 22}), settings.sleeptime, px(250), px(50),
                             comboFont);
 
+    showServiceValue(limit, settings.limittime, settings.totaltime);
+    showServiceValue(restStart, settings.reststarttime, settings.turnofffrom);
+    showServiceValue(restEnd, settings.restendtime, settings.turnoffto);
+    showServiceValue(sleep, settings.sleeptime, settings.turnoffat);
     for (QComboBox *box : {limit, restStart, restEnd, sleep}) {
         connect(box, QOverload<int>::of(&QComboBox::activated), this,
                 &MSettingsWidget::onCmboxValueChanged);
@@ -404,7 +439,24 @@ void MSettingsWidget::onCmboxValueChanged(int index)
         return other;
     };
 
-    if (name == QLatin1String("limittime")) {
+    const QVariant serviceValue = box->itemData(index, kServiceItemRole);
+    if (serviceValue.isValid()) {
+        // The service's own value chosen again: it holds as the service set it.
+        const int own = MParentSettings::kServiceValue;
+        if (name == QLatin1String("limittime")) {
+            settings.limittime = own;
+            settings.totaltime = serviceValue.toInt();
+        } else if (name == QLatin1String("reststarttime")) {
+            settings.reststarttime = own;
+            settings.turnofffrom = serviceValue.toTime();
+        } else if (name == QLatin1String("restendtime")) {
+            settings.restendtime = own;
+            settings.turnoffto = serviceValue.toTime();
+        } else if (name == QLatin1String("sleeptime")) {
+            settings.sleeptime = own;
+            settings.turnoffat = serviceValue.toTime();
+        }
+    } else if (name == QLatin1String("limittime")) {
         settings.limittime = index;
         if (index < 5)
             settings.totaltime = (index + 1) * 60;

@@ -9,9 +9,12 @@
 #include "msettingsaccess.h"
 #include "msettingswidget.h"
 #include "mstatictables.h"
+#include "musagecounters.h"
 #include "testworkdir.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +54,9 @@ private slots:
     void timeChoices_data();
     void timeChoices();
     void outOfRangeLimitShowsNoSelection();
+    void serviceLimitShownAndKept_data();
+    void serviceLimitShownAndKept();
+    void statisticsSayWhenNothingWasUsed();
     void languageChangeRewritesThePage_data();
     void languageChangeRewritesThePage();
     void languageChangeKeepsWhatWasChosen();
@@ -540,7 +546,7 @@ void TestSettingsWidget::outOfRangeLimitShowsNoSelection()
     {
         MSettingsAccess s;
         s.setValue("timemanager", "limittime", 7);
-        s.setValue("timemanager", "sleeptime", -1);
+        s.setValue("timemanager", "sleeptime", -7);
     }
     openScreen();
     clickItem("settings_time");
@@ -548,6 +554,77 @@ void TestSettingsWidget::outOfRangeLimitShowsNoSelection()
     QCOMPARE(child<QComboBox>("sleeptime")->currentIndex(), -1);
     QCOMPARE(child<QComboBox>("limittime")->count(), 6);
     QCOMPARE(child<QComboBox>("limittime")->itemText(5), QStringLiteral("off"));
+}
+
+void TestSettingsWidget::serviceLimitShownAndKept_data()
+{
+    QTest::addColumn<QVariantMap>("stored");   // "timemanager" keys the service wrote
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("six hours a day") << QVariantMap{{"limittime", -1}, {"totaltime", 360}} << "limittime"
+                                     << "6 hour/day";
+    QTest::newRow("whole day") << QVariantMap{{"limittime", -1}, {"totaltime", 1440}} << "limittime"
+                               << "24 hour/day";
+    QTest::newRow("switch-off at 20:00") << QVariantMap{{"sleeptime", -1}, {"turnoffat", QTime(20, 0)}}
+                                         << "sleeptime" << "20:00";
+    const QVariantMap rest{{"reststarttime", -1}, {"turnofffrom", QTime(10, 0)},
+                           {"restendtime", -1}, {"turnoffto", QTime(16, 30)}};
+    QTest::newRow("rest from 10:00") << rest << "reststarttime" << "10:00";
+    QTest::newRow("rest to 16:30") << rest << "restendtime" << "16:30";
+}
+
+void TestSettingsWidget::serviceLimitShownAndKept()
+{
+    // A limit the service set outside the page's choices is shown as chosen and survives the
+    // screen: closing it, choosing it again, or saving everything.
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, box);
+    QFETCH(QString, shown);
+    {
+        MSettingsAccess s;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            s.setValue("timemanager", it.key(), it.value());
+    }
+    openScreen();
+    clickItem("settings_time");
+    auto *combo = child<QComboBox>(qPrintable(box));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), shown);
+    // Another choice and back again.
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    combo->setCurrentIndex(combo->count() - 1);
+    emit combo->activated(combo->count() - 1);
+    QCOMPARE(combo->currentText(), shown);
+    QMetaObject::invokeMethod(m_screen->findChild<QWidget *>("homeBtn"), "clicked");
+    MParentSettings::instance()->save();
+    MSettingsAccess s;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.value().type() == QVariant::Time)
+            QCOMPARE(s.value("timemanager", it.key()).toTime(), it.value().toTime());
+        else
+            QCOMPARE(s.value("timemanager", it.key()).toInt(), it.value().toInt());
+    }
+}
+
+void TestSettingsWidget::statisticsSayWhenNothingWasUsed()
+{
+    // Used last week only: "Today" says so in words, "Last week" shows the bars alone.
+    addModuleUseTime(QStringLiteral("OnlineCourse"), 30, QDate::currentDate().addDays(-7));
+    openScreen();
+    clickItem("settings_statistics");
+    auto *note = child<QLabel>("emptynote");
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Nothing was used in this period yet."));
+    child<QRadioButton>("alltime")->click();
+    QVERIFY(!note->isVisible());
+    child<QRadioButton>("day")->click();
+    QVERIFY(note->isVisible());
+    addModuleUseTime(QStringLiteral("Navigate"), 5);
+    child<QRadioButton>("alltime")->click();
+    child<QRadioButton>("day")->click();
+    QVERIFY(!note->isVisible());
 }
 
 void TestSettingsWidget::languageChangeRewritesThePage_data()
