@@ -323,10 +323,22 @@ void MGerneralizeWidget::changeEvent(QEvent *event)
         writeTexts();
 }
 
+void MGerneralizeWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Taken here, so the screen underneath does not take the press for its own.
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
+}
+
 void MGerneralizeWidget::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+    if (event->isAutoRepeat())
+        return;
+    const bool pressedHere = m_pressedKey == event->key();
+    m_pressedKey = 0;
+    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
         onBack();
 }
 

@@ -8,6 +8,8 @@
 #include "musagecounters.h"
 #include "mvscrollwidget.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +171,8 @@ void MSettingsWidget::writePageTexts()
     write("oldpwdlabel", tr("Old Password"));
     write("newpwdlabel", tr("New Password"));
     write("confirmpwdlabel", tr("Confirm Password"));
+    if (auto *ok = page->findChild<QPushButton *>(QStringLiteral("okbtn")))
+        ok->setText(tr("OK"));
     // time management
     write("infolabel1", tr("Tarvel timer allows you to set limits on the time and duration of the use of a PC."));
     write("tmlabel", tr("Time Management"));
@@ -186,6 +190,7 @@ void MSettingsWidget::writePageTexts()
     }
     for (int i = 0; i < 4; ++i)
         write(qPrintable(QStringLiteral("modellabel%1").arg(i)), tr(kLegendTexts[i]));
+    write("emptynote", tr("Nothing was used in this period yet."));
     // wallpaper
     write("wallpaperplaceholder", tr("Wallpapers are not available in this version."));
 }
@@ -263,9 +268,12 @@ void MSettingsWidget::initPasswordPage()
     const QSize okSize(px(okPicture.isNull() ? 160 : okPicture.width()),
                        px(okPicture.isNull() ? 64 : okPicture.height()));
     ok->setFixedSize(okSize);
-    ok->setIcon(QIcon(okPicture));
-    ok->setIconSize(okSize);
-    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; background-color:transparent;}"));
+    // The key's picture with its word on it, in the language of the moment.
+    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; background-color:transparent; "
+                                     "border-image:url(%1image/settingsok.png); color:white; font:%2px;}"
+                                     "QPushButton:disabled{color:rgba(255, 255, 255, 110);}")
+                          .arg(g_themePath.value())
+                          .arg(fpx(13)));
     connect(ok, &QPushButton::clicked, this, &MSettingsWidget::onPasswordBtnClicked);
 
     auto *form = new QFormLayout;
@@ -575,8 +583,16 @@ void MSettingsWidget::initStatisticsPage()
     graph->setObjectName(QStringLiteral("columgraph"));
     graph->setGeometry(px(20), px(120), P - 20, Q - 100 - px(130));
     graph->setStyleSheet(QStringLiteral("QWidget{background-color:transparent}"));
-    paintColumnGraphic(3);
+    // Said in words when the period has no use at all: a row of flat 0% bars alone reads
+    // as a fault.
+    auto *empty = pageLabel(frame, "emptynote", QString(),
+                            QStringLiteral("QLabel{background-color:transparent; color:white; font:%1px}")
+                                .arg(fpx(18)));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setGeometry(graph->x(), graph->y() + graph->height() / 3, graph->width(), px(120));
     graph->show();
+    paintColumnGraphic(3);
     writePageTexts();
 }
 
@@ -594,6 +610,11 @@ void MSettingsWidget::paintColumnGraphic(int id)
     MLOG_DEBUG() << "shares" << shares;
     if (auto *graph = findChild<MColumnGraphWidget *>(QStringLiteral("columgraph")))
         graph->setShares(shares);
+    if (auto *empty = findChild<QLabel *>(QStringLiteral("emptynote"))) {
+        const bool used = std::any_of(shares.cbegin(), shares.cend(), [](double share) { return share > 0; });
+        empty->setVisible(!used);
+        empty->raise();
+    }
 }
 
 void MSettingsWidget::onRadioBtnClicked(int id)

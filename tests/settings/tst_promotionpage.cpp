@@ -168,10 +168,10 @@ void TestPromotionPage::escapeRemovesLayerFirst()
     QSignalSpy closed(m_page.data(), &MGerneralizeWidget::closeSignal);
     QMetaObject::invokeMethod(m_page->findChild<QWidget *>("reward"), "clicked");
     QVERIFY(m_page->findChild<QWidget *>("pointwidget"));
-    QTest::keyRelease(m_page, Qt::Key_Escape);
+    QTest::keyClick(m_page, Qt::Key_Escape);
     QVERIFY(!m_page->findChild<QWidget *>("pointwidget"));
     QCOMPARE(closed.size(), 0);
-    QTest::keyRelease(m_page, Qt::Key_Escape);
+    QTest::keyClick(m_page, Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
 }
 
