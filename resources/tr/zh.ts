@@ -854,6 +854,13 @@
     </message>
 </context>
 <context>
+    <name>MQuestionWidget</name>
+    <message>
+        <source>My Questions</source>
+        <translation>我的问答</translation>
+    </message>
+</context>
+<context>
     <name>MRaruduZudoziHomewidget</name>
     <message>
         <source>Your time is out!</source>
