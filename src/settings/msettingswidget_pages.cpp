@@ -260,19 +260,21 @@ void MSettingsWidget::initPasswordPage()
     const auto newRow = makeRow("newpwdlabel", QString(), "newpwdle");
     const auto confirmRow = makeRow("confirmpwdlabel", QString(), "confirmpwdle");
 
-    const QPixmap okPicture(g_themePath.value() + QStringLiteral("image/settingsok.png"));
     auto *ok = new QPushButton(content);
     ok->setObjectName(QStringLiteral("okbtn"));
     ok->setFocusPolicy(Qt::NoFocus);
     ok->setEnabled(false);
-    const QSize okSize(px(okPicture.isNull() ? 160 : okPicture.width()),
-                       px(okPicture.isNull() ? 64 : okPicture.height()));
+    const QSize okSize(px(160), px(64));
     ok->setFixedSize(okSize);
-    // The key's picture with its word on it, in the language of the moment.
-    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; background-color:transparent; "
-                                     "border-image:url(%1image/settingsok.png); color:white; font:%2px;}"
-                                     "QPushButton:disabled{color:rgba(255, 255, 255, 110);}")
-                          .arg(g_themePath.value())
+    // A blue key with its word on it, in the language of the moment (no picture: another
+    // area's picture of this name would stand in for it).
+    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; border-radius:%1px; color:white; font:%2px; "
+                                     "background:qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7ac6ff, "
+                                     "stop:1 #3a95f0);}"
+                                     "QPushButton:disabled{color:rgba(255, 255, 255, 150); "
+                                     "background:qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a9bccc, "
+                                     "stop:1 #8aa1b5);}")
+                          .arg(okSize.height() / 2)
                           .arg(fpx(13)));
     connect(ok, &QPushButton::clicked, this, &MSettingsWidget::onPasswordBtnClicked);
 
