@@ -887,6 +887,13 @@
     </message>
 </context>
 <context>
+    <name>MQuestionWidget</name>
+    <message>
+        <source>My Questions</source>
+        <translation>我的问答</translation>
+    </message>
+</context>
+<context>
     <name>MRaruduZudoziHomewidget</name>
     <message>
         <source>Your time is out!</source>
@@ -1151,6 +1158,34 @@
     <message>
         <source>%1 hour/day</source>
         <translation>每天 %1 小时</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>Websites</source>
+        <translation>网站</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Nothing was used in this period yet.</source>
+        <translation>这段时间还没有使用记录。</translation>
     </message>
 </context>
 <context>

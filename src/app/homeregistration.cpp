@@ -26,7 +26,6 @@
 #include "mynoteswidget.h"
 #include "rankingwidget.h"
 #include "mytvifterface.h"
-#include "savequestionmessages.h"
 #include "tpadownloadmanager.h"
 #include "wrongquestion.h"
 
@@ -43,7 +42,9 @@ void registerHomeScreen()
     // Questions and answers: the manager lives as the home screen's child; the history that
     // the home screen fetches after start-up is stored here.
     services.questionManager = [](QObject *home) -> QObject * { return MQuestionManager::getInstance(home); };
-    services.saveQuestionMessages = [](const QString &reply) { saveQuestionMessages(reply); };
+    services.saveQuestionMessages = [](const QString &reply) {
+        MQuestionManager::getInstance()->importHistory(reply);
+    };
     MHomeRegistry::registerPage<MQuestionWidget>(
         QStringLiteral("questionsanswers"),
         [](QWidget *home, int, const QString &) { return new MQuestionWidget(home); });

@@ -190,7 +190,8 @@ bool MDatabaseManager::run(const QString &statement, Binds binds, Opening openin
 
 bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QString &statement,
                                   Binds binds, std::initializer_list<int> columns,
-                                  const QString &separator, Opening opening, QSqlQuery *executed)
+                                  const QString &separator, Opening opening, QSqlQuery *executed,
+                                  Fields fields)
 {
     if (mode == ListMode::Replace)
         list.clear();
@@ -198,7 +199,7 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
         if (opening == Opening::EnsureOpen && !m_db.isOpen())
             m_db.open();
         if (sqlite3 *db = sqliteHandle())
-            return selectRowsDirect(db, list, mode, statement, binds, columns, separator);
+            return selectRowsDirect(db, list, mode, statement, binds, columns, separator, fields);
     }
     bool ok = false;
     QSqlQuery query = run(statement, binds, opening, &ok);
@@ -208,7 +209,8 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
         for (int column : columns) {
             if (!first)
                 row += separator;
-            row += fieldText(query.value(column));
+            const QString value = fieldText(query.value(column));
+            row += fields == Fields::Escaped ? escapeRecordField(value) : value;
             first = false;
         }
         if (mode == ListMode::Prepend)
@@ -356,7 +358,7 @@ bool MDatabaseManager::selectEach(const QString &sql, const QVariantList &values
 bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode,
                                         const QString &statement, Binds binds,
                                         std::initializer_list<int> columns,
-                                        const QString &separator)
+                                        const QString &separator, Fields fields)
 {
     sqlite3_stmt *stmt = prepareOnHandle(db, statement);
     if (!stmt)
@@ -375,8 +377,10 @@ bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode
         for (int column : columns) {
             if (!first)
                 row += separator;
-            if (column < columnCount)
-                row += columnText(stmt, column);
+            if (column < columnCount) {
+                const QString value = columnText(stmt, column);
+                row += fields == Fields::Escaped ? escapeRecordField(value) : value;
+            }
             first = false;
         }
         if (mode == ListMode::Prepend)
@@ -749,6 +753,29 @@ QString messageSelect(const char *order)
 }
 } // namespace
 
+QString MDatabaseManager::escapeRecordField(const QString &value)
+{
+    if (!value.contains(QLatin1Char('%')) && !value.contains(QLatin1Char('@')))
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('%'), QLatin1String("%25"));
+    escaped.replace(QLatin1Char('@'), QLatin1String("%40"));
+    return escaped;
+}
+
+QStringList MDatabaseManager::splitRecord(const QString &record)
+{
+    QStringList values = record.split(kMessageSep, Qt::KeepEmptyParts);
+    for (QString &value : values) {
+        if (!value.contains(QLatin1Char('%')))
+            continue;
+        // "%40" first: after it, every "%" left begins a "%25".
+        value.replace(QLatin1String("%40"), QLatin1String("@"));
+        value.replace(QLatin1String("%25"), QLatin1String("%"));
+    }
+    return values;
+}
+
 bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid)
 {
     return selectRows(list, ListMode::Append,
@@ -758,7 +785,8 @@ bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QSt
                                      "a.send_time, a.msg_content, a.face_path from aqlist as a "
                                      "where uc_uid = :uc_uid group by a.question_id "
                                      "order by msg_id desc"),
-                      {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs);
+                      {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs,
+                      nullptr, Fields::Escaped);
 }
 
 bool MDatabaseManager::selectRecoderFromAqlistTop10(QStringList &list, const QString &question_id,
@@ -767,7 +795,7 @@ bool MDatabaseManager::selectRecoderFromAqlistTop10(QStringList &list, const QSt
     QSqlQuery query(m_db);
     const bool ok = selectRows(list, ListMode::Prepend, messageSelect("order by a.msg_id desc limit 0,10"),
                                {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow,
-                               kMessageSep, Opening::AsIs, &query);
+                               kMessageSep, Opening::AsIs, &query, Fields::Escaped);
     MLOG_WARN() << ok << query.lastError().text();
     MLOG_WARN() << ok << query.lastQuery();
     return ok;
@@ -778,7 +806,7 @@ bool MDatabaseManager::selectAllRecoderFromAqlist(QStringList &list, const QStri
 {
     return selectRows(list, ListMode::Append, messageSelect("order by a.msg_id asc"),
                       {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow, kMessageSep,
-                      Opening::AsIs);
+                      Opening::AsIs, nullptr, Fields::Escaped);
 }
 
 bool MDatabaseManager::selectRecoderFromHeadportriat(QStringList &list, const QString &url)

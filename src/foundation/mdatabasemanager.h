@@ -9,8 +9,10 @@
 //
 // Rows come back as texts whose fields are joined with "?@?" (shelf entries, recommended
 // applications, favourites, web sites, reading channels), ":@:" (question-and-answer messages)
-// or "::" (sender portraits). Nothing is escaped: a value holding the separator is stored and
-// returned unchanged, and then splits into more fields for a reader that splits the row.
+// or "::" (sender portraits). Values are stored as they are. In question-and-answer rows each
+// value's "%" and "@" are written "%25" and "%40", so a text holding ":@:" stays one field:
+// read them with splitRecord(). The other rows are not escaped: a value holding their
+// separator splits into more fields for a reader that splits the row.
 
 #include <QMap>
 #include <QObject>
@@ -144,6 +146,9 @@ public:
     // file_name, file_path, the sender portrait's redirected address ("headportriat" when
     // unknown), file_type, file_thumb_img, file_play_time. Portrait rows: url::reurl::path.
     bool selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid);
+    // One value of a question-and-answer row as the row carries it, and the values of a row.
+    static QString escapeRecordField(const QString &value);
+    static QStringList splitRecord(const QString &record);
     bool selectRecoderFromAqlistTop10(QStringList &list, const QString &question_id, const QString &uc_uid);
     bool selectAllRecoderFromAqlist(QStringList &list, const QString &question_id, const QString &uc_uid);
     bool selectRecoderFromHeadportriat(QStringList &list, const QString &url);
@@ -156,13 +161,14 @@ private:
     // Prepares statement on the connection, binds by name and executes once.
     QSqlQuery run(const QString &statement, Binds binds, Opening opening, bool *ok);
     bool run(const QString &statement, Binds binds, Opening opening);
+    enum class Fields { AsStored, Escaped };   // Escaped: each value by escapeRecordField
     // Runs a select and adds one row per result, the given columns joined by separator.
     bool selectRows(QStringList &list, ListMode mode, const QString &statement, Binds binds,
                     std::initializer_list<int> columns, const QString &separator, Opening opening,
-                    QSqlQuery *executed = nullptr);
+                    QSqlQuery *executed = nullptr, Fields fields = Fields::AsStored);
     bool selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode, const QString &statement,
                           Binds binds, std::initializer_list<int> columns,
-                          const QString &separator);
+                          const QString &separator, Fields fields);
     // The open connection's SQLite handle; null when closed or not SQLite.
     sqlite3 *sqliteHandle() const;
 

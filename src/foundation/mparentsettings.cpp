@@ -39,7 +39,7 @@ void MParentSettings::save() const
     s.setValue(kTime, QStringLiteral("reststarttime"), reststarttime);
     s.setValue(kTime, QStringLiteral("restendtime"), restendtime);
     s.setValue(kTime, QStringLiteral("sleeptime"), sleeptime);
-    if (limittime < 5)
+    if (isChosenLimit(limittime))
         s.setValue(kTime, QStringLiteral("totaltime"), (limittime + 1) * 60);
     s.setValue(kTime, QStringLiteral("turnofffrom"), turnofffrom);
     s.setValue(kTime, QStringLiteral("turnoffto"), turnoffto);
@@ -60,7 +60,7 @@ bool MParentSettings::saveChanges(const MParentSettings &before) const
     put(kTime, "reststarttime", reststarttime, before.reststarttime);
     put(kTime, "restendtime", restendtime, before.restendtime);
     put(kTime, "sleeptime", sleeptime, before.sleeptime);
-    if (limittime < 5 && (limittime != before.limittime || totaltime != before.totaltime))
+    if (isChosenLimit(limittime) && (limittime != before.limittime || totaltime != before.totaltime))
         s.setValue(kTime, QStringLiteral("totaltime"), (limittime + 1) * 60);
     put(kTime, "turnofffrom", turnofffrom, before.turnofffrom);
     put(kTime, "turnoffto", turnoffto, before.turnoffto);

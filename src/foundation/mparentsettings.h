@@ -28,10 +28,17 @@ public:
     // the digest of its Latin-1 bytes (written by earlier installations) matches too.
     static bool passwordMatches(const QString &stored, const QString &typed);
 
-    int limittime = 5;       // 0..4: 1 to 5 hours a day, 5: no limit
-    int reststarttime = 3;   // 0: 11:00, 1: 12:00, 2: 13:00, 3: off
-    int restendtime = 3;     // 0: 13:00, 1: 14:00, 2: 15:00, 3: off
-    int sleeptime = 2;       // 0: 21:00, 1: 22:00, 2: off
+    // A limit the service set outside the page's choices (6 to 24 hours a day, a switch-off
+    // at 20:00): its minutes or time are in totaltime or the time key, and it holds like a
+    // chosen one.
+    static constexpr int kServiceValue = -1;
+    // True for a daily limit chosen on the page (index 0..4: its hours give totaltime).
+    static bool isChosenLimit(int index) { return index >= 0 && index < 5; }
+
+    int limittime = 5;       // 0..4: 1 to 5 hours a day, 5: no limit, kServiceValue: totaltime
+    int reststarttime = 3;   // 0: 11:00, 1: 12:00, 2: 13:00, 3: off, kServiceValue: turnofffrom
+    int restendtime = 3;     // 0: 13:00, 1: 14:00, 2: 15:00, 3: off, kServiceValue: turnoffto
+    int sleeptime = 2;       // 0: 21:00, 1: 22:00, 2: off, kServiceValue: turnoffat
     int totaltime = 0;       // minutes a day
     QString password;        // stored form, see passwordDigest
     int isneed = 2;          // 2: no password prompt before the settings screen

@@ -3,6 +3,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
+#include "mparentsettings.h"
 #include "mserviceconfig.h"
 #include "mservicereply.h"
 #include "msettingsaccess.h"
@@ -51,9 +52,13 @@ void writeSwitchOff(MSettingsAccess &s, const SwitchOff &rule, const QString &va
     // A time of day that does not exist (25:00) is not stored; the index still follows the hour.
     if (time.isValid())
         s.setValue(kTime, QLatin1String(rule.timeKey), time);
-    // A hostile hour (2147483647) must not overflow: any hour outside the table is "off".
+    // A hostile hour (2147483647) must not overflow. A time outside the table is kept as the
+    // service's own value; an hour alone or one that names no time of day is "off".
     const qint64 offset = qint64(hour) - rule.firstHour;
-    const int index = offset >= 0 && offset < rule.hours ? offset : rule.offIndex;
+    const bool timeGiven = parts.size() >= 2 && time.isValid();
+    const int index = offset >= 0 && offset < rule.hours ? int(offset)
+                      : timeGiven                        ? MParentSettings::kServiceValue
+                                                         : rule.offIndex;
     s.setValue(kTime, QLatin1String(rule.indexKey), index);
 }
 
@@ -112,7 +117,9 @@ bool MParentMate::writeLimits(const QByteArray &reply, const QString &uid)
         const int h = hours.toInt(&ok);
         if (ok && h >= 1 && h <= 24) {
             s.setValue(kTime, QStringLiteral("totaltime"), h * 60);
-            s.setValue(kTime, QStringLiteral("limittime"), h - 1);
+            // 1 to 5 hours are the page's choices; more are kept as the service's own value.
+            s.setValue(kTime, QStringLiteral("limittime"),
+                       MParentSettings::isChosenLimit(h - 1) ? h - 1 : MParentSettings::kServiceValue);
         } else {
             MLOG_WARN() << "online hours out of range, ignored";
         }

@@ -103,7 +103,7 @@ QString MQaMessage::record(const QString &face) const
     QStringList fields{QString::number(msgId), QString::number(questionId)};
     for (const QString &t : {msgTitle, sendTime, msgContent, userType, fileName, filePath, face,
                              fileType, fileThumbImg, filePlayTime})
-        fields.append(MQaProtocol::widen(t));
+        fields.append(MDatabaseManager::escapeRecordField(MQaProtocol::widen(t)));
     return fields.join(MQaProtocol::recordSeparator());
 }
 

@@ -48,7 +48,8 @@ public:
     QVariantList rowValues() const;
     // Inserts the row; false when it failed (a known msg_id, or a database error).
     bool insert(MDatabaseManager &db) const;
-    // The message record with the given face field, texts widened.
+    // The message record with the given face field, texts widened and escaped as the
+    // database's message rows are (MDatabaseManager::splitRecord reads it).
     QString record(const QString &face) const;
 
     // Writes a face row (address, redirect target, local path); a known address is ignored

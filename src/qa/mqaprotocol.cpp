@@ -5,7 +5,10 @@
 #include "mserviceconfig.h"
 #include "mservicereply.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -92,8 +95,16 @@ QString MQaProtocol::folder()
 {
     const QString root = getDataRootPath();
     // The whole path: the data root may have been emptied since it was first named.
-    QDir().mkpath(root + QStringLiteral("qa"));
-    return root + QStringLiteral("qa/");
+    const QString folder = root + QStringLiteral("qa");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder + QLatin1Char('/');
+}
+
+void MQaProtocol::keepOwnerOnly(const QString &file)
+{
+    if (!file.isEmpty() && QFileInfo(file).isFile())
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 bool MQaProtocol::isSinglePiece(const QString &name)
@@ -121,7 +132,10 @@ QString MQaProtocol::lastPiece(const QString &address)
 
 QString MQaProtocol::thumbnailName(const QString &fileNameOrAddress)
 {
-    return lastPiece(fileNameOrAddress).section(QLatin1Char('.'), 0, 0) + QStringLiteral("_thumb.jpg");
+    const QByteArray digest =
+        QCryptographicHash::hash(fileNameOrAddress.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return lastPiece(fileNameOrAddress).section(QLatin1Char('.'), 0, 0) + QLatin1Char('_')
+        + QString::fromLatin1(digest) + QStringLiteral("_thumb.jpg");
 }
 
 bool MQaProtocol::isServiceAddress(const QString &address)

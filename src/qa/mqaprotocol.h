@@ -40,8 +40,11 @@ public:
     static int uploadStallTimeoutMs() { return 60000; }   // without any progress
     static int faceTimeoutMs() { return 30000; }
 
-    // The "qa/" folder under the data root, ending in "/"; created when missing.
+    // The "qa/" folder under the data root, ending in "/"; created when missing, owner-only
+    // (0700): it holds the pupil's own pictures, recordings and screenshots.
     static QString folder();
+    // Makes a file the client wrote for the pupil readable by its owner only (0600).
+    static void keepOwnerOnly(const QString &file);
     // True for a name that is one path piece: not empty, not "." or "..", no "/".
     static bool isSinglePiece(const QString &name);
     // The folder + name when name is a single piece; an empty text otherwise, so nothing is
@@ -53,8 +56,10 @@ public:
     static QString senderFaceName(const QString &redirectTarget);
     // The text after the last "/" (a file address's name, the own face's name).
     static QString lastPiece(const QString &address);
-    // The thumbnail of a file: its name up to the first "." + "_thumb.jpg" ("a.b.jpg" gives
-    // "a_thumb.jpg"); a path is reduced to its last piece first.
+    // The thumbnail of a file: its name up to the first ".", "_", a digest of the whole path
+    // or address, and "_thumb.jpg" ("/p/a.b.jpg" gives "a_<digest>_thumb.jpg"). Two files
+    // that share a short name (cat.jpg in two folders, 2024.01.05.jpg and 2024.02.10.jpg)
+    // never share a thumbnail.
     static QString thumbnailName(const QString &fileNameOrAddress);
     // The local copy of a sent file is kept only for a service address (http or https);
     // only such an address is fetched.

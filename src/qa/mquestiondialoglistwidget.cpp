@@ -4,16 +4,19 @@
 #include "mnetworkhelper.h"
 #include "mpicturegetthread.h"
 #include "mplatformplugin.h"
+#include "mqaprotocol.h"
 #include "mquestionmanager.h"
 #include "mscrollitem.h"
 #include "msettingsaccess.h"
 #include "mtimeouts.h"
 #include "mvscrollwidget.h"
+#include "qachatbubble.h"
 #include "qaeditorbox.h"
 #include "screenscaledata.h"
 #include "mqaprotocol.h"
 #include "themepicture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPropertyAnimation>
@@ -256,10 +259,13 @@ void MQuestionDialogListWidget::itemDrawPicture(const QString &url, const QByteA
     auto *tile = qobject_cast<MScrollItem *>(pendingPictures.value(url).data());
     if (!tile)
         return;
-    QPixmap picture;
-    if (!picture.loadFromData(data) || picture.isNull())
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    const QPixmap picture = QaBubbleBuilder::tilePicture(&buffer, tile->size());
+    if (picture.isNull())
         return;
-    tile->setPixmap(picture, QRect(0, 0, tile->width(), tile->height()));
+    tile->setPixmap(picture, tile->rect());
 }
 
 void MQuestionDialogListWidget::onBntClickedSlot()

@@ -47,13 +47,13 @@ const int kVoiceWithoutLengthMs = 60000;
 // with the time once, so two bubbles built within the same millisecond still differ.
 int bubbleNumber()
 {
-    static QRandomGenerator generator(quint32(QDateTime::currentMSecsSinceEpoch()));
+    static QRandomGenerator generator{quint32(QDateTime::currentMSecsSinceEpoch())};
     return int(generator.generate() >> 1);
 }
 
 QStringList rowFields(const QString &row)
 {
-    return row.split(MQaProtocol::recordSeparator(), Qt::KeepEmptyParts);
+    return MDatabaseManager::splitRecord(row);
 }
 
 // A package is started only from the questions-and-answers service or from a file here:
@@ -276,13 +276,16 @@ void MQuestionDialogListWidget::openAccessorySlot()
                 connect(&downloader, &MNetworkHelper::updateDataReadProgress, this,
                         qOverload<qint64, qint64>(&MQuestionDialogListWidget::updateProgress));
             }
-            ready = downloader.saveToFileByBlack(address, path,
-                                                 MTimeouts::effective(kAttachmentTimeoutMs));
+            // An attachment may have moved on the service: a redirect to another http(s)
+            // address is followed, any other target refused.
+            ready = downloader.downloadFileByBlock(address, path,
+                                                   MTimeouts::effective(kAttachmentTimeoutMs));
             if (!self)
                 return;
             if (QProgressBar *progress = bar())
                 progress->hide();
             ready = ready && QFile::exists(path);
+            MQaProtocol::keepOwnerOnly(path);
         }
         if (!ready)
             MyMessageBox::showMessage(tr("Download failed,please try again later"),

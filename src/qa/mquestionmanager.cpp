@@ -60,6 +60,14 @@ void MQuestionManager::onRecieveMessage(void *intent)
     }
 }
 
+void MQuestionManager::importHistory(const QString &reply)
+{
+    QPointer<MQuestionManager> self(this);
+    const int answers = saveQuestionMessages(reply);
+    if (self && answers > 0)
+        emit newMessageNumChanged(answers);
+}
+
 void MQuestionManager::onUpdateProgressSlot(qint64 send, qint64 total)
 {
     emit updateProgress(sender() ? sender()->objectName() : QString(), send, total);

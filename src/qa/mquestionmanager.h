@@ -53,6 +53,10 @@ public:
                             const QString &questionId, const QString &md5,
                             const QString &thumb, const QString &time);
 
+    // Stores the history reply the home screen fetched; the teachers' answers new to this
+    // client are counted on the home screen's tile (newMessageNumChanged).
+    void importHistory(const QString &reply);
+
 public slots:
     // Runs one command; intent points to an MWinIntent that lives during the call only.
     void onRecieveMessage(void *intent);

@@ -157,10 +157,11 @@ void MQuestionManager::sendFiles(MWinIntent *intent)
         case PictureThumbnail:
         case VideoThumbnail: {
             const bool video = preparation == VideoThumbnail;
-            thumb = MQaProtocol::folder() + MQaProtocol::thumbnailName(path);
-            if (!QFile::exists(thumb)
-                && !(video ? saveVideoThumbnail(path, thumb) : savePictureThumbnail(path, thumb)))
+            // Made anew for every send: a file may have changed since it was last sent.
+            thumb = MQaProtocol::folder() + MQaProtocol::thumbnailName(info.absoluteFilePath());
+            if (!(video ? saveVideoThumbnail(path, thumb) : savePictureThumbnail(path, thumb)))
                 MLOG_WARN() << "no thumbnail for" << path;
+            MQaProtocol::keepOwnerOnly(thumb);
             if (video)
                 time = QString::number(qRound64(MPlatformPlugin::getInstance()->getMediaDuration(path) / 1000.0));
             break;
@@ -257,7 +258,9 @@ QString MQuestionManager::postFileMessage(const QByteArray &reply, const QString
         local = MQaProtocol::filePath(MQaProtocol::lastPiece(address));
         if (!local.isEmpty() && !QFile::exists(local)) {
             const bool recording = isBoxRecording(path);
-            if (QFile::copy(path, local) && recording)
+            const bool copied = QFile::copy(path, local);
+            MQaProtocol::keepOwnerOnly(local);
+            if (copied && recording)
                 QFile::remove(path);
         }
     }

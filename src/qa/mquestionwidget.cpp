@@ -5,6 +5,7 @@
 #include "mnetworkhelper.h"
 #include "mqaprotocol.h"
 #include "mquestiondialoglistwidget.h"
+#include "mquestionmanager.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mtimeouts.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -59,6 +61,46 @@ MQuestionWidget::MQuestionWidget(QWidget *parent) : QWidget(parent)
     xScale = yScale = initScale();
     initTopBar();
     initQuestionRows();
+    // What the pupil sends (a text, a file) becomes the newest message of its question: the
+    // rows are built again once the send has returned.
+    MQuestionManager *manager = MQuestionManager::getInstance();
+    auto schedule = [this] {
+        if (refreshPending)
+            return;
+        refreshPending = true;
+        QTimer::singleShot(0, this, &MQuestionWidget::refreshQuestionRows);
+    };
+    connect(manager, &MQuestionManager::newMessage, this, schedule);
+    connect(manager, &MQuestionManager::changeAccessoryObjectName, this, schedule);
+}
+
+void MQuestionWidget::refreshQuestionRows()
+{
+    refreshPending = false;
+    QStringList rows;
+    {
+        MDatabaseManager db;
+        db.selectQuestionListFromAqlist(rows, g_tarvelUid.value());
+    }
+    questionRows = rows;
+    if (listArea) {
+        listArea->hide();
+        listArea->deleteLater();
+        listArea = nullptr;
+    }
+    QPointer<MQuestionWidget> self(this);
+    initQuestionRows();
+    if (!self || !rowContainer)
+        return;
+    for (MScrollItem *row : rowContainer->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!currentQuestion.isEmpty() && row->objectName() == currentQuestion) {
+            selectedRow = row;
+            row->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(0, 0, 0, 50);}"));
+        }
+    }
+    listArea->show();
+    if (dialogList)
+        dialogList->raise();
 }
 
 MQuestionWidget::~MQuestionWidget() = default;
@@ -82,12 +124,7 @@ void MQuestionWidget::initTopBar()
     bar->setScaledContents(true);
     bar->setPixmap(band);
 
-    QString language;
-    getLanguageCode(language, QString());
-    QPixmap title(themed(QStringLiteral("image/title_questionsanswers_%1.png").arg(language)));
-    if (!title.isNull())
-        title = title.scaled(int(title.width() * xScale), int(title.height() * yScale),
-                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QPixmap title = titlePicture();
     auto *home = new MScrollAnimItem(bar);
     home->setObjectName(QStringLiteral("homeBtn"));
     home->setGeometry(0, t(5), title.width(), title.height());
@@ -97,6 +134,32 @@ void MQuestionWidget::initTopBar()
     home->setAnimationEnabled(true);
     home->show();
     connect(home, &MScrollAnimItem::clicked, this, &MQuestionWidget::onBack);
+}
+
+QPixmap MQuestionWidget::titlePicture() const
+{
+    QString language;
+    getLanguageCode(language, QString());
+    const QPixmap back(themed(QStringLiteral("image/title_questionsanswers_%1.png").arg(language)));
+    const QSize design = back.isNull() ? QSize(300, 66) : back.size();
+    const QSize scaled(int(design.width() * xScale), int(design.height() * yScale));
+    QFont font = this->font();
+    font.setPixelSize(qMax(1, int(30 * yScale)));
+    font.setBold(true);
+    const QString name = tr("My Questions");
+    // The back key and the page's name beside it, in the language of the moment.
+    const int textX = int(160 * xScale);
+    const int width = qMax(scaled.width(), textX + QFontMetrics(font).horizontalAdvance(name) + t(10));
+    QPixmap title(qMax(1, width), qMax(1, scaled.height()));
+    title.fill(Qt::transparent);
+    QPainter painter(&title);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!back.isNull())
+        painter.drawPixmap(QRect(QPoint(0, 0), scaled), back);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(textX, 0, width - textX, title.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    return title;
 }
 
 void MQuestionWidget::initQuestionRows()
@@ -125,7 +188,7 @@ void MQuestionWidget::initQuestionRows()
     rowCount = 0;
     QPointer<MQuestionWidget> self(this);
     for (const QString &record : qAsConst(questionRows)) {
-        const QStringList fields = record.split(MQaProtocol::recordSeparator(), Qt::KeepEmptyParts);
+        const QStringList fields = MDatabaseManager::splitRecord(record);
         if (fields.size() < 6)
             continue;
         if (!addRow(fields, rowCount) || !self)
@@ -140,7 +203,14 @@ void MQuestionWidget::initQuestionRows()
 void MQuestionWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() != QEvent::LanguageChange || !rowContainer)
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    if (auto *home = findChild<MScrollAnimItem *>(QStringLiteral("homeBtn"))) {
+        const QPixmap title = titlePicture();
+        home->setPixmap(title);
+        home->resize(title.size());
+    }
+    if (!rowContainer)
         return;
     for (QLabel *text : rowContainer->findChildren<QLabel *>(QLatin1String(kRowText)))
         writeRowText(text);
@@ -293,9 +363,20 @@ void MQuestionWidget::loadDialogListSlot()
         QTimer::singleShot(0, dialogList.data(), &MQuestionDialogListWidget::loadData);
 }
 
+void MQuestionWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        pressedKey = event->key();
+    QWidget::keyPressEvent(event);
+}
+
 void MQuestionWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+    if (event->isAutoRepeat())
+        return;
+    const bool pressedHere = pressedKey == event->key();
+    pressedKey = 0;
+    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
         onBack();
 }
 

@@ -35,14 +35,20 @@ public slots:
     void onDetailBtnClickedSlot();
     void slidInDialogList();
     void loadDialogListSlot();
+    // Builds the question rows again from the stored messages (after the pupil sent one),
+    // keeping the open question highlighted.
+    void refreshQuestionRows();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void initTopBar();
+    // The title's back key with the page's name, in the language of the moment.
+    QPixmap titlePicture() const;
     void initQuestionRows();
     // Builds row n; false when the page went away while its picture was fetched.
     bool addRow(const QStringList &fields, int n);
@@ -63,4 +69,8 @@ private:
     // Picture addresses that gave no picture while the rows were built: asked for once, not
     // once per question about the same course.
     QSet<QString> unusablePictures;
+    // The key whose press reached this page: a release acts only after its own press, so
+    // the Escape that closed a picture viewer above the page does not close the page too.
+    int pressedKey = 0;
+    bool refreshPending = false;
 };

@@ -11,6 +11,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QLabel>
 #include <QMovie>
@@ -218,6 +220,26 @@ QProgressBar *QaBubbleBuilder::makeBar(QWidget *parent, const QString &name)
     return bar;
 }
 
+QPixmap QaBubbleBuilder::tilePicture(QIODevice *device, const QSize &tile)
+{
+    QImageReader reader(device);
+    const QSize size = reader.size();
+    if (!size.isValid() || qint64(size.width()) * size.height() > maxDecodedPixels()
+        || tile.isEmpty())
+        return QPixmap();
+    // The tile draws its picture over its whole rectangle: its size is all that is kept.
+    reader.setScaledSize(tile);
+    return QPixmap::fromImage(reader.read());
+}
+
+QPixmap QaBubbleBuilder::tilePicture(const QString &path, const QSize &tile)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    return tilePicture(&file, tile);
+}
+
 QString QaBubbleBuilder::choosePicture(const QString &thumbnail, QWidget *tile)
 {
     QString picture = themed(QStringLiteral("image/vudodorerodozu.png"));
@@ -242,11 +264,11 @@ void QaBubbleBuilder::addGif(MScrollItem *body, MScrollItem *tile, const QString
     const int W = contentWidth();
     const int m = s(10);
     QImageReader reader(picture);
-    const QImage first = reader.read();
-    if (first.isNull())
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > maxDecodedPixels())
         return;
-    const int gw = qMax(1, qMin(first.width(), W - s(180)));
-    const int gh = first.scaledToWidth(gw, Qt::FastTransformation).height();
+    const int gw = qMax(1, qMin(size.width(), W - s(180)));
+    const int gh = qMax(1, qRound(double(size.height()) * gw / size.width()));
     auto *label = new QLabel(tile);
     label->resize(gw, gh);
     label->setScaledContents(true);
@@ -264,7 +286,8 @@ void QaBubbleBuilder::addGif(MScrollItem *body, MScrollItem *tile, const QString
 }
 
 MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString &address,
-                                      const QString &thumbnail, int length, const QString &name)
+                                      const QString &thumbnail, int length, const QString &name,
+                                      const QString &fileName)
 {
     const int m = s(10);
     const bool sent = m_source == Source::Sent;
@@ -284,7 +307,7 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
         if (picture.endsWith(QLatin1String(".gif")))
             addGif(body, tile, picture);
         else if (!sent || QFile::exists(address))
-            tile->setPixmap(picture, QRect(0, 0, tile->width(), tile->height()));
+            tile->setPixmap(tilePicture(picture, tile->size()), tile->rect());
         addKindBar(tile, QStringLiteral("progress") + name,
                    QRect(s(15), s(130), tile->width() - s(30), s(20)));
         break;
@@ -309,7 +332,7 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
     }
     case 3: {
         tile->resize(s(200), s(200));
-        tile->setPixmap(choosePicture(thumbnail, tile), QRect(0, 0, tile->width(), tile->height()));
+        tile->setPixmap(tilePicture(choosePicture(thumbnail, tile), tile->size()), tile->rect());
         auto *mark = new QLabel(tile);
         mark->setGeometry(s(60), s(80), s(40), s(40));
         mark->setScaledContents(true);
@@ -342,7 +365,23 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
     if (m_view)
         QObject::connect(body, &MScrollItem::clicked, m_view.data(),
                          &MQuestionDialogListWidget::openAccessorySlot, Qt::UniqueConnection);
-    body->resize(body->width(), body->height() + tile->height());
+    int captionHeight = 0;
+    if (!kindPicture(kind).isEmpty() && !fileName.isEmpty()) {
+        auto *caption = new QLabel(body);
+        caption->setObjectName(QStringLiteral("filename"));
+        caption->setTextFormat(Qt::PlainText);
+        QFont captionFont = m_font;
+        captionFont.setPixelSize(qMax(1, s(20)));
+        caption->setFont(captionFont);
+        caption->setStyleSheet(QStringLiteral("QLabel{background-color:transparent; color:#333333; border:none;}"));
+        const QFontMetrics metrics(captionFont);
+        const int width = body->width() - 2 * m;
+        caption->setGeometry(m, tile->y() + tile->height() + s(4), width, metrics.height());
+        caption->setText(metrics.elidedText(fileName, Qt::ElideMiddle, width));
+        caption->show();
+        captionHeight = caption->height() + s(4);
+    }
+    body->resize(body->width(), body->height() + tile->height() + captionHeight);
     return tile;
 }
 
@@ -403,7 +442,10 @@ QaBubbleBuilder::Bubble QaBubbleBuilder::addRow(const QStringList &fields, int r
                                  : QStringLiteral("%1::%2::%3").arg(QString::number(kind), address,
                                                                     QString::number(r));
         // The thumbnail's path is kept in the stored form like the address.
-        addTile(body, kind, address, MQaProtocol::narrow(fields.at(10)), length, name);
+        QString fileName = MQaProtocol::narrow(fields.at(6));
+        if (fileName.isEmpty())
+            fileName = MQaProtocol::lastPiece(address);
+        addTile(body, kind, address, MQaProtocol::narrow(fields.at(10)), length, name, fileName);
     }
     addTimeLabel(body, timeText(fields.at(3)));
     bubble.body = body;
@@ -420,7 +462,8 @@ QaBubbleBuilder::Bubble QaBubbleBuilder::addSentFile(int kind, const QString &pa
         return bubble;
     MScrollItem *body = makeBody(QString(), false, top, m_view->headPortraitPath(), bubble);
     const QString name = QStringLiteral("%1::%2").arg(QString::number(kind), path);
-    MScrollItem *tile = addTile(body, kind, path, thumbnail, roundedLength(length), name);
+    MScrollItem *tile = addTile(body, kind, path, thumbnail, roundedLength(length), name,
+                                QFileInfo(path).fileName());
     if (!uploaded) {
         QProgressBar *bar = makeBar(body, QStringLiteral("progress") + name);
         bar->resize(body->width() - tile->width() - s(15), s(40));

@@ -6,6 +6,7 @@
 // find them again. The caller places bubbles one below the other with nextTop().
 
 #include <QFont>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -16,6 +17,8 @@ class MScrollItem;
 class QLabel;
 class QProgressBar;
 class QRect;
+class QIODevice;
+class QSize;
 class QWidget;
 
 class QaBubbleBuilder
@@ -56,6 +59,12 @@ public:
     static int roundedLength(const QString &seconds);
     // The bubble's time line: an ISO 8601 send time as "yyyy-MM-dd hh:mm" in local time.
     static QString timeText(const QString &sendTime);
+    // A picture for a tile of the given size, scaled to it while it is decoded: a large or
+    // hostile thumbnail never stays in memory at its full size. Null when the picture cannot
+    // be read or declares more than maxDecodedPixels() pixels.
+    static QPixmap tilePicture(const QString &path, const QSize &tile);
+    static QPixmap tilePicture(QIODevice *device, const QSize &tile);
+    static qint64 maxDecodedPixels() { return qint64(6000) * 6000; }
     // The tile picture of a kind that shows no thumbnail (empty for pictures, voices, videos).
     QString kindPicture(int kind) const;
     int s(int design) const;
@@ -63,9 +72,11 @@ public:
 private:
     MScrollItem *makeBody(const QString &text, bool teacher, int top, const QString &portraitFile,
                           Bubble &bubble);
-    // Adds the tile of an attached file to body and returns it.
+    // Adds the tile of an attached file to body and returns it. A file shown by its kind's
+    // icon (flash, package, application, other) gets its fileName under the icon.
     MScrollItem *addTile(MScrollItem *body, int kind, const QString &address,
-                         const QString &thumbnail, int length, const QString &name);
+                         const QString &thumbnail, int length, const QString &name,
+                         const QString &fileName);
     void addGif(MScrollItem *body, MScrollItem *tile, const QString &picture);
     QString choosePicture(const QString &thumbnail, QWidget *tile);
     QProgressBar *makeBar(QWidget *parent, const QString &name);

@@ -4,6 +4,7 @@
 #include "mcbutton.h"
 #include "mfilepicker.h"
 #include "mplatformplugin.h"
+#include "mqaprotocol.h"
 #include "mquestionmanager.h"
 #include "mserviceconfig.h"
 #include "mwinintent.h"
@@ -356,11 +357,13 @@ void QAEditorBox::screenshot_slots(const QPixmap &pixmap)
 {
     const QString folder = workDir + QStringLiteral("/screenshot/");
     QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString file = folder + QStringLiteral("screenshot_")
                          + QString::number(QDateTime::currentSecsSinceEpoch())
                          + QStringLiteral(".png");
     if (!pixmap.save(file, "PNG"))
         QFile::remove(file);
+    MQaProtocol::keepOwnerOnly(file);
     sendFile_slots(file);
 }
 

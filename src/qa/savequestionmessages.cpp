@@ -82,12 +82,13 @@ void recordOwnFace(MDatabaseManager &db)
 
 } // namespace
 
-void saveQuestionMessages(const QString &text)
+int saveQuestionMessages(const QString &text)
 {
     const QVariantList list = MServiceReply::dataList(MServiceReply::parseMap(text.toUtf8()));
     const QString uid = g_tarvelUid.value();
     MDatabaseManager db;
     int added = 0;
+    int answers = 0;
     for (const QVariant &element : list) {
         if (element.type() != QVariant::Map)
             continue;
@@ -95,10 +96,13 @@ void saveQuestionMessages(const QString &text)
         if (!message.insert(db))
             continue;   // known already: its sender's face was looked at then
         ++added;
+        if (message.userType == QLatin1String("1"))
+            ++answers;
         recordSenderFace(db, message.userFace, Fetch::Probed);
     }
     MLOG_DEBUG() << "history:" << list.size() << "messages," << added << "new";
     recordOwnFace(db);
+    return answers;
 }
 
 QString savePushedMessage(const QString &json)

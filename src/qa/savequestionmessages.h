@@ -9,7 +9,8 @@
 
 // Imports the history reply (its "data" list of message objects) for the signed-in user and
 // writes the user's own face row afterwards, also when the list is empty or unreadable.
-void saveQuestionMessages(const QString &text);
+// Returns how many of the messages stored now are the teachers' answers (new to read).
+int saveQuestionMessages(const QString &text);
 
 // Stores one pushed message object and returns its message record; a message stored before
 // is not stored again but still gives its record. The record's face field is the sender

@@ -179,6 +179,10 @@ bool MGerneralizeWidget::fillContent(QWidget *content, int page)
     {
         MNetworkHelper helper;
         reply = helper.getDataByBlock(url, MTimeouts::effective(kPageTimeoutMs));
+        // An error page (404, 500, a traceback) is no promotion: it counts as an empty page.
+        const int status = helper.lastStatus();
+        if (status < 200 || status > 299)
+            reply.clear();
     }
     if (!self || !target)
         return false;
@@ -320,10 +324,22 @@ void MGerneralizeWidget::changeEvent(QEvent *event)
         writeTexts();
 }
 
+void MGerneralizeWidget::keyPressEvent(QKeyEvent *event)
+{
+    // Taken here, so the screen underneath does not take the press for its own.
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
+}
+
 void MGerneralizeWidget::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+    if (event->isAutoRepeat())
+        return;
+    const bool pressedHere = m_pressedKey == event->key();
+    m_pressedKey = 0;
+    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
         onBack();
 }
 

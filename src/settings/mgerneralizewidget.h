@@ -43,6 +43,7 @@ public slots:
     void onBack();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -59,4 +60,5 @@ private:
     int contentTop() const { return int(m_scale->screenHeight / 720.0 * 72); }
 
     ScreenScaleData *m_scale;
+    int m_pressedKey = 0;   // a release acts only after its own press here
 };

@@ -18,11 +18,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 MSettingsWidget::PageFactory &wallpaperFactory()
@@ -108,14 +111,9 @@ void MSettingsWidget::buildTitleBar()
     bar->setPalette(pal);
     bar->show();
 
-    QString language;
-    getLanguageCode(language, QString());
-    QPixmap title(imagePicture(QStringLiteral("title_settings_%1.png").arg(language)));
-    if (!title.isNull()) {
-        title = title.scaled(px(title.width()), px(title.height()), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
-    }
+    const QPixmap title = titlePicture();
     auto *home = new MScrollAnimItem(bar);
+    m_homeButton = home;
     home->setObjectName(QStringLiteral("homeBtn"));
     home->setPixmap(title);
     home->setGeometry(0, px(5), title.width(), title.height());
@@ -154,6 +152,71 @@ void MSettingsWidget::buildTitleBar()
     promotion->setAnimationOffset(-2);
     promotion->setAnimationEnabled(true);
     connect(promotion, &MScrollAnimItem::clicked, this, &MSettingsWidget::onIconClicked);
+}
+
+QPixmap MSettingsWidget::titlePicture() const
+{
+    QString language;
+    getLanguageCode(language, QString());
+    QPixmap back(imagePicture(QStringLiteral("title_settings_%1.png").arg(language)));
+    const QSize design = back.isNull() ? QSize(300, 90) : back.size();
+    QFont font = this->font();
+    font.setPixelSize(std::max(1, px(36)));
+    const QString name = tr("Settings");
+    // The back key and the screen's name beside it, in the language of the moment.
+    const int textX = px(90);
+    const int width = std::max(px(design.width()), textX + QFontMetrics(font).horizontalAdvance(name) + px(10));
+    QPixmap title(std::max(1, width), std::max(1, px(design.height())));
+    title.fill(Qt::transparent);
+    QPainter painter(&title);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!back.isNull())
+        painter.drawPixmap(QRect(0, 0, px(design.width()), px(design.height())), back);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(textX, 0, width - textX, title.height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+    return title;
+}
+
+void MSettingsWidget::writeLeftBarTexts()
+{
+    struct Caption {
+        const char *name;
+        const char *text;
+    };
+    static const Caption captions[] = {
+        {"settings_password", QT_TR_NOOP("Password")}, {"settings_website", QT_TR_NOOP("Websites")},
+        {"settings_time", QT_TR_NOOP("Time")},         {"settings_statistics", QT_TR_NOOP("Statistics")},
+        {"settings_windows", QT_TR_NOOP("Exit")},
+    };
+    QList<QLabel *> labels;
+    QStringList texts;
+    for (const Caption &caption : captions) {
+        auto *item = findChild<MScrollItem *>(QLatin1String(caption.name));
+        auto *label = item ? item->findChild<QLabel *>(QStringLiteral("caption")) : nullptr;
+        if (!label)
+            continue;
+        labels << label;
+        texts << tr(caption.text);
+    }
+    if (labels.isEmpty())
+        return;
+    // As large as the screen's other words, smaller only where a caption would not fit the bar.
+    QFont font = this->font();
+    int size = std::max(1, px(26));
+    const int room = labels.first()->width() - 4;
+    for (; size > 8; --size) {
+        font.setPixelSize(size);
+        const QFontMetrics metrics(font);
+        if (std::all_of(texts.cbegin(), texts.cend(),
+                        [&](const QString &text) { return metrics.horizontalAdvance(text) <= room; }))
+            break;
+    }
+    font.setPixelSize(size);
+    for (int i = 0; i < labels.size(); ++i) {
+        labels.at(i)->setFont(font);
+        labels.at(i)->setText(texts.at(i));
+    }
 }
 
 void MSettingsWidget::initIcon()
@@ -199,6 +262,13 @@ void MSettingsWidget::initIcon()
         item->setGeometry(0, top + i * h, w, h);
         item->setStyleSheet(QStringLiteral("background-color:transparent;"));
         item->setPixmap(imagePicture(name + QStringLiteral(".png")), QRect(0, 0, w, h));
+        auto *caption = new QLabel(item);
+        caption->setObjectName(QStringLiteral("caption"));
+        caption->setTextFormat(Qt::PlainText);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        caption->setStyleSheet(QStringLiteral("QLabel{background:transparent; color:white;}"));
+        caption->setGeometry(0, h * 62 / 86, w, h - h * 62 / 86);
         item->setAnimationEnabled(true);
         item->setAnimationOffset(int(-5 * m_scale.yScale));
         item->show();
@@ -206,6 +276,7 @@ void MSettingsWidget::initIcon()
         if (!first)
             first = item;
     }
+    writeLeftBarTexts();
     highlight->raise();
     if (first) {
         QPointer<MScrollItem> target(first);
@@ -381,13 +452,30 @@ void MSettingsWidget::changeEvent(QEvent *event)
     // The page shown keeps what the parents typed and chose; only our own words change.
     if (m_titleLabel && m_title)
         m_titleLabel->setText(tr(m_title));
+    if (m_homeButton) {
+        const QPixmap title = titlePicture();
+        m_homeButton->setPixmap(title);
+        m_homeButton->resize(title.size());
+    }
+    writeLeftBarTexts();
     writePageTexts();
+}
+
+void MSettingsWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
+    QWidget::keyPressEvent(event);
 }
 
 void MSettingsWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) {
-        onClose();
+    const bool closing = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close;
+    if (closing && !event->isAutoRepeat()) {
+        const bool pressedHere = m_pressedKey == event->key();
+        m_pressedKey = 0;
+        if (pressedHere)
+            onClose();
         return;
     }
     QWidget::keyReleaseEvent(event);

@@ -17,6 +17,7 @@
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
+class MScrollAnimItem;
 
 class MSettingsWidget : public QWidget
 {
@@ -63,6 +64,7 @@ public slots:
     void onPromotionExit();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -70,6 +72,10 @@ protected:
 private:
     CachedPicture m_background;
     void buildTitleBar();
+    // The title's back key with the screen's name, in the language of the moment.
+    QPixmap titlePicture() const;
+    // The left bar's captions under the items' pictures, in the language of the moment.
+    void writeLeftBarTexts();
     void openPage(const QString &name);
     QWidget *makePageFrame(const QString &name);
     int px(double design) const { return ScreenScaleData::scaled(design, m_scale.yScale); }
@@ -84,7 +90,11 @@ private:
     MParentSettings m_loaded;    // the settings as they stood when the screen opened
     QPointer<QWidget> m_currentPage;
     QLabel *m_titleLabel = nullptr;
+    QPointer<MScrollAnimItem> m_homeButton;
     const char *m_title = nullptr;   // the title bar's words before translation
     QButtonGroup *m_periodGroup = nullptr;
     bool m_closed = false;
+    // The key whose press reached the screen: a release acts only after its own press, so
+    // the Escape that closed an open choice list does not close the screen too.
+    int m_pressedKey = 0;
 };

@@ -9,6 +9,8 @@
 #include "mvscrollwidget.h"
 #include "themepicture.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,13 +94,40 @@ QStringList hourItems(std::initializer_list<int> hours)
     return items;
 }
 
+QString limitText(int hours)
+{
+    return QCoreApplication::translate("MSettingsWidget", "%1 hour/day").arg(hours);
+}
+
 QStringList limitItems()
 {
     QStringList limits;
     for (int hours = 1; hours <= 5; ++hours)
-        limits << QCoreApplication::translate("MSettingsWidget", "%1 hour/day").arg(hours);
+        limits << limitText(hours);
     limits << QCoreApplication::translate("MSettingsWidget", "off");
     return limits;
+}
+
+// The item that shows a limit the service set outside the page's choices holds its value
+// (minutes a day, or a time of day) under this role.
+const int kServiceItemRole = Qt::UserRole + 1;
+
+QString serviceText(const QVariant &value)
+{
+    if (value.type() == QVariant::Time)
+        return value.toTime().toString(QStringLiteral("H:mm"));
+    return limitText(qMax(1, (value.toInt() + 59) / 60));
+}
+
+// Shows the service's own value as one more item, chosen, so the page never hides a limit
+// that holds.
+void showServiceValue(QComboBox *box, int index, const QVariant &value)
+{
+    if (index != MParentSettings::kServiceValue)
+        return;
+    box->addItem(serviceText(value));
+    box->setItemData(box->count() - 1, value, kServiceItemRole);
+    box->setCurrentIndex(box->count() - 1);
 }
 
 // Rewrites a choice list's texts in place: the choice made stays.
@@ -108,6 +137,10 @@ void rewriteItems(QComboBox *box, const QStringList &items)
         return;
     for (int i = 0; i < box->count() && i < items.size(); ++i)
         box->setItemText(i, items.at(i));
+    const int last = box->count() - 1;
+    const QVariant value = box->itemData(last, kServiceItemRole);
+    if (last >= items.size() && value.isValid())
+        box->setItemText(last, serviceText(value));
 }
 
 struct PeriodChoice {
@@ -139,6 +172,8 @@ void MSettingsWidget::writePageTexts()
     write("oldpwdlabel", tr("Old Password"));
     write("newpwdlabel", tr("New Password"));
     write("confirmpwdlabel", tr("Confirm Password"));
+    if (auto *ok = page->findChild<QPushButton *>(QStringLiteral("okbtn")))
+        ok->setText(tr("OK"));
     // time management
     write("infolabel1", tr("Tarvel timer allows you to set limits on the time and duration of the use of a PC."));
     write("tmlabel", tr("Time Management"));
@@ -156,6 +191,7 @@ void MSettingsWidget::writePageTexts()
     }
     for (int i = 0; i < 4; ++i)
         write(qPrintable(QStringLiteral("modellabel%1").arg(i)), tr(kLegendTexts[i]));
+    write("emptynote", tr("Nothing was used in this period yet."));
     // wallpaper
     write("wallpaperplaceholder", tr("Wallpapers are not available in this version."));
 }
@@ -226,17 +262,22 @@ void MSettingsWidget::initPasswordPage()
     const auto newRow = makeRow("newpwdlabel", QString(), "newpwdle");
     const auto confirmRow = makeRow("confirmpwdlabel", QString(), "confirmpwdle");
 
-    const QPixmap okPicture(themePicture(QStringLiteral("image/settingsok.png")));
     auto *ok = new QPushButton(content);
     ok->setObjectName(QStringLiteral("okbtn"));
     ok->setFocusPolicy(Qt::NoFocus);
     ok->setEnabled(false);
-    const QSize okSize(px(okPicture.isNull() ? 160 : okPicture.width()),
-                       px(okPicture.isNull() ? 64 : okPicture.height()));
+    const QSize okSize(px(160), px(64));
     ok->setFixedSize(okSize);
-    ok->setIcon(QIcon(okPicture));
-    ok->setIconSize(okSize);
-    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; background-color:transparent;}"));
+    // A blue key with its word on it, in the language of the moment (no picture: another
+    // area's picture of this name would stand in for it).
+    ok->setStyleSheet(QStringLiteral("QPushButton{border:none; border-radius:%1px; color:white; font:%2px; "
+                                     "background:qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #7ac6ff, "
+                                     "stop:1 #3a95f0);}"
+                                     "QPushButton:disabled{color:rgba(255, 255, 255, 150); "
+                                     "background:qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a9bccc, "
+                                     "stop:1 #8aa1b5);}")
+                          .arg(okSize.height() / 2)
+                          .arg(fpx(13)));
     connect(ok, &QPushButton::clicked, this, &MSettingsWidget::onPasswordBtnClicked);
 
     auto *form = new QFormLayout;
@@ -361,6 +402,10 @@ void MSettingsWidget::initTimePage()
     auto *sleep = pageCombo(frame, "sleeptime", hourItems({21, 22}), settings.sleeptime, px(250), px(50),
                             comboFont);
 
+    showServiceValue(limit, settings.limittime, settings.totaltime);
+    showServiceValue(restStart, settings.reststarttime, settings.turnofffrom);
+    showServiceValue(restEnd, settings.restendtime, settings.turnoffto);
+    showServiceValue(sleep, settings.sleeptime, settings.turnoffat);
     for (QComboBox *box : {limit, restStart, restEnd, sleep}) {
         connect(box, QOverload<int>::of(&QComboBox::activated), this,
                 &MSettingsWidget::onCmboxValueChanged);
@@ -406,7 +451,24 @@ void MSettingsWidget::onCmboxValueChanged(int index)
         return other;
     };
 
-    if (name == QLatin1String("limittime")) {
+    const QVariant serviceValue = box->itemData(index, kServiceItemRole);
+    if (serviceValue.isValid()) {
+        // The service's own value chosen again: it holds as the service set it.
+        const int own = MParentSettings::kServiceValue;
+        if (name == QLatin1String("limittime")) {
+            settings.limittime = own;
+            settings.totaltime = serviceValue.toInt();
+        } else if (name == QLatin1String("reststarttime")) {
+            settings.reststarttime = own;
+            settings.turnofffrom = serviceValue.toTime();
+        } else if (name == QLatin1String("restendtime")) {
+            settings.restendtime = own;
+            settings.turnoffto = serviceValue.toTime();
+        } else if (name == QLatin1String("sleeptime")) {
+            settings.sleeptime = own;
+            settings.turnoffat = serviceValue.toTime();
+        }
+    } else if (name == QLatin1String("limittime")) {
         settings.limittime = index;
         if (index < 5)
             settings.totaltime = (index + 1) * 60;
@@ -525,8 +587,16 @@ void MSettingsWidget::initStatisticsPage()
     graph->setObjectName(QStringLiteral("columgraph"));
     graph->setGeometry(px(20), px(120), P - 20, Q - 100 - px(130));
     graph->setStyleSheet(QStringLiteral("QWidget{background-color:transparent}"));
-    paintColumnGraphic(3);
+    // Said in words when the period has no use at all: a row of flat 0% bars alone reads
+    // as a fault.
+    auto *empty = pageLabel(frame, "emptynote", QString(),
+                            QStringLiteral("QLabel{background-color:transparent; color:white; font:%1px}")
+                                .arg(fpx(18)));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setGeometry(graph->x(), graph->y() + graph->height() / 3, graph->width(), px(120));
     graph->show();
+    paintColumnGraphic(3);
     writePageTexts();
 }
 
@@ -544,6 +614,11 @@ void MSettingsWidget::paintColumnGraphic(int id)
     MLOG_DEBUG() << "shares" << shares;
     if (auto *graph = findChild<MColumnGraphWidget *>(QStringLiteral("columgraph")))
         graph->setShares(shares);
+    if (auto *empty = findChild<QLabel *>(QStringLiteral("emptynote"))) {
+        const bool used = std::any_of(shares.cbegin(), shares.cend(), [](double share) { return share > 0; });
+        empty->setVisible(!used);
+        empty->raise();
+    }
 }
 
 void MSettingsWidget::onRadioBtnClicked(int id)

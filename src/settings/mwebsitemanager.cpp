@@ -98,6 +98,30 @@ bool MWebSiteManager::isValidUrl(const QString &url)
     return url.startsWith(QLatin1String("file://")) || pattern.match(url).hasMatch();
 }
 
+QString MWebSiteManager::normalizedUrl(const QString &typed)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.\\-]*://"));
+    static const QRegularExpression hostEnd(QStringLiteral("[/?#]"));
+    QString url = typed.trimmed();
+    int hostStart = 0;
+    const QRegularExpressionMatch match = scheme.match(url);
+    if (match.hasMatch()) {
+        hostStart = match.capturedLength();
+        url.replace(0, hostStart, url.left(hostStart).toLower());
+        if (url.startsWith(QLatin1String("file://")))
+            return url;   // a path, not a host
+    }
+    int end = url.indexOf(hostEnd, hostStart);
+    if (end < 0)
+        end = url.size();
+    // A user name before "@" keeps its case; the host and port after it do not have one.
+    const int at = url.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at >= hostStart)
+        hostStart = at + 1;
+    url.replace(hostStart, end - hostStart, url.mid(hostStart, end - hostStart).toLower());
+    return url;
+}
+
 QString MWebSiteManager::browserUrl(const QString &url)
 {
     // Only "scheme://" counts as a scheme: "example.com:8080" is a host with a port.
@@ -200,7 +224,7 @@ void MWebSiteManager::showScrollWidget()
         const QString name = MPackageFolders::fromStoredForm(fields.value(0));
         const QString url = fields.value(1);
         addRow(i, url, name);
-        m_siteUrls.append(MPackageFolders::fromStoredForm(url));
+        m_siteUrls.append(normalizedUrl(MPackageFolders::fromStoredForm(url)));
     }
     m_contentWidget->resize(m_scrollWidget->width(), int(m_count * 100 * yScale + 15 * yScale));
     m_scrollWidget->setWidget(m_contentWidget);
@@ -292,13 +316,14 @@ QList<QWidget *> MWebSiteManager::urlAreas() const
 
 void MWebSiteManager::addToSql()
 {
-    const QString url = m_urlEdit->text().trimmed().toLower();
+    const QString url = normalizedUrl(m_urlEdit->text());
     const QString name = m_nameEdit->text();
     if (!isValidUrl(url)) {
         showMessageLabel(tr("URL Error!"));
         return;
     }
-    // A site is listed once: the whole address is compared with what the list holds now.
+    // A site is listed once: the whole address is compared with what the list holds now,
+    // the scheme and the host without regard to case.
     if (m_siteUrls.contains(url))
         return;
     const QString uid = g_tarvelUid.value();
@@ -373,7 +398,7 @@ void MWebSiteManager::removeItem()
         overlay->deleteLater();
     }
     row->deleteLater();
-    m_siteUrls.removeAll(MPackageFolders::fromStoredForm(url));
+    m_siteUrls.removeAll(normalizedUrl(MPackageFolders::fromStoredForm(url)));
     const QString uid = g_tarvelUid.value();
     withDatabase(this, [&](MDatabaseManager &db) { return db.deleteRecoderFromWebsiteFavorite(url, uid); });
 }

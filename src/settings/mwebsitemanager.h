@@ -21,7 +21,10 @@ public:
     explicit MWebSiteManager(QWidget *parent = nullptr);
     MWebSiteManager(const ScreenScaleData &scale, QWidget *parent);
 
-    // True when a typed address (lower case) may be stored: a host with a dot and a suffix of
+    // A typed address as it is stored and compared: the scheme and the host in lower case,
+    // the rest (user, path, query) as typed, since a server may tell "/Math" from "/math".
+    static QString normalizedUrl(const QString &typed);
+    // True when a typed address (scheme and host in lower case) may be stored: a host with a dot and a suffix of
     // two to four letters, an optional known scheme, port and path; or anything after "file://".
     static bool isValidUrl(const QString &url);
     // The address the browser gets for a stored one: "http://" before an address without a

@@ -479,13 +479,17 @@ void TestDatabaseTables::questionListAndPortraits()
     QVERIFY(db.selectRecoderFromHeadportriat(rows, "http://face/none"));
     QVERIFY(rows.isEmpty());
 
-    // A message text holding the row separator comes back unchanged, in one more field.
-    insertMessage(db, 30, 3, "7", "http://face/a", "a:@:b");
+    // A message text holding the row separator stays one field; splitRecord gives it back.
+    insertMessage(db, 30, 3, "7", "http://face/a", "a:@:b 100% @x %40");
     rows.clear();
     QVERIFY(db.selectAllRecoderFromAqlist(rows, "3", "7"));
     QCOMPARE(rows.size(), 1);
-    QVERIFY(rows.first().contains("a:@:b"));
-    QCOMPARE(rows.first().split(":@:").size(), 13);
+    QCOMPARE(rows.first().split(":@:").size(), 12);
+    QCOMPARE(MDatabaseManager::splitRecord(rows.first()).at(4), QString("a:@:b 100% @x %40"));
+    rows.clear();
+    QVERIFY(db.selectQuestionListFromAqlist(rows, "7"));
+    for (const QString &row : rows)
+        QCOMPARE(row.split(":@:").size(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestDatabaseTables)

@@ -1,5 +1,6 @@
 #include "loopbackservice.h"
 #include "mglobal.h"
+#include "mhomeduties.h"
 #include "mparentmate.h"
 #include "mserviceconfig.h"
 #include "msettingsaccess.h"
@@ -21,6 +22,8 @@ private slots:
     void init();
     void writesReplyValues_data();
     void writesReplyValues();
+    void serviceLimitsHold_data();
+    void serviceLimitsHold();
     void ignoresRepliesNotForThisUser_data();
     void ignoresRepliesNotForThisUser();
     void exchangeSendsCountersAndStoresLimits();
@@ -99,9 +102,12 @@ void TestParentMate::writesReplyValues_data()
                                                    << QVariantMap{{"reststarttime", 3}};
     QTest::newRow("hour only gives noon") << head + "\"turn_off_end\":\"15\"}"
                                           << QVariantMap{{"turnoffto", QTime(12, 0)}, {"restendtime", 2}};
-    QTest::newRow("hour outside the table")
+    QTest::newRow("time outside the table is the service's own")
         << head + "\"turn_off_end\":\"10:00\"}"
-        << QVariantMap{{"turnoffto", QTime(10, 0)}, {"restendtime", 3}};
+        << QVariantMap{{"turnoffto", QTime(10, 0)}, {"restendtime", -1}};
+    QTest::newRow("hour alone outside the table is off")
+        << head + "\"turn_off_end\":\"10\"}"
+        << QVariantMap{{"turnoffto", QTime(12, 0)}, {"restendtime", 3}};
     QTest::newRow("switch-off at 22:15") << head + "\"turn_off_at\":\"22:15\"}"
                                          << QVariantMap{{"turnoffat", QTime(22, 15)}, {"sleeptime", 1}};
     QTest::newRow("no number at all") << head + "\"turn_off_at\":\" :: \"}" << QVariantMap();
@@ -111,8 +117,12 @@ void TestParentMate::writesReplyValues_data()
     QTest::newRow("hours at the edge of int") << head + "\"online_hour\":\"2147483647\"}" << QVariantMap();
     QTest::newRow("negative hours") << head + "\"online_hour\":\"-2147483648\"}" << QVariantMap();
     QTest::newRow("more hours than a day") << head + "\"online_hour\":\"25\"}" << QVariantMap();
+    QTest::newRow("five hours, the last choice") << head + "\"online_hour\":\"5\"}"
+                               << QVariantMap{{"totaltime", 300}, {"limittime", 4}};
+    QTest::newRow("six hours, the service's own") << head + "\"online_hour\":\"6\"}"
+                               << QVariantMap{{"totaltime", 360}, {"limittime", -1}};
     QTest::newRow("whole day") << head + "\"online_hour\":\"24\"}"
-                               << QVariantMap{{"totaltime", 1440}, {"limittime", 23}};
+                               << QVariantMap{{"totaltime", 1440}, {"limittime", -1}};
     QTest::newRow("switch-off hour at the edge of int")
         << head + "\"turn_off_begin\":\"-2147483648\"}" << QVariantMap{{"reststarttime", 3}};
 }
@@ -134,6 +144,42 @@ void TestParentMate::writesReplyValues()
         else
             QCOMPARE(actual.value(it.key()).toInt(), it.value().toInt());
     }
+}
+
+void TestParentMate::serviceLimitsHold_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<int>("dailyLimit");
+    QTest::addColumn<QTime>("restFrom");
+    QTest::addColumn<QTime>("restTo");
+    QTest::addColumn<QTime>("switchOff");
+    QTest::newRow("two hours") << QByteArray("\"online_hour\":\"2\"") << 120 << QTime(0, 0) << QTime(0, 0) << QTime(0, 0);
+    QTest::newRow("six hours") << QByteArray("\"online_hour\":\"6\"") << 360 << QTime(0, 0) << QTime(0, 0) << QTime(0, 0);
+    QTest::newRow("twelve hours") << QByteArray("\"online_hour\":12") << 720 << QTime(0, 0) << QTime(0, 0) << QTime(0, 0);
+    QTest::newRow("no limit") << QByteArray("\"online_hour\":\"0\"") << 0 << QTime(0, 0) << QTime(0, 0) << QTime(0, 0);
+    QTest::newRow("switch-off at 20:00") << QByteArray("\"turn_off_at\":\"20:00\"") << 0 << QTime(0, 0)
+                                         << QTime(0, 0) << QTime(20, 0);
+    QTest::newRow("rest from 10:00 to 16:30")
+        << QByteArray("\"turn_off_begin\":\"10:00\",\"turn_off_end\":\"16:30\"") << 0 << QTime(10, 0)
+        << QTime(16, 30) << QTime(0, 0);
+}
+
+void TestParentMate::serviceLimitsHold()
+{
+    // Every limit the service sets is one the home screen enforces.
+    QFETCH(QByteArray, values);
+    QFETCH(int, dailyLimit);
+    QFETCH(QTime, restFrom);
+    QFETCH(QTime, restTo);
+    QFETCH(QTime, switchOff);
+    TestWorkDir dir;
+    QVERIFY(MParentMate::writeLimits("{\"userId\":\"42\",\"online_time\":\"10\"," + values + "}", "42"));
+    MHomeDuties duties;
+    duties.readSettings();
+    QCOMPARE(duties.dailyLimit(), dailyLimit);
+    QCOMPARE(duties.restFrom(), restFrom);
+    QCOMPARE(duties.restTo(), restTo);
+    QCOMPARE(duties.switchOffAt(), switchOff);
 }
 
 void TestParentMate::ignoresRepliesNotForThisUser_data()

@@ -12,7 +12,9 @@
 #include "qachatbubble.h"
 #include "qaenvironment.h"
 
+#include <QBuffer>
 #include <QDialog>
+#include <QtEndian>
 #include <QLabel>
 #include <QMovie>
 #include <QProgressBar>
@@ -29,11 +31,13 @@ QString row(const QString &text, const QString &userType, const QString &filePat
             const QString &length = QString(), const QString &question = QStringLiteral("q7"),
             const QString &face = QStringLiteral("headportriat"))
 {
-    return QStringList{QStringLiteral("1"), question, QStringLiteral("t"),
+    QStringList fields{QStringLiteral("1"), question, QStringLiteral("t"),
                        QStringLiteral("2026-12-16T09:05:00"), MQaProtocol::widen(text), userType,
                        QStringLiteral("f"), MQaProtocol::widen(filePath), face, fileType, thumb,
-                       length}
-        .join(MQaProtocol::recordSeparator());
+                       length};
+    for (QString &field : fields)
+        field = MDatabaseManager::escapeRecordField(field);
+    return fields.join(MQaProtocol::recordSeparator());
 }
 
 // Bubble bodies of a content widget, top to bottom.
@@ -96,6 +100,10 @@ private slots:
     void lineBreaksGiveLines();
     void sidesAndStacking();
     void otherQuestionsAndNewMessages();
+    void separatorInsideTexts_data();
+    void fileBubblesNameTheirFile_data();
+    void fileBubblesNameTheirFile();
+    void separatorInsideTexts();
     void attachmentNames_data();
     void attachmentNames();
     void sentFileBubble_data();
@@ -104,6 +112,8 @@ private slots:
     void thumbnailFetchedLater();
     void storedThumbnailInAnyFolder_data();
     void storedThumbnailInAnyFolder();
+    void thumbnailKeptAtTileSize_data();
+    void thumbnailKeptAtTileSize();
     void storedMessagesAndHistory();
     void unreachableTeacherFaceAskedOncePerPage_data();
     void unreachableTeacherFaceAskedOncePerPage();
@@ -232,6 +242,114 @@ void TestChatBubbles::otherQuestionsAndNewMessages()
     QCOMPARE(news.count(), 2);
     QCOMPARE(news.at(0).at(0).toInt(), -1);
     QCOMPARE(bodies(view.content()).size(), 3);
+}
+
+void TestChatBubbles::fileBubblesNameTheirFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("fileName");   // the stored file_name; "sent": the pupil sends it
+    QTest::addColumn<QString>("caption");    // "" for no caption
+    QTest::newRow("package") << "4" << "http://qa.invalid/f/7f3.tpa" << QStringLiteral("数学乐园.tpa")
+                             << QStringLiteral("数学乐园.tpa");
+    QTest::newRow("flash") << "1" << "http://qa.invalid/f/a.swf" << "clock.swf" << "clock.swf";
+    QTest::newRow("application") << "5" << "http://qa.invalid/f/b.apk" << "game.apk" << "game.apk";
+    QTest::newRow("other file") << "6" << "http://qa.invalid/f/c.doc" << QStringLiteral("作业.doc")
+                                << QStringLiteral("作业.doc");
+    QTest::newRow("no stored name: the address's") << "6" << "http://qa.invalid/f/report.pdf" << ""
+                                                   << "report.pdf";
+    QTest::newRow("sent file") << "6" << QStringLiteral("/home/pupil/作文 第二稿.txt") << "sent"
+                               << QStringLiteral("作文 第二稿.txt");
+    QTest::newRow("picture has its thumbnail instead") << "0" << "http://qa.invalid/f/p.png" << "p.png" << "";
+    QTest::newRow("voice has its length instead") << "2" << "http://qa.invalid/f/v.wav" << "v.wav" << "";
+}
+
+void TestChatBubbles::fileBubblesNameTheirFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, address);
+    QFETCH(QString, fileName);
+    QFETCH(QString, caption);
+    QaEnvironment env;
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    if (fileName == QLatin1String("sent")) {
+        view.sendFile(kind.toInt(), address, QString(), "q7", true, QString(), "0");
+    } else {
+        QStringList fields = MDatabaseManager::splitRecord(row("", "1", address, kind, QString(), "3"));
+        fields[6] = MQaProtocol::widen(fileName);
+        for (QString &field : fields)
+            field = MDatabaseManager::escapeRecordField(field);
+        view.addDialog(fields.join(MQaProtocol::recordSeparator()));
+    }
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 1);
+    auto *label = list.first()->findChild<QLabel *>(QStringLiteral("filename"));
+    QCOMPARE(label != nullptr, !caption.isEmpty());
+    if (!label)
+        return;
+    QCOMPARE(label->text(), caption);
+    auto *tile = list.first()->findChild<MScrollItem *>();
+    QVERIFY(label->y() >= tile->y() + tile->height());
+    // The name sits inside the bubble, above its time line.
+    QVERIFY(label->geometry().bottom() < list.first()->height() - int(30 * view.scale()));
+    QVERIFY(label->fontInfo().pixelSize() >= int(20 * view.scale()));
+}
+
+void TestChatBubbles::separatorInsideTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("userType");
+    QTest::newRow("teacher's text with the separator") << QStringLiteral("看这里:@:0:@:图") << "1";
+    QTest::newRow("pupil's text that reads like a teacher's") << QStringLiteral("老师:@:1:@:你好") << "0";
+    QTest::newRow("separator at the end") << QStringLiteral("好:@:") << "0";
+    QTest::newRow("percent and at signs") << QStringLiteral("100% 对 @老师 %40 %25") << "1";
+}
+
+void TestChatBubbles::separatorInsideTexts()
+{
+    // A message's text comes back whole and on its own side, from the database and as it
+    // arrives; only a teacher's message counts as a new answer.
+    QFETCH(QString, text);
+    QFETCH(QString, userType);
+    QaEnvironment env;
+    QVERIFY(env.databaseReady);
+    MQaMessage message;
+    message.msgId = 41;
+    message.questionId = 7;
+    message.msgContent = text;
+    message.msgTitle = text;
+    message.userType = userType;
+    message.sendTime = QStringLiteral("2026-12-16 09:05:00");
+    message.ucUid = g_tarvelUid.value();
+    {
+        MDatabaseManager db;
+        QVERIFY(message.insert(db));
+    }
+    const bool teacher = userType == QLatin1String("1");
+    for (const bool stored : {true, false}) {
+        MQuestionDialogListWidget view(QSize(600, 648));
+        view.setQuestionInfo("7", "", "", QString());
+        QSignalSpy news(&view, &MQuestionDialogListWidget::readNewMessage);
+        if (stored)
+            view.loadData();
+        else
+            view.addDialog(message.record(QStringLiteral("headportriat")));
+        const QList<MScrollItem *> list = bodies(view.content());
+        QCOMPARE(list.size(), 1);
+        QCOMPARE(bodyText(list.first()), text);
+        QCOMPARE(list.first()->x() == int(80 * view.scale()), teacher);
+        QCOMPARE(news.count(), !stored && teacher ? 1 : 0);
+    }
+    // The question list shows the question's title whole.
+    QStringList questions;
+    MDatabaseManager db;
+    QVERIFY(db.selectQuestionListFromAqlist(questions, g_tarvelUid.value()));
+    QCOMPARE(questions.size(), 1);
+    const QStringList fields = MDatabaseManager::splitRecord(questions.first());
+    QCOMPARE(fields.size(), 6);
+    QCOMPARE(MQaProtocol::narrow(fields.at(2)), text);
+    QCOMPARE(MQaProtocol::narrow(fields.at(4)), text);
 }
 
 void TestChatBubbles::attachmentNames_data()
@@ -390,6 +508,52 @@ void TestChatBubbles::storedThumbnailInAnyFolder()
     QCOMPARE(tile->pixmap().toImage().pixelColor(4, 4), QColor(Qt::red));
 }
 
+void TestChatBubbles::thumbnailKeptAtTileSize_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<bool>("shown");
+    QImage large(3000, 3000, QImage::Format_RGB32);
+    large.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    large.save(&buffer, "JPEG");
+    QTest::newRow("large photo") << jpeg << true;
+    QTest::newRow("small picture") << QaEnvironment::png(Qt::darkGreen) << true;
+    // A PNG whose header says 20000 x 20000: never decoded at that size.
+    QByteArray hostile = QaEnvironment::png(Qt::darkGreen);
+    qToBigEndian<quint32>(20000, hostile.data() + 16);
+    qToBigEndian<quint32>(20000, hostile.data() + 20);
+    QTest::newRow("declares 20000 pixels") << hostile << false;
+}
+
+void TestChatBubbles::thumbnailKeptAtTileSize()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(bool, shown);
+    QaEnvironment env;
+    QVERIFY(env.dir.writeFile(QStringLiteral("big_thumb.jpg"), picture));
+    const QString thumb = env.dir.filePath(QStringLiteral("big_thumb.jpg"));
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    // A stored picture, a stored video, and a picture whose thumbnail arrives later.
+    view.addDialog(row("", "1", "http://qa.invalid/f/a.png", "0", MQaProtocol::widen(thumb)));
+    view.addDialog(row("", "1", "http://qa.invalid/f/v.mp4", "3", MQaProtocol::widen(thumb), "4"));
+    view.addDialog(row("", "1", "http://qa.invalid/f/b.png", "0", "http://qa.invalid/t/b_thumb.jpg"));
+    view.itemDrawPicture(QStringLiteral("http://qa.invalid/t/b_thumb.jpg"), picture);
+    const QList<MScrollItem *> list = bodies(view.content());
+    QCOMPARE(list.size(), 3);
+    for (MScrollItem *body : list) {
+        auto *tile = body->findChild<MScrollItem *>();
+        QVERIFY(tile);
+        const QSize held = tile->pixmap().size();
+        QVERIFY2(held.width() <= tile->width() && held.height() <= tile->height(),
+                 qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+        if (shown)
+            QCOMPARE(tile->pixmap().toImage().pixelColor(held.width() / 2, held.height() / 2).green() > 80, true);
+    }
+}
+
 void TestChatBubbles::storedMessagesAndHistory()
 {
     QaEnvironment env;
@@ -478,6 +642,9 @@ void TestChatBubbles::openAttachment_data()
     QTest::newRow("remote picture") << "0" << "/files/p.png" << "viewer";
     QTest::newRow("remote voice") << "2" << "/files/v.wav" << "audio";
     QTest::newRow("local voice plays at once") << "2" << "local.wav" << "audio";
+    QTest::newRow("picture moved on the service") << "0" << "/files/moved.png" << "viewer";
+    QTest::newRow("voice moved on the service") << "2" << "/files/moved.wav" << "audio";
+    QTest::newRow("redirect to a local file refused") << "0" << "/files/tofile.png" << "refused";
     QTest::newRow("missing file on the service") << "0" << "/files/missing.png" << "refused";
     QTest::newRow("cut reply") << "2" << "/files/cut.wav" << "refused";
     QTest::newRow("flash does nothing") << "1" << "/files/s.swf" << "nothing";
@@ -497,6 +664,9 @@ void TestChatBubbles::openAttachment()
     LoopbackService::Reply cut = LoopbackService::Reply::text(QByteArray(40000, 'a'));
     cut.cutAfter = 1000;
     env.service.route("GET", "/files/cut.wav", cut);
+    env.service.route("GET", "/files/moved.png", LoopbackService::Reply::redirect(env.url("/files/p.png").toUtf8()));
+    env.service.route("GET", "/files/moved.wav", LoopbackService::Reply::redirect("/files/v.wav", 301));
+    env.service.route("GET", "/files/tofile.png", LoopbackService::Reply::redirect("file:///etc/passwd"));
     QVERIFY(env.dir.writeFile(QStringLiteral("local.wav"), QByteArray(100, 'a')));
     const bool remote = path.startsWith('/') || path.startsWith(QLatin1String("http"));
     const QString address = path.startsWith('/') ? env.url(path)
@@ -521,6 +691,8 @@ void TestChatBubbles::openAttachment()
     }
     if (outcome == "viewer" || outcome == "audio") {
         QVERIFY(QFile::exists(local));
+        if (remote)
+            QCOMPARE(QFile::permissions(local) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
         if (outcome == "audio") {
             QCOMPARE(platform.plugin()->currentAudio(), local);
             auto *voice = body->findChild<MVoiceLabel *>(QStringLiteral("voicelabel"));
@@ -552,7 +724,7 @@ void TestChatBubbles::busyBubbleAndClosedView()
         // A second tap while the first one fetches is not taken.
         QTimer::singleShot(50, body, [body] { emit body->clicked(); });
         emit body->clicked();
-        QCOMPARE(env.service.requestsTo("/files/slow.wav").size(), 1);
+        QCOMPARE(fetches(env.service, "/files/slow.wav"), 1);
     }
     // The conversation closed during the fetch: nothing touches it afterwards.
     auto *view = new MQuestionDialogListWidget(QSize(600, 648));

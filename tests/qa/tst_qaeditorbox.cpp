@@ -380,6 +380,10 @@ void TestQAEditorBox::screenshotSaved()
     QCOMPARE(s.files.size(), 1);
     QVERIFY(s.files.first().startsWith(m_dir->filePath(QStringLiteral("screenshot/screenshot_"))));
     QCOMPARE(QImage(s.files.first()).pixelColor(3, 3), QColor(10, 120, 230));
+    // The pupil's screen is nobody else's to read.
+    QCOMPARE(QFile::permissions(s.files.first()) & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+    QCOMPARE(QFile::permissions(m_dir->filePath(QStringLiteral("screenshot"))) & 0x7077,
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void TestQAEditorBox::recordingSends()

@@ -16,6 +16,8 @@ private slots:
     void postStatus();
     void fileNames_data();
     void fileNames();
+    void thumbnailPerPicture_data();
+    void thumbnailPerPicture();
     void namesStayInTheFolder_data();
     void namesStayInTheFolder();
 };
@@ -89,9 +91,10 @@ void TestQaProtocol::fileNames_data()
     QTest::newRow("face cut at a second //") << "face" << "http://x/y//z.jpg" << "xy";
     QTest::newRow("face without //") << "face" << "x/y.jpg" << "";
     QTest::newRow("face dots") << "face" << "http://.." << "..";
-    QTest::newRow("thumb of a.b.jpg") << "thumb" << "a.b.jpg" << "a_thumb.jpg";
-    QTest::newRow("thumb of a path") << "thumb" << "/p.q/photo.png" << "photo_thumb.jpg";
-    QTest::newRow("thumb of an address") << "thumb" << "http://h/u/9f3.jpg" << "9f3_thumb.jpg";
+    // Thumbnails: the short name before the digest of the whole path or address.
+    QTest::newRow("thumb of a.b.jpg") << "thumb" << "a.b.jpg" << "a";
+    QTest::newRow("thumb of a path") << "thumb" << "/p.q/photo.png" << "photo";
+    QTest::newRow("thumb of an address") << "thumb" << "http://h/u/9f3.jpg" << "9f3";
     QTest::newRow("last piece") << "last" << "http://h/u/9f3.mp4" << "9f3.mp4";
     QTest::newRow("last piece of a folder") << "last" << "http://h/u/" << "";
 }
@@ -104,9 +107,30 @@ void TestQaProtocol::fileNames()
     if (kind == QLatin1String("face"))
         QCOMPARE(MQaProtocol::senderFaceName(input), name);
     else if (kind == QLatin1String("thumb"))
-        QCOMPARE(MQaProtocol::thumbnailName(input), name);
+        QVERIFY(QRegularExpression("^" + name + "_[0-9a-f]{16}_thumb\\.jpg$")
+                    .match(MQaProtocol::thumbnailName(input)).hasMatch());
     else
         QCOMPARE(MQaProtocol::lastPiece(input), name);
+}
+
+void TestQaProtocol::thumbnailPerPicture_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("dates as names") << "/home/p/2024.01.05.jpg" << "/home/p/2024.02.10.jpg";
+    QTest::newRow("one name in two folders") << "/home/p/a/cat.jpg" << "/home/p/b/cat.jpg";
+    QTest::newRow("two addresses of one name") << "http://h/u/1/x.jpg" << "http://h/u/2/x.jpg";
+    QTest::newRow("chinese folders") << QStringLiteral("/图片/猫.png") << QStringLiteral("/照片/猫.png");
+}
+
+void TestQaProtocol::thumbnailPerPicture()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QVERIFY(MQaProtocol::thumbnailName(first) != MQaProtocol::thumbnailName(second));
+    // One picture keeps its one name, and the name stays a single piece in the folder.
+    QCOMPARE(MQaProtocol::thumbnailName(first), MQaProtocol::thumbnailName(QString(first)));
+    QVERIFY(MQaProtocol::isSinglePiece(MQaProtocol::thumbnailName(second)));
 }
 
 void TestQaProtocol::namesStayInTheFolder_data()

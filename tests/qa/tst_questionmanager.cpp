@@ -36,6 +36,8 @@ private slots:
     void fileTable_data();
     void fileTable();
     void fileAlreadyHeld();
+    void picturesSharingAShortName_data();
+    void picturesSharingAShortName();
     void fileUploaded();
     void serviceAddressWithPercentSigns();
     void errorPageFromTheCheckStillUploads();
@@ -53,7 +55,8 @@ private:
         QSignalSpy *renamed;
     };
     void sendFiles(const QStringList &files, int fileType, int duration = -1);
-    QString writePicture(const QString &relative, int width, int height);
+    QString writePicture(const QString &relative, int width, int height,
+                         const QColor &colour = QColor(255, 179, 71));
     QVariantList row(qint64 msgId) const;
 
     std::unique_ptr<QaEnvironment> m_env;
@@ -135,10 +138,11 @@ void TestQuestionManager::sendFiles(const QStringList &files, int fileType, int 
     m_manager->onRecieveMessage(&intent);
 }
 
-QString TestQuestionManager::writePicture(const QString &relative, int width, int height)
+QString TestQuestionManager::writePicture(const QString &relative, int width, int height,
+                                          const QColor &colour)
 {
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(255, 179, 71));
+    image.fill(colour);
     const QString path = m_env->dir.filePath(relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
     image.save(path, "PNG");
@@ -272,16 +276,16 @@ void TestQuestionManager::fileTable_data()
     QTest::addColumn<int>("duration");   // -1: none
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("code");
-    QTest::addColumn<QString>("thumb");
+    QTest::addColumn<QString>("thumb");   // the thumbnail name's beginning, "" for none
     QTest::addColumn<QString>("time");
     QTest::newRow("capital JPG") << "photo.JPG" << 0 << -1 << 6 << 0 << "" << "5";
-    QTest::newRow("a.b.jpg") << "a.b.jpg" << 0 << -1 << 0 << 2 << "a_thumb.jpg" << "5";
+    QTest::newRow("a.b.jpg") << "a.b.jpg" << 0 << -1 << 0 << 2 << "a_" << "5";
     QTest::newRow("wma") << "song.wma" << 3 << -1 << 2 << 3 << "" << "5";
     QTest::newRow("amr 2999") << "voice.amr" << 3 << 2999 << 2 << 3 << "" << "2";
     QTest::newRow("amr without duration") << "voice.amr" << 3 << -1 << 2 << 3 << "" << "0";
     QTest::newRow("wav recording") << "rec.wav" << 3 << 4500 << 2 << 3 << "" << "4";
     QTest::newRow("wav picked") << "song.wav" << 3 << -1 << 2 << 3 << "" << "5";
-    QTest::newRow("video 2500 ms") << "clip.mp4" << 4 << -1 << 3 << 4 << "clip_thumb.jpg" << "3";
+    QTest::newRow("video 2500 ms") << "clip.mp4" << 4 << -1 << 3 << 4 << "clip_" << "3";
     QTest::newRow("package") << "game.tpa" << 0 << -1 << 4 << 1 << "" << "5";
     QTest::newRow("apk") << "app.apk" << 0 << -1 << 5 << 0 << "" << "5";
     QTest::newRow("flash") << "anim.swf" << 0 << -1 << 1 << 5 << "" << "5";
@@ -320,7 +324,9 @@ void TestQuestionManager::fileTable()
     QCOMPARE(args.at(0).toInt(), kind);
     QCOMPARE(args.at(1).toString(), path);
     QCOMPARE(args.at(4).toBool(), true);
-    QCOMPARE(args.at(5).toString(), thumb.isEmpty() ? QString() : m_env->qaFile(thumb));
+    QCOMPARE(args.at(5).toString(),
+             thumb.isEmpty() ? QString() : m_env->qaFile(MQaProtocol::thumbnailName(path)));
+    QVERIFY(QFileInfo(args.at(5).toString()).fileName().startsWith(thumb));
     QCOMPARE(args.at(6).toString(), time);
     if (!thumb.isEmpty()) {
         // Renamed after the post to the held file's own name (the local path's).
@@ -363,6 +369,38 @@ void TestQuestionManager::fileAlreadyHeld()
     QCOMPARE(QImage(MQaProtocol::narrow(values.at(20).toString())).height(), 200);
 }
 
+void TestQuestionManager::picturesSharingAShortName_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("dates as names") << "picked/2024.01.05.jpg" << "picked/2024.02.10.jpg";
+    QTest::newRow("one name in two folders") << "a/cat.jpg" << "b/cat.jpg";
+    QTest::newRow("chinese folders") << QStringLiteral("图片/猫.png") << QStringLiteral("照片/猫.png");
+}
+
+void TestQuestionManager::picturesSharingAShortName()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    m_checkBody = "1";   // held already: each keeps its local path
+    const QString red = writePicture(first, 400, 300, Qt::red);
+    const QString blue = writePicture(second, 400, 300, Qt::blue);
+    QSignalSpy sent(m_manager, &MQuestionManager::sendFile);
+    sendFiles({red}, 0);
+    ++m_nextId;
+    sendFiles({blue}, 0);
+    QCOMPARE(sent.size(), 2);
+    const QString redThumb = sent.at(0).at(5).toString();
+    const QString blueThumb = sent.at(1).at(5).toString();
+    QVERIFY(redThumb != blueThumb);
+    // Each bubble shows its own picture, also after the second send.
+    QCOMPARE(QImage(redThumb).pixelColor(100, 75).red() > 200, true);
+    QCOMPARE(QImage(blueThumb).pixelColor(100, 75).blue() > 200, true);
+    // The stored messages keep them apart too.
+    QCOMPARE(MQaProtocol::narrow(row(m_nextId - 1).at(20).toString()), redThumb);
+    QCOMPARE(MQaProtocol::narrow(row(m_nextId).at(20).toString()), blueThumb);
+}
+
 void TestQuestionManager::fileUploaded()
 {
     const QString path = writePicture("picked/a.b.jpg", 1600, 1200);
@@ -400,9 +438,14 @@ void TestQuestionManager::fileUploaded()
     QCOMPARE(renamed.first().at(1).toString(), "0::" + url + "::5");
     // The local copy and the renamed thumbnail take the service's name.
     QCOMPARE(m_env->dir.readFile("data/tarvel/doruv3/qa/" + md5 + ".jpg"), bytes);
-    QVERIFY(!QFile::exists(m_env->qaFile("a_thumb.jpg")));
-    QCOMPARE(QImage(m_env->qaFile(md5 + "_thumb.jpg")).size(), QSize(200, 150));
+    QVERIFY(!QFile::exists(m_env->qaFile(MQaProtocol::thumbnailName(path))));
+    QCOMPARE(QImage(m_env->qaFile(MQaProtocol::thumbnailName(url))).size(), QSize(200, 150));
     QVERIFY(QFile::exists(path));   // a picked picture stays where it was
+    // The pupil's media in the questions folder are owner-only.
+    const QFile::Permissions file = QFile::ReadOwner | QFile::WriteOwner;
+    QCOMPARE(QFile::permissions(m_env->qaFile(md5 + ".jpg")) & 0x7077, file);
+    QCOMPARE(QFile::permissions(m_env->qaFile(MQaProtocol::thumbnailName(url))) & 0x7077, file);
+    QCOMPARE(QFile::permissions(m_env->qaFile(QString())) & 0x7077, file | QFile::ExeOwner);
 
     const QVariantList values = row(m_nextId);
     QCOMPARE(values.size(), 23);
@@ -417,7 +460,7 @@ void TestQuestionManager::fileUploaded()
     QCOMPARE(values.at(16).toString(), url);
     QCOMPARE(values.at(17).toString(), QString::number(bytes.size()));
     QCOMPARE(values.at(18).toString(), QStringLiteral("0"));     // file_type: picture kind
-    QCOMPARE(values.at(20).toString(), MQaProtocol::widen(m_env->qaFile(md5 + "_thumb.jpg")));
+    QCOMPARE(values.at(20).toString(), MQaProtocol::widen(m_env->qaFile(MQaProtocol::thumbnailName(url))));
     QCOMPARE(values.at(21).toString(), QStringLiteral("5"));
     QCOMPARE(values.at(22).toString(), QStringLiteral("http://pictures.invalid/q.png"));
 }

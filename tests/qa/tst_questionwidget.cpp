@@ -5,14 +5,20 @@
 #include "mqamessage.h"
 #include "mqaprotocol.h"
 #include "mquestiondialoglistwidget.h"
+#include "mquestionmanager.h"
 #include "mquestionwidget.h"
+#include "mwinintent.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
+#include "platformdouble.h"
 #include "qaeditorbox.h"
 #include "qaenvironment.h"
 #include "screenscaledata.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QTimer>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QSignalSpy>
@@ -56,9 +62,12 @@ private slots:
     void unusablePictureAskedOncePerPage();
     void emptyListAndKeys_data();
     void emptyListAndKeys();
+    void releaseOfAViewersPressIsIgnored_data();
+    void releaseOfAViewersPressIsIgnored();
     void clicksWhileSlidingOnlyRecord();
     void tapWhileTheFirstConversationIsBuilt();
     void newestMessageNamesTheRow();
+    void rowsFollowWhatThePupilSends();
     void languageChangeRewritesTheRows();
 };
 
@@ -148,6 +157,44 @@ void TestQuestionWidget::emptyListAndKeys()
     QCOMPARE(closed.count(), closes + 1);
 }
 
+void TestQuestionWidget::releaseOfAViewersPressIsIgnored_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Close") << int(Qt::Key_Close);
+}
+
+void TestQuestionWidget::releaseOfAViewersPressIsIgnored()
+{
+    // A picture opened from the conversation closes on the key's press; its release then
+    // reaches the page, which stays. One key closes one layer.
+    QFETCH(int, key);
+    QaEnvironment env;
+    PlatformDouble platform;
+    QVERIFY(env.dir.writeFile(QStringLiteral("p.png"), QaEnvironment::png(Qt::blue)));
+    MQuestionWidget page;
+    page.show();
+    QSignalSpy closed(&page, &MQuestionWidget::closeSignal);
+    bool viewerClosed = false;
+    QTimer::singleShot(0, &page, [&] {
+        QDialog *viewer = platform.plugin()->pictureViewer();
+        QVERIFY(viewer);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(viewer, &press);
+        if (platform.plugin()->pictureViewer() && platform.plugin()->pictureViewer()->isVisible())
+            platform.plugin()->pictureViewer()->reject();   // the Close key: the viewer's own tap
+        viewerClosed = true;
+    });
+    platform.plugin()->viewPicture(env.dir.filePath(QStringLiteral("p.png")), &page);
+    QVERIFY(viewerClosed);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(&page, &release);
+    QCOMPARE(closed.count(), 0);
+    // The page's own press and release go back.
+    KeyInput::click(&page, key);
+    QCOMPARE(closed.count(), 1);
+}
+
 void TestQuestionWidget::clicksWhileSlidingOnlyRecord()
 {
     QaEnvironment env;
@@ -230,6 +277,33 @@ void TestQuestionWidget::newestMessageNamesTheRow()
 // The language changes while the list shows and a question's conversation is open with a reply
 // half typed: each row's caption reads in the new language with its course and question kept,
 // and the open conversation, the chosen row and the typed reply stay.
+void TestQuestionWidget::rowsFollowWhatThePupilSends()
+{
+    QaEnvironment env;
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("第一题怎么做？"), QString()));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("这个字怎么读？"), QString()));
+    env.service.route("POST", "/qa/online/send\\.json",
+                      LoopbackService::Reply::json("{\"status\":\"200\",\"msg_id\":9,\"question_id\":501}"));
+    MQuestionWidget page;
+    page.show();
+    QCOMPARE(rows(page).first()->objectName(), QStringLiteral("502@:@语文@:@"));
+    emit rows(page).last()->clicked();   // the question about 数学 is open
+    MWinIntent intent;
+    intent.setAction(MQuestionManager::questionSendAction());
+    intent.putExtra("content", QStringLiteral("我懂了"));
+    intent.putExtra("app_id", QStringLiteral("数学"));
+    intent.putExtra("question_id", "501");
+    MQuestionManager::getInstance()->onRecieveMessage(&intent);
+    QCOMPARE(intent.getIntExtra("result", -1), 1);
+    // The question just answered by the pupil moves to the top and shows the new text.
+    QTRY_COMPARE(rows(page).first()->objectName(), QStringLiteral("501@:@数学@:@"));
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), 2);
+    QCOMPARE(list.first()->findChild<QLabel *>(QStringLiteral("questionText"))->text(),
+             QStringLiteral("Courses: 数学\n我懂了"));
+    QCOMPARE(page.selected(), list.first());
+}
+
 void TestQuestionWidget::languageChangeRewritesTheRows()
 {
     LanguageSwitch language;
@@ -247,8 +321,13 @@ void TestQuestionWidget::languageChangeRewritesTheRows()
     QTRY_VERIFY(conversation->isLoaded());
     auto *editor = conversation->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
     editor->editor()->setPlainText(QStringLiteral("谢谢老师！"));
+    // The title names the page in the language of the moment.
+    auto *title = page.findChild<MScrollAnimItem *>(QStringLiteral("homeBtn"));
+    QVERIFY(title);
+    const QImage englishTitle = title->grab().toImage();
 
     language.chinese();
+    QVERIFY(title->grab().toImage() != englishTitle);
     QCOMPARE(list.at(0)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("课程: 语文\n这个字怎么读？"));
     QCOMPARE(list.at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("课程: 数学\n第一题怎么做？"));
     QCOMPARE(list.at(1)->findChildren<QLabel *>().at(2)->text(), QStringLiteral("2026-12-01"));
@@ -258,6 +337,7 @@ void TestQuestionWidget::languageChangeRewritesTheRows()
     QCOMPARE(editor->findChild<QPushButton *>(QStringLiteral("MessageHistoryButton"))->text(), QStringLiteral("消息记录"));
 
     language.english();
+    QCOMPARE(title->grab().toImage(), englishTitle);
     QCOMPARE(list.at(0)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 语文\n这个字怎么读？"));
     QCOMPARE(list.at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 数学\n第一题怎么做？"));
     QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("谢谢老师！"));

@@ -105,14 +105,22 @@ void TestPromotionPage::pageShown()
 void TestPromotionPage::emptyAndHanging_data()
 {
     QTest::addColumn<bool>("hang");
-    QTest::newRow("empty reply") << false;
-    QTest::newRow("hanging service") << true;
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::newRow("empty reply") << false << QByteArray() << 200;
+    QTest::newRow("hanging service") << true << QByteArray() << 200;
+    QTest::newRow("not found page") << false << QByteArray("<h1>404 Not Found</h1>") << 404;
+    QTest::newRow("server error traceback")
+        << false << QByteArray("Traceback (most recent call last):\n  File \"app.py\"") << 500;
+    QTest::newRow("moved away") << false << QByteArray("<a href=\"/x\">moved</a>") << 302;
 }
 
 void TestPromotionPage::emptyAndHanging()
 {
     QFETCH(bool, hang);
-    LoopbackService::Reply reply = LoopbackService::Reply::text(QByteArray());
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    LoopbackService::Reply reply = LoopbackService::Reply::text(body, status);
     reply.hang = hang;
     m_env->service.route("GET", "/account/users/popularize/.*", reply);
     openPage();
@@ -160,10 +168,10 @@ void TestPromotionPage::escapeRemovesLayerFirst()
     QSignalSpy closed(m_page.data(), &MGerneralizeWidget::closeSignal);
     QMetaObject::invokeMethod(m_page->findChild<QWidget *>("reward"), "clicked");
     QVERIFY(m_page->findChild<QWidget *>("pointwidget"));
-    QTest::keyRelease(m_page, Qt::Key_Escape);
+    QTest::keyClick(m_page, Qt::Key_Escape);
     QVERIFY(!m_page->findChild<QWidget *>("pointwidget"));
     QCOMPARE(closed.size(), 0);
-    QTest::keyRelease(m_page, Qt::Key_Escape);
+    QTest::keyClick(m_page, Qt::Key_Escape);
     QCOMPARE(closed.size(), 1);
 }
 

@@ -9,9 +9,12 @@
 #include "msettingsaccess.h"
 #include "msettingswidget.h"
 #include "mstatictables.h"
+#include "musagecounters.h"
 #include "testworkdir.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,7 @@ private slots:
 
     void leftBar_data();
     void leftBar();
+    void leftBarAndTitleReadInTheLanguage();
     void dispatch_data();
     void dispatch();
     void sameItemKeepsPage();
@@ -43,6 +47,8 @@ private slots:
     void closeKeepsThreadLimits_data();
     void closeKeepsThreadLimits();
     void changedLimitIsWritten();
+    void escapeClosingAListKeepsTheScreen_data();
+    void escapeClosingAListKeepsTheScreen();
     void passwordFirstSet();
     void passwordChange_data();
     void passwordChange();
@@ -51,6 +57,9 @@ private slots:
     void timeChoices_data();
     void timeChoices();
     void outOfRangeLimitShowsNoSelection();
+    void serviceLimitShownAndKept_data();
+    void serviceLimitShownAndKept();
+    void statisticsSayWhenNothingWasUsed();
     void languageChangeRewritesThePage_data();
     void languageChangeRewritesThePage();
     void languageChangeKeepsWhatWasChosen();
@@ -151,6 +160,48 @@ void TestSettingsWidget::leftBar()
     const int frameTop = int(desktop.height() / 720.0 * 100);
     QCOMPARE(m_screen->currentPage()->geometry(),
              QRect(int(90 * scale), frameTop, desktop.width() - int(90 * scale), desktop.height() - frameTop));
+}
+
+void TestSettingsWidget::leftBarAndTitleReadInTheLanguage()
+{
+    // 1280 x 800 at 96 DPI: the captions are as large as the screen's other words where they
+    // fit, and every one fits its item; title, captions and the OK key follow the language.
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    openScreen(96, QSize(1280, 800));
+    const QStringList english{"Password", "Websites", "Time", "Statistics", "Exit"};
+    const QStringList chinese{QStringLiteral("密码"), QStringLiteral("网站"), QStringLiteral("时间"),
+                              QStringLiteral("统计"), QStringLiteral("退出")};
+    auto captions = [this] {
+        QList<QLabel *> labels;
+        for (int i = 0; i < int(kSettingsIconCount); ++i) {
+            auto *item = m_screen->findChild<QWidget *>(QLatin1String(g_settingsIconNames[i]));
+            labels << (item ? item->findChild<QLabel *>("caption") : nullptr);
+        }
+        return labels;
+    };
+    auto check = [&](const QStringList &texts, int smallest) {
+        const QList<QLabel *> labels = captions();
+        for (int i = 0; i < labels.size(); ++i) {
+            QVERIFY(labels.at(i));
+            QCOMPARE(labels.at(i)->text(), texts.at(i));
+            QVERIFY(labels.at(i)->isVisible());
+            QVERIFY(labels.at(i)->fontMetrics().horizontalAdvance(texts.at(i)) <= labels.at(i)->width());
+            QVERIFY2(labels.at(i)->fontInfo().pixelSize() >= smallest,
+                     qPrintable(QString::number(labels.at(i)->fontInfo().pixelSize())));
+        }
+    };
+    auto *title = child<QWidget>("homeBtn");
+    const QImage englishTitle = title->grab().toImage();
+    check(english, 9);
+    QCOMPARE(child<QPushButton>("okbtn")->text(), QStringLiteral("OK"));
+    language.chinese();
+    check(chinese, ScreenScaleData::scaled(26, m_screen->scale().yScale));
+    QVERIFY(title->grab().toImage() != englishTitle);
+    QCOMPARE(child<QPushButton>("okbtn")->text(), QStringLiteral("确定"));
+    language.english();
+    check(english, 9);
+    QCOMPARE(title->grab().toImage(), englishTitle);
 }
 
 void TestSettingsWidget::dispatch_data()
@@ -314,7 +365,7 @@ void TestSettingsWidget::closeKeepsThreadLimits()
     }
     QSignalSpy closed(m_screen.data(), &MSettingsWidget::closeSignal);
     if (escape)
-        QTest::keyRelease(m_screen, Qt::Key_Escape);
+        QTest::keyClick(m_screen, Qt::Key_Escape);
     else
         QMetaObject::invokeMethod(m_screen->findChild<QWidget *>("homeBtn"), "clicked");
     QCOMPARE(closed.size(), 1);
@@ -338,7 +389,7 @@ void TestSettingsWidget::changedLimitIsWritten()
         MSettingsAccess s;    // the thread meanwhile changes another key
         s.setValue("timemanager", "sleeptime", 0);
     }
-    QTest::keyRelease(m_screen, Qt::Key_Escape);
+    QTest::keyClick(m_screen, Qt::Key_Escape);
     MSettingsAccess s;
     QCOMPARE(s.value("timemanager", "limittime").toInt(), 3);
     QCOMPARE(s.value("timemanager", "totaltime").toInt(), 240);
@@ -348,6 +399,43 @@ void TestSettingsWidget::changedLimitIsWritten()
     openScreen();
     clickItem("settings_time");
     QCOMPARE(m_screen->currentPage()->findChild<QComboBox *>("limittime")->currentIndex(), 3);
+}
+
+void TestSettingsWidget::escapeClosingAListKeepsTheScreen_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::newRow("daily limit, Escape") << "limittime" << int(Qt::Key_Escape);
+    QTest::newRow("switch-off, Escape") << "sleeptime" << int(Qt::Key_Escape);
+    QTest::newRow("rest start, Close key") << "reststarttime" << int(Qt::Key_Close);
+}
+
+void TestSettingsWidget::escapeClosingAListKeepsTheScreen()
+{
+    // The key's press closes the open list; its release reaches the screen, which stays.
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    openScreen();
+    clickItem("settings_time");
+    auto *combo = child<QComboBox>(qPrintable(box));
+    QVERIFY(combo);
+    QSignalSpy closed(m_screen.data(), &MSettingsWidget::closeSignal);
+    combo->showPopup();
+    QWidget *popup = QApplication::activePopupWidget();
+    QVERIFY(popup);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(popup, &press);
+    if (popup->isVisible())
+        combo->hidePopup();   // the Close key: the list closes as a tap outside closes it
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(m_screen, &release);
+    QCOMPARE(closed.size(), 0);
+    QVERIFY(m_screen->isVisible());
+    // The screen's own press and release close it.
+    QKeyEvent ownPress(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(m_screen, &ownPress);
+    QApplication::sendEvent(m_screen, &release);
+    QCOMPARE(closed.size(), 1);
 }
 
 void TestSettingsWidget::passwordFirstSet()
@@ -374,7 +462,7 @@ void TestSettingsWidget::passwordFirstSet()
     QVERIFY(newEdit->isReadOnly() && confirm->isReadOnly() && !oldEdit->isReadOnly());
     QVERIFY(newEdit->text().isEmpty() && confirm->text().isEmpty());
     QVERIFY(!ok->isEnabled());
-    QTest::keyRelease(m_screen, Qt::Key_Escape);
+    QTest::keyClick(m_screen, Qt::Key_Escape);
     MSettingsAccess s;
     const QString stored = s.value("babydata", "password").toString();
     QCOMPARE(stored.size(), 32);
@@ -451,7 +539,7 @@ void TestSettingsWidget::passwordControl()
     QVERIFY(!check->isChecked());
     check->setChecked(true);
     QCOMPARE(m_screen->parentSettings().isneed, 1);
-    QTest::keyRelease(m_screen, Qt::Key_Escape);
+    QTest::keyClick(m_screen, Qt::Key_Escape);
     {
         MSettingsAccess s;
         QCOMPARE(s.value("babydata", "isneed").toInt(), 1);
@@ -540,7 +628,7 @@ void TestSettingsWidget::outOfRangeLimitShowsNoSelection()
     {
         MSettingsAccess s;
         s.setValue("timemanager", "limittime", 7);
-        s.setValue("timemanager", "sleeptime", -1);
+        s.setValue("timemanager", "sleeptime", -7);
     }
     openScreen();
     clickItem("settings_time");
@@ -548,6 +636,77 @@ void TestSettingsWidget::outOfRangeLimitShowsNoSelection()
     QCOMPARE(child<QComboBox>("sleeptime")->currentIndex(), -1);
     QCOMPARE(child<QComboBox>("limittime")->count(), 6);
     QCOMPARE(child<QComboBox>("limittime")->itemText(5), QStringLiteral("off"));
+}
+
+void TestSettingsWidget::serviceLimitShownAndKept_data()
+{
+    QTest::addColumn<QVariantMap>("stored");   // "timemanager" keys the service wrote
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("six hours a day") << QVariantMap{{"limittime", -1}, {"totaltime", 360}} << "limittime"
+                                     << "6 hour/day";
+    QTest::newRow("whole day") << QVariantMap{{"limittime", -1}, {"totaltime", 1440}} << "limittime"
+                               << "24 hour/day";
+    QTest::newRow("switch-off at 20:00") << QVariantMap{{"sleeptime", -1}, {"turnoffat", QTime(20, 0)}}
+                                         << "sleeptime" << "20:00";
+    const QVariantMap rest{{"reststarttime", -1}, {"turnofffrom", QTime(10, 0)},
+                           {"restendtime", -1}, {"turnoffto", QTime(16, 30)}};
+    QTest::newRow("rest from 10:00") << rest << "reststarttime" << "10:00";
+    QTest::newRow("rest to 16:30") << rest << "restendtime" << "16:30";
+}
+
+void TestSettingsWidget::serviceLimitShownAndKept()
+{
+    // A limit the service set outside the page's choices is shown as chosen and survives the
+    // screen: closing it, choosing it again, or saving everything.
+    QFETCH(QVariantMap, stored);
+    QFETCH(QString, box);
+    QFETCH(QString, shown);
+    {
+        MSettingsAccess s;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+            s.setValue("timemanager", it.key(), it.value());
+    }
+    openScreen();
+    clickItem("settings_time");
+    auto *combo = child<QComboBox>(qPrintable(box));
+    QVERIFY(combo);
+    QCOMPARE(combo->currentText(), shown);
+    // Another choice and back again.
+    combo->setCurrentIndex(0);
+    emit combo->activated(0);
+    combo->setCurrentIndex(combo->count() - 1);
+    emit combo->activated(combo->count() - 1);
+    QCOMPARE(combo->currentText(), shown);
+    QMetaObject::invokeMethod(m_screen->findChild<QWidget *>("homeBtn"), "clicked");
+    MParentSettings::instance()->save();
+    MSettingsAccess s;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.value().type() == QVariant::Time)
+            QCOMPARE(s.value("timemanager", it.key()).toTime(), it.value().toTime());
+        else
+            QCOMPARE(s.value("timemanager", it.key()).toInt(), it.value().toInt());
+    }
+}
+
+void TestSettingsWidget::statisticsSayWhenNothingWasUsed()
+{
+    // Used last week only: "Today" says so in words, "Last week" shows the bars alone.
+    addModuleUseTime(QStringLiteral("OnlineCourse"), 30, QDate::currentDate().addDays(-7));
+    openScreen();
+    clickItem("settings_statistics");
+    auto *note = child<QLabel>("emptynote");
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->text(), QStringLiteral("Nothing was used in this period yet."));
+    child<QRadioButton>("alltime")->click();
+    QVERIFY(!note->isVisible());
+    child<QRadioButton>("day")->click();
+    QVERIFY(note->isVisible());
+    addModuleUseTime(QStringLiteral("Navigate"), 5);
+    child<QRadioButton>("alltime")->click();
+    child<QRadioButton>("day")->click();
+    QVERIFY(!note->isVisible());
 }
 
 void TestSettingsWidget::languageChangeRewritesThePage_data()
@@ -565,7 +724,8 @@ void TestSettingsWidget::languageChangeRewritesThePage_data()
                                          "toalabel=Turn off At"};
     QTest::newRow("statistics") << "settings_statistics" << QStringLiteral("使用统计")
                                 << QStringList{"modellabel0=Online Education", "modellabel1=Online Course",
-                                               "modellabel2=Navigate", "modellabel3=Online Test"};
+                                               "modellabel2=Navigate", "modellabel3=Online Test",
+                                               "emptynote=Nothing was used in this period yet."};
     QTest::newRow("wallpaper") << "settings_wallpaper" << QStringLiteral("在线壁纸")
                                << QStringList{"wallpaperplaceholder=Wallpapers are not available in this version."};
 }

@@ -37,6 +37,8 @@ private slots:
     void browserAddress_data();
     void browserAddress();
     void addDuplicateRemoveAddAgain();
+    void caseKeptBeyondTheHost_data();
+    void caseKeptBeyondTheHost();
     void storedRowsAndHeights();
     void invalidAddressChangesNothing();
     void openingCallsBrowser();
@@ -182,6 +184,46 @@ void TestWebSiteManager::addDuplicateRemoveAddAgain()
         names << MPackageFolders::fromStoredForm(row.section("?@?", 0, 0));
     QVERIFY(!names.contains(QStringLiteral("字母网")));
     QVERIFY(names.contains("bc") && names.contains("back"));
+}
+
+void TestWebSiteManager::caseKeptBeyondTheHost_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("sameSite");    // another spelling of the same site: refused
+    QTest::addColumn<QString>("otherSite");   // differs beyond the host: a site of its own
+    QTest::newRow("path") << "HTTP://Example.COM/Math/Lesson1" << "http://example.com/Math/Lesson1"
+                          << "http://EXAMPLE.com/Math/Lesson1" << "http://example.com/math/lesson1";
+    QTest::newRow("query") << "www.Video.com/watch?v=AbC123" << "www.video.com/watch?v=AbC123"
+                           << "WWW.VIDEO.COM/watch?v=AbC123" << "www.video.com/watch?v=abc123";
+    QTest::newRow("port") << "https://Kids.Example.org:8080/A" << "https://kids.example.org:8080/A"
+                          << "HTTPS://KIDS.example.org:8080/A" << "https://kids.example.org:8080/a";
+    QTest::newRow("host only") << "  ABC.com " << "abc.com" << "abc.COM" << "abc.com/";
+}
+
+void TestWebSiteManager::caseKeptBeyondTheHost()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(QString, sameSite);
+    QFETCH(QString, otherSite);
+    makePage();
+    type(typed, "one");
+    QCOMPARE(m_page->listedUrls(), QStringList{kept});
+    const auto labels = m_page->contentWidget()->findChildren<QLabel *>("urllabel");
+    QCOMPARE(labels.size(), 1);
+    QCOMPARE(labels.first()->text(), kept);
+    type(sameSite, "same");
+    QCOMPARE(m_page->count(), 1);
+    type(otherSite, "other");
+    QCOMPARE(m_page->count(), 2);
+    QCOMPARE(storedRows(), 2);
+    // A page opened later finds the stored address as it was typed.
+    makePage();
+    QVERIFY(m_page->listedUrls().contains(kept));
+    QMetaObject::invokeMethod(m_page->urlAreas().first(), "clicked");
+    QCOMPARE(m_catcher.opened.size(), 1);
+    QCOMPARE(m_catcher.opened.first().path(), QUrl(MWebSiteManager::browserUrl(kept)).path());
 }
 
 void TestWebSiteManager::storedRowsAndHeights()

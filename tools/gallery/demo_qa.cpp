@@ -233,7 +233,7 @@ private:
         QStringList questions;
         db.selectQuestionListFromAqlist(questions, g_tarvelUid.value());
         for (const QString &question : questions) {
-            const QStringList q = question.split(MQaProtocol::recordSeparator());
+            const QStringList q = MDatabaseManager::splitRecord(question);
             if (q.size() >= 6 && q.at(1) == QLatin1String(kQuestion)) {
                 m_title->setText(MQaProtocol::narrow(q.at(2)));
                 m_questionPicture = MQaProtocol::narrow(q.at(5));
@@ -242,7 +242,7 @@ private:
         QStringList records;
         db.selectAllRecoderFromAqlist(records, QString::fromLatin1(kQuestion), g_tarvelUid.value());
         for (const QString &record : records) {
-            const QStringList f = record.split(MQaProtocol::recordSeparator());
+            const QStringList f = MDatabaseManager::splitRecord(record);
             if (f.size() >= 12)
                 addBubble(f);
         }

@@ -35,7 +35,8 @@ def bubbles(w, h, n):
 
 
 def item(name, drawing):
-    # A left-bar item: 89 x 86, the icon centred, a caption below.
+    # A left-bar item: 89 x 86, the icon centred; the screen writes the caption below it in
+    # the pupil's language.
     svg(name, 89, 86, drawing)
 
 
@@ -47,9 +48,9 @@ svg("settings_backgr", 1200, 720,
     '<rect y="98" width="1200" height="3" fill="white" fill-opacity="0.3"/>',
     vgrad("bg", "#7f9cb9", "#2f4660"))
 
+# The back key of the title; the screen writes its name beside it in the pupil's language.
 svg("title_settings_zh", 300, 90,
-    '<circle cx="45" cy="45" r="30" fill="%s"/><path d="M52 30 L36 45 L52 60" fill="none" %s/>'
-    '<text x="90" y="58" font-family="%s" font-size="36" fill="white">设置</text>' % (LIGHT, W, FONT))
+    '<circle cx="45" cy="45" r="30" fill="%s"/><path d="M52 30 L36 45 L52 60" fill="none" %s/>' % (LIGHT, W))
 
 svg("present", 50, 58,
     '<rect x="5" y="22" width="40" height="32" rx="4" fill="#ff8a80"/>'
@@ -62,23 +63,20 @@ svg("settings_leftbar", 89, 430,
     + "".join('<rect x="10" y="%d" width="69" height="2" fill="white" fill-opacity="0.25"/>' % (86 * i) for i in range(1, 5)),
     vgrad("lb", LIGHT, DEEP))
 
-caption = '<text x="44.5" y="80" font-family="%s" font-size="13" fill="white" text-anchor="middle">%s</text>'
 item("settings_password",
      '<rect x="27" y="30" width="35" height="28" rx="5" fill="white"/>'
      '<path d="M34 30 L34 22 Q34 12 44.5 12 Q55 12 55 22 L55 30" fill="none" %s/>'
-     '<circle cx="44.5" cy="43" r="4" fill="%s"/>' % (W, DEEP) + caption % (FONT, "密码"))
+     '<circle cx="44.5" cy="43" r="4" fill="%s"/>' % (W, DEEP))
 item("settings_website",
      '<circle cx="44.5" cy="36" r="22" fill="none" %s/><ellipse cx="44.5" cy="36" rx="9" ry="22" fill="none" %s/>'
-     '<path d="M23 36 L66 36" fill="none" %s/>' % (W, W, W) + caption % (FONT, "网站"))
+     '<path d="M23 36 L66 36" fill="none" %s/>' % (W, W, W))
 item("settings_time",
-     '<circle cx="44.5" cy="36" r="23" fill="none" %s/><path d="M44.5 22 L44.5 36 L55 42" fill="none" %s/>' % (W, W)
-     + caption % (FONT, "时间"))
+     '<circle cx="44.5" cy="36" r="23" fill="none" %s/><path d="M44.5 22 L44.5 36 L55 42" fill="none" %s/>' % (W, W))
 item("settings_statistics",
      '<rect x="24" y="38" width="10" height="22" rx="2" fill="white"/><rect x="40" y="24" width="10" height="36" rx="2" fill="white"/>'
-     '<rect x="56" y="31" width="10" height="29" rx="2" fill="white"/>' + caption % (FONT, "统计"))
+     '<rect x="56" y="31" width="10" height="29" rx="2" fill="white"/>')
 item("settings_windows",
-     '<path d="M33 22 A22 22 0 1 0 56 22" fill="none" %s/><path d="M44.5 12 L44.5 36" fill="none" %s/>' % (W, W)
-     + caption % (FONT, "退出"))
+     '<path d="M33 22 A22 22 0 1 0 56 22" fill="none" %s/><path d="M44.5 12 L44.5 36" fill="none" %s/>' % (W, W))
 
 svg("checked", 48, 48,
     '<rect x="3" y="3" width="42" height="42" rx="9" fill="#4fb52f" stroke="white" stroke-width="3"/>'
@@ -86,8 +84,7 @@ svg("checked", 48, 48,
 svg("unchecked", 48, 48, '<rect x="3" y="3" width="42" height="42" rx="9" fill="white" fill-opacity="0.85" stroke="#6a86a3" stroke-width="3"/>')
 
 svg("settingsok", 160, 64,
-    '<rect x="2" y="4" width="156" height="58" rx="29" fill="#2b84ec"/><rect x="2" y="2" width="156" height="56" rx="28" fill="url(#ok)"/>'
-    '<text x="80" y="40" font-family="%s" font-size="26" fill="white" text-anchor="middle">确定</text>' % FONT,
+    '<rect x="2" y="4" width="156" height="58" rx="29" fill="#2b84ec"/><rect x="2" y="2" width="156" height="56" rx="28" fill="url(#ok)"/>',
     vgrad("ok", "#7ac6ff", "#3a95f0"))
 
 svg("downarrow", 41, 46,
