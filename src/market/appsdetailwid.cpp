@@ -649,6 +649,8 @@ void AppsDetailWid::btnClicked_slots()
         if (!m_des.aid.isEmpty() && m_des.aid.toInt() != 0)
             emit operator_signals(QStringLiteral("market"), m_des.aid);
     } else if (sender() == m_newComment) {
+        if (m_posting)
+            return;   // one post at a time: a second one would cut the first one's wait short
         QWidget *host = parentWidget() ? parentWidget() : this;
         auto *editor = new MCommentEditWid(host);
         editor->setGeometry(host == this ? rect() : geometry());
@@ -661,6 +663,9 @@ void AppsDetailWid::btnClicked_slots()
 
 void AppsDetailWid::submitComment_slots(const QString &text, int score)
 {
+    if (m_posting)
+        return;
+    m_posting = true;
     m_pendingText = text;
     m_pendingScore = QString::number(score);
     QTimer::singleShot(0, this, &AppsDetailWid::delaySubmit_slots);
@@ -668,9 +673,14 @@ void AppsDetailWid::submitComment_slots(const QString &text, int score)
 
 void AppsDetailWid::delaySubmit_slots()
 {
-    if (!m_service || !m_comments)
+    if (!m_service || !m_comments) {
+        m_posting = false;
         return;
+    }
+    QPointer<AppsDetailWid> self(this);
     m_comments->postComment(m_service, m_pendingText, m_pendingScore.toInt());
+    if (self)
+        m_posting = false;
 }
 
 void AppsDetailWid::switchBtnClicked_slots(bool state)
