@@ -574,7 +574,13 @@ void AppsDetailWid::buildCommentPage()
         return;
     m_mayClose = false;
     m_commentFrame = new QLabel(this);
-    m_commentFrame->setGeometry(m_listArea->geometry());
+    // The page buttons reach down into the list's place: the comments start below them, so
+    // they never cover the first comment.
+    int covered = 0;
+    for (MCButton *button : m_pageButtons)
+        covered = qMax(covered, button->geometry().bottom() + 1 - m_listArea->y());
+    covered = qBound(0, covered, m_listArea->height() / 2);
+    m_commentFrame->setGeometry(m_listArea->geometry().adjusted(0, covered, 0, 0));
     m_commentFrame->hide();
     m_comments = new MAppsComment(m_kids ? 1 : 2, m_commentFrame);
     m_comments->resize(m_commentFrame->size());

@@ -7,6 +7,7 @@
 #include "appsdetailwid.h"
 #include "appsdetailwid_kids.h"
 #include "contentactionsdouble.h"
+#include "mappcommentitem.h"
 #include "mappscomment.h"
 #include "mcommenteditwid.h"
 #include "mapplinklistwid.h"
@@ -46,6 +47,8 @@ private slots:
     void pageButtons();
     void pageButtonBeforeTheLoadShowsNothing();
     void onePostAtATime();
+    void pageButtonsLeaveTheCommentsFree_data();
+    void pageButtonsLeaveTheCommentsFree();
     void downloadButtonOpensTheStore();
     void wholeSeriesStorePrompt_data();
     void wholeSeriesStorePrompt();
@@ -235,6 +238,32 @@ void TestAppsDetailWid::pageButtonBeforeTheLoadShowsNothing()
     QCOMPARE(page->currentPage(), 1);
     QVERIFY(!page->commentFrame());
     QVERIFY(!page->listArea());
+}
+
+void TestAppsDetailWid::pageButtonsLeaveTheCommentsFree_data()
+{
+    QTest::addColumn<bool>("kids");
+    QTest::newRow("normal") << false;
+    QTest::newRow("children") << true;
+}
+
+// The page buttons hang below the banner: the first comment row starts below them.
+void TestAppsDetailWid::pageButtonsLeaveTheCommentsFree()
+{
+    QFETCH(bool, kids);
+    m_fx->routeSeries();
+    AppsDetailWid *page = makePage(kids);
+    page->initData();
+    page->pageButton(1)->click();
+    QCOMPARE(page->comments()->commentCount(), 2);
+    MAppCommentItem *first = page->comments()->rows().first();
+    const int rowTop = first->mapTo(page, QPoint(0, 0)).y();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(page->pageButton(i)->geometry().bottom() < rowTop,
+                 qPrintable(QStringLiteral("button %1 ends at %2, the row starts at %3")
+                                .arg(i).arg(page->pageButton(i)->geometry().bottom()).arg(rowTop)));
+    // The comments still reach the page's bottom.
+    QCOMPARE(page->commentFrame()->geometry().bottom(), page->height() - 1);
 }
 
 namespace {
