@@ -501,6 +501,10 @@
         <source>Opne</source>
         <translation>打开</translation>
     </message>
+    <message>
+        <source>Install failed</source>
+        <translation>安装失败</translation>
+    </message>
 </context>
 <context>
     <name>MHandwritingBoard</name>

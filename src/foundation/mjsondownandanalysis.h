@@ -92,9 +92,12 @@ public:
     // pictures in the "picture/" folder beside its "json/" folder.
     void analysisUserItems(const QString &url, const QString &cachePath, QList<ItemDataObj *> &list,
                            int timeout);
-    // Appends fourteen values, each followed by "?@?".
+    // Appends fourteen values, each followed by "?@?". A value never holds "@" or "%" as
+    // such (they are written "%40" and "%25"), so a nickname or an e-mail address holding the
+    // separator cannot shift the fields after it; userInfoFields reads them back.
     void analysisUserInfo(const QString &url, const QString &cachePath, QString &userInfo,
                           int timeout);
+    static QStringList userInfoFields(const QString &userInfo);
 
     // Reading lists. analysisArticleList reads the page the caller has just downloaded into
     // cachePath; the other two download it themselves. Pictures go to the "picture/" folder

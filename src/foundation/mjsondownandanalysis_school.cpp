@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 
 namespace {
 
@@ -203,6 +204,21 @@ void MJsonDownAndAnalysis::analysisUserItems(const QString &url, const QString &
     }
 }
 
+namespace {
+QString packedUserValue(QString value)
+{
+    return value.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('@'), QLatin1String("%40"));
+}
+} // namespace
+
+QStringList MJsonDownAndAnalysis::userInfoFields(const QString &userInfo)
+{
+    QStringList fields = userInfo.split(kSeparator);
+    for (QString &field : fields)
+        field = QUrl::fromPercentEncoding(field.toUtf8());
+    return fields;
+}
+
 void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &cachePath,
                                             QString &userInfo, int timeout)
 {
@@ -218,10 +234,11 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
                                           "money", "integral"};
     QString info;
     for (const char *member : members)
-        info += MServiceReply::text(reply, QLatin1String(member)) + kSeparator;
+        info += packedUserValue(MServiceReply::text(reply, QLatin1String(member))) + kSeparator;
 
     const QString roleUrl = MServiceReply::text(reply, QStringLiteral("role_img"));
-    info += localPicture(roleUrl, folder, urlToCacheFileName(roleUrl), false, timeout) + kSeparator;
+    info += packedUserValue(localPicture(roleUrl, folder, urlToCacheFileName(roleUrl), false, timeout))
+            + kSeparator;
     if (!self)
         return;
 
@@ -238,7 +255,7 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
         if (status == 301 && !location.isEmpty())
             avatarUrl = location;
     }
-    info += localPicture(avatarUrl, folder, urlToCacheFileName(avatarUrl), true, timeout)
+    info += packedUserValue(localPicture(avatarUrl, folder, urlToCacheFileName(avatarUrl), true, timeout))
             + kSeparator;
     if (!self)
         return;

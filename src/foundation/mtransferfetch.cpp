@@ -105,6 +105,10 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     bool headersSeen = false;
     bool refused = false;
     QEventLoop loop;
+    // A reply that is given up is aborted only once the wait is over, and deleted at once: an
+    // error the network layer has already queued for it (an error page's status) then never
+    // reaches it after the abort's own, which would be a second error on one reply.
+    auto stop = [&loop] { loop.quit(); };
 
     // Headers are read again at each notice: after a redirect the final reply's count.
     auto readHeaders = [&] {
@@ -121,12 +125,12 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         headersSeen = true;
         if (!m_dataHandler && expectBody && MBodyLimit::exceeded(result.contentLength)) {
             result.tooLarge = true;
-            reply->abort();
+            stop();
             return;
         }
         if (m_headersHandler && !m_headersHandler(reply)) {
             refused = true;
-            reply->abort();
+            stop();
         }
     };
     auto takeData = [&] {
@@ -137,7 +141,7 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
             const qint64 before = reply->bytesAvailable();
             if (!m_dataHandler(reply)) {
                 refused = true;
-                reply->abort();
+                stop();
                 return;
             }
             result.received += before - reply->bytesAvailable();
@@ -147,7 +151,7 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
             if (MBodyLimit::exceeded(result.received)) {
                 result.tooLarge = true;
                 result.body.clear();
-                reply->abort();
+                stop();
                 return;
             }
             result.body += block;
@@ -165,12 +169,10 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (g_stopAll.load() || (m_abortCheck && m_abortCheck())) {
             result.aborted = true;
-            reply->abort();
-            loop.quit();   // not every state of a reply reports its end after an abort
+            stop();
         } else if (m_timeoutMs > 0 && clock.elapsed() >= m_timeoutMs) {
             result.timedOut = true;
-            reply->abort();
-            loop.quit();
+            stop();
         }
     });
     poll.start();
@@ -184,6 +186,9 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         takeData();   // whatever is left after the last notice
     if (!result.aborted && !result.timedOut && !result.tooLarge)
         takeHeaders();   // a reply without a body still shows its headers to the handler
+    const bool givenUp = refused || result.tooLarge || result.aborted || result.timedOut;
+    if (givenUp && !reply->isFinished() && reply->error() == QNetworkReply::NoError)
+        reply->abort();
     result.error = reply->error();
     if (result.timedOut)
         result.error = QNetworkReply::TimeoutError;

@@ -249,6 +249,8 @@ void MRaruduZudoziHomewidget::onItemClicked()
                             SLOT(giftInstalledSlot(QString,int)), Qt::UniqueConnection);
             MRelay::connect(m_giftAppManager, SIGNAL(apkInstalled(QString,int)), page,
                             SLOT(giftInstalledSlot(QString,int)), Qt::UniqueConnection);
+            MRelay::connect(m_giftAppManager, SIGNAL(tpaInstallEnded(QString,QString)), page,
+                            SLOT(giftInstallEnded(QString,QString)), Qt::UniqueConnection);
         }
         return;
     }
@@ -369,6 +371,8 @@ void MRaruduZudoziHomewidget::endPage(QWidget *page, int code)
                                    SLOT(giftInstalledSlot(QString,int)));
                 MRelay::disconnect(m_giftAppManager, SIGNAL(apkInstalled(QString,int)), page,
                                    SLOT(giftInstalledSlot(QString,int)));
+                MRelay::disconnect(m_giftAppManager, SIGNAL(tpaInstallEnded(QString,QString)), page,
+                                   SLOT(giftInstallEnded(QString,QString)));
             }
             releasePage(page, *MHomeDispatch::route(QStringLiteral("gifts")));
             page->close();

@@ -138,7 +138,7 @@ void AppsDataMagager::abortWaiting()
 }
 
 QByteArray AppsDataMagager::exchange(Verb verb, const QString &url, const QByteArray &body, bool abortOthers,
-                                     bool &alive)
+                                     bool &alive, int *httpStatus)
 {
     alive = true;
     if (abortOthers)
@@ -156,6 +156,8 @@ QByteArray AppsDataMagager::exchange(Verb verb, const QString &url, const QByteA
         return QByteArray();
     }
     m_waiting.removeAll(helper);
+    if (httpStatus)
+        *httpStatus = helper->lastStatus();
     delete helper;
     return reply;
 }
@@ -240,10 +242,26 @@ bool AppsDataMagager::submitComment(const QString &content, const QString &star)
         return false;
     const QByteArray form = submitBody(g_tarvelUid.value(), content, star, QDateTime::currentSecsSinceEpoch());
     bool alive = true;
-    const QByteArray body = exchange(Post, submitUrl(), form, true, alive);
+    int status = 0;
+    const QByteArray body = exchange(Post, submitUrl(), form, true, alive, &status);
     if (!alive)
         return false;
-    return finish(!body.isEmpty());
+    return finish(commentAccepted(status, body));
+}
+
+bool AppsDataMagager::commentAccepted(int httpStatus, const QByteArray &body)
+{
+    // An error page, a refusal inside a 200 or a reply that says nothing is no confirmation.
+    if (httpStatus < 200 || httpStatus > 299)
+        return false;
+    const QVariantMap reply = MServiceReply::parseMap(body);
+    const QString status = QStringLiteral("status");
+    const QString statusText = QStringLiteral("statusText");
+    if (!reply.contains(status) && !reply.contains(statusText))
+        return false;
+    if (reply.contains(status) && !MServiceReply::isSuccess(reply, MServiceReply::StatusCode))
+        return false;
+    return !reply.contains(statusText) || MServiceReply::isSuccess(reply, MServiceReply::StatusText);
 }
 
 bool AppsDataMagager::stop()

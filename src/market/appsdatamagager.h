@@ -51,6 +51,9 @@ public:
     QString submitUrl() const;
     // The form body of a comment post: "&uid=..&content=..&star=..&dc=..", values encoded.
     static QByteArray submitBody(const QString &uid, const QString &content, const QString &star, qint64 seconds);
+    // Whether the service took a comment: a 2xx reply whose own status says so ("status" 200,
+    // "statusText" "OK", where given) and none of whose status members says otherwise.
+    static bool commentAccepted(int httpStatus, const QByteArray &body);
 
 public slots:
     void checkExit();
@@ -65,7 +68,8 @@ private:
     enum Verb { Get, Post };
     // One exchange on its own network client; empty on failure or once the service has gone
     // (alive is then false and no member may be touched).
-    QByteArray exchange(Verb verb, const QString &url, const QByteArray &body, bool abortOthers, bool &alive);
+    QByteArray exchange(Verb verb, const QString &url, const QByteArray &body, bool abortOthers, bool &alive,
+                        int *httpStatus = nullptr);
     void abortWaiting();
     // The process-wide picture worker, followed again when it was made anew since.
     DownFile *worker();

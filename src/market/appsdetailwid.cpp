@@ -574,7 +574,13 @@ void AppsDetailWid::buildCommentPage()
         return;
     m_mayClose = false;
     m_commentFrame = new QLabel(this);
-    m_commentFrame->setGeometry(m_listArea->geometry());
+    // The page buttons reach down into the list's place: the comments start below them, so
+    // they never cover the first comment.
+    int covered = 0;
+    for (MCButton *button : m_pageButtons)
+        covered = qMax(covered, button->geometry().bottom() + 1 - m_listArea->y());
+    covered = qBound(0, covered, m_listArea->height() / 2);
+    m_commentFrame->setGeometry(m_listArea->geometry().adjusted(0, covered, 0, 0));
     m_commentFrame->hide();
     m_comments = new MAppsComment(m_kids ? 1 : 2, m_commentFrame);
     m_comments->resize(m_commentFrame->size());
@@ -649,6 +655,8 @@ void AppsDetailWid::btnClicked_slots()
         if (!m_des.aid.isEmpty() && m_des.aid.toInt() != 0)
             emit operator_signals(QStringLiteral("market"), m_des.aid);
     } else if (sender() == m_newComment) {
+        if (m_posting)
+            return;   // one post at a time: a second one would cut the first one's wait short
         QWidget *host = parentWidget() ? parentWidget() : this;
         auto *editor = new MCommentEditWid(host);
         editor->setGeometry(host == this ? rect() : geometry());
@@ -661,6 +669,9 @@ void AppsDetailWid::btnClicked_slots()
 
 void AppsDetailWid::submitComment_slots(const QString &text, int score)
 {
+    if (m_posting)
+        return;
+    m_posting = true;
     m_pendingText = text;
     m_pendingScore = QString::number(score);
     QTimer::singleShot(0, this, &AppsDetailWid::delaySubmit_slots);
@@ -668,9 +679,14 @@ void AppsDetailWid::submitComment_slots(const QString &text, int score)
 
 void AppsDetailWid::delaySubmit_slots()
 {
-    if (!m_service || !m_comments)
+    if (!m_service || !m_comments) {
+        m_posting = false;
         return;
+    }
+    QPointer<AppsDetailWid> self(this);
     m_comments->postComment(m_service, m_pendingText, m_pendingScore.toInt());
+    if (self)
+        m_posting = false;
 }
 
 void AppsDetailWid::switchBtnClicked_slots(bool state)

@@ -102,6 +102,9 @@ private:
     AppsDesObj m_des;
     QString m_pendingText;
     QString m_pendingScore;
+    // A comment post is on its way (from the editor's Send until the service has answered):
+    // the editor does not open again meanwhile.
+    bool m_posting = false;
     int m_page = 0;
 
     QLabel *m_banner;

@@ -21,8 +21,14 @@ int MAppCommentItem::extraLines() const
     const int available = width() - iconWidth - m_leftMargin - m_rightMargin - m_spacing;
     if (available <= 0)
         return 0;
-    const double r = double(QFontMetrics(font()).horizontalAdvance(m_comment.content)) / available;
-    return r > 1.0 ? int(std::ceil(r - 1.0)) : 0;
+    // Every line the pupil wrote takes at least one line; a long one as many as it wraps to.
+    const QFontMetrics metrics(font());
+    int lines = 0;
+    for (const QString &line : writtenLines(m_comment.content)) {
+        const double r = double(metrics.horizontalAdvance(line)) / available;
+        lines += r > 1.0 ? int(std::ceil(r)) : 1;
+    }
+    return lines - 1;
 }
 
 void MAppCommentItem::setCommentData(const CommentObj &comment)

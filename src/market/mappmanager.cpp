@@ -70,8 +70,10 @@ void MAppManager::installTpa(QString str, int num, const QString &userId)
         MLOG_WARN() << "now is installing:" << QStringLiteral("\"%1\"").arg(userId);
         return;
     }
-    if (userId.section(QLatin1Char(':'), 0, 0) != g_tarvelUid.value())
+    if (userId.section(QLatin1Char(':'), 0, 0) != g_tarvelUid.value()) {
+        emit tpaInstallEnded(str, userId);
         return;
+    }
     m_pendingTpa.insert(str, userId);
 
     auto *thread = new InstallThread(str, num, userId, this);
@@ -89,6 +91,7 @@ void MAppManager::tpaInstalledFinishedSlot()
         return;
     m_pendingTpa.remove(thread->objectName(), thread->userIdArgument());
     thread->deleteLater();
+    emit tpaInstallEnded(thread->objectName(), thread->userIdArgument());
 }
 
 // ---- removal ---------------------------------------------------------------------------------

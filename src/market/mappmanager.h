@@ -74,6 +74,10 @@ public slots:
 
 signals:
     void tpaInstalled(QString str, int categoryNum);
+    // The manager is done with an archive handed to installTpa: after its installation
+    // (tpaInstalled came first when it succeeded), or at once when it was refused for
+    // another user. The archive path and the user id argument as given.
+    void tpaInstallEnded(QString archivePath, QString userId);
     void tpaUninstalled(QString tpaId);
     void apkInstalled(QString str, int categoryNum);
 

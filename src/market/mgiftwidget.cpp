@@ -289,7 +289,7 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     auto *install = new MScrollItem(card);
     install->setObjectName(gift.downloadKey());
     install->setGeometry(sx(157), sy(260), sx(66), sx(66));
-    install->setPixmap(themePicture(QStringLiteral("image/special_button.png")), QRect(0, 0, sx(66), sy(66)));
+    setButtonPicture(install, QStringLiteral("image/special_button.png"));
     install->setStyleSheet(QStringLiteral("background-color:transparent;"));
     install->show();
     install->setAnimationEnabled(true);
@@ -356,6 +356,11 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     source->setText(fromText(gift.from));
     source->setStyleSheet(textStyle);
     source->show();
+}
+
+void MGiftWidget::setButtonPicture(MScrollItem *button, const QString &picture)
+{
+    button->setPixmap(themePicture(picture), QRect(0, 0, sx(66), sy(66)));
 }
 
 void MGiftWidget::setStatus(QLabel *status, const char *text)

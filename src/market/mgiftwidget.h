@@ -18,6 +18,7 @@
 #include <QWidget>
 
 class MPictureGetThread;
+class MScrollItem;
 class MVScrollWidget;
 class QLabel;
 
@@ -89,6 +90,10 @@ public slots:
     void updataProgressSlot(qint64 getByte, qint64 totalByte);
     void onDownloadFinished();
     void giftInstalledSlot(QString installed, int category);
+    // The package manager has finished with an archive (installed or not). A gift whose
+    // archive it was and that was not reported installed failed to install: its card says so
+    // and offers the gift again.
+    void giftInstallEnded(QString archivePath, QString userId);
     void openGift();
     void onBack();
 
@@ -113,8 +118,14 @@ private:
     // Download queue.
     void goToDownloadQueue();
     void startDownload(const QString &downloadKey);
-    // Ends a transfer (finished or failed): frees its slot and forgets the downloader.
-    QString endTransfer();
+    // Ends a transfer (finished or failed): frees its slot and forgets the downloader. Gives
+    // the download key and the archive's path.
+    QString endTransfer(QString *path);
+    // A path for a gift's archive that no other download or installation of this page uses.
+    QString freeArchivePath(const QString &versionKey) const;
+    // The card asks for its gift again after a failure, with the given status.
+    void offerAgain(const QString &downloadKey, const char *status);
+    void setButtonPicture(MScrollItem *button, const QString &picture);
     template <class T>
     T *cardWidget(const QString &name) const { return findChild<T *>(name); }
 
@@ -123,6 +134,8 @@ private:
     QHash<QString, QPointer<QLabel>> m_iconLabels;
     int m_runningDownloads = 0;
     QStringList m_downloadQueue;
+    // Archives downloading or handed to the package manager: path -> download key.
+    QHash<QString, QString> m_archives;
     bool m_loading = true;
     bool m_built = false;
     QWidget *m_content = nullptr;

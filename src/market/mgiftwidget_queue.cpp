@@ -18,6 +18,7 @@
 
 namespace {
 const int kMaxRunning = 2;
+const char *const kArchivePath = "archivePath";   // where a downloader saves its gift
 
 QString section(const QString &key, int index)
 {
@@ -55,7 +56,8 @@ void MGiftWidget::goToDownloadQueue()
 
 void MGiftWidget::startDownload(const QString &downloadKey)
 {
-    const QString path = archivePath(section(downloadKey, 3));
+    const QString path = freeArchivePath(section(downloadKey, 3));
+    m_archives.insert(path, downloadKey);
     const QString address = downloadAddress(downloadKey, g_tarvelUid.value(),
                                             QDateTime::currentMSecsSinceEpoch());
     // An earlier archive of that name, finished or not, is replaced.
@@ -64,6 +66,7 @@ void MGiftWidget::startDownload(const QString &downloadKey)
 
     auto *downloader = new TarvelTools::MNetworkTool(this);
     downloader->setObjectName(downloadKey);
+    downloader->setProperty(kArchivePath, path);
     connect(downloader, &TarvelTools::MNetworkTool::updateDataReadProgress, this,
             &MGiftWidget::updataProgressSlot);
     connect(downloader, &TarvelTools::MNetworkTool::downloadFinished, this, &MGiftWidget::onDownloadFinished);
@@ -71,6 +74,16 @@ void MGiftWidget::startDownload(const QString &downloadKey)
     MLOG_DEBUG() << "gift download" << MNetworkHelper::logSafeUrl(address);
     // A transfer that cannot start (no address, no file) reports its failure from its thread.
     downloader->breakpointResume(address, path);
+}
+
+QString MGiftWidget::freeArchivePath(const QString &versionKey) const
+{
+    // Two gifts may carry one version key: the later one gets a number of its own.
+    const QString first = archivePath(versionKey);
+    QString path = first;
+    for (int n = 2; m_archives.contains(path); ++n)
+        path = first.left(first.size() - 4) + QStringLiteral("-%1.tpa").arg(n);
+    return path;
 }
 
 void MGiftWidget::updataProgressSlot(qint64 getByte, qint64 totalByte)
@@ -92,13 +105,14 @@ void MGiftWidget::updataProgressSlot(qint64 getByte, qint64 totalByte)
     bar->setMaximum(int(qMax<qint64>(totalByte, 0) / unit));
 }
 
-QString MGiftWidget::endTransfer()
+QString MGiftWidget::endTransfer(QString *path)
 {
     QObject *downloader = sender();
     if (!downloader)
         return QString();
     --m_runningDownloads;
     const QString key = downloader->objectName();
+    *path = downloader->property(kArchivePath).toString();
     downloader->disconnect(this);
     downloader->deleteLater();
     if (auto *bar = cardWidget<QProgressBar>(QStringLiteral("progress%1").arg(section(key, 1))))
@@ -108,53 +122,79 @@ QString MGiftWidget::endTransfer()
 
 void MGiftWidget::onDownloadFinished()
 {
-    const QString key = endTransfer();
+    QString path;
+    const QString key = endTransfer(&path);
     if (key.isEmpty())
         return;
     const QString giftId = section(key, 1);
-    const QString path = archivePath(section(key, 3));
+    // The card shows the installation before the hand-over: a package manager that refuses
+    // the archive at once reports its end during the hand-over.
+    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
+        setStatus(status, QT_TR_NOOP("Installing..."));
+    }
     if (path.endsWith(QLatin1String(".tpa"))) {
         emit tpaDownloaded(path, section(key, 0).toInt(),
                            g_tarvelUid.value() + QStringLiteral(":") + giftId);
-    }
-    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        setStatus(status, QT_TR_NOOP("Installing..."));
     }
     goToDownloadQueue();
 }
 
 void MGiftWidget::onDownloadFailed()
 {
-    const QString key = endTransfer();
+    QString path;
+    const QString key = endTransfer(&path);
     if (key.isEmpty())
         return;
-    const QString giftId = section(key, 1);
-    const QString path = archivePath(section(key, 3));
+    m_archives.remove(path);
     QFile::remove(TarvelTools::MNetworkTool::partialPath(path));
     QFile::remove(path);
-    MLOG_WARN() << "gift download failed:" << mlogPrintable(giftId);
+    MLOG_WARN() << "gift download failed:" << mlogPrintable(section(key, 1));
+    offerAgain(key, QT_TR_NOOP("Download failed"));
+    goToDownloadQueue();
+}
+
+void MGiftWidget::offerAgain(const QString &downloadKey, const char *text)
+{
     // The card offers the gift again, so the pupil can try once more.
-    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        setStatus(status, QT_TR_NOOP("Download failed"));
-    }
+    const QString giftId = section(downloadKey, 1);
+    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)))
+        setStatus(status, text);
     if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
-        button->setObjectName(key);
+        button->setObjectName(downloadKey);
         connect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked,
                 Qt::UniqueConnection);
     }
-    goToDownloadQueue();
+}
+
+void MGiftWidget::giftInstallEnded(QString archivePath, QString userId)
+{
+    Q_UNUSED(userId)
+    // Still listed: no installed report came for it.
+    const QString key = m_archives.take(archivePath);
+    if (key.isEmpty())
+        return;
+    MLOG_WARN() << "gift not installed:" << mlogPrintable(section(key, 1));
+    QFile::remove(archivePath);
+    offerAgain(key, QT_TR_NOOP("Install failed"));
 }
 
 void MGiftWidget::giftInstalledSlot(QString installed, int category)
 {
     Q_UNUSED(category)
     const QString giftId = installed.section(QStringLiteral("::"), -1);
+    for (auto it = m_archives.begin(); it != m_archives.end();) {
+        if (section(it.value(), 1) == giftId)
+            it = m_archives.erase(it);
+        else
+            ++it;
+    }
     auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId));
     if (!status)
         return;
     setStatus(status, QT_TR_NOOP("Opne"));
     if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
         button->setObjectName(installed);
+        setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
         connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);
     }
 }

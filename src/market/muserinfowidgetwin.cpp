@@ -319,7 +319,7 @@ void MUserInfoWidgetWin::initUserInfo()
         downloadJson(url, QStringLiteral("userInfo"));
         if (!self)
             return;
-        const QStringList fields = m_userInfo.split(QStringLiteral("?@?"));
+        const QStringList fields = MJsonDownAndAnalysis::userInfoFields(m_userInfo);
         auto field = [&fields](int i) { return i < fields.size() ? fields.at(i) : QString(); };
         m_nickname = field(2);
         m_avatarPath = field(13);
@@ -338,7 +338,7 @@ void MUserInfoWidgetWin::initUserInfo()
     const int f = dx(24);
     const QString caption = QStringLiteral("QLabel{color:rgba(0, 0, 0, 190);font: bold %1px}").arg(f);
     const QString value = QStringLiteral("QLabel{color:black;font: %1px}").arg(f);
-    const QString userId = m_userInfo.section(QStringLiteral("?@?"), 0, 0);
+    const QString userId = MJsonDownAndAnalysis::userInfoFields(m_userInfo).value(0);
 
     auto *avatar = new QLabel(m_tabPage);
     avatar->setObjectName(QStringLiteral("avatar"));

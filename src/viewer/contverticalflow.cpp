@@ -27,12 +27,17 @@ QWidget *placeText(ContViewParent *layout, const LayoutItem &item, int width)
     return view;
 }
 
-QWidget *placePicture(ContViewParent *layout, const LayoutItem &item, int width)
+// At most as wide as the flow and, when the list has a height, at most as high as the list's
+// window, keeping the picture's proportions: a page's size attributes never make a view
+// taller than the pupil's screen.
+QWidget *placePicture(ContViewParent *layout, const LayoutItem &item, int width, int maxHeight)
 {
     CvImgView *view = layout->getFreeImageView();
     QSize size(item.width, item.height);
     if (size.width() > width && size.width() > 0)
         size = QSize(width, int(qint64(size.height()) * width / size.width()));
+    if (maxHeight > 0 && size.height() > maxHeight)
+        size = QSize(qMax(1, int(qint64(size.width()) * maxHeight / size.height())), maxHeight);
     view->resize(size);
     view->setUrl(item.src);
     view->setPicture(layout->localPicturePath(item.src));
@@ -51,7 +56,8 @@ int placeVertically(ContViewParent *layout, MyListViewAbs *list, const QList<Lay
     for (const LayoutItem &item : items) {
         if (!alive || alive->isQuitting())
             return y;
-        QWidget *view = item.kind == 1 ? placePicture(layout, item, flowWidth) : placeText(layout, item, flowWidth);
+        QWidget *view = item.kind == 1 ? placePicture(layout, item, flowWidth, list->height())
+                                       : placeText(layout, item, flowWidth);
         view->move(0, y);
         view->show();
         y += view->height();

@@ -412,8 +412,23 @@ void ContView::reset()
 void ContView::resizeChanged_slots()
 {
     MLOG_DEBUG() << "resizeChanged_slots";
+    // A picture that arrives while a later screen is read lays the page out again under the
+    // pupil: the strip stays on that screen (or the last one left), and the screen index
+    // follows it, so the next drag goes on from there.
+    const int screen = m_screenIndex;
     clearPage();
     updateViewModel(m_type, true);
+    m_screenIndex = qBound(0, screen, m_screenCount - 1);
+    const int rest = -(m_pageWidth * m_screenIndex);
+    if (m_pageLine->state() == QTimeLine::Running) {
+        if (m_pageLine->endFrame() != rest) {
+            m_pageLine->stop();
+            m_pageLine->setFrameRange(x(), rest);
+            m_pageLine->start();
+        }
+    } else if (x() != rest) {
+        move(rest, 0);
+    }
 }
 
 void ContView::setPictureAt(int index, const QString &path)

@@ -36,20 +36,35 @@ void MenuListWid::setItems(const QList<ContItemInfo> &items)
         if (!m_background.isNull())
             m_background = m_background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    // A new list replaces the rows of the one before.
+    // A new list replaces the rows of the one before. Rows are reused in pool order, in one
+    // pass: the shown rows come first, in list order, the spare ones stay hidden behind them.
     for (LsItemWid *row : qAsConst(m_rows))
         row->hide();
     m_listView->show();
+    QList<LsItemWid *> ordered;
+    ordered.reserve(qMax(items.size(), m_rows.size()));
+    int reused = 0;
     for (const ContItemInfo &item : items) {
-        LsItemWid *row = takeFreeItem();
+        LsItemWid *row = reused < m_rows.size() ? m_rows.at(reused++) : newRow();
         row->setItem(item);
         row->update();
         row->show();
-        // Shown rows stay in list order: a reused row moves behind those taken before it.
-        m_rows.removeOne(row);
-        m_rows.append(row);
+        ordered.append(row);
     }
+    for (int i = reused; i < m_rows.size(); ++i)
+        ordered.append(m_rows.at(i));
+    m_rows = ordered;
     layoutItems();
+}
+
+LsItemWid *MenuListWid::newRow()
+{
+    auto *row = new LsItemWid(m_listView->content());
+    row->resize(m_listView->width(), row->height());
+    row->setIndent(20 * viewWidth() / 800);
+    connect(row, &LsItemWid::clicked_signals, this, &MenuListWid::itemClicked_slots);
+    m_listView->addItem(row);
+    return row;
 }
 
 LsItemWid *MenuListWid::takeFreeItem()
@@ -58,11 +73,7 @@ LsItemWid *MenuListWid::takeFreeItem()
         if (m_rows.at(i)->isHidden())
             return m_rows.at(i);
     }
-    auto *row = new LsItemWid(m_listView->content());
-    row->resize(m_listView->width(), row->height());
-    row->setIndent(20 * viewWidth() / 800);
-    connect(row, &LsItemWid::clicked_signals, this, &MenuListWid::itemClicked_slots);
-    m_listView->addItem(row);
+    LsItemWid *row = newRow();
     m_rows.append(row);
     return row;
 }

@@ -37,6 +37,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // A new row in the list view, not yet in the pool.
+    LsItemWid *newRow();
+
     MyListView_ver *m_listView;
     QList<LsItemWid *> m_rows;
     QPixmap m_background;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 QColor inverse(const QColor &c)
@@ -278,6 +279,12 @@ void MListItem::drawBackground(QPainter &painter, bool pressed)
         painter.drawPixmap((width() - picture.width()) / 2, (height() - picture.height()) / 2, picture);
 }
 
+QStringList MListItem::writtenLines(const QString &text)
+{
+    static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n]"));
+    return text.split(breaks);
+}
+
 QColor MListItem::textPenColor(bool highlighted) const
 {
     if (highlighted) {
@@ -370,10 +377,14 @@ void MListItem::paintEvent(QPaintEvent *)
     if (textWidth <= 0)
         return;   // no room left beside the margins, badge and pictures
     int lines = m_textLines > 0 ? m_textLines : qMax(1, (h - ls) / ls);
-    const int needed = qMax(1, fm.horizontalAdvance(m_text) / textWidth + 1);
+    const QStringList written = writtenLines(m_text);
+    int needed = 0;
+    for (const QString &line : written)
+        needed += fm.horizontalAdvance(line) / textWidth + 1;
     if (m_textLines == 0 && needed < lines)
         lines = needed;
-    const QString shown = fm.elidedText(m_text, Qt::ElideRight, qMax(0, (textWidth - ls) * lines));
+    const QString shown = fm.elidedText(written.join(QLatin1Char('\n')), Qt::ElideRight,
+                                        qMax(0, (textWidth - ls) * lines));
     const int top = (lines % 2 == 0) ? h / 2 - ls * (lines / 2) : h / 2 - ls * ((lines - 1) / 2) - ls / 2;
     painter.drawText(QRect(x, top, textWidth, ls * lines), Qt::TextWordWrap, shown);
 }

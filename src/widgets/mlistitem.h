@@ -55,6 +55,9 @@ protected:
 
     // The pen colour of the text: highlighted while pressed or selected.
     QColor textPenColor(bool highlighted) const;
+    // The lines a text was written in (split at its line breaks); each starts a line of its own
+    // when drawn and wraps when it is wider than the row.
+    static QStringList writtenLines(const QString &text);
 
     bool m_pressed = false;
     bool m_moved = false;

@@ -358,8 +358,10 @@ void TestSchoolReaders::userInfo()
     MJsonDownAndAnalysis loader;
     QString info = "x";
     loader.analysisUserInfo(base() + "/account/info.json", cache, info, 2000);
-    QCOMPARE(info, "x7?@?kid?@?Xiao?@?F?@?L?@?e@x?@?2030-01-01?@?2020?@?true?@?2?@?1.5?@?30?@?"
+    QCOMPARE(info, "x7?@?kid?@?Xiao?@?F?@?L?@?e%40x?@?2030-01-01?@?2020?@?true?@?2?@?1.5?@?30?@?"
                        + rolePath + "?@?" + facePath + "?@?");
+    QCOMPARE(MJsonDownAndAnalysis::userInfoFields(info.mid(1)).mid(0, 12),
+             QStringList({"7", "kid", "Xiao", "F", "L", "e@x", "2030-01-01", "2020", "true", "2", "1.5", "30"}));
     QVERIFY(QFile::exists(rolePath));
     QVERIFY(QFile::exists(facePath));
     QCOMPARE(m_dir->readFile("userinfo/json/info.json"), body);

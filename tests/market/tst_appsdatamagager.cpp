@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(LoopbackService::Reply)
 namespace {
 const QByteArray kDescription = R"({"status":200,"data":[{"id":"7","title":"儿歌串烧","aid":"15","land_ids":"[3][4]","img_arr":[[{"img_i":"http://h/p1.png"}]],"star":80}]})";
 const QByteArray kItems = R"({"data":[[{"id":1,"title":"一","broadcast_url":"http://h/1.mp3","aid":"0"}],[],{"id":2,"title":"object, not a list"},[{"id":3,"title":"订阅","broadcast_url":"http://h/redirect:subscribe/3","aid":0}]]})";
+const QByteArray kAccepted = R"({"status":200,"statusText":"OK","data":{"id":1001}})";
 const QByteArray kComments = R"({"data":[{"id":5,"zhName":"小明","content":"很好"},{"id":4,"content":"不错"}]})";
 }
 
@@ -37,7 +38,8 @@ private slots:
     void foreignDetailLinkIsRefused();
     void itemsReadListsAndClassifyBySeriesAid();
     void commentsInReplyOrder();
-    void failedPostIsReportedAsFailure();
+    void postCountsOnlyWhenAccepted_data();
+    void postCountsOnlyWhenAccepted();
     void commentRequestAbortsAWaitingOne();
     void stopDuringASlowRequest();
     void stopWhenIdle();
@@ -105,7 +107,7 @@ void TestAppsDataMagager::requestAddresses()
     QFETCH(int, kind);
     QFETCH(QString, path);
     QFETCH(QString, query);
-    m_loop->route("*", ".*", LoopbackService::Reply::json(R"({"data":[]})"));
+    m_loop->route("*", ".*", LoopbackService::Reply::json(R"({"status":200,"statusText":"OK","data":[]})"));
     AppsDataMagager *service = makeService(exam);
     QList<AppLinkObj> items;
     QList<CommentObj> comments;
@@ -140,7 +142,7 @@ void TestAppsDataMagager::submitBodyIsEncodedAndLeadsWithAmpersand()
     QCOMPARE(AppsDataMagager::submitBody("u 7", "a&b=c 好", "80", 1700000000),
              QByteArray("&uid=u%207&content=a%26b%3Dc%20%E5%A5%BD&star=80&dc=1700000000"));
 
-    m_loop->route("POST", ".*", LoopbackService::Reply::json("{}"));
+    m_loop->route("POST", ".*", LoopbackService::Reply::json(kAccepted));
     AppsDataMagager *service = makeService();
     const qint64 before = QDateTime::currentSecsSinceEpoch();
     QVERIFY(service->submitComment("1+1=2 & 好听", "0"));
@@ -232,14 +234,35 @@ void TestAppsDataMagager::commentsInReplyOrder()
     QCOMPARE(comments.at(1).content, QString("不错"));
 }
 
-void TestAppsDataMagager::failedPostIsReportedAsFailure()
+void TestAppsDataMagager::postCountsOnlyWhenAccepted_data()
 {
+    QTest::addColumn<LoopbackService::Reply>("reply");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("accepted") << LoopbackService::Reply::json(kAccepted) << true;
+    QTest::newRow("status code only") << LoopbackService::Reply::json(R"({"status":200})") << true;
+    QTest::newRow("201 created") << LoopbackService::Reply::json(R"({"statusText":"OK"})", 201) << true;
+    QTest::newRow("empty body") << LoopbackService::Reply::json("") << false;
+    QTest::newRow("500 error page") << LoopbackService::Reply::text("<html>Internal Server Error</html>", 500) << false;
+    QTest::newRow("403 with an accepted body") << LoopbackService::Reply::json(kAccepted, 403) << false;
+    QTest::newRow("404 error page") << LoopbackService::Reply::text("Not Found", 404) << false;
+    QTest::newRow("refusal inside a 200") << LoopbackService::Reply::json(R"({"status":403,"statusText":"forbidden"})") << false;
+    QTest::newRow("status 200 but failed text") << LoopbackService::Reply::json(R"({"status":200,"statusText":"FAIL"})") << false;
+    QTest::newRow("reply that says nothing") << LoopbackService::Reply::json(R"({"data":[]})") << false;
+    QTest::newRow("not json") << LoopbackService::Reply::text("OK") << false;
+    LoopbackService::Reply cut = LoopbackService::Reply::json(kAccepted);
+    cut.cutAfter = 12;
+    QTest::newRow("cut half way") << cut << false;
+}
+
+void TestAppsDataMagager::postCountsOnlyWhenAccepted()
+{
+    QFETCH(LoopbackService::Reply, reply);
+    QFETCH(bool, taken);
+    m_loop->route("POST", ".*", reply);
     AppsDataMagager *service = makeService();
-    LoopbackService::Reply empty = LoopbackService::Reply::json("");
-    m_loop->route("POST", ".*", empty);
-    QVERIFY(!service->submitComment("好", "50"));
-    m_loop->route("POST", ".*", LoopbackService::Reply::json("anything", 500));
-    QVERIFY(service->submitComment("好", "50"));   // any body counts as taken
+    QCOMPARE(service->submitComment("好", "50"), taken);
+    QCOMPARE(m_loop->requests().size(), 1);
+    QVERIFY(!service->isBusy());
 }
 
 void TestAppsDataMagager::commentRequestAbortsAWaitingOne()

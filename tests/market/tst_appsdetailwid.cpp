@@ -7,7 +7,9 @@
 #include "appsdetailwid.h"
 #include "appsdetailwid_kids.h"
 #include "contentactionsdouble.h"
+#include "mappcommentitem.h"
 #include "mappscomment.h"
+#include "mcommenteditwid.h"
 #include "mapplinklistwid.h"
 #include "mcbutton.h"
 #include "mfoldlabel.h"
@@ -19,10 +21,13 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QtTest>
+
+#include <memory>
 
 using Reply = LoopbackService::Reply;
 
@@ -41,6 +46,9 @@ private slots:
     void languageSwitchOnlyForTwoLanguages();
     void pageButtons();
     void pageButtonBeforeTheLoadShowsNothing();
+    void onePostAtATime();
+    void pageButtonsLeaveTheCommentsFree_data();
+    void pageButtonsLeaveTheCommentsFree();
     void downloadButtonOpensTheStore();
     void wholeSeriesStorePrompt_data();
     void wholeSeriesStorePrompt();
@@ -230,6 +238,86 @@ void TestAppsDetailWid::pageButtonBeforeTheLoadShowsNothing()
     QCOMPARE(page->currentPage(), 1);
     QVERIFY(!page->commentFrame());
     QVERIFY(!page->listArea());
+}
+
+void TestAppsDetailWid::pageButtonsLeaveTheCommentsFree_data()
+{
+    QTest::addColumn<bool>("kids");
+    QTest::newRow("normal") << false;
+    QTest::newRow("children") << true;
+}
+
+// The page buttons hang below the banner: the first comment row starts below them.
+void TestAppsDetailWid::pageButtonsLeaveTheCommentsFree()
+{
+    QFETCH(bool, kids);
+    m_fx->routeSeries();
+    AppsDetailWid *page = makePage(kids);
+    page->initData();
+    page->pageButton(1)->click();
+    QCOMPARE(page->comments()->commentCount(), 2);
+    MAppCommentItem *first = page->comments()->rows().first();
+    const int rowTop = first->mapTo(page, QPoint(0, 0)).y();
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(page->pageButton(i)->geometry().bottom() < rowTop,
+                 qPrintable(QStringLiteral("button %1 ends at %2, the row starts at %3")
+                                .arg(i).arg(page->pageButton(i)->geometry().bottom()).arg(rowTop)));
+    // The comments still reach the page's bottom.
+    QCOMPARE(page->commentFrame()->geometry().bottom(), page->height() - 1);
+}
+
+namespace {
+int openEditors(QWidget *host)
+{
+    int shown = 0;
+    for (MCommentEditWid *editor : host->findChildren<MCommentEditWid *>())
+        shown += editor->isVisible() ? 1 : 0;
+    return shown;
+}
+}
+
+// While a comment is on its way the editor does not open again and a second post is not
+// sent, so nothing cuts the first one's wait short; once it has been answered the pupil may
+// write again.
+void TestAppsDetailWid::onePostAtATime()
+{
+    m_fx->routeSeries();
+    // The service answers the post only once the test lets it.
+    auto gate = std::make_shared<QSemaphore>();
+    m_fx->loop.route("POST", "/market/cloud/video/comment/7\\.json", [gate](const LoopbackService::Request &) {
+        gate->tryAcquire(1, 5000);
+        return Reply::json(R"({"status":200,"statusText":"OK","data":{"id":9}})");
+    });
+    AppsDetailWid *page = makePage(false);
+    page->initData();
+    page->pageButton(1)->click();
+    page->newCommentButton()->click();
+    QCOMPARE(openEditors(m_host), 1);
+    MCommentEditWid *editor = m_host->findChild<MCommentEditWid *>();
+    emit editor->submitComment_signals(QStringLiteral("第一条"), 80);
+    editor->close();
+
+    int editorsWhileWaiting = -1;
+    bool tried = false;
+    QTimer::singleShot(0, page, [&] {
+        // Runs while the post waits for its answer.
+        page->newCommentButton()->click();
+        editorsWhileWaiting = openEditors(m_host);
+        QMetaObject::invokeMethod(page, "submitComment_slots", Q_ARG(QString, QStringLiteral("第二条")), Q_ARG(int, 60));
+        tried = true;
+        gate->release();
+    });
+    QTRY_VERIFY(tried);
+    // Taken: the newer comments are asked for.
+    QTRY_COMPARE(m_fx->loop.requestsTo("/market/cloud/video/comment/7/1/20\\.json").size(), 1);
+    QCOMPARE(editorsWhileWaiting, 0);
+    const QList<LoopbackService::Request> posts = m_fx->loop.requestsTo("/market/cloud/video/comment/7\\.json");
+    QCOMPARE(posts.size(), 1);
+    QCOMPARE(posts.first().param("content"), QStringLiteral("第一条"));
+    QCOMPARE(posts.first().param("star"), QStringLiteral("80"));
+
+    page->newCommentButton()->click();   // the post has ended: the editor opens again
+    QCOMPARE(openEditors(m_host), 1);
 }
 
 void TestAppsDetailWid::downloadButtonOpensTheStore()

@@ -53,6 +53,8 @@ private slots:
     void idsFollowTheComments();
     void rowHeightGrowsWithText_data();
     void rowHeightGrowsWithText();
+    void everyWrittenLineShows_data();
+    void everyWrittenLineShows();
     void avatarsGoToEveryRowWithTheUrl();
     void failedLoadKeepsRows();
     void textColoursRepaintRows();
@@ -298,6 +300,52 @@ void TestMAppsComment::rowHeightGrowsWithText()
     row.setCommentData(c);
     QCOMPARE(row.extraLines(), extra);
     QCOMPARE(row.height(), 80 + fm.lineSpacing() * extra);
+}
+
+void TestMAppsComment::everyWrittenLineShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << "好听" << 1;
+    QTest::newRow("three short lines") << "第一行\n第二行\n第三行" << 3;
+    QTest::newRow("line breaks of another system") << "第一行\r\n第二行\r第三行" << 3;
+    QTest::newRow("an empty line between") << "上面\n\n下面" << 3;
+}
+
+// A comment written on several lines shows each of them: the row grows by one line spacing
+// for each line beyond the first, and every line is drawn in it.
+void TestMAppsComment::everyWrittenLineShows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    MAppCommentItem row;
+    QFont f = row.font();
+    f.setPixelSize(20);
+    row.setFont(f);
+    row.setItemSize(QSize(600, 80));
+    row.setBackgroundColor(Qt::white, Qt::white);
+    row.setTextColor(Qt::black, Qt::black);
+    row.setText(text);
+    CommentObj c;
+    c.content = text;   // no name and no date: only the text draws
+    row.setCommentData(c);
+    const QFontMetrics fm(f);
+    QCOMPARE(row.extraLines(), lines - 1);
+    QCOMPARE(row.height(), 80 + fm.lineSpacing() * (lines - 1));
+
+    // Count the bands of pixel rows that hold ink: one per drawn line that is not empty.
+    const QImage shot = row.grab().toImage();
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < shot.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < shot.width() && !ink; ++x)
+            ink = shot.pixelColor(x, y).lightness() < 128;
+        if (ink && !inBand)
+            ++bands;
+        inBand = ink;
+    }
+    QCOMPARE(bands, lines - int(text.count(QStringLiteral("\n\n"))));
 }
 
 void TestMAppsComment::avatarsGoToEveryRowWithTheUrl()

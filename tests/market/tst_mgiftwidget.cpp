@@ -2,6 +2,7 @@
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
+#include "mappmanager.h"
 #include "mgiftwidget.h"
 #include "mglobal.h"
 #include "mnetworktool.h"
@@ -12,6 +13,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "platformdouble.h"
+#include "samplepackages.h"
 #include "testworkdir.h"
 
 #include <QLabel>
@@ -42,6 +44,9 @@ private slots:
     void transferOutcome();
     void installedGiftOpens_data();
     void installedGiftOpens();
+    void sameVersionKeyNeverSharesAFile();
+    void installOutcome_data();
+    void installOutcome();
     void iconsFromCacheOrFetched();
     void cardsFollowTheLanguage();
     void deletedWhileFetchingPictures();
@@ -417,6 +422,102 @@ void TestGiftWidget::installedGiftOpens()
     QCOMPARE(statusText(*page, "80"), QStringLiteral("Opne"));
     QCOMPARE(installButton(*page, "80")->objectName().section("::", 1, 1), QStringLiteral("80"));
     page->giftInstalledSlot("x::nosuch", 51);
+}
+
+// Two gifts with one version key download at the same time: each into a file of its own, each
+// handed over with its own archive whole.
+void TestGiftWidget::sameVersionKeyNeverSharesAFile()
+{
+    const QByteArray first(300000, 'a');
+    const QByteArray second(200000, 'b');
+    for (const auto &route : {qMakePair(QStringLiteral("77"), first), qMakePair(QStringLiteral("78"), second)}) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text(route.second);
+        reply.contentType = "application/octet-stream";
+        m_service->route("GET", "/market/gifts/" + route.first + "/.*", reply);
+    }
+    const QString base = m_service->baseUrl() + "/market/gifts/";
+    auto page = openPage("[" + giftGroup(200, "51", {{"77", "甲", "", base + "77.tpa", "同一个", "51"},
+                                                     {"78", "乙", "", base + "78.tpa", "同一个", "51"}})
+                         + "]");
+    QSignalSpy handed(page.get(), &MGiftWidget::tpaDownloaded);
+    emit installButton(*page, "77")->clicked();
+    emit installButton(*page, "78")->clicked();
+    QCOMPARE(page->runningDownloads(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(handed.count(), 2, 10000);
+    QMap<QString, QString> paths;   // owner -> archive
+    for (const QList<QVariant> &args : handed)
+        paths.insert(args.at(2).toString(), args.at(0).toString());
+    QCOMPARE(paths.size(), 2);
+    QVERIFY(paths.value("1001:77") != paths.value("1001:78"));
+    QCOMPARE(QFileInfo(paths.value("1001:77")).path(), m_dir->path());
+    QVERIFY(QFileInfo(paths.value("1001:77")).fileName().startsWith(QStringLiteral("同一个")));
+    QVERIFY(paths.value("1001:78").endsWith(".tpa"));
+    for (const auto &owner : {qMakePair(QStringLiteral("1001:77"), first), qMakePair(QStringLiteral("1001:78"), second)}) {
+        QFile file(paths.value(owner.first));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == owner.second, qPrintable(owner.first));
+    }
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Installing..."));
+    QCOMPARE(statusText(*page, "78"), QStringLiteral("Installing..."));
+}
+
+void TestGiftWidget::installOutcome_data()
+{
+    QTest::addColumn<bool>("good");
+    QTest::newRow("installed") << true;
+    QTest::newRow("archive that does not install") << false;
+}
+
+// The whole way through the package manager: an installed gift's button becomes the start
+// button with its own picture; a gift that downloads but does not install says so and can be
+// asked for again.
+void TestGiftWidget::installOutcome()
+{
+    QFETCH(bool, good);
+    const QString made = m_dir->filePath("made.tpa");
+    QByteArray archive(3000, 'z');
+    if (good) {
+        QVERIFY(SamplePackages::writeArchive(made, SamplePackages::contentPackage("Gift.tpa")));
+        QFile file(made);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        archive = file.readAll();
+    }
+    LoopbackService::Reply reply = LoopbackService::Reply::text(archive);
+    reply.contentType = "application/octet-stream";
+    m_service->route("GET", "/market/gifts/77/.*", reply);
+    const QString base = m_service->baseUrl() + "/market/gifts/";
+    auto page = openPage("[" + giftGroup(200, "51", {{"77", "甲", "", base + "77.tpa", "k77", "51"}}) + "]");
+    MAppManager manager;
+    connect(page.get(), &MGiftWidget::tpaDownloaded, &manager,
+            QOverload<QString, int, const QString &>::of(&MAppManager::installTpa));
+    connect(&manager, &MAppManager::tpaInstalled, page.get(), &MGiftWidget::giftInstalledSlot);
+    connect(&manager, &MAppManager::tpaInstallEnded, page.get(), &MGiftWidget::giftInstallEnded);
+    const QImage download = QPixmap(":/image/special_button.png").toImage();
+    const QImage open = QPixmap(":/image/special_button_open.png").toImage();
+    QVERIFY(!open.isNull() && open != download);
+    QCOMPARE(installButton(*page, "77")->pixmap().toImage(), download);
+
+    emit installButton(*page, "77")->clicked();
+    const QString settled = good ? QStringLiteral("Opne") : QStringLiteral("Install failed");
+    QTRY_COMPARE_WITH_TIMEOUT(statusText(*page, "77"), settled, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!manager.isInstalling(MGiftWidget::archivePath("k77")), 30000);
+    QCOMPARE(statusText(*page, "77"), settled);
+    MScrollItem *button = installButton(*page, "77");
+    if (good) {
+        QCOMPARE(button->pixmap().toImage(), open);
+        QVERIFY(button->objectName().endsWith("::77"));
+        emit button->clicked();
+        QCOMPARE(m_platform->startedPackages().size(), 1);
+    } else {
+        QCOMPARE(button->pixmap().toImage(), download);
+        QVERIFY(!QFileInfo::exists(MGiftWidget::archivePath("k77")));
+        // Asked for again: it downloads anew.
+        QCOMPARE(button->objectName().section("::", 1, 1), QStringLiteral("77"));
+        emit button->clicked();
+        QCOMPARE(page->runningDownloads(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->requestsTo("/market/gifts/77/.*").size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(*page, "77"), settled, 30000);
+    }
 }
 
 // Cards in every state while a download waits: a language change writes each card's status

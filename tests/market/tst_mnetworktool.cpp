@@ -24,6 +24,8 @@ private slots:
     void stalePartialStartsOver();
     void failuresPause_data();
     void failuresPause();
+    void errorRepliesEndOnce_data();
+    void errorRepliesEndOnce();
     void timeoutPausesAndRestartContinues();
     void blockingCalls();
     void timeoutEndsBlockingCall();
@@ -177,6 +179,46 @@ void TestNetworkTool::failuresPause()
     // Nothing of an error page lands in the partial file either.
     if (path != "/fail/cut.png")
         QCOMPARE(paused.first().first().toLongLong(), 0);
+}
+
+namespace {
+std::atomic<int> g_doubleErrors{0};
+QtMessageHandler g_previousHandler = nullptr;
+void countDoubleErrors(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QLatin1String("must only be called once")))
+        ++g_doubleErrors;
+    g_previousHandler(type, context, message);
+}
+}
+
+void TestNetworkTool::errorRepliesEndOnce_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::newRow("404 with a page") << 404;
+    QTest::newRow("500 with a page") << 500;
+    QTest::newRow("503 with a page") << 503;
+}
+
+// A download the server answers with an error page is given up without a second error on
+// its reply (the network layer warns "must only be called once" when that happens). The
+// error arrives at varying moments, so each case runs several times.
+void TestNetworkTool::errorRepliesEndOnce()
+{
+    QFETCH(int, status);
+    m_service->route("GET", "/err/.*", LoopbackService::Reply::text(body(40000), status));
+    g_doubleErrors = 0;
+    g_previousHandler = qInstallMessageHandler(countDoubleErrors);
+    for (int i = 0; i < 25; ++i) {
+        const QString target = m_dir->filePath(QStringLiteral("err%1.tpa").arg(i));
+        MNetworkTool tool;
+        QSignalSpy paused(&tool, &MNetworkTool::downloadPaused);
+        tool.breakpointResume(url(QStringLiteral("/err/%1.tpa").arg(i)), target);
+        QVERIFY(paused.wait(5000));
+        QVERIFY(!QFile::exists(target));
+    }
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_doubleErrors.load(), 0);
 }
 
 void TestNetworkTool::timeoutPausesAndRestartContinues()

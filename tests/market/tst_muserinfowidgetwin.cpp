@@ -128,6 +128,12 @@ void TestUserInfoWidgetWin::profile_data()
     QTest::newRow("no nickname, date alone")
         << QByteArray(R"({"userId":"7","zhName":"","email":"<b>a</b>","createTime":"2014-03-02","money":"12.5"})")
         << "7" << "<b>a</b>" << "2014-03-02" << "12.5";
+    QTest::newRow("separator in the nickname and the address")
+        << QByteArray(R"({"userId":1001,"zhName":"小?@?明","email":"a?@?b@x.cn","createTime":"2014-03-02","role":"2","money":35})")
+        << "小?@?明(1001)" << "a?@?b@x.cn" << "2014-03-02" << "35";
+    QTest::newRow("separator pieces and escapes at the edges")
+        << QByteArray(R"({"userId":1001,"zhName":"?@","email":"@?%40%25","firstname":"%","createTime":"2014-03-02","money":"7"})")
+        << "?@(1001)" << "@?%40%25" << "2014-03-02" << "7";
     QTest::newRow("reply not json") << QByteArray("({userId:1})") << "" << "" << "" << "";
 }
 

@@ -20,6 +20,7 @@ private slots:
 
     void setItemsChoosesTheFirst_data();
     void setItemsChoosesTheFirst();
+    void rowsFollowEachNewList();
     void aRowTapPlaysItsLink();
     void aDraggedRowIsNoTap_data();
     void aDraggedRowIsNoTap();
@@ -79,6 +80,38 @@ void TestChildMenuVer::setItemsChoosesTheFirst()
     // The panel stands against the right edge, vertically centred.
     QCOMPARE(menu.shownRect().right(), parent.width() - 1);
     QCOMPARE(menu.shownRect().top(), (parent.height() - menu.panelSize().height()) / 2);
+}
+
+// Lists of different lengths one after another: each time the shown rows are the new list's
+// items in order, one below the other, and the pool grows only to the longest list.
+void TestChildMenuVer::rowsFollowEachNewList()
+{
+    QWidget parent;
+    parent.resize(1200, 720);
+    ChildMenuVer menu(0, &parent);
+    int longest = 0;
+    int round = 0;
+    for (int count : {5, 2, 7, 0, 3, 7}) {
+        QList<ContItemInfo> items;
+        QStringList titles;
+        for (int i = 0; i < count; ++i) {
+            titles << QStringLiteral("第%1轮第%2集").arg(round).arg(i);
+            items << sub(titles.last(), QStringLiteral("http://h/%1/%2.mp3").arg(round).arg(i), QString());
+        }
+        ++round;
+        menu.setItems(items);
+        longest = qMax(longest, count);
+        const QList<LsItemWid *> rows = menu.panel()->shownRows();
+        QStringList shown;
+        int y = 0;
+        for (LsItemWid *row : rows) {
+            shown << row->item().title();
+            QCOMPARE(row->y(), y);
+            y += row->height();
+        }
+        QCOMPARE(shown, titles);
+        QCOMPARE(menu.panel()->rows().size(), longest);
+    }
 }
 
 void TestChildMenuVer::aRowTapPlaysItsLink()

@@ -195,6 +195,55 @@ private slots:
         QCOMPARE(switched.count(), switches);
     }
 
+    void latePictureKeepsTheScreen_data()
+    {
+        QTest::addColumn<int>("drags");
+        QTest::newRow("second screen") << 1;
+        QTest::newRow("third screen") << 2;
+    }
+
+    // A picture that arrives while the pupil reads a later screen lays the page out again: the
+    // strip stays on that screen and the next drag goes on from it, not from the first one.
+    void latePictureKeepsTheScreen()
+    {
+        QFETCH(int, drags);
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        ContArticleData a = article({QStringLiteral("img:"), longText(12000)}, {QStringLiteral("http://h/late.png")});
+        a.setPictureDir(m_dir->path());   // the picture is not there yet: a placeholder
+        page.setArticle(a);
+        QVERIFY(page.screenCount() > drags + 1);
+        QSignalSpy switched(&page, &ContView::switchContent_sinals);
+        auto drag = [&page](int dx) {
+            QTest::mousePress(&page, Qt::LeftButton, Qt::NoModifier, QPoint(600 - page.x(), 400));
+            TouchInput::move(&page, QPoint(600 + dx - page.x(), 400));
+            QTest::mouseRelease(&page, Qt::LeftButton, Qt::NoModifier, QPoint(600 + dx - page.x(), 400));
+            TouchInput::finishTimeLines(&page);
+        };
+        for (int i = 0; i < drags; ++i)
+            drag(-100);
+        QCOMPARE(page.screenIndex(), drags);
+
+        QImage late(QSize(300, 200), QImage::Format_RGB32);
+        late.fill(Qt::darkGreen);
+        QVERIFY(late.save(m_dir->filePath("late.png")));
+        page.setPictureAt(0, m_dir->filePath("late.png"));
+        QVERIFY(!page.shownPictures().isEmpty() && page.shownPictures().first()->hasPicture());
+        QCOMPARE(page.screenIndex(), drags);
+        QCOMPARE(page.x(), -1200 * drags);
+
+        drag(100);   // back one screen, within this article
+        QCOMPARE(page.screenIndex(), drags - 1);
+        QCOMPARE(page.x(), -1200 * (drags - 1));
+        drag(-100);
+        QCOMPARE(page.screenIndex(), drags);
+        QCOMPARE(page.x(), -1200 * drags);
+        QCOMPARE(switched.count(), 0);
+        QFile::remove(m_dir->filePath("late.png"));
+    }
+
     void resetKeepsAtMost14OfEach()
     {
         QWidget viewer;

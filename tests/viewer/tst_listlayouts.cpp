@@ -43,6 +43,8 @@ private slots:
     void escapeWhileSlidingInSendsTheMenuBack();
     void plainListFlowsTextAndPictures();
     void plainListReplacesTheItemBefore();
+    void pictureSizeIsBounded_data();
+    void pictureSizeIsBounded();
     void readerWindowMakesTheListLayouts_data();
     void readerWindowMakesTheListLayouts();
 
@@ -323,6 +325,46 @@ void TestListLayouts::plainListFlowsTextAndPictures()
     QCOMPARE(layout.list()->contentHeight() >= texts.first()->y() + texts.first()->height(), true);
     QCOMPARE(pictures.count(), 1);
     QCOMPARE(pictures.first().at(0).toStringList(), QStringList{"http://h/wide.png"});
+}
+
+void TestListLayouts::pictureSizeIsBounded_data()
+{
+    QTest::addColumn<QString>("width");
+    QTest::addColumn<QString>("height");
+    QTest::addColumn<bool>("bounded");   // taller than the list's window as given
+    QTest::newRow("two billion high") << "300" << "2000000000" << true;
+    QTest::newRow("two billion both ways") << "2000000000" << "2000000000" << true;
+    QTest::newRow("three windows high") << "200" << "2160" << true;
+    QTest::newRow("fits") << "200" << "100" << false;
+}
+
+// A picture is never wider than the list nor higher than its window; its proportions stay.
+void TestListLayouts::pictureSizeIsBounded()
+{
+    QFETCH(QString, width);
+    QFETCH(QString, height);
+    QFETCH(bool, bounded);
+    Stage stage(4);
+    contview_purever layout(&stage.window);
+    layout.show();
+    ContItemInfo i = item(QStringLiteral("<img src=\"http://h/tall.png\" width=\"%1\" height=\"%2\"><p>下面</p>")
+                              .arg(width, height));
+    layout.showItem(&i);
+    const QList<CvImgView *> views = shown(layout.imageViews());
+    QCOMPARE(views.size(), 1);
+    const QSize size = views.first()->size();
+    const int window = layout.list()->height();
+    QVERIFY(window > 0);
+    QVERIFY2(size.height() <= window && size.width() <= layout.list()->width() && size.width() >= 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    if (bounded) {
+        QCOMPARE(size.height(), window);
+        const double given = width.toDouble() / height.toDouble();
+        QVERIFY(qAbs(double(size.width()) / size.height() - given) < 0.01 || size.width() == 1);
+    } else {
+        QCOMPARE(size, QSize(width.toInt(), height.toInt()));
+    }
+    QVERIFY(layout.list()->contentHeight() <= 2 * window);
 }
 
 void TestListLayouts::plainListReplacesTheItemBefore()

@@ -96,7 +96,8 @@ QList<CommentObj> sampleComments()
     const QStringList texts = {"好听！我每天都要听一遍。", "宝宝很喜欢，跟着唱了一个下午。",
                                "Very nice songs, my daughter loves them.",
                                "画面很漂亮，故事也很有意思，希望多更新一些新的内容，比如关于太空和恐龙的故事，"
-                               "我们全家都在等着看呢！老师说听故事可以学到很多新词，真是太好了。"};
+                               "我们全家都在等着看呢！老师说听故事可以学到很多新词，真是太好了。",
+                               "赞赞赞！\n下次还来听。\n还要讲给同学听。"};
     QList<CommentObj> list;
     for (int i = 0; i < 8; ++i) {
         CommentObj c;

@@ -134,7 +134,7 @@ QJsonObject comment(const QString &host, int series, int id)
         QStringLiteral("Very nice songs, my daughter loves them."),
         QStringLiteral("画面很漂亮，故事也很有意思，希望多更新一些新的内容，比如关于太空和恐龙的故事，"
                        "我们全家都在等着看呢！老师说听故事可以学到很多新词，真是太好了。"),
-        QStringLiteral("赞赞赞！下次还来听。"),
+        QStringLiteral("赞赞赞！\n下次还来听。\n还要讲给同学听。"),   // written on three lines
     };
     return QJsonObject{
         {"id", id},
