@@ -23,6 +23,10 @@ const int kPagePauseMs = 50;
 
 std::atomic<int> g_pausePercent{100};
 
+// Every notes screen has a worker of its own, and all of them work the one task queue: one
+// sending pass at a time, so that no change goes out twice.
+QMutex g_commitLock;
+
 enum class Outcome { Done, Failed, Dropped };
 
 } // namespace
@@ -275,8 +279,13 @@ void MNotesThread::run()
             bool endRun = false;
             if (command.name == kCommit) {
                 m_state.store(Committing);
-                store.resetFailedTasks();
-                commitTasks(store, service);
+                while (!m_stop.load() && !g_commitLock.tryLock(50)) {
+                }
+                if (!m_stop.load()) {
+                    store.resetFailedTasks();
+                    commitTasks(store, service);
+                    g_commitLock.unlock();
+                }
                 pauseAfter = true;
             } else if (command.name == kSync) {
                 m_state.store(SyncingNotes);

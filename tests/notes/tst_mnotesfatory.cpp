@@ -209,6 +209,7 @@ private slots:
     void mediaIsOwnerOnly();
     void changeOfNoteGoneFromService_data();
     void changeOfNoteGoneFromService();
+    void twoScreensSendOnce();
 
 private:
     bool pass();
@@ -925,6 +926,32 @@ void TestNotesFatory::changeOfNoteGoneFromService()
     QVERIFY(pass());
     QCOMPARE(tasks(), 0);   // nothing is tried for ever
     QVERIFY(m_fake->texts(12).isEmpty());
+}
+
+void TestNotesFatory::twoScreensSendOnce()
+{
+    // My Notes and the notes panel each have a manager; both send what waits when they list.
+    m_fake->add(12, "original", "2026-01-01 08:00:00", 700);
+    QVERIFY(sync("12"));
+    QAtomicInt changes;
+    m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12/700\\.json", [&changes](const Request &) {
+        changes.ref();
+        return json({{"statusText", "OK"}}, 300);
+    });
+    MyNotesObj note;
+    QVERIFY(m_notes->store().noteByNotesId(note, "700"));
+    note.content = QStringLiteral("改过");
+    note.modifiedDT = "2026-02-01 08:00:00";
+    QVERIFY(m_notes->store().updateNoteWithTask(note));
+    MNotesFatory other;
+    other.setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));   // sends at start-up
+    QList<MyNotesObj> list;
+    m_notes->getNotesList(list, "12", QString());
+    QTRY_COMPARE(tasks(), 0);
+    QTRY_VERIFY(!m_notes->worker()->isRunning() && !other.worker()->isRunning());
+    QCOMPARE(changes.loadAcquire(), 1);
+    other.watiClose();
+    QTRY_VERIFY(!other.worker()->isRunning());
 }
 
 // Kills the program from inside the statement that runs it (the child's second write).
