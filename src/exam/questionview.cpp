@@ -531,11 +531,40 @@ void QuestionView::autoFillAnser_slots()
         // Only an answered question has values to show; an open one keeps its fields unlocked.
         if (!given.isEmpty())
             m_html->fillAnswer(given);
-    } else if (given.isEmpty()) {
-        layoutChoices(true, bottom);
     } else {
-        showReviewChoices(bottom);
+        placeChoiceRows(bottom, !given.isEmpty());
     }
+}
+
+int QuestionView::roomAboveSubmit() const
+{
+    // The list ends a little above Submit: Submit never covers a line of the question.
+    return qMax(1, m_submit->y() - int(m_sy * 8));
+}
+
+void QuestionView::placeChoiceRows(int y, bool review)
+{
+    ensureChoices(placedChoices(m_question));
+    const int gap = int(m_sy * 20);
+    const int rows = choiceRowsHeight();
+    const int room = roomAboveSubmit();
+    // Under the text while text and rows fit the room above Submit; otherwise the rows stand
+    // at the foot of that room, always in view, and the text scrolls above them.
+    const bool pin = y + rows + gap > room && room - rows - gap > rows;
+    QWidget *const parent = pin ? static_cast<QWidget *>(this) : m_list->holder();
+    for (QRadioButton *button : qAsConst(m_choices)) {
+        if (button->parentWidget() != parent)
+            button->setParent(parent);
+    }
+    m_choicesPinned = pin;
+    const int listHeight = pin ? room - rows - gap : room;
+    if (m_list->height() != listHeight)
+        m_list->resize(width(), listHeight);
+    const int top = pin ? listHeight + gap / 2 : y;
+    if (review)
+        showReviewChoices(top);
+    else
+        layoutChoices(true, top);
 }
 
 void QuestionView::qsItemResize_slots(const QSize &)
@@ -550,27 +579,26 @@ void QuestionView::qsItemResize_slots(const QSize &)
     m_html->move(0, y);
     int bottom = y + m_html->height();
     if (m_kind == ChoiceKind) {
-        if (m_question.isAnswered() && !givenAnswers().isEmpty())
-            showReviewChoices(bottom);
-        else
-            layoutChoices(true, bottom);
-        bottom = int(choiceRowsHeight() + m_sy * 20 + bottom);
+        placeChoiceRows(bottom, m_question.isAnswered() && !givenAnswers().isEmpty());
+        if (!m_choicesPinned)
+            bottom = int(choiceRowsHeight() + m_sy * 20 + bottom);
+    } else if (m_list->height() != roomAboveSubmit()) {
+        m_list->resize(width(), roomAboveSubmit());
     }
     if (m_browser && m_browser->isVisibleTo(this)) {
         m_browser->move(0, bottom);
         bottom += m_browser->height();
     }
+    // The content fills the list at least; long content ends a little below its last line.
     const float g = m_sy * 18;
-    const int a = height() - m_submit->height();
-    if (a - g > bottom)
-        bottom = int(a - g);
-    m_list->setContentSize(QSize(width(), int(g + m_submit->height() + bottom)));
+    m_list->setContentSize(QSize(width(), qMax(m_list->height(), int(g + bottom))));
 }
 
 void QuestionView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_list->resize(size());
+    m_submit->move(width() - 12 * (m_submit->width() / 10), height() - 4 * (m_submit->height() / 3));
+    m_list->resize(width(), roomAboveSubmit());
     m_html->resize(m_list->size());
     const QPixmap right = keptPicture(m_imageFolder + QStringLiteral("hihi.png"));
     QSize pictureSize(0, 0);
@@ -580,7 +608,6 @@ void QuestionView::resizeEvent(QResizeEvent *event)
     m_resultText->resize(qMax(1, int(width() - m_sx * 50 - pictureSize.width())), qMax(1, pictureSize.height()));
     if (m_browser && m_browser->width() == 1)
         m_browser->resize(width(), m_browser->height());
-    m_submit->move(width() - 12 * (m_submit->width() / 10), height() - 4 * (m_submit->height() / 3));
 }
 
 QString QuestionView::answer() const

@@ -86,6 +86,11 @@ private:
     int choicesPerRow() const;
     int choiceRowsHeight() const;
     QPoint choicePlace(int index, int y) const;
+    // The height of the room above Submit that the scrolling list takes.
+    int roomAboveSubmit() const;
+    // Places the choice rows under the text (at y) or, when they would fall out of view, at
+    // the foot of the room above Submit; review shows the answered look.
+    void placeChoiceRows(int y, bool review);
 
     MyListView_ver *m_list;
     MHTmlViewWid *m_html;
@@ -104,6 +109,7 @@ private:
     QString m_imageFolder;
     QStringList m_letterPictures;
     int m_choicePx = 0;   // the choices' text size
+    bool m_choicesPinned = false;   // the rows stand at the foot of the room, out of the list
     int m_indicatorWidth = -1;
     int m_indicatorHeight = -1;
 };

@@ -150,6 +150,8 @@ private slots:
     void twoChoicesTakeTheLeftPlacesOfFour();
     void everyLetteredAnswerHasAChoice_data();
     void everyLetteredAnswerHasAChoice();
+    void choicesAndSubmitStayInView_data();
+    void choicesAndSubmitStayInView();
     void answeredChoiceShowsAllLockedAndSurvivesRelayout();
     void openChoiceKeepsPupilsChoiceOnRelayout();
     void choicesTakenBeforeTheNextQuestionIsPainted_data();
@@ -435,6 +437,47 @@ void TestQuestionViewMge::everyLetteredAnswerHasAChoice()
     QVERIFY(showQuestion(question(type, "Four?")));
     for (int id = 0; id < answers; ++id)
         QCOMPARE(view->choiceButton(id)->isVisible(), id < 4);
+}
+
+void TestQuestionViewMge::choicesAndSubmitStayInView_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("short, four") << 1 << 4 << false;
+    QTest::newRow("long text, four") << 30 << 4 << false;
+    QTest::newRow("long text, six") << 30 << 6 << false;
+    QTest::newRow("long text, six, answered") << 30 << 6 << true;
+}
+
+// However long the question, every choice stands inside the question area, where it can be
+// tapped without scrolling, and Submit covers neither a choice nor the scrolling text.
+void TestQuestionViewMge::choicesAndSubmitStayInView()
+{
+    QFETCH(int, lines);
+    QFETCH(int, answers);
+    QFETCH(bool, answered);
+    QString html;
+    for (int i = 0; i < lines; ++i)
+        html += QStringLiteral("<p>第 %1 行：一个很长很长的答案说明 Which of these answers is right?</p>").arg(i + 1);
+    QuestionObj q = question("1", html, answers);
+    if (answered)
+        q = ::answered(q, "A;C", true);
+    QVERIFY(showQuestion(q));
+    QuestionView *view = m_mge->view();
+    const QRect area = view->rect();
+    const QRect submit = view->submitButton()->geometry();
+    if (!answered)
+        QVERIFY(view->submitButton()->isVisible());
+    const QRect list(view->list()->mapTo(view, QPoint()), view->list()->size());
+    QVERIFY2(list.bottom() < submit.top(), qPrintable(QStringLiteral("%1 %2").arg(list.bottom()).arg(submit.top())));
+    for (int id = 0; id < answers; ++id) {
+        QRadioButton *b = view->choiceButton(id);
+        QVERIFY(b->isVisible());
+        const QRect place(b->mapTo(view, QPoint()), b->size());
+        QVERIFY2(area.contains(place), qPrintable(QString::number(id)));
+        QVERIFY2(!place.intersects(submit), qPrintable(QString::number(id)));
+    }
 }
 
 void TestQuestionViewMge::answeredChoiceShowsAllLockedAndSurvivesRelayout()

@@ -15,7 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,9 +78,18 @@ private:
     {
         m_again->hide();
         m_status->clear();
-        const QSize screen(std::max(width(), 960), std::max(height(), 600));
-        ExamQuestionAbs *window = m_children ? static_cast<ExamQuestionAbs *>(new MExamQuestionBabyWid(this, screen))
-                                             : new MExamQuestionWid(this, screen);
+        // TARVEL_GALLERY_EXAM_SIZE=1280x800 gives the window the size it has on such a screen,
+        // in a window of its own.
+        QSize screen(std::max(width(), 960), std::max(height(), 600));
+        const QStringList size = qEnvironmentVariable("TARVEL_GALLERY_EXAM_SIZE").split(QLatin1Char('x'));
+        if (size.size() == 2 && size.at(0).toInt() > 0 && size.at(1).toInt() > 0)
+            screen = QSize(size.at(0).toInt(), size.at(1).toInt());
+        // At a size of its own the window stands alone at the screen's corner, as on that screen.
+        QWidget *const parent = size.size() == 2 ? nullptr : this;
+        ExamQuestionAbs *window = m_children ? static_cast<ExamQuestionAbs *>(new MExamQuestionBabyWid(parent, screen))
+                                             : new MExamQuestionWid(parent, screen);
+        if (!parent)
+            window->move(0, 0);
         window->setFont(font());
         connect(window, &ExamQuestionAbs::quit_signals, this, [this] {
             m_status->setText(QStringLiteral("quit_signals(): the exam has ended."));
@@ -109,6 +120,15 @@ private:
         plan.exam_key = QStringLiteral("KDEMO");
         window->setExamMode(ExamQuestionAbs::PlanExam);
         window->startExam(plan);
+        // TARVEL_GALLERY_EXAM_QUESTION=7 moves on to that question once the first one shows.
+        const int question = qEnvironmentVariableIntValue("TARVEL_GALLERY_EXAM_QUESTION");
+        if (question > 1) {
+            QPointer<ExamQuestionAbs> shown(window);
+            QTimer::singleShot(1500, this, [shown, question] {
+                if (shown)
+                    shown->showQuestion(question);
+            });
+        }
     }
 
     bool m_children;
