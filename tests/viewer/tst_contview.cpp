@@ -244,6 +244,28 @@ private slots:
         QFile::remove(m_dir->filePath("late.png"));
     }
 
+    // The viewer holds the next article's page ready beside the shown one: a picture that
+    // arrives for it lays it out again where it stands.
+    void latePictureLeavesAReadyPageWhereItIs()
+    {
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        ContArticleData a = article({QStringLiteral("img:"), longText(3000)}, {QStringLiteral("http://h/ready.png")});
+        a.setPictureDir(m_dir->path());
+        page.setArticle(a);
+        page.move(1200, 0);
+        QImage ready(QSize(300, 200), QImage::Format_RGB32);
+        ready.fill(Qt::darkBlue);
+        QVERIFY(ready.save(m_dir->filePath("ready.png")));
+        page.setPictureAt(0, m_dir->filePath("ready.png"));
+        TouchInput::finishTimeLines(&page);
+        QCOMPARE(page.pos(), QPoint(1200, 0));
+        QCOMPARE(page.screenIndex(), 0);
+        QFile::remove(m_dir->filePath("ready.png"));
+    }
+
     void resetKeepsAtMost14OfEach()
     {
         QWidget viewer;
