@@ -34,6 +34,15 @@ private:
         return a;
     }
 
+    // A picture that has just been downloaded into the pictures folder.
+    QString arrivedPicture(const QString &name) const
+    {
+        QImage picture(QSize(300, 200), QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString path = m_dir->filePath(name);
+        return picture.save(path) ? path : QString();
+    }
+
     static QString longText(int characters)
     {
         QString text;
@@ -226,10 +235,7 @@ private slots:
             drag(-100);
         QCOMPARE(page.screenIndex(), drags);
 
-        QImage late(QSize(300, 200), QImage::Format_RGB32);
-        late.fill(Qt::darkGreen);
-        QVERIFY(late.save(m_dir->filePath("late.png")));
-        page.setPictureAt(0, m_dir->filePath("late.png"));
+        page.setPictureAt(0, arrivedPicture(QStringLiteral("late.png")));
         QVERIFY(!page.shownPictures().isEmpty() && page.shownPictures().first()->hasPicture());
         QCOMPARE(page.screenIndex(), drags);
         QCOMPARE(page.x(), -1200 * drags);
@@ -256,10 +262,7 @@ private slots:
         a.setPictureDir(m_dir->path());
         page.setArticle(a);
         page.move(1200, 0);
-        QImage ready(QSize(300, 200), QImage::Format_RGB32);
-        ready.fill(Qt::darkBlue);
-        QVERIFY(ready.save(m_dir->filePath("ready.png")));
-        page.setPictureAt(0, m_dir->filePath("ready.png"));
+        page.setPictureAt(0, arrivedPicture(QStringLiteral("ready.png")));
         TouchInput::finishTimeLines(&page);
         QCOMPARE(page.pos(), QPoint(1200, 0));
         QCOMPARE(page.screenIndex(), 0);
