@@ -413,21 +413,17 @@ void ContView::resizeChanged_slots()
 {
     MLOG_DEBUG() << "resizeChanged_slots";
     // A picture that arrives while a later screen is read lays the page out again under the
-    // pupil: the strip stays on that screen (or the last one left), and the screen index
-    // follows it, so the next drag goes on from there.
+    // pupil: the strip stays where it stands and keeps its screen index, so the next drag goes
+    // on from there. Only when fewer screens are left does it go to the last one. (The strip
+    // is not moved otherwise: the viewer places the page it holds ready beside this one.)
     const int screen = m_screenIndex;
     clearPage();
     updateViewModel(m_type, true);
     m_screenIndex = qBound(0, screen, m_screenCount - 1);
-    const int rest = -(m_pageWidth * m_screenIndex);
-    if (m_pageLine->state() == QTimeLine::Running) {
-        if (m_pageLine->endFrame() != rest) {
-            m_pageLine->stop();
-            m_pageLine->setFrameRange(x(), rest);
-            m_pageLine->start();
-        }
-    } else if (x() != rest) {
-        move(rest, 0);
+    if (m_screenIndex != screen) {
+        m_pageLine->stop();
+        m_pageLine->setFrameRange(x(), -(m_pageWidth * m_screenIndex));
+        m_pageLine->start();
     }
 }
 

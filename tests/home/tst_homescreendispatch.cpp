@@ -35,6 +35,7 @@ public:
     int moduleId;
     QString key;
     QStringList installed;
+    QStringList installEnded;
 
 signals:
     void closeSignal(int code);
@@ -44,6 +45,7 @@ signals:
 
 public slots:
     void addAppItem(const QString &entry, int) { installed << entry; }
+    void giftInstallEnded(QString archivePath, QString) { installEnded << archivePath; }
 };
 
 // Stands in for the package manager.
@@ -55,6 +57,7 @@ public:
 signals:
     void tpaInstalled(const QString &entry, int category);
     void apkInstalled(const QString &entry, int category);
+    void tpaInstallEnded(QString archivePath, QString userId);
 public slots:
     void installTpa(QString, int, const QString &) {}
 };
@@ -447,6 +450,23 @@ private slots:
         emit page->closeSignal(0);
         emit created->tpaInstalled(QStringLiteral("b.tpa"), 653);
         QCOMPARE(page->installed, QStringList{QStringLiteral("a.tpa")});
+
+        // The gifts page hears when the gift package manager is done with an archive, while
+        // it is open.
+        g_tarvelUid = QStringLiteral("42");
+        auto *gifts = qobject_cast<TestPackageManager *>(m_home->giftPackageManager());
+        QVERIFY(gifts);
+        tap(QStringLiteral("gifts"));
+        QPointer<TestPage> giftPage = lastPage();
+        emit gifts->tpaInstallEnded(QStringLiteral("k77.tpa"), QStringLiteral("42:77"));
+        QCOMPARE(giftPage->installEnded, QStringList{QStringLiteral("k77.tpa")});
+        emit giftPage->closeSignal(1);   // hidden: still hears
+        emit gifts->tpaInstallEnded(QStringLiteral("k78.tpa"), QStringLiteral("42:78"));
+        QCOMPARE(giftPage->installEnded.size(), 2);
+        tap(QStringLiteral("gifts"));
+        emit giftPage->closeSignal(0);
+        flushDeletes();
+        QVERIFY(!giftPage);
     }
 
     void settingsBackgroundChange()

@@ -37,6 +37,17 @@ QList<CommentObj> comments(int count, int firstId, const QString &text = QString
 }
 }
 
+// A row in a 20 px font, black on white, for looking at what it draws.
+static void blackOnWhite(MAppCommentItem &row, const QSize &size)
+{
+    QFont f = row.font();
+    f.setPixelSize(20);
+    row.setFont(f);
+    row.setItemSize(size);
+    row.setBackgroundColor(Qt::white, Qt::white);
+    row.setTextColor(Qt::black, Qt::black);
+}
+
 class TestMAppsComment : public QObject
 {
     Q_OBJECT
@@ -319,12 +330,8 @@ void TestMAppsComment::everyWrittenLineShows()
     QFETCH(QString, text);
     QFETCH(int, lines);
     MAppCommentItem row;
-    QFont f = row.font();
-    f.setPixelSize(20);
-    row.setFont(f);
-    row.setItemSize(QSize(600, 80));
-    row.setBackgroundColor(Qt::white, Qt::white);
-    row.setTextColor(Qt::black, Qt::black);
+    blackOnWhite(row, QSize(600, 80));
+    const QFont f = row.font();
     row.setText(text);
     CommentObj c;
     c.content = text;   // no name and no date: only the text draws
@@ -409,12 +416,7 @@ void TestMAppsComment::textColoursRepaintRows()
 void TestMAppsComment::rowDrawsNameAndDate()
 {
     MAppCommentItem row;
-    QFont f = row.font();
-    f.setPixelSize(20);
-    row.setFont(f);
-    row.setItemSize(QSize(500, 90));
-    row.setBackgroundColor(Qt::white, Qt::white);
-    row.setTextColor(Qt::black, Qt::black);
+    blackOnWhite(row, QSize(500, 90));
     CommentObj c;
     c.zhName = "小明";
     c.dateline = "2013-05-01";

@@ -34,6 +34,15 @@ private:
         return a;
     }
 
+    // A picture that has just been downloaded into the pictures folder.
+    QString arrivedPicture(const QString &name) const
+    {
+        QImage picture(QSize(300, 200), QImage::Format_RGB32);
+        picture.fill(Qt::darkGreen);
+        const QString path = m_dir->filePath(name);
+        return picture.save(path) ? path : QString();
+    }
+
     static QString longText(int characters)
     {
         QString text;
@@ -226,10 +235,7 @@ private slots:
             drag(-100);
         QCOMPARE(page.screenIndex(), drags);
 
-        QImage late(QSize(300, 200), QImage::Format_RGB32);
-        late.fill(Qt::darkGreen);
-        QVERIFY(late.save(m_dir->filePath("late.png")));
-        page.setPictureAt(0, m_dir->filePath("late.png"));
+        page.setPictureAt(0, arrivedPicture(QStringLiteral("late.png")));
         QVERIFY(!page.shownPictures().isEmpty() && page.shownPictures().first()->hasPicture());
         QCOMPARE(page.screenIndex(), drags);
         QCOMPARE(page.x(), -1200 * drags);
@@ -242,6 +248,25 @@ private slots:
         QCOMPARE(page.x(), -1200 * drags);
         QCOMPARE(switched.count(), 0);
         QFile::remove(m_dir->filePath("late.png"));
+    }
+
+    // The viewer holds the next article's page ready beside the shown one: a picture that
+    // arrives for it lays it out again where it stands.
+    void latePictureLeavesAReadyPageWhereItIs()
+    {
+        QWidget viewer;
+        viewer.resize(1200, 720);
+        ContView page(&viewer);
+        page.setLayoutMode(1);
+        ContArticleData a = article({QStringLiteral("img:"), longText(3000)}, {QStringLiteral("http://h/ready.png")});
+        a.setPictureDir(m_dir->path());
+        page.setArticle(a);
+        page.move(1200, 0);
+        page.setPictureAt(0, arrivedPicture(QStringLiteral("ready.png")));
+        TouchInput::finishTimeLines(&page);
+        QCOMPARE(page.pos(), QPoint(1200, 0));
+        QCOMPARE(page.screenIndex(), 0);
+        QFile::remove(m_dir->filePath("ready.png"));
     }
 
     void resetKeepsAtMost14OfEach()

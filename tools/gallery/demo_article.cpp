@@ -80,8 +80,12 @@ public:
     void requestImage(const QStringList &urls) override
     {
         QPointer<ContViewMag> viewer = m_viewer;
+        // TARVEL_GALLERY_PICTURE_DELAY_MS holds the pictures back longer: they then arrive
+        // while the pupil reads a later screen.
+        bool given = false;
+        const int delay = qEnvironmentVariableIntValue("TARVEL_GALLERY_PICTURE_DELAY_MS", &given);
         for (const QString &url : urls) {
-            QTimer::singleShot(300, this, [this, viewer, url] {
+            QTimer::singleShot(given ? delay : 300, this, [this, viewer, url] {
                 const QString path = m_folder + QStringLiteral("/picture/") + url.section('/', -1);
                 DemoArt::saveLandscape(path, int(qHash(url) % 6));
                 if (viewer)

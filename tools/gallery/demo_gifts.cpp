@@ -2,8 +2,9 @@
 // TARVEL_SERVICES), for example the sample platform, signed in as the sample pupil 1001:
 //   sample-platform --services /tmp/sample.ini &
 //   TARVEL_SERVICES=/tmp/sample.ini TARVEL_ASSUME_ONLINE=1 gallery --workdir /tmp/gifts-demo --page "Gifts page"
-// The gifts page taps three gifts by itself a moment after its cards stand (two install and
-// turn into "open" buttons, the one whose archive is missing shows the failed download).
+// The gifts page taps four gifts by itself a moment after its cards stand (two install and
+// turn into "open" buttons, the one whose archive is missing shows the failed download, the one
+// whose archive is no package the failed installation).
 
 #include "demoart.h"
 #include "galleryregistry.h"
@@ -71,7 +72,8 @@ void tapGiftsWhenBuilt(QPointer<MGiftWidget> page, int tries)
     }
     for (MScrollItem *button : page->findChildren<MScrollItem *>()) {
         const QString id = button->objectName().section(QStringLiteral("::"), 1, 1);
-        if (id == QLatin1String("301") || id == QLatin1String("302") || id == QLatin1String("304"))
+        if (id == QLatin1String("301") || id == QLatin1String("302") || id == QLatin1String("304")
+            || id == QLatin1String("305"))
             emit button->clicked();
     }
 }
@@ -85,6 +87,7 @@ static GalleryPage giftsPage("Gifts page", [](QWidget *parent) {
         QObject::connect(page, &MGiftWidget::tpaDownloaded, manager,
                          QOverload<QString, int, const QString &>::of(&MAppManager::installTpa));
         QObject::connect(manager, &MAppManager::tpaInstalled, page, &MGiftWidget::giftInstalledSlot);
+        QObject::connect(manager, &MAppManager::tpaInstallEnded, page, &MGiftWidget::giftInstallEnded);
         QTimer::singleShot(1500, page, [page = QPointer<MGiftWidget>(page)] { tapGiftsWhenBuilt(page, 20); });
         return page;
     }, parent);

@@ -1,7 +1,8 @@
 // Gifts and subscriptions of the sample platform. The gift list of every pupil has a group
-// that fails (status 500, skipped by the client) and a group of four gifts: three whose
+// that fails (status 500, skipped by the client) and a group of five gifts: three whose
 // archives download and install ("/market/giftpackages/<id>/...": content packages with Chinese
-// titles) and one whose archive is missing (404), so the card shows a failed download. Icons
+// titles), one whose archive is missing (404), so the card shows a failed download, and one
+// whose archive downloads but is no package, so the card shows a failed installation. Icons
 // are drawn per gift. The account service lists the pupil's subscriptions with their icons.
 
 #include "sampleregistry.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct SampleGift {
     const char *id;
-    const char *folder;   // the package folder inside the archive; null: no archive
+    const char *folder;   // the package folder inside the archive; null: no archive; "": not a package
     const char *title;
     const char *from;
 };
@@ -25,6 +26,7 @@ const SampleGift kGifts[] = {
     {"302", "Letters.tpa", "字母卡片", "53"},
     {"303", "Moon.tpa", "月亮的故事", "59"},
     {"304", nullptr, "下载失败的礼物", "51"},
+    {"305", "", "装不上的礼物", "53"},
 };
 
 struct GiftArchives {
@@ -39,6 +41,10 @@ const GiftArchives &giftArchives()
         for (const SampleGift &g : kGifts) {
             if (!g.folder)
                 continue;
+            if (!*g.folder) {
+                files.bodies.insert(QLatin1String(g.id), QByteArray(4096, 'x'));
+                continue;
+            }
             const QString path = files.folder.filePath(QLatin1String(g.id) + QStringLiteral(".tpa"));
             const QStringList titles{QStringLiteral("tpa_zh_CN=") + QString::fromUtf8(g.title)};
             if (!SamplePackages::writeArchive(path, SamplePackages::contentPackage(QLatin1String(g.folder), titles)))
