@@ -156,7 +156,20 @@ QString PracticeDataMag::normaliseRightAnswer(const QString &answer)
                                          + QRegularExpression::escape(letters.at(2 * i + 1)));
         result.replace(pattern, plain.mid(i, 1));
     }
-    return result;
+    // A choice past D (the board offers a button for every lettered answer) written as one
+    // full-width letter is the plain capital too; longer typed answers are left as written.
+    QStringList parts = result.split(QLatin1Char(';'));
+    for (QString &part : parts) {
+        const QString letter = part.trimmed();
+        if (letter.size() != 1)
+            continue;
+        const ushort code = letter.at(0).unicode();
+        if (code >= 0xFF21 && code <= 0xFF3A)
+            part = QChar('A' + (code - 0xFF21));
+        else if (code >= 0xFF41 && code <= 0xFF5A)
+            part = QChar('A' + (code - 0xFF41));
+    }
+    return parts.join(QLatin1Char(';'));
 }
 
 QString PracticeDataMag::formatScore(const QString &score)

@@ -90,6 +90,10 @@ void TestQuestionReader::shaping_data()
                                                     << "A;C" << QStringList();
     QTest::newRow("every full-width pair, wrong list")
         << QByteArray(u8R"("question_right_answer":"ＡａＢｂＣｃＤｄ;Ｅｅ")") << true << "Q" << "AABBCCDD;Ｅｅ" << QStringList();
+    QTest::newRow("full-width choices past D")
+        << QByteArray(u8R"("question_right_answer":"Ｅ;ｆ;Ｇ")") << false << "Q" << "E;F;G" << QStringList();
+    QTest::newRow("full-width typed word kept")
+        << QByteArray(u8R"("question_right_answer":"Ｅｅｆ")") << false << "Q" << u8"Ｅｅｆ" << QStringList();
     QTest::newRow("alternatives and Chinese")
         << QByteArray(u8R"("question_right_answer":"北京||Peking;Ｂ")") << false << "Q" << u8"北京||Peking;B" << QStringList();
     QTest::newRow("no-break space escapes") << QByteArray(R"("question_right_answer":"a\u00a0b","answers":[{"answer_description":"x\u00a0y"}])")
