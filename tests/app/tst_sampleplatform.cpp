@@ -23,10 +23,22 @@ class tst_SamplePlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
+    void cleanup();
     void servesAndStops();
     void listsLeadToWhatTheyShow();
 
 private:
+    // The sample platform of each test, on a free port, with its services file.
+    TestWorkDir *m_dir = nullptr;
+    QProcess *m_platform = nullptr;
+    QString service(const char *key) const
+    {
+        return QSettings(m_dir->filePath("services.ini"), QSettings::IniFormat)
+            .value(QStringLiteral("services/") + QLatin1String(key))
+            .toString();
+    }
+
     // The body of a GET that answers 200 within 10 s; empty otherwise.
     static QByteArray get(const QString &url)
     {
@@ -89,20 +101,35 @@ private:
     }
 };
 
-void tst_SamplePlatform::servesAndStops()
+void tst_SamplePlatform::init()
 {
     const QString tool = QDir(QCoreApplication::applicationDirPath())
                              .absoluteFilePath("../../tools/sample-platform/sample-platform");
     if (!QFileInfo(tool).isExecutable())
         QSKIP("sample platform not built");
-    TestWorkDir dir;
-    QProcess p;
-    p.start(tool, {"--port", "0", "--services", dir.filePath("services.ini")});
-    QVERIFY(p.waitForStarted());
+    m_dir = new TestWorkDir;
+    m_platform = new QProcess;
+    m_platform->start(tool, {"--port", "0", "--services", m_dir->filePath("services.ini")});
+    QVERIFY(m_platform->waitForStarted());
     // The services file is written once the service listens; its last line is "encyclopedia".
-    QTRY_VERIFY_WITH_TIMEOUT(dir.readFile("services.ini").contains("encyclopedia="), 10000);
-    QSettings s(dir.filePath("services.ini"), QSettings::IniFormat);
-    const QString market = s.value("services/market").toString();
+    QTRY_VERIFY_WITH_TIMEOUT(m_dir->readFile("services.ini").contains("encyclopedia="), 10000);
+}
+
+void tst_SamplePlatform::cleanup()
+{
+    if (m_platform && m_platform->state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_platform->processId()), SIGTERM);
+        m_platform->waitForFinished(10000);
+    }
+    delete m_platform;
+    m_platform = nullptr;
+    delete m_dir;
+    m_dir = nullptr;
+}
+
+void tst_SamplePlatform::servesAndStops()
+{
+    const QString market = service("market");
     QVERIFY(market.startsWith("http://127.0.0.1:"));
     QVERIFY(market.endsWith("/market"));
 
@@ -110,7 +137,7 @@ void tst_SamplePlatform::servesAndStops()
 
     // Classes are named within their grade, as a school service names them: the class bar
     // shows "1年级" beside "一班", never the grade twice.
-    const QByteArray classes = get(s.value("services/school").toString() + "/szgradeclazzlist/1/1/3.json");
+    const QByteArray classes = get(service("school") + "/szgradeclazzlist/1/1/3.json");
     const QJsonArray list = QJsonDocument::fromJson(classes).array();
     QVERIFY2(!list.isEmpty(), classes.constData());
     for (const QJsonValue &c : list) {
@@ -118,10 +145,10 @@ void tst_SamplePlatform::servesAndStops()
         QVERIFY2(name.endsWith(QString::fromUtf8("班")) && !name.contains(QString::fromUtf8("年级")), qPrintable(name));
     }
 
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
+    ::kill(pid_t(m_platform->processId()), SIGTERM);
+    QVERIFY(m_platform->waitForFinished(10000));
+    QCOMPARE(m_platform->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_platform->exitCode(), 0);
 }
 
 // What a new user meets: each module list's items open what the list showed (a course with
@@ -129,17 +156,7 @@ void tst_SamplePlatform::servesAndStops()
 // list's title), and every address the lists and their detail pages name is served.
 void tst_SamplePlatform::listsLeadToWhatTheyShow()
 {
-    const QString tool = QDir(QCoreApplication::applicationDirPath())
-                             .absoluteFilePath("../../tools/sample-platform/sample-platform");
-    if (!QFileInfo(tool).isExecutable())
-        QSKIP("sample platform not built");
-    TestWorkDir dir;
-    QProcess p;
-    p.start(tool, {"--port", "0", "--services", dir.filePath("services.ini")});
-    QVERIFY(p.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(dir.readFile("services.ini").contains("encyclopedia="), 10000);
-    QSettings s(dir.filePath("services.ini"), QSettings::IniFormat);
-    const QString market = s.value("services/market").toString();
+    const QString market = service("market");
     const QString origin = market.section('/', 0, 2) + '/';
     QNetworkAccessManager manager;
 
@@ -197,7 +214,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     collectAddresses(QJsonDocument::fromJson(offers.second).object(), origin, addresses);
 
     // A practice plan's questions: their pictures, sounds and films.
-    const QString exam = s.value("services/exam").toString();
+    const QString exam = service("exam");
     for (int n = 1; n <= 8; ++n) {
         const auto question = fetch(manager, exam + QStringLiteral("/question/%1/K1-1.json").arg(n));
         QCOMPARE(question.first, 200);
@@ -224,9 +241,6 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     for (const QString &line : qAsConst(unserved))
         qWarning().noquote() << "not served:" << line;
     QVERIFY2(unserved.isEmpty(), qPrintable(QStringLiteral("%1 addresses not served").arg(unserved.size())));
-
-    ::kill(pid_t(p.processId()), SIGTERM);
-    QVERIFY(p.waitForFinished(10000));
 }
 
 QTEST_MAIN(tst_SamplePlatform)
