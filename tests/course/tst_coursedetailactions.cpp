@@ -1,7 +1,8 @@
 // What the pupil's taps on a course page lead to, in a course window over the loopback service:
 // the free first lesson and the subscription question, homework, notes without a subscription,
 // Download all by the course's aid, comments posted to the course and forum posts to the lesson
-// (with the editor's stars), failed posts told to the pupil, the report and wrong-question pages.
+// (with the editor's stars), failed posts told to the pupil, Subscribe locked while its request
+// waits, the report and wrong-question pages.
 
 #include "coursewindowfixture.h"
 
@@ -41,6 +42,7 @@ private slots:
     void homeworkAsksUnsubscribed();
     void noteOpensUnsubscribed();
     void signedOutDoesNothing();
+    void subscribeIsLockedWhileItWaits();
     void downloadAll_data();
     void downloadAll();
     void courseCommentPostsToTheCourse();
@@ -163,6 +165,35 @@ void TestCourseDetailActions::signedOutDoesNothing()
     f.actions->signedIn = false;
     emit window->detailPage()->lessons()->rows().at(0)->clicked_signals();
     QCOMPARE(f.actions->callNames(), QStringList{"checkLogin"});
+}
+
+void TestCourseDetailActions::subscribeIsLockedWhileItWaits()
+{
+    f.changes.insert("subscribe", "false");
+    f.loop->route("GET", "/market/pay/account/balance/.*", LoopbackService::Reply::json(R"({"id":"3","money":"50"})"));
+    LoopbackService::Reply slow = LoopbackService::Reply::json(R"({"statusText":"OK","message":"订阅成功"})");
+    slow.delayMs = 300;
+    f.loop->route("POST", "/market/cloud/video/subscribeclass\\.json", slow);
+    window = f.open();
+    QVERIFY(window);
+    CourseDetailWid *page = window->detailPage();
+    QWidget *subscribe = page->header("subscribe");
+    QVERIFY(subscribe && !subscribe->isHidden() && subscribe->isEnabled());
+    click(subscribe);
+    auto *question = page->findChild<MMessageDialog *>("gotoSubscribe");
+    QVERIFY(question);
+    bool enabledDuringTheWait = true;
+    QTimer::singleShot(100, page, [&] {
+        enabledDuringTheWait = subscribe->isEnabled();
+        click(subscribe);   // a second tap asks nothing
+    });
+    emit question->closeSignal(1);
+    QVERIFY(!enabledDuringTheWait);
+    for (MMessageDialog *asked : page->findChildren<MMessageDialog *>("gotoSubscribe"))
+        QVERIFY(asked->isHidden());
+    QCOMPARE(f.loop->requestsTo("/market/cloud/video/subscribeclass\\.json").size(), 1);
+    QVERIFY(subscribe->isEnabled());
+    QVERIFY(page->findChild<MMessageDialog *>("subscribeOk"));
 }
 
 void TestCourseDetailActions::downloadAll_data()
