@@ -28,6 +28,8 @@
 namespace {
 
 const int kStepMs = 45;
+const int kFirstRows = 24;     // rows placed at once, at least: more than a screen holds
+const qint64 kSliceMs = 8;     // then rows are placed for this long between two event passes
 const qint64 kHourMs = 3600000;
 const QString kVoice = QStringLiteral("3");
 const QString kText = QStringLiteral("1");
@@ -421,7 +423,7 @@ void MNotesListWid::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     writeModeTexts();
-    for (int i = 0; i < m_notes.size() && i < m_rows.size(); ++i)
+    for (int i = 0; i < m_placed; ++i)
         m_rows.at(i)->setInfo(rowInfo(m_notes.at(i)), dateText(m_notes.at(i).modifiedDT));
 }
 
@@ -470,17 +472,12 @@ void MNotesListWid::startLoading_slots()
 
 void MNotesListWid::reLoadData_slots()
 {
-    QPointer<MNotesListWid> self(this);
     clearList();
     QList<MyNotesObj> list;
     if (m_manager)
         m_manager->getNotesList(list, m_parentId, QString());
-    if (!list.isEmpty()) {
+    if (!list.isEmpty())
         fillRows(list, true, false);
-        layoutRows();
-        if (!self)
-            return;
-    }
     if (list.isEmpty()) {
         if (!m_checkedParents.contains(m_parentId)) {
             m_checkedParents << m_parentId;
@@ -502,30 +499,48 @@ void MNotesListWid::reLoadData_slots()
 
 void MNotesListWid::startLoadingChilds_slots()
 {
-    QPointer<MNotesListWid> self(this);
     centreBusy();
     clearList();
     QList<MyNotesObj> list;
     if (m_manager)
         m_manager->getAppNotesList(list, m_parentId, m_appId);
-    if (!list.isEmpty()) {
+    if (!list.isEmpty())
         fillRows(list, false, !m_appId.isEmpty());
-        layoutRows();
-        if (!self)
-            return;
-    }
     stopBusy();
 }
 
 void MNotesListWid::fillRows(const QList<MyNotesObj> &list, bool titlesForOthers, bool contentForOthers)
 {
     m_notes = list;
-    for (const MyNotesObj &note : list) {
+    m_titlesForOthers = titlesForOthers;
+    m_contentForOthers = contentForOthers;
+    m_placed = 0;
+    // The list's size as it will show (a hidden panel lays itself out only when shown).
+    if (layout())
+        layout()->activate();
+    // The whole height at once: the scroll range stays while the rows are placed.
+    m_list->setContentSize(QSize(m_list->width(), qMax(m_notes.size() * rowHeight(), m_list->height())));
+    // The rows that show are placed now and painted once the screen handles its events; the
+    // rest follow in short slices, so a long list never holds the screen up.
+    fillSlice(qMax(kFirstRows, m_list->height() / qMax(1, rowHeight()) + 2), 0);
+    if (m_placed < m_notes.size())
+        m_fillTimer.start(0, this);
+}
+
+// Fills and places the next rows: at least count of them, then more while budgetMs lasts.
+void MNotesListWid::fillSlice(int count, qint64 budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (int done = 0; m_placed < m_notes.size(); ++done) {
+        if (done >= count && clock.elapsed() >= budgetMs)
+            break;
+        const MyNotesObj &note = m_notes.at(m_placed);
         TpaNotesItem *row = takeRow();
         const bool own = note.type == kText || note.type == kVoice;
-        if (own || contentForOthers)
+        if (own || m_contentForOthers)
             row->setText(note.content);
-        else if (titlesForOthers)
+        else if (m_titlesForOthers)
             row->setText(note.title);
         QString icon = QStringLiteral("text_icon.png");
         if (note.type == QLatin1String("0"))
@@ -536,7 +551,12 @@ void MNotesListWid::fillRows(const QList<MyNotesObj> &list, bool titlesForOthers
             icon = QStringLiteral("voice_icon.png");
         row->setIcon(m_imageDir + icon, row->height() / 4, Qt::AlignVCenter);
         row->setInfo(rowInfo(note), dateText(note.modifiedDT));
+        row->move((m_list->width() - row->width()) / 2, m_placed * row->height());
+        row->show();
+        ++m_placed;
     }
+    if (m_placed >= m_notes.size())
+        m_fillTimer.stop();
 }
 
 // A row's length and its kind ("value@label"), for notes of a video, an audio or a voice.
@@ -554,15 +574,16 @@ void MNotesListWid::sizeRow(TpaNotesItem *row)
     row->setItemSize(QSize(int(m_list->width() - m_scaleX * 16), int(m_scaleY * 80)));
 }
 
+int MNotesListWid::rowHeight() const
+{
+    return int(m_scaleY * 80);
+}
+
+// The first free row (rows before m_placed are in use, every later one is hidden), or a new
+// one when none is left.
 TpaNotesItem *MNotesListWid::takeRow()
 {
-    TpaNotesItem *row = nullptr;
-    for (TpaNotesItem *r : qAsConst(m_rows)) {
-        if (r->isHidden()) {
-            row = r;
-            break;
-        }
-    }
+    TpaNotesItem *row = m_placed < m_rows.size() ? m_rows.at(m_placed) : nullptr;
     if (!row) {
         row = new TpaNotesItem(m_imageDir, this);
         row->setFont(font());
@@ -573,36 +594,23 @@ TpaNotesItem *MNotesListWid::takeRow()
     sizeRow(row);
     row->setTextColor(QColor(85, 85, 85), Qt::white);
     row->setTiledBackground(m_imageDir + QStringLiteral("noteitem.png"), m_imageDir + QStringLiteral("noteitem_pre.png"));
-    row->show();
+    // A row placed while notes are chosen for deletion shows its checkbox too.
+    const bool checking = m_mode == DeleteMode;
+    if (row->isCheckMode() != checking)
+        row->setCheckMode(checking);
     return row;
-}
-
-void MNotesListWid::layoutRows()
-{
-    QPointer<MNotesListWid> self(this);
-    int y = 0;
-    for (int i = 0; i < m_rows.size() && i < m_notes.size(); ++i) {
-        QPointer<TpaNotesItem> row = m_rows.at(i);
-        if (row->isHidden())
-            continue;
-        sizeRow(row);
-        row->move((m_list->width() - row->width()) / 2, y);
-        QCoreApplication::processEvents();
-        // A click or a reload may have run meanwhile.
-        if (!self || !row)
-            return;
-        y += row->height();
-    }
-    m_list->setContentSize(QSize(m_list->width(), qMax(y, m_list->height())));
 }
 
 void MNotesListWid::clearList()
 {
-    for (TpaNotesItem *row : qAsConst(m_rows)) {
+    m_fillTimer.stop();
+    for (int i = 0; i < m_placed && i < m_rows.size(); ++i) {
+        TpaNotesItem *row = m_rows.at(i);
+        row->hide();
         row->setText(QString());
         row->reset();
-        row->hide();
     }
+    m_placed = 0;
     fillNoteDefaults(true);
     m_notes.clear();
     setEditMode(ListMode);
@@ -891,6 +899,10 @@ QString MNotesListWid::recordingTimeText() const
 
 void MNotesListWid::timerEvent(QTimerEvent *event)
 {
+    if (event->timerId() == m_fillTimer.timerId()) {
+        fillSlice(1, kSliceMs);
+        return;
+    }
     if (event->timerId() != m_recordTimer.timerId()) {
         QWidget::timerEvent(event);
         return;

@@ -104,9 +104,10 @@ private:
     void writeModeTexts();
     static QString rowInfo(const MyNotesObj &note);
     void fillRows(const QList<MyNotesObj> &list, bool titlesForOthers, bool contentForOthers);
+    void fillSlice(int atLeast, qint64 budgetMs);
     TpaNotesItem *takeRow();
     void sizeRow(TpaNotesItem *row);
-    void layoutRows();
+    int rowHeight() const;
     void centreBusy();
     void stopBusy();
     void startRecording();
@@ -129,7 +130,11 @@ private:
     float m_scaleY = 1;
     MyNotesObj m_current;
     QList<MyNotesObj> m_notes;
-    QList<TpaNotesItem *> m_rows;
+    QList<TpaNotesItem *> m_rows;        // rows before m_placed show notes; the rest are free
+    int m_placed = 0;                    // notes whose rows are filled and placed
+    bool m_titlesForOthers = false;      // what rows of others' notes show while filling
+    bool m_contentForOthers = false;
+    QBasicTimer m_fillTimer;             // places the rest of a long list in slices
     QStringList m_checkedParents;
     bool m_loading = false;
     QPointer<AudioRecorder> m_recorder;

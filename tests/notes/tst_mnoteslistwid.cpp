@@ -7,12 +7,14 @@
 #include "mnotesthread.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
+#include "mylistview_ver.h"
 #include "silentaudio.h"
 #include "testworkdir.h"
 #include "tpanotesitem.h"
 
 #include <QDir>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -49,9 +51,14 @@ private slots:
     void languageChangeRewritesTheRows();
     void typingGoesToTheEditor_data();
     void typingGoesToTheEditor();
+    void longListPaintsShownRowsOnce();
+    void longListRows_data();
+    void longListRows();
 
 private:
     void press(const char *name);
+    void seedMany(int count);
+    bool allPlaced() const;
     MyNotesObj seed(const QString &type, const QString &content, const QString &title = QString());
     QList<MyNotesObj> stored();
     QStringList wavFiles() const;
@@ -120,6 +127,33 @@ MyNotesObj TestMNotesListWid::seed(const QString &type, const QString &content, 
     m_panel->manager()->addNote(n);
     m_panel->startLoadingChilds_slots();
     return n;
+}
+
+// Stores count text notes of the item at once, without reading the list.
+void TestMNotesListWid::seedMany(int count)
+{
+    QSqlDatabase db = m_panel->manager()->store().database();
+    db.transaction();
+    for (int i = 0; i < count; ++i) {
+        MyNotesObj n;
+        n.parentId = "200";
+        n.appId = "0";
+        n.userId = "1001";
+        n.type = "1";
+        n.content = QStringLiteral("笔记 %1").arg(i);
+        n.length = "0";
+        n.addDT = n.modifiedDT = QDateTime(QDate(2026, 5, 1), QTime(9, 0)).addSecs(i).toString(kNotesTimeFormat);
+        n.hostType = "app";
+        m_panel->manager()->store().insertNote(n);
+    }
+    db.commit();
+}
+
+// Every note has its row shown.
+bool TestMNotesListWid::allPlaced() const
+{
+    const int n = m_panel->notes().size();
+    return n > 0 && m_panel->rows().size() >= n && !m_panel->rows().at(n - 1)->isHidden();
 }
 
 QList<MyNotesObj> TestMNotesListWid::stored()
@@ -544,6 +578,94 @@ void TestMNotesListWid::typingGoesToTheEditor()
     QVERIFY(QApplication::focusWidget());
     QTest::keyClicks(QApplication::focusWidget(), "abc");
     QVERIFY(editor->toPlainText().contains("abc"));
+}
+
+// Rows are placed before the screen paints: filling a long list paints each row that shows
+// about once, not every row again for each row placed.
+void TestMNotesListWid::longListPaintsShownRowsOnce()
+{
+    class PaintCounter : public QObject
+    {
+    public:
+        int paints = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<TpaNotesItem *>(watched))
+                ++paints;
+            return false;
+        }
+    };
+    seedMany(60);
+    m_panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_panel));
+    PaintCounter counter;
+    qApp->installEventFilter(&counter);
+    m_panel->startLoadingChilds_slots();
+    QTRY_VERIFY(allPlaced());
+    QTRY_VERIFY(counter.paints > 0);
+    QTest::qWait(50);
+    qApp->removeEventFilter(&counter);
+    QCOMPARE(m_panel->notes().size(), 60);
+    const int rowHeight = m_panel->rows().at(0)->height();
+    const int showing = m_panel->list()->height() / rowHeight + 2;
+    QVERIFY2(counter.paints <= 2 * showing, qPrintable(QString::number(counter.paints)));
+}
+
+// A long list is placed in slices: whatever happens meanwhile (a reload, the delete mode), once
+// it is done every note has its row in order, one below the other, and no other row shows.
+void TestMNotesListWid::longListRows_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("reload of fewer notes") << "fewer";
+    QTest::newRow("reload of the same") << "same";
+    QTest::newRow("delete mode") << "delete";
+}
+
+void TestMNotesListWid::longListRows()
+{
+    QFETCH(QString, meanwhile);
+    seedMany(150);
+    m_panel->startLoadingChilds_slots();
+    QCOMPARE(m_panel->notes().size(), 150);
+    // The rows that show are there at once, and clicks on them work.
+    const int rowHeight = m_panel->rows().at(0)->height();
+    QVERIFY(m_panel->rows().size() >= m_panel->list()->height() / rowHeight + 1);
+    if (meanwhile == "fewer") {
+        QTRY_VERIFY(allPlaced());
+        for (int i = 0; i < 120; ++i)
+            m_panel->manager()->store().deleteNoteRow(m_panel->notes().at(i).id.toLongLong(), true);
+        m_panel->startLoadingChilds_slots();
+        QCOMPARE(m_panel->notes().size(), 30);
+    } else if (meanwhile == "same") {
+        m_panel->startLoadingChilds_slots();
+    } else if (meanwhile == "delete") {
+        press("MDeleteButton");
+    }
+    QTRY_VERIFY(allPlaced());
+    const int made = m_panel->rows().size();
+    QCOMPARE(made, 150);   // rows are reused, never made twice
+    const QList<MyNotesObj> notes = m_panel->notes();
+    for (int i = 0; i < made; ++i) {
+        TpaNotesItem *row = m_panel->rows().at(i);
+        const QString at = QString::number(i);
+        QCOMPARE(row->isHidden(), i >= notes.size());
+        if (i >= notes.size())
+            continue;
+        QVERIFY2(row->y() == i * rowHeight, qPrintable(at));
+        QVERIFY2(row->text() == notes.at(i).content, qPrintable(at));
+        QVERIFY2(row->isCheckMode() == (meanwhile == "delete"), qPrintable(at));
+    }
+    QVERIFY(m_panel->list()->holder()->height() >= notes.size() * rowHeight);
+    if (meanwhile == "delete") {
+        // A row placed late is ticked and deleted like the first.
+        m_panel->rows().at(149)->clicked_slots();
+        m_panel->rows().at(0)->clicked_slots();
+        const QString kept = notes.at(1).content;
+        press("MRightButton");
+        QTRY_COMPARE(m_panel->notes().size(), 148);
+        QCOMPARE(m_panel->notes().at(0).content, kept);
+    }
 }
 
 QTEST_MAIN(TestMNotesListWid)
