@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,7 @@ namespace {
 
 const int kRounds = 3;
 const int kPictures = 20;
+const int kPageRepeats = 5;   // builds of one page of 20, from the page memory and directly
 
 // The browser of module 112 with the page memory in reach, so the first page can be built from
 // the service again.
@@ -62,6 +64,24 @@ double msSince(const QElapsedTimer &clock)
     return clock.nsecsElapsed() / 1e6;
 }
 
+// CPU time of the calling (GUI) thread: what building a page costs this thread, without the
+// time the shared machine gives to other programs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 void waitFor(const std::function<bool()> &done)
 {
     QElapsedTimer clock;
@@ -78,16 +98,19 @@ void drainPool()
 }
 
 struct ListFigures {
-    double firstPage = 1e9, lastPage = 1e9;
+    double firstPage = 1e9, lastPage = 1e9;          // wall time, page 1 and the last page
+    double firstPagesCpu = 1e9, lastPagesCpu = 1e9;  // GUI-thread CPU, median of the first / last ten
     double cachedPage = 1e9, directPage = 1e9, replacingLong = 1e9;
+    double cachedPageCpu = 1e9, directPageCpu = 1e9;   // GUI-thread CPU, best of kPageRepeats
     double scrollFull = 1e9, scrollSmall = 1e9;
 };
 
 // The tiles a cached page shows, made directly: the same widgets, pictures from the files.
-double directTilesMs(QWidget *host, const std::vector<QString> &pictures)
+double directTilesMs(QWidget *host, const std::vector<QString> &pictures, double *cpuMs)
 {
     QElapsedTimer clock;
     clock.start();
+    const double cpuStart = threadCpuMs();
     auto *content = new QWidget(host);
     content->resize(1200, 1400);
     const QPixmap background(QStringLiteral(":/image/web_icon_backgr.png"));
@@ -126,6 +149,7 @@ double directTilesMs(QWidget *host, const std::vector<QString> &pictures)
     content->show();
     QCoreApplication::processEvents();
     const double ms = msSince(clock);
+    *cpuMs = threadCpuMs() - cpuStart;
     delete content;
     return ms;
 }
@@ -156,18 +180,26 @@ ListFigures measureList(int pages, int rounds)
 
             // Page 1 from the service again, under the same conditions as the later pages.
             browser->forgetPages();
+            std::vector<double> cpu;
             QElapsedTimer clock;
             clock.start();
+            double cpuStart = threadCpuMs();
             browser->initWebItemWidget();
             f.firstPage = qMin(f.firstPage, msSince(clock));
+            cpu.push_back(threadCpuMs() - cpuStart);
 
             double last = 0;
             for (int page = 2; page <= pages; ++page) {
                 clock.restart();
+                cpuStart = threadCpuMs();
                 emit browser->scroller()->scrollEnd();
                 last = msSince(clock);
+                cpu.push_back(threadCpuMs() - cpuStart);
             }
             f.lastPage = qMin(f.lastPage, last);
+            const size_t ten = std::min<size_t>(10, cpu.size());
+            f.firstPagesCpu = qMin(f.firstPagesCpu, median(std::vector<double>(cpu.begin(), cpu.begin() + long(ten))));
+            f.lastPagesCpu = qMin(f.lastPagesCpu, median(std::vector<double>(cpu.end() - long(ten), cpu.end())));
             if (browser->placedTiles() != pages * 20)
                 std::printf("  (round %d: %d tiles placed of %d)\n", round, browser->placedTiles(), pages * 20);
             drainPool();
@@ -180,16 +212,24 @@ ListFigures measureList(int pages, int rounds)
             browser->initWebItemWidget();
             f.replacingLong = qMin(f.replacingLong, msSince(clock));
             drainPool();
-            clock.restart();
-            browser->initWebItemWidget();
-            f.cachedPage = qMin(f.cachedPage, msSince(clock));
-            drainPool();
+            for (int repeat = 0; repeat < kPageRepeats; ++repeat) {
+                clock.restart();
+                const double cpuStart = threadCpuMs();
+                browser->initWebItemWidget();
+                f.cachedPage = qMin(f.cachedPage, msSince(clock));
+                f.cachedPageCpu = qMin(f.cachedPageCpu, threadCpuMs() - cpuStart);
+                drainPool();
+            }
             f.scrollSmall = qMin(f.scrollSmall, scrollStepMs(&home, browser->scroller(), 40));
 
             std::vector<QString> files;
             for (const ItemDataObj *item : browser->gridItems())
                 files.push_back(browser->picturePath(item->picture));
-            f.directPage = qMin(f.directPage, directTilesMs(&home, files));
+            for (int repeat = 0; repeat < kPageRepeats; ++repeat) {
+                double cpu = 0;
+                f.directPage = qMin(f.directPage, directTilesMs(&home, files, &cpu));
+                f.directPageCpu = qMin(f.directPageCpu, cpu);
+            }
             delete browser;
             drainPool();
         }
@@ -313,9 +353,17 @@ int main(int argc, char **argv)
         const int rounds = items > 1000 ? 1 : kRounds;
         const ListFigures f = measureList(pages, rounds);
         std::printf("\nA list of %d items (%d pages of 20) over the loopback, best of %d\n", items, pages, rounds);
-        printRatio("page build", QString::asprintf("page %d", pages).toUtf8().constData(), f.lastPage, "page 1",
-                   f.firstPage, 1.2);
-        printRatio("page of 20 tiles", "from the page memory", f.cachedPage, "tiles made directly", f.directPage, 1.5);
+        printRatio("page build, GUI-thread CPU", QString::asprintf("pages %d-%d, median", qMax(1, pages - 9), pages)
+                                                     .toUtf8().constData(),
+                   f.lastPagesCpu, QString::asprintf("pages 1-%d, median", qMin(10, pages)).toUtf8().constData(),
+                   f.firstPagesCpu, 1.2);
+        std::printf("  %-34s %-26s %9.3f ms\n", "page build, wall time", QString::asprintf("page %d", pages).toUtf8().constData(),
+                    f.lastPage);
+        std::printf("  %-34s %-26s %9.3f ms\n", "", "page 1", f.firstPage);
+        printRatio("page of 20 tiles, GUI-thread CPU", "from the page memory", f.cachedPageCpu, "tiles made directly",
+                   f.directPageCpu, 1.5);
+        std::printf("  %-34s %-26s %9.3f ms\n", "page of 20 tiles, wall time", "from the page memory", f.cachedPage);
+        std::printf("  %-34s %-26s %9.3f ms\n", "", "tiles made directly", f.directPage);
         std::printf("  %-34s %-26s %9.3f ms\n", "", "(in place of the long grid)", f.replacingLong);
         printRatio("scroll step with repaint", QString::asprintf("%d tiles", items).toUtf8().constData(), f.scrollFull,
                    "20 tiles", f.scrollSmall, 1.5);

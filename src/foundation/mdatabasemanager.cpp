@@ -451,6 +451,18 @@ QString MDatabaseManager::selectRecoderFromTpaname(const QString &appid, const Q
     return name;
 }
 
+QHash<QString, QString> MDatabaseManager::selectTpanames(const QString &language)
+{
+    MLOG_WARN() << language;
+    bool ok = false;
+    QSqlQuery query = run(QStringLiteral("select appid, appname from tpaname where language = :language"),
+                          {{"language", language}}, Opening::EnsureOpen, &ok);
+    QHash<QString, QString> names;
+    while (ok && query.next())
+        names.insert(fieldText(query.value(0)), fieldText(query.value(1)));
+    return names;
+}
+
 int MDatabaseManager::selectRecoderFromAppinfoByActivityname(const QString &activityname)
 {
     bool ok = false;

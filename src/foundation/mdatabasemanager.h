@@ -14,6 +14,7 @@
 // read them with splitRecord(). The other rows are not escaped: a value holding their
 // separator splits into more fields for a reader that splits the row.
 
+#include <QHash>
 #include <QMap>
 #include <QObject>
 #include <QSqlDatabase>
@@ -86,6 +87,8 @@ public:
     bool insertRecoderToTpaname(const QString &appid, const QString &appname, const QString &language);
     bool deleteRecoderFromTpaname(const QString &appid);
     QString selectRecoderFromTpaname(const QString &appid, const QString &language); // last match, ""
+    // Every package title of one language by appid (the last match of each), in one statement.
+    QHash<QString, QString> selectTpanames(const QString &language);
     int selectRecoderFromAppinfoByActivityname(const QString &activityname);         // rows of all users
     QString selectAppidFromAppinfo(const QString &activityname);                     // first, "0"
     QString selectRecoderFromAppinfoByAppid(const QString &appid);                   // first row, ""

@@ -193,12 +193,20 @@ QStringList MAppManager::getCategoryList(int category)
     QStringList applications;
     readApkListFile(applications);
 
+    // The titles of all packages in one statement: one per row would cost a long shelf most
+    // of its opening time.
+    QHash<QString, QString> titles;
+    bool titlesRead = false;
     for (const QString &row : qAsConst(installed)) {
         if (row.endsWith(QLatin1String(".tpa"))) {
             const QString folder = row.section(kSeparator, 2, 2);
             if (!QFileInfo(MPackageFolders::fromStoredForm(folder)).isDir())
                 continue;
-            const QString title = m_db->selectRecoderFromTpaname(folder, m_language);
+            if (!titlesRead) {
+                titles = m_db->selectTpanames(m_language);
+                titlesRead = true;
+            }
+            const QString title = titles.value(folder);
             list << (title.isEmpty() ? row : title + kSeparator + row.section(kSeparator, 1, 2));
         } else if (row.endsWith(QLatin1String(".apk"))) {
             const QString key = row.section(kSeparator, 1, 2);

@@ -283,6 +283,15 @@ protected:
     // Takes an installed item's tile out of the my-course grid and forgets it everywhere it is
     // named (the tapped tile too).
     void removeLocalTile(MScrollItem *tile);
+    // Builds the installed-package tiles that have none yet, in grid order: all at once, or a
+    // slice of a few tiles with the rest left to the event loop, so a long shelf never
+    // holds the GUI thread for long.
+    void buildLocalTiles(bool all);
+    void queueLocalSlice();
+    // Where tile n of the installed-package grid stands on a content of this width.
+    QPoint localPlace(int n, int contentWidth) const;
+    // Shows an installed item's icon once it is read and scaled to side x side on a worker.
+    void loadLocalIcon(QWidget *icon, const QString &file, int side);
     // Fills the first- and second-level tags; false when the browser is closing or the load
     // was stopped, so the caller lays nothing out.
     bool loadTags();
@@ -403,6 +412,8 @@ protected:
     QMap<MScrollItem *, ItemDataObj *> localRecordByTile;
     QList<QWidget *> localTiles;
     QList<QLabel *> deleteMarks;
+    QPointer<MVScrollWidget> localScroll;   // the my-course grid ("mycourse")
+    bool localSliceQueued = false;          // a slice of the installed-package tiles is queued
     // The favourites page (built by its own view): tiles and their records.
     QList<QWidget *> favouriteTiles;
     QMap<QWidget *, ItemDataObj *> favouriteRecordByTile;

@@ -91,6 +91,7 @@ bool MModuleBrowser::isLocalFavourite(const ItemDataObj *item) const
 
 void MModuleBrowser::showAddFavIcon()
 {
+    buildLocalTiles(true);   // every installed item's mark stands before the marks change
     hideTopPages();
     if (appDeleteMode)
         showDelAppIcon();

@@ -14,10 +14,17 @@
 #include "mvscrollwidget.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
+#include <QThreadPool>
+#include <QTimer>
 
 namespace {
 const QString kSeparator = QStringLiteral("?@?");
+// One slice of the installed-package grid: at most this many tiles, or this long.
+const int kLocalSliceTiles = 12;
+const int kLocalSliceMs = 8;
 
 void setTransparent(QWidget *widget)
 {
@@ -67,26 +74,23 @@ MScrollItem *MModuleBrowser::buildLocalTile(QWidget *content, ItemDataObj *recor
 
     const QRect iconPlace = added ? QRect(50, 25, 95, 95) : profile.localIcon;
     const int iconPicture = S(added ? 95 : profile.localIconPicture);
-    QPixmap picture(record->picture);
-    if (!picture.isNull())
-        picture = picture.scaled(iconPicture, iconPicture, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QRect iconRect(S(iconPlace.x()), int(iconPlace.y() * scaleY), S(iconPlace.width()),
                          added ? int(iconPlace.height() * scaleY) : S(iconPlace.height()));
     if (added) {
         auto *icon = new QLabel(tile);
         icon->setGeometry(iconRect);
         icon->setScaledContents(true);
-        icon->setPixmap(picture);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        loadLocalIcon(icon, record->picture, iconPicture);
     } else {
         auto *icon = new MScrollAnimItem(tile);
         icon->setGeometry(iconRect);
-        icon->setPixmap(picture);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         if (record->id == QLatin1String("rec")) {
             icon->setObjectName(QStringLiteral("rec") + record->link);
             icon->setScale(0.5);
         }
+        loadLocalIcon(icon, record->picture, iconPicture);
     }
 
     const QRect titlePlace = added ? QRect(15, 135, 160, 54) : profile.localTitle;
@@ -112,7 +116,7 @@ MScrollItem *MModuleBrowser::buildLocalTile(QWidget *content, ItemDataObj *recor
     mark->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (record->id != QLatin1String("rec"))
         mark->setPixmap(QPixmap(themeImage(QStringLiteral("flat/delete_mark.png"))));
-    mark->setVisible(added && appDeleteMode && record->id != QLatin1String("rec"));
+    mark->setVisible(appDeleteMode && record->id != QLatin1String("rec"));
     deleteMarks.append(mark);
 
     connect(tile, &MScrollItem::pressed, this, &MModuleBrowser::itemPressed);
@@ -122,6 +126,86 @@ MScrollItem *MModuleBrowser::buildLocalTile(QWidget *content, ItemDataObj *recor
     localRecordByTile.insert(tile, record);
     localTiles.append(tile);
     return tile;
+}
+
+void MModuleBrowser::loadLocalIcon(QWidget *icon, const QString &file, int side)
+{
+    // Reading and smooth scaling a thousand icons would hold the GUI thread for most of a
+    // second: a worker does it, and the tile shows its background and title until then. A
+    // missing or unreadable file leaves the icon empty.
+    if (file.isEmpty() || side <= 0)
+        return;
+    const QPointer<QWidget> target(icon);
+    QThreadPool::globalInstance()->start([target, file, side] {
+        QImage image(file);
+        if (image.isNull())
+            return;
+        image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Delivered through the application object, which outlives every browser; the icon
+        // is looked at only on the GUI thread.
+        QMetaObject::invokeMethod(
+            qApp,
+            [target, image] {
+                if (!target)
+                    return;
+                const QPixmap picture = QPixmap::fromImage(image);
+                if (auto *anim = qobject_cast<MScrollAnimItem *>(target.data()))
+                    anim->setPixmap(picture);
+                else if (auto *label = qobject_cast<QLabel *>(target.data()))
+                    label->setPixmap(picture);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+QPoint MModuleBrowser::localPlace(int n, int contentWidth) const
+{
+    // Columns of the class's pitch; the spare width shared out as gaps, also between rows.
+    const int pitch = qMax(1, S(profile.localPitch));
+    const int columns = qMax(1, contentWidth / pitch);
+    const int gap = (contentWidth % pitch + columns * S(10)) / (columns + 1);
+    const int offset = (gap % (columns + 1)) / 2;
+    const int row = n / columns;
+    const int column = n % columns;
+    return QPoint(int((column + 1) * gap + offset + column * profile.localTile.width() * scaleX),
+                  int(row * gap + 10 * scaleY + row * profile.localRowStep * scaleY));
+}
+
+void MModuleBrowser::buildLocalTiles(bool all)
+{
+    localSliceQueued = false;
+    QWidget *content = localScroll ? localScroll->widget() : nullptr;
+    if (!content)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    int built = 0;
+    // The tiles stand in the order of their records; removals take a tile and its record
+    // together, so the next record without a tile is always the one after the last tile.
+    while (localTiles.size() < localRecords.size()) {
+        const int n = localTiles.size();
+        const QPoint at = localPlace(n, content->width());
+        buildLocalTile(content, localRecords.at(n), at, false);
+        content->resize(content->width(), at.y() + int(profile.localContentBelow * scaleY));
+        ++built;
+        if (!all && localTiles.size() < localRecords.size()
+            && (built >= kLocalSliceTiles || clock.elapsed() >= kLocalSliceMs)) {
+            queueLocalSlice();
+            return;
+        }
+    }
+    showLocalEmptyText();
+}
+
+void MModuleBrowser::queueLocalSlice()
+{
+    if (localSliceQueued)
+        return;
+    localSliceQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        if (localSliceQueued)
+            buildLocalTiles(false);
+    });
 }
 
 void MModuleBrowser::initLocalUI()
@@ -189,27 +273,18 @@ void MModuleBrowser::initLocalUI()
     navigateShown = favouritesShown = searchShown = false;
     homeShown = true;
 
-    // Columns of the class's pitch; the spare width shared out as gaps, also between rows.
-    const int pitch = qMax(1, S(profile.localPitch));
-    const int columns = qMax(1, content->width() / pitch);
-    const int gap = (content->width() % pitch + columns * S(10)) / (columns + 1);
-    const int offset = (gap % (columns + 1)) / 2;
-    for (int n = 0; n < localRecords.size(); ++n) {
-        const int row = n / columns;
-        const int column = n % columns;
-        const QPoint at(int((column + 1) * gap + offset + column * profile.localTile.width() * scaleX),
-                        int(row * gap + 10 * scaleY + row * profile.localRowStep * scaleY));
-        buildLocalTile(content, localRecords.at(n), at, false);
-        content->resize(content->width(), at.y() + int(profile.localContentBelow * scaleY));
-    }
+    localScroll = scroll;
     content->show();
-    showLocalEmptyText();
+    // The tiles follow from the event loop, a slice at a time.
+    if (localRecords.isEmpty())
+        showLocalEmptyText();
+    else
+        queueLocalSlice();
 }
 
 void MModuleBrowser::showLocalEmptyText()
 {
-    auto *scroll = findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
-    QWidget *content = scroll ? scroll->widget() : nullptr;
+    QWidget *content = localScroll ? localScroll->widget() : nullptr;
     if (!content)
         return;
     auto *empty = content->findChild<QLabel *>(QStringLiteral("localempty"), Qt::FindDirectChildrenOnly);
@@ -223,6 +298,7 @@ void MModuleBrowser::showLocalEmptyText()
 
 void MModuleBrowser::showDelAppIcon()
 {
+    buildLocalTiles(true);   // every mark stands before the marks change
     if (addFavouriteMode)
         showAddFavIcon();
     addFavouriteMode = false;
@@ -269,7 +345,7 @@ void MModuleBrowser::delApk(const QString &package)
 
 void MModuleBrowser::removeLocalTile(MScrollItem *tile)
 {
-    removeItemTile(localTiles, tile, findChild<MVScrollWidget *>(QStringLiteral("mycourse")));
+    removeItemTile(localTiles, tile, localScroll);
     localRecordByTile.remove(tile);
     if (currentItem == tile)
         currentItem = nullptr;
@@ -277,7 +353,9 @@ void MModuleBrowser::removeLocalTile(MScrollItem *tile)
 
 void MModuleBrowser::addAppItem(const QString &entry, int)
 {
-    auto *scroll = findChild<MVScrollWidget *>(QStringLiteral("mycourse"));
+    // The new tile goes after all the others.
+    buildLocalTiles(true);
+    MVScrollWidget *scroll = localScroll;
     const QString row = entry.section(QStringLiteral("::"), 0, 0);
     const QString appId = entry.section(QStringLiteral("::"), -1);
     // An installed recommendation: its tile makes room for the installed item.

@@ -17,6 +17,7 @@
 #include "toastcatcher.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QSqlQuery>
@@ -64,6 +65,8 @@ private slots:
     void applicationGoesWhenReported();
     void favouriteFlagOnlyForThisPupil();
     void addedTiles();
+    void actsWhileTilesArrive_data();
+    void actsWhileTilesArrive();
     void emptyGridSaysSo_data();
     void emptyGridSaysSo();
 
@@ -426,6 +429,71 @@ void TestBrowserLocal::addedTiles()
     QVERIFY(!browser->localTileList().contains(recommended.data()));
     QVERIFY(browser->localTileList().contains(last));
     QCOMPARE(browser->localItems().last()->id, QStringLiteral("apk"));
+}
+
+void TestBrowserLocal::actsWhileTilesArrive_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("delete mode") << "delete";
+    QTest::newRow("favourite marks") << "favourite";
+    QTest::newRow("package installed") << "install";
+}
+
+// A long shelf gets its tiles a few at a time from the event loop. Whatever the pupil does
+// before the last one stands acts on every installed item, once, in grid order.
+void TestBrowserLocal::actsWhileTilesArrive()
+{
+    QFETCH(QString, action);
+    const int packages = 40;
+    for (int i = 0; i < packages; ++i)
+        installPackage(QStringLiteral("课%1").arg(i, 2, 10, QLatin1Char('0')), 653);
+    std::unique_ptr<MModuleBrowser> browser(makeLocal(true, m_home));
+    QElapsedTimer clock;
+    clock.start();
+    while (browser->localTileList().isEmpty() && clock.elapsed() < 5000)
+        QCoreApplication::processEvents();
+    const int early = browser->localTileList().size();
+    QVERIFY2(early > 0 && early < packages, qPrintable(QString::number(early)));
+
+    int expected = packages;
+    if (action == QLatin1String("delete")) {
+        emit browser->findChild<MScrollAnimItem *>(QStringLiteral("deleteApps"))->clicked();
+        QVERIFY(browser->deleteMode());
+    } else if (action == QLatin1String("favourite")) {
+        browser->showAddFavIcon();
+        QVERIFY(browser->favouriteMarkMode());
+    } else {
+        const QString folder = MPackageFolders::toStoredForm(QDir::current().absoluteFilePath(QStringLiteral("新.tpa")));
+        browser->addAppItem(QStringLiteral("新?@?") + folder + QStringLiteral("?@?") + folder + QStringLiteral("::77"), 653);
+        expected = packages + 1;
+    }
+    QCOMPARE(browser->localTileList().size(), expected);
+    QCOMPARE(browser->localItems().size(), expected);
+    // Slices still queued add nothing more.
+    QTest::qWait(50);
+    QCOMPARE(browser->localTileList().size(), expected);
+
+    const QList<QWidget *> tiles = browser->localTileList();
+    for (int i = 0; i < packages; ++i) {
+        QWidget *tile = tiles.at(i);
+        if (i > 0) {
+            const QPoint before = tiles.at(i - 1)->pos();
+            QVERIFY2(tile->y() > before.y() || (tile->y() == before.y() && tile->x() > before.x()),
+                     qPrintable(QStringLiteral("tile %1").arg(i)));
+        }
+        if (action == QLatin1String("delete"))
+            QVERIFY2(deleteMark(tile)->isVisibleTo(browser.get()), qPrintable(QStringLiteral("tile %1").arg(i)));
+        if (action == QLatin1String("favourite")) {
+            auto *mark = tile->findChild<QLabel *>(QStringLiteral("localfavIcon"));
+            QVERIFY2(mark && mark->isVisibleTo(browser.get()) && mark->pixmap() && !mark->pixmap()->isNull(),
+                     qPrintable(QStringLiteral("tile %1").arg(i)));
+        }
+    }
+    if (action == QLatin1String("install")) {
+        // After every installed item, on the five-column rule: index 40 is row 8, column 0.
+        QCOMPARE(tiles.last()->pos(), QPoint(10, 10 + 8 * 240));
+        QCOMPARE(browser->localItems().last()->id, QStringLiteral("tpa"));
+    }
 }
 
 void TestBrowserLocal::emptyGridSaysSo_data()
