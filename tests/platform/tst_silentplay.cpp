@@ -10,6 +10,7 @@
 
 #include <QNetworkReply>
 #include <QPushButton>
+#include <QSlider>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -105,6 +106,10 @@ void TestSilentPlay::lyricsFollowAndPauseHolds()
     clock->advance();
     QCOMPARE(player.position(), start + 1000);
     QCOMPARE(player.shownLyric(), QStringLiteral("一闪一闪"));
+    const QSlider *bar = player.findChild<QSlider *>();
+    QVERIFY(bar);
+    QCOMPARE(bar->maximum(), 3000);
+    QCOMPARE(qint64(bar->value()), start + 1000);   // the progress bar goes on too
     QCOMPARE(player.findChild<QPushButton *>("playPauseButton")->text(), PcVideoPlayer::tr("Pause"));
 
     player.togglePause();
