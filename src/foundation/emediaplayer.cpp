@@ -1,5 +1,6 @@
 #include "emediaplayer.h"
 
+#include "mediaclock.h"
 #include "mediaoutput.h"
 #include "mlog.h"
 #include "mnotifier.h"
@@ -78,7 +79,7 @@ EMediaPlayer::EMediaPlayer(QObject *parent)
     m_audioOutput->setVolume(0.8);
     // One end per play: a source already reported as unplayable does not end a second time
     // when the back end gives up on it too.
-    connect(m_mediaObject, &Phonon::MediaObject::finished, this, [this] {
+    connect(MediaClock::of(m_mediaObject), &MediaClock::finished, this, [this] {
         if (m_completionReported)
             return;
         emit mediaCompleted();
@@ -108,7 +109,7 @@ void EMediaPlayer::play(const QString &source)
     g.lastSource = source;
 
     if (source.isEmpty()) {
-        m_mediaObject->stop();
+        MediaClock::of(m_mediaObject)->stop();
         return;
     }
     m_completionReported = false;
@@ -133,18 +134,19 @@ void EMediaPlayer::play(const QString &source)
 
 void EMediaPlayer::playOrPause()
 {
-    if (m_mediaObject->state() == Phonon::PlayingState) {
-        m_mediaObject->pause();
+    MediaClock *clock = MediaClock::of(m_mediaObject);
+    if (clock->state() == Phonon::PlayingState) {
+        clock->pause();
         return;
     }
-    if (m_mediaObject->currentTime() == m_mediaObject->totalTime())
+    if (!clock->isCarrying() && m_mediaObject->currentTime() == m_mediaObject->totalTime())
         m_mediaObject->seek(0);
-    m_mediaObject->play();
+    clock->play();
 }
 
 void EMediaPlayer::stop()
 {
-    m_mediaObject->stop();
+    MediaClock::of(m_mediaObject)->stop();
 }
 
 void EMediaPlayer::onCompleted(int)

@@ -75,6 +75,11 @@ bool soundDeviceFound()
     return soundDeviceFoundIn(qEnvironmentVariable("XDG_RUNTIME_DIR"), QStringLiteral("/dev/snd"));
 }
 
+bool playsSilently()
+{
+    return namedDevice().isEmpty() && !soundDeviceFound();
+}
+
 void setSoundDeviceProbe(std::function<bool()> probe)
 {
     soundDeviceProbe() = std::move(probe);
@@ -86,9 +91,9 @@ Phonon::AudioOutput *createMediaAudioOutput(Phonon::Category category, QObject *
     const Phonon::AudioOutputDevice device = chosenDevice();
     if (device.isValid())
         output->setOutputDevice(device);
-    // Without a sound device nothing is heard and the back end may give up on a song after a
-    // few seconds: the pupil is told why, once.
-    if (namedDevice().isEmpty() && !soundDeviceFound())
+    // Without a sound device nothing is heard (sounds and films go on by the clock, see
+    // MediaClock): the pupil is told why, once.
+    if (playsSilently())
         tellNoSoundDeviceOnce();
     return output;
 }

@@ -31,5 +31,7 @@ bool soundDeviceFound();
 // The rule behind soundDeviceFound(), on given folders: the user's runtime folder (where the
 // sound servers put their sockets) and the folder of the sound card devices.
 bool soundDeviceFoundIn(const QString &runtimeFolder, const QString &cardFolder);
+// True when nothing will be heard: no device is named and none was found.
+bool playsSilently();
 // Replaces the check for a sound device (tests); null restores it.
 void setSoundDeviceProbe(std::function<bool()> probe);

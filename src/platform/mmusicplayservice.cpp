@@ -1,21 +1,15 @@
 #include "mmusicplayservice.h"
 
+#include "mediaclock.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <phonon/MediaObject>
 
 namespace {
-
-std::function<qint64()> &clockOverride()
-{
-    static std::function<qint64()> clock;
-    return clock;
-}
 
 bool backendPlays(Phonon::MediaObject *media)
 {
@@ -34,7 +28,7 @@ MMusicPlayService *MMusicPlayService::getInstance(QObject *)
 
 void MMusicPlayService::setClock(std::function<qint64()> clock)
 {
-    clockOverride() = std::move(clock);
+    MediaClock::setClock(std::move(clock));
 }
 
 MMusicPlayService::MMusicPlayService(QObject *parent)
@@ -45,11 +39,12 @@ MMusicPlayService::MMusicPlayService(QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &MMusicPlayService::tick);
     Phonon::MediaObject *media = MPlatformPlugin::getInstance()->audioObject();
     media->setTickInterval(tickInterval());
-    connect(media, &Phonon::MediaObject::tick, this, [this, media](qint64 position) {
+    MediaClock *clock = MediaClock::of(media);
+    connect(clock, &MediaClock::tick, this, [this, media](qint64 position) {
         if (!m_silent)
             emit totalTimeChanged_signals(media->totalTime(), position);
     });
-    connect(media, &Phonon::MediaObject::finished, this, [this] {
+    connect(clock, &MediaClock::finished, this, [this] {
         if (!m_silent)
             sourceEnded();
     });
@@ -57,12 +52,7 @@ MMusicPlayService::MMusicPlayService(QObject *parent)
 
 qint64 MMusicPlayService::now() const
 {
-    if (clockOverride())
-        return clockOverride()();
-    static QElapsedTimer steady;
-    if (!steady.isValid())
-        steady.start();
-    return steady.elapsed();
+    return MediaClock::nowMs();
 }
 
 void MMusicPlayService::setRepeatMode(int mode)
@@ -74,7 +64,7 @@ bool MMusicPlayService::isPlaying() const
 {
     if (m_silent)
         return m_silentPlaying;
-    return MPlatformPlugin::getInstance()->audioObject()->state() == Phonon::PlayingState;
+    return MediaClock::of(MPlatformPlugin::getInstance()->audioObject())->state() == Phonon::PlayingState;
 }
 
 QString MMusicPlayService::currentSource() const
@@ -92,7 +82,7 @@ void MMusicPlayService::pause()
         m_timer->stop();
         return;
     }
-    MPlatformPlugin::getInstance()->audioObject()->pause();
+    MediaClock::of(MPlatformPlugin::getInstance()->audioObject())->pause();
 }
 
 void MMusicPlayService::start()
@@ -107,7 +97,7 @@ void MMusicPlayService::start()
         m_timer->start();
         return;
     }
-    MPlatformPlugin::getInstance()->audioObject()->play();
+    MediaClock::of(MPlatformPlugin::getInstance()->audioObject())->play();
 }
 
 void MMusicPlayService::stop()

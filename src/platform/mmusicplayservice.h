@@ -38,7 +38,8 @@ public:
     // True while the silent output stands in for a missing sound back end.
     bool isSilentOutput() const { return m_silent; }
 
-    // Milliseconds of the silent output's clock; tests drive their own. nullptr: real clock.
+    // Milliseconds of the silent output's clock (the one of MediaClock); tests drive their
+    // own. nullptr: real clock.
     static void setClock(std::function<qint64()> clock);
     // Interval of the position reports, in ms.
     static int tickInterval() { return 200; }

@@ -1,5 +1,6 @@
 #include "mplatformplugin.h"
 
+#include "mediaclock.h"
 #include "mediaoutput.h"
 #include "mloadinglabel.h"
 #include "mnotifier.h"
@@ -394,7 +395,7 @@ Phonon::MediaObject *MPlatformPlugin::audioObject()
         m_audio = new Phonon::MediaObject(this);
         auto *output = createMediaAudioOutput(Phonon::MusicCategory, this);
         Phonon::createPath(m_audio, output);
-        connect(m_audio, &Phonon::MediaObject::finished, this, &MPlatformPlugin::audioFinished);
+        connect(MediaClock::of(m_audio), &MediaClock::finished, this, &MPlatformPlugin::audioFinished);
     }
     return m_audio;
 }
@@ -402,13 +403,13 @@ Phonon::MediaObject *MPlatformPlugin::audioObject()
 void MPlatformPlugin::startAudio()
 {
     if (m_audio && !m_audioPath.isEmpty())
-        m_audio->play();
+        MediaClock::of(m_audio)->play();
 }
 
 void MPlatformPlugin::stopAudio()
 {
     if (m_audio)
-        m_audio->stop();
+        MediaClock::of(m_audio)->stop();
     if (m_videoWindow)
         m_videoWindow->close();
 }

@@ -1,5 +1,6 @@
 #include "pcvideoplayer.h"
 
+#include "mediaclock.h"
 #include "mediaoutput.h"
 
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -83,14 +85,16 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
     }
     updateButton();
 
-    connect(m_media, &Phonon::MediaObject::tick, this, &PcVideoPlayer::showPosition);
+    MediaClock *clock = MediaClock::of(m_media);
+    connect(clock, &MediaClock::tick, this, &PcVideoPlayer::showPosition);
     connect(m_media, &Phonon::MediaObject::stateChanged, this, &PcVideoPlayer::updateButton);
-    connect(m_media, &Phonon::MediaObject::finished, this, &PcVideoPlayer::finished_signals);
+    connect(clock, &MediaClock::stateChanged, this, &PcVideoPlayer::updateButton);
+    connect(clock, &MediaClock::finished, this, &PcVideoPlayer::finished_signals);
 }
 
 PcVideoPlayer::~PcVideoPlayer()
 {
-    m_media->stop();
+    MediaClock::of(m_media)->stop();
 }
 
 void PcVideoPlayer::setVideoNotesInfo(const QString &videoId, const QString &userId, const QString &extra,
@@ -118,28 +122,29 @@ void PcVideoPlayer::play(const QString &url, const QString &lyricsUrl)
 
 void PcVideoPlayer::stop()
 {
-    m_media->stop();
+    MediaClock::of(m_media)->stop();
 }
 
 void PcVideoPlayer::togglePause()
 {
-    if (m_media->state() == Phonon::PlayingState || m_media->state() == Phonon::BufferingState) {
-        m_media->pause();
+    MediaClock *clock = MediaClock::of(m_media);
+    if (clock->isPlaying()) {
+        clock->pause();
         return;
     }
-    if (m_media->totalTime() > 0 && m_media->currentTime() >= m_media->totalTime())
+    if (!clock->isCarrying() && m_media->totalTime() > 0 && m_media->currentTime() >= m_media->totalTime())
         m_media->seek(0);
-    m_media->play();
+    clock->play();
 }
 
 Phonon::State PcVideoPlayer::state() const
 {
-    return m_media->state();
+    return MediaClock::of(m_media)->state();
 }
 
 qint64 PcVideoPlayer::position() const
 {
-    return m_media->currentTime();
+    return MediaClock::of(m_media)->position();
 }
 
 QString PcVideoPlayer::lyricAt(qint64 positionMs) const
@@ -233,11 +238,20 @@ void PcVideoPlayer::loadLyrics(const QString &url)
 void PcVideoPlayer::setLyricsText(const QByteArray &text)
 {
     m_lyrics = parseLrc(text);
-    showPosition(m_media->currentTime());
+    showPosition(position());
 }
 
 void PcVideoPlayer::showPosition(qint64 positionMs)
 {
+    // The slider follows the media object by itself, except while the clock carries a sound
+    // the back end has already ended: then it is moved here, without seeking.
+    if (m_slider && MediaClock::of(m_media)->isCarrying()) {
+        if (auto *bar = m_slider->findChild<QSlider *>()) {
+            const QSignalBlocker quiet(bar);
+            bar->setMaximum(int(qMin<qint64>(m_media->totalTime(), INT_MAX)));
+            bar->setValue(int(qMin<qint64>(positionMs, INT_MAX)));
+        }
+    }
     if (!m_lyrics.isEmpty())
         m_lyricLabel->setText(lyricAt(positionMs));
 }
@@ -246,13 +260,13 @@ void PcVideoPlayer::updateButton()
 {
     if (!m_playButton)
         return;
-    const bool playing = m_media->state() == Phonon::PlayingState || m_media->state() == Phonon::BufferingState;
+    const bool playing = MediaClock::of(m_media)->isPlaying();
     m_playButton->setText(playing ? tr("Pause") : tr("Play"));
 }
 
 void PcVideoPlayer::closeEvent(QCloseEvent *event)
 {
-    m_media->stop();
+    MediaClock::of(m_media)->stop();
     QWidget::closeEvent(event);
     if (!m_closing) {
         m_closing = true;

@@ -1,4 +1,6 @@
 #include "emediaplayer.h"
+#include "mediaclock.h"
+#include "mediaoutput.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
 #include "samplemedia.h"
@@ -26,6 +28,7 @@ private slots:
     void playServesNoEvents();
     void pluginFolderOnlyWhenPrivate_data();
     void pluginFolderOnlyWhenPrivate();
+    void silentSoundEndsAtItsLength();
 
 private:
     qint64 m_now = 0;
@@ -34,6 +37,9 @@ private:
 void TestEMediaPlayer::cleanup()
 {
     EMediaPlayer::setClock(nullptr);
+    MediaClock::setClock(nullptr);
+    setSoundDeviceProbe(nullptr);
+    useSilentMediaOutput();
 }
 
 void TestEMediaPlayer::repeatGuard_data()
@@ -183,6 +189,40 @@ void TestEMediaPlayer::pluginFolderOnlyWhenPrivate()
     QCoreApplication::removeLibraryPath(folder);
     EMediaPlayer player;
     QCOMPARE(QCoreApplication::libraryPaths().contains(folder), !shared);
+}
+
+// With no sound device, a short sound the back end gives up on at once ends when its length
+// has passed, once, and a pause in between holds it.
+void TestEMediaPlayer::silentSoundEndsAtItsLength()
+{
+    qunsetenv("TARVEL_AUDIO_DEVICE");
+    setSoundDeviceProbe([] { return false; });
+    m_now = 0;
+    MediaClock::setClock([this] { return m_now; });
+    TestWorkDir dir;
+    const QString path = dir.filePath(QStringLiteral("叮咚.wav"));
+    QVERIFY(writeToneWav(path, 2000));
+    EMediaPlayer player;
+    QSignalSpy done(&player, &EMediaPlayer::mediaCompleted);
+    player.play(path);
+    MediaClock *clock = MediaClock::of(player.mediaObject());
+    QTRY_VERIFY_WITH_TIMEOUT(clock->isCarrying(), 10000);
+    QCOMPARE(done.size(), 0);
+
+    const qint64 start = clock->position();
+    m_now += 1000;
+    player.playOrPause();   // pause
+    m_now += 5000;
+    clock->advance();
+    QCOMPARE(done.size(), 0);
+    QCOMPARE(clock->position(), start + 1000);
+    player.playOrPause();   // on again
+    m_now += 1000;
+    clock->advance();
+    QCOMPARE(done.size(), 1);
+    clock->advance();
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 1);
 }
 
 QTEST_MAIN(TestEMediaPlayer)
