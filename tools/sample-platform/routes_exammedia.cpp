@@ -118,6 +118,7 @@ Reply file(const QByteArray &body, const QByteArray &type, int delayMs = 0)
 {
     Reply r = Reply::text(body);
     r.contentType = type;
+    r.ranges = true;   // with its length and byte ranges, as a media store serves
     r.delayMs = delayMs;
     return r;
 }

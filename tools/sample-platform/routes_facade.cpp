@@ -34,11 +34,14 @@ using Request = LoopbackService::Request;
 
 const int kSubItems = 12;
 
+// Served as a media store serves: with its length and byte ranges, so the player knows how long
+// a sound or film is and can seek in it.
 Reply typed(const QByteArray &body, const QByteArray &type)
 {
     Reply reply;
     reply.body = body;
     reply.contentType = type;
+    reply.ranges = true;
     return reply;
 }
 
