@@ -1,12 +1,13 @@
 // The month's ranking with a head portrait per pupil, over the loopback exam service, at 100
 // and 1,000 pupils, each round in a fresh installation (new database, empty picture folder):
 //  - "portraits": loadData until every row shows its downloaded portrait, and the longest GUI
-//    gap (10 ms timer) meanwhile;
+//    gap (10 ms timer) meanwhile, and the process's CPU time;
 //  - "rows": loadData again, every portrait now recorded: the rows built from the records;
 //  - "reference": the same portraits fetched with one QNetworkAccessManager, each written to a
 //    file and loaded once.
 // One unmeasured round of 20 pupils comes first. Prints each figure beside the reference, 1,000 pupils against 100 beside the goal (12x) and
-// the longest GUI gap beside its goal (50 ms).
+// the longest GUI gap beside its goal (50 ms), as the median of the rounds' longest gaps
+// (a loaded machine holds the thread now and then) beside the longest of all.
 
 #include "../benchratio.h"
 #include "../guigap.h"
@@ -28,13 +29,38 @@
 #include <QNetworkReply>
 #include <QPixmap>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
+#include <vector>
 
 namespace {
 
-std::map<int, double> g_portraitGap;   // pupils -> longest GUI gap (ms) over the rounds
-std::map<int, double> g_rowsGap;
+// pupils -> each round's longest GUI gap (ms) and the process's CPU time while portraits arrive
+std::map<int, std::vector<double>> g_portraitGap;
+std::map<int, std::vector<double>> g_rowsGap;
+std::map<int, std::vector<double>> g_portraitCpu;
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double longest(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::max_element(v.begin(), v.end());
+}
+
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 QByteArray portraitBytes()
 {
@@ -101,7 +127,7 @@ void waitFor(const std::function<bool()> &done)
 }
 
 struct Round {
-    double portraitsMs = 0, portraitsGap = 0, rowsMs = 0, rowsGap = 0;
+    double portraitsMs = 0, portraitsGap = 0, portraitsCpu = 0, rowsMs = 0, rowsGap = 0;
     bool complete = false;
 };
 
@@ -122,12 +148,14 @@ Round rankingRound(int pupils)
         host.show();
         QApplication::processEvents();
 
+        const double cpu = cpuMs();
         GuiGap gap = measureGuiGap([&] {
             page->loadData();
             waitFor([&] { return allPortraits(*page, pupils); });
         });
         r.complete = allPortraits(*page, pupils);
         r.portraitsMs = gap.totalMs;
+        r.portraitsCpu = cpuMs() - cpu;
         r.portraitsGap = gap.longestMs;
         QApplication::processEvents();
 
@@ -151,8 +179,8 @@ void portraits(benchmark::State &state)
         if (!r.complete)
             state.SkipWithError("not every portrait was shown");
         state.SetIterationTime(r.portraitsMs / 1000.0);
-        g_portraitGap[pupils] = qMax(g_portraitGap[pupils], r.portraitsGap);
-        g_rowsGap[pupils] = qMax(g_rowsGap[pupils], r.rowsGap);
+        g_portraitGap[pupils].push_back(r.portraitsGap);
+        g_portraitCpu[pupils].push_back(r.portraitsCpu);
     }
 }
 
@@ -164,7 +192,7 @@ void rows(benchmark::State &state)
         if (!r.complete)
             state.SkipWithError("not every portrait was shown");
         state.SetIterationTime(r.rowsMs / 1000.0);
-        g_rowsGap[pupils] = qMax(g_rowsGap[pupils], r.rowsGap);
+        g_rowsGap[pupils].push_back(r.rowsGap);
     }
 }
 
@@ -224,13 +252,16 @@ int main(int argc, char **argv)
             continue;
         std::printf("%d pupils: portraits %.1f ms, rows from the records %.1f ms, reference %.1f ms, ratio %.2f\n",
                     pupils, time("portraits", pupils), time("rows", pupils), ref, time("portraits", pupils) / ref);
-        std::printf("%d pupils: longest GUI gap %.1f ms while portraits arrive, %.1f ms while rows are built "
-                    "(goal at most 50 ms)\n",
-                    pupils, g_portraitGap[pupils], g_rowsGap[pupils]);
+        std::printf("%d pupils: longest GUI gap, median of the rounds (longest of all): %.1f ms (%.1f) while "
+                    "portraits arrive, %.1f ms (%.1f) while rows are built (goal at most 50 ms)\n",
+                    pupils, median(g_portraitGap[pupils]), longest(g_portraitGap[pupils]),
+                    median(g_rowsGap[pupils]), longest(g_rowsGap[pupils]));
     }
     const double small = time("portraits", 100);
     if (small > 0)
-        std::printf("1,000 pupils against 100: %.2f times the time (goal at most 12), rows %.2f times\n",
-                    time("portraits", 1000) / small, time("rows", 1000) / time("rows", 100));
+        std::printf("1,000 pupils against 100: %.2f times the time (goal at most 12), %.2f times the CPU time, "
+                    "rows %.2f times\n",
+                    time("portraits", 1000) / small, median(g_portraitCpu[1000]) / median(g_portraitCpu[100]),
+                    time("rows", 1000) / time("rows", 100));
     return 0;
 }
