@@ -83,8 +83,12 @@ QPixmap RankingItem::numberPixmap(const QString &digits, const QString &suffix, 
 
 void RankingItem::setHeadPortrait(const QString &path)
 {
-    QPixmap picture;
-    if (picture.load(path)) {
+    setHeadPortrait(QPixmap(path));
+}
+
+void RankingItem::setHeadPortrait(const QPixmap &picture)
+{
+    if (!picture.isNull()) {
         const int side = qMax(1, height() - 2 * m_marginY);
         m_portrait = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }

@@ -30,6 +30,8 @@ public:
 
     void setData(const ItemDataObj &row);
     void setHeadPortrait(const QString &path);
+    // The picture scaled to the row, or none when it is empty.
+    void setHeadPortrait(const QPixmap &picture);
     void resetItem();
     ItemDataObj itemData() const { return m_data; }
 

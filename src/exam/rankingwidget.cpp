@@ -18,41 +18,167 @@
 #include "themepicture.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QFuture>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
+#include <QtConcurrent>
 
 namespace {
 const QString kPictureTag = QStringLiteral("0@2");
+// Bound values per select of recorded portraits: SQLite may allow no more than 999.
+const int kUrlsPerSelect = 500;
+// How long finished portraits gather before they are recorded together.
+const int kRecordDelayMs = 100;
+
+// How long the rows are built before the event loop gets its turn.
+const int kBuildSliceMs = 8;
+
+// Portraits finished on the GUI thread and not yet recorded; every lookup records them first.
+QList<HeadPortraitRecord> &pendingPortraits()
+{
+    static QList<HeadPortraitRecord> pending;
+    return pending;
 }
+
+// The batch being recorded off the GUI thread (at most one at a time, so batches keep their
+// order); every lookup waits for it.
+QFuture<bool> &recordingBatch()
+{
+    static QFuture<bool> batch;
+    return batch;
+}
+
+// The portraits of that batch, for lookups that do not wait for it.
+QList<HeadPortraitRecord> &recordingPortraits()
+{
+    static QList<HeadPortraitRecord> records;
+    if (!recordingBatch().isRunning())
+        records.clear();
+    return records;
+}
+
+// The files recorded for the URLs, by URL, with one select per kUrlsPerSelect URLs.
+QHash<QString, QString> selectRecorded(MDatabaseManager &db, const QStringList &urls)
+{
+    QHash<QString, QString> found;
+    for (int from = 0; from < urls.size(); from += kUrlsPerSelect) {
+        const QStringList part = urls.mid(from, kUrlsPerSelect);
+        QVariantList values;
+        values.reserve(part.size());
+        for (const QString &url : part)
+            values.append(url);
+        QString marks = QStringLiteral("?");
+        for (int i = 1; i < part.size(); ++i)
+            marks += QStringLiteral(",?");
+        db.selectEach(QStringLiteral("select url, path from headportriat where url in (%1)").arg(marks), values,
+                      [&found](const MDatabaseManager::Row &row) {
+                          found.insert(row.text(0), row.text(1));
+                          return true;
+                      });
+    }
+    return found;
+}
+} // namespace
 
 bool insertHeadPortrait(const QString &url, const QString &path, const QString &reurl)
 {
+    return insertHeadPortraits({HeadPortraitRecord{url, path, reurl}});
+}
+
+namespace {
+bool writeHeadPortraits(const QList<HeadPortraitRecord> &batch)
+{
+    if (batch.isEmpty())
+        return true;
     MDatabaseManager db;
     if (!db.openDatabase())
         return false;
-    // The first record of a URL stays while its file is there; a record whose file has gone
-    // (the portrait was fetched again because of it) is replaced.
-    const QString recorded = RankingWidget::lookupHeadPortrait(url);
-    const bool keep = !recorded.isEmpty() && !QPixmap(recorded).isNull();
-    bool ok = false;
-    db.execSql(keep ? QStringLiteral("insert or ignore into headportriat (url, reurl, path) values (?, ?, ?)")
-                    : QStringLiteral("insert or replace into headportriat (url, reurl, path) values (?, ?, ?)"),
-               &ok, {url, reurl, path});
-    return ok;
+    QStringList urls;
+    urls.reserve(batch.size());
+    for (const HeadPortraitRecord &record : qAsConst(batch))
+        urls.append(record.url);
+    urls.removeDuplicates();
+    const QHash<QString, QString> recorded = selectRecorded(db, urls);
+    bool begun = false;
+    if (batch.size() > 1)
+        db.execSql(QStringLiteral("BEGIN"), begun);
+    bool all = true;
+    QSet<QString> written;
+    for (const HeadPortraitRecord &record : qAsConst(batch)) {
+        // The first record of a URL stays while its file is there; a record whose file has
+        // gone (the portrait was fetched again because of it) is replaced.
+        const QString old = recorded.value(record.url);
+        const bool keep = written.contains(record.url) || (!old.isEmpty() && !QImage(old).isNull());
+        bool ok = false;
+        db.execSql(keep ? QStringLiteral("insert or ignore into headportriat (url, reurl, path) values (?, ?, ?)")
+                        : QStringLiteral("insert or replace into headportriat (url, reurl, path) values (?, ?, ?)"),
+                   &ok, {record.url, record.reurl, record.path});
+        all = all && ok;
+        written.insert(record.url);
+    }
+    if (begun) {
+        bool committed = false;
+        db.execSql(QStringLiteral("COMMIT"), committed);
+        if (!committed) {
+            db.execSql(QStringLiteral("ROLLBACK"));
+            all = false;
+        }
+    }
+    return all;
+}
+
+// Hands the waiting portraits to a thread of the pool, unless a batch is still being written
+// (false then: the caller tries again later).
+bool recordPendingInBackground()
+{
+    if (pendingPortraits().isEmpty())
+        return true;
+    if (recordingBatch().isRunning())
+        return false;
+    QList<HeadPortraitRecord> batch;
+    batch.swap(pendingPortraits());
+    recordingPortraits() = batch;
+    recordingBatch() = QtConcurrent::run(writeHeadPortraits, batch);
+    return true;
+}
+} // namespace
+
+bool insertHeadPortraits(const QList<HeadPortraitRecord> &records)
+{
+    // The batch in work and the portraits still waiting go first: the first record of a URL
+    // stays.
+    recordingBatch().waitForFinished();
+    QList<HeadPortraitRecord> batch;
+    batch.swap(pendingPortraits());
+    batch += records;
+    return writeHeadPortraits(batch);
 }
 
 QString RankingWidget::lookupHeadPortrait(const QString &url)
 {
-    if (url.isEmpty())
-        return QString();
-    QStringList rows;
+    return recordedHeadPortraits({url}).value(url);
+}
+
+QHash<QString, QString> RankingWidget::recordedHeadPortraits(const QStringList &urls)
+{
+    insertHeadPortraits({});
+    QStringList wanted;
+    wanted.reserve(urls.size());
+    for (const QString &url : urls)
+        if (!url.isEmpty())
+            wanted.append(url);
+    wanted.removeDuplicates();
+    if (wanted.isEmpty())
+        return {};
     MDatabaseManager db;
     db.openDatabase();
-    db.selectRecoderFromHeadportriat(rows, url);
-    return rows.isEmpty() ? QString() : rows.first().split(QStringLiteral("::")).last();
+    return selectRecorded(db, wanted);
 }
 
 RankingWidget::RankingWidget(QWidget *parent)
@@ -95,11 +221,19 @@ RankingWidget::RankingWidget(QWidget *parent)
     m_loading = new LoadingWid(MThemeManage::getInstance(this)->getPublicPath(QStringLiteral("loading.png")), this);
     m_loading->stop();
     setFocusPolicy(Qt::StrongFocus);
+
+    m_recordTimer.setSingleShot(true);
+    m_recordTimer.setInterval(kRecordDelayMs);
+    connect(&m_recordTimer, &QTimer::timeout, this, [this] {
+        if (!recordPendingInBackground())
+            m_recordTimer.start();
+    });
 }
 
 RankingWidget::~RankingWidget()
 {
     stopDownload();
+    insertHeadPortraits({});
 }
 
 void RankingWidget::setCacheDir(const QString &folder)
@@ -190,6 +324,10 @@ void RankingWidget::hideRankItems()
         item->hide();
     }
     m_ownItem = nullptr;
+    m_faceRows.clear();
+    m_nextItem = 0;
+    m_build = Build();
+    ++m_buildSerial;
     m_myScoreLabel->hide();
     m_listView->resetList();
 }
@@ -233,9 +371,11 @@ void RankingWidget::downJsonFinish_slots(const QString &url, QNetworkReply::Netw
 
 RankingItem *RankingWidget::takeRankItem()
 {
-    for (RankingItem *item : qAsConst(m_pool))
-        if (item->isHidden())
-            return item;
+    // Rows are hidden all together and taken in pool order: none before m_nextItem is free.
+    for (; m_nextItem < m_pool.size(); ++m_nextItem)
+        if (m_pool.at(m_nextItem)->isHidden())
+            return m_pool.at(m_nextItem++);
+    ++m_nextItem;
     auto *item = new RankingItem(this);
     item->resize(m_listView->width(), qMax(1, int(100 * m_scaleY)));
     connect(item, &RankingItem::clicked_signals, this, &RankingWidget::rankItemClicked_slots);
@@ -248,30 +388,75 @@ RankingItem *RankingWidget::takeRankItem()
 void RankingWidget::showRanking(const QList<ItemDataObj> &rows)
 {
     m_listView->show();
-    int y = 0;
-    int x = 0;
-    RankingItem *last = nullptr;
-    for (int i = 0; i < rows.size(); ++i) {
-        const ItemDataObj &row = rows.at(i);
+    m_build = Build();
+    m_build.rows = rows;
+    QStringList faces;
+    faces.reserve(rows.size());
+    for (const ItemDataObj &row : rows)
+        faces.append(RankRow::face(row));
+    faces.removeAll(QString());
+    faces.removeDuplicates();
+    // The recorded files, without waiting for portraits still being recorded: their files
+    // are taken as they are.
+    MDatabaseManager db;
+    db.openDatabase();
+    m_build.recorded = selectRecorded(db, faces);
+    for (const QList<HeadPortraitRecord> *unrecorded : {&recordingPortraits(), &pendingPortraits()})
+        for (const HeadPortraitRecord &record : *unrecorded)
+            if (!m_build.arrived.contains(record.url))
+                m_build.arrived.insert(record.url, record.path);
+    buildRows(++m_buildSerial);
+}
+
+// Places rows of the list being built for kBuildSliceMs, then lets the event loop run and goes
+// on; the last slice sets the own row apart.
+void RankingWidget::buildRows(quint64 serial)
+{
+    if (serial != m_buildSerial)
+        return;   // the list was hidden or replaced meanwhile
+    QElapsedTimer slice;
+    slice.start();
+    Build &b = m_build;
+    for (; b.next < b.rows.size(); ++b.next) {
+        if (b.next > 0 && slice.elapsed() >= kBuildSliceMs) {
+            if (m_listView->height() < b.y)
+                m_listView->setContentSize(QSize(m_listView->width(), b.y));
+            QTimer::singleShot(0, this, [this, serial] { buildRows(serial); });
+            return;
+        }
+        const ItemDataObj &row = b.rows.at(b.next);
         RankingItem *item = takeRankItem();
         item->setData(row);
         item->show();
         const QString face = RankRow::face(row);
-        const QString path = lookupHeadPortrait(face);
-        if (!path.isEmpty() && !QPixmap(path).isNull()) {
-            item->setHeadPortrait(path);
+        if (!face.isEmpty())
+            m_faceRows[face].append(item);
+        auto picture = b.loaded.find(face);
+        if (picture == b.loaded.end() && !face.isEmpty()) {
+            // Each file is read once: the recorded one, else one downloaded and not yet recorded.
+            QPixmap read;
+            for (const QString &path : {b.recorded.value(face), b.arrived.value(face)})
+                if (read.isNull() && !path.isEmpty())
+                    read.load(path);
+            picture = b.loaded.insert(face, read);
+        }
+        if (picture != b.loaded.end() && !picture->isNull()) {
+            item->setHeadPortrait(*picture);
         } else if (!face.isEmpty() && !m_registry.contains(face)) {
             m_registry.insert(face, kPictureTag);
             m_files->addDownloadTask(face, true, m_cacheDir, this);
         }
         if (RankRow::userId(row) == g_tarvelUid.value() && !g_tarvelUid.isEmpty())
             item->setClickable(true);
-        if (i == 0)
-            x = (m_listView->width() - item->width()) / 2;
-        item->move(x, y);
-        y += item->height();
-        last = item;
+        if (b.next == 0)
+            b.x = (m_listView->width() - item->width()) / 2;
+        item->move(b.x, b.y);
+        b.y += item->height();
+        b.last = item;
     }
+    RankingItem *last = b.last;
+    int y = b.y;
+    m_build = Build();
     const QString uid = g_tarvelUid.value();
     if (last && !RankRow::userId(m_ownRow).isEmpty() && RankRow::userId(m_ownRow) == uid) {
         m_ownItem = last;
@@ -307,17 +492,25 @@ void RankingWidget::downFileFinish_slots(const QString &url, const QString &save
     m_registry.erase(it);
     if (error != QNetworkReply::NoError)
         return;
-    // Every row that shows this portrait gets it: the pupil's own row may appear twice.
-    bool recorded = false;
-    for (RankingItem *item : qAsConst(m_pool)) {
+    // Every row that shows this portrait gets it: the pupil's own row may appear twice. The
+    // file is read once; the record joins the next batch.
+    QPixmap picture;
+    bool found = false;
+    for (RankingItem *item : m_faceRows.value(url)) {
         if (item->isHidden() || RankRow::face(item->itemData()) != url)
             continue;
-        item->setHeadPortrait(savePath);
-        if (!recorded) {
-            insertHeadPortrait(url, savePath, downUrl);
-            recorded = true;
-        }
+        if (!found)
+            picture.load(savePath);
+        item->setHeadPortrait(picture);
+        found = true;
     }
+    if (!found && m_build.next < m_build.rows.size())
+        m_build.arrived.insert(url, savePath);   // for a row of the list still being built
+    else if (!found)
+        return;
+    pendingPortraits().append(HeadPortraitRecord{url, savePath, downUrl});
+    if (!m_recordTimer.isActive())
+        m_recordTimer.start();
 }
 
 void RankingWidget::rankItemClicked_slots()

@@ -3,7 +3,8 @@
 // with hats or digit badges, head portraits, names and scores, and the signed-in pupil's own
 // row under "My score". A tap on the own row opens the pupil's exam history over the browser;
 // Escape closes it again. Rows are pooled; head portraits are downloaded once into the page's
-// cache folder and found again through the database.
+// cache folder and found again through the database; finished portraits are recorded
+// together a moment later (any lookup records them first).
 
 #include "itemdataobj.h"
 
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class DownFile;
@@ -26,6 +28,15 @@ class VerDirListWid;
 // Records where a head portrait was stored (url, redirected address, file); the first record
 // of a URL stays.
 bool insertHeadPortrait(const QString &url, const QString &path, const QString &reurl);
+
+struct HeadPortraitRecord {
+    QString url;
+    QString path;
+    QString reurl;
+};
+// Records the portraits waiting from the ranking pages, then these, each as insertHeadPortrait
+// does, in one transaction; true when every record was written.
+bool insertHeadPortraits(const QList<HeadPortraitRecord> &records);
 
 class RankingWidget : public QWidget
 {
@@ -49,8 +60,10 @@ public:
     VerDirListWid *subjectList() const { return m_subjects; }
     ItemDataObj ownRow() const { return m_ownRow; }
 
-    // The file recorded for a head-portrait URL, or "".
+    // The file recorded for a head-portrait URL, or "", and the files recorded for several,
+    // by URL (one select). Portraits still waiting to be recorded are recorded first.
     static QString lookupHeadPortrait(const QString &url);
+    static QHash<QString, QString> recordedHeadPortraits(const QStringList &urls);
 
 public slots:
     void subjectChanged_slots(int index, const QString &subjectId);
@@ -72,6 +85,7 @@ private:
     void hideRankItems();
     RankingItem *takeRankItem();
     void showRanking(const QList<ItemDataObj> &rows);
+    void buildRows(quint64 serial);
     bool isClosingKey(const QKeyEvent *event) const;
 
     RankingTopBar *m_topBar;
@@ -83,6 +97,21 @@ private:
     DownJson *m_json;
     DownFile *m_files;
     QList<RankingItem *> m_pool;
+    int m_nextItem = 0;                              // pool rows before it are taken
+    QHash<QString, QList<RankingItem *>> m_faceRows; // portrait URL -> the shown rows with it
+    QTimer m_recordTimer;                            // records the finished portraits together
+    // The list being placed, a slice of rows per turn of the event loop.
+    struct Build {
+        QList<ItemDataObj> rows;
+        int next = 0;                     // the next row to place
+        int x = 0;
+        int y = 0;
+        RankingItem *last = nullptr;
+        QHash<QString, QString> recorded; // portrait URL -> recorded file, at the start
+        QHash<QString, QString> arrived;  // portraits downloaded and not yet recorded
+        QHash<QString, QPixmap> loaded;   // files read for this list
+    } m_build;
+    quint64 m_buildSerial = 0;           // a slice of an older list does nothing
     RankingItem *m_ownItem = nullptr;   // the item showing the own row, while shown
     QHash<QString, QString> m_registry; // request URL -> "kind@subject", or "0@2" for a picture
     ItemDataObj m_ownRow;

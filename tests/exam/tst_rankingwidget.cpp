@@ -72,6 +72,9 @@ private slots:
     void secondLoadBeforeReply();
     void tapsAndEscape();
     void goneFileFetchedAgain();
+    void recordedInOneBatch_data();
+    void recordedInOneBatch();
+    void manyPortraitsRecordedOnce();
     void languageChangeRewritesTheTexts();
     void subjectListFollowsLanguage();
 
@@ -413,6 +416,91 @@ void TestRankingWidget::goneFileFetchedAgain()
     m_page->loadData();
     QTRY_VERIFY(allPortraits(1));
     QCOMPARE(faceRequests(), 1);
+}
+
+// Records written together keep the rule of single records: the first record of a URL stays
+// while its file loads, one whose file has gone is replaced; a file name may hold the "::"
+// that joins the fields of the database's portrait rows.
+void TestRankingWidget::recordedInOneBatch_data()
+{
+    QTest::addColumn<QString>("before");   // "", "loads" or "gone": the URL's record beforehand
+    QTest::addColumn<QString>("folder");   // where the new files are
+    QTest::addColumn<QString>("expected"); // "first" (the earlier file), "new" (the batch's first)
+    QTest::newRow("no record") << "" << "p" << "new";
+    QTest::newRow("record kept") << "loads" << "p" << "first";
+    QTest::newRow("gone file replaced") << "gone" << "p" << "new";
+    QTest::newRow("separator in the folder") << "" << "a::b" << "new";
+    QTest::newRow("chinese folder, gone file") << "gone" << QStringLiteral("头像::文件夹") << "new";
+}
+
+void TestRankingWidget::recordedInOneBatch()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QDir(m_env->dir.path()).mkpath(folder);
+    const auto picture = [this, &folder](const QString &name) {
+        const QString path = m_env->dir.filePath(folder + QLatin1Char('/') + name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(pngBytes(Qt::red)) > 0 ? path : QString();
+    };
+    const QString first = before == "loads" ? picture("first.png") : m_env->dir.filePath("gone.png");
+    if (!before.isEmpty())
+        QVERIFY(insertHeadPortrait(face(1), first, face(1)));
+    const QString a = picture("a.png");
+    const QString b = picture("b.png");
+    const QString other = picture("other.png");
+    QVERIFY(!a.isEmpty() && !b.isEmpty() && !other.isEmpty());
+    // The same URL twice in the batch: its first file there counts.
+    QVERIFY(insertHeadPortraits({{face(1), a, face(1)}, {face(2), other, face(2)}, {face(1), b, face(1)}}));
+    const QHash<QString, QString> recorded = RankingWidget::recordedHeadPortraits({face(1), face(2), face(3), ""});
+    QCOMPARE(recorded.size(), 2);
+    QCOMPARE(recorded.value(face(1)), expected == "first" ? first : a);
+    QCOMPARE(recorded.value(face(2)), other);
+    QCOMPARE(RankingWidget::lookupHeadPortrait(face(1)), recorded.value(face(1)));
+
+    // Shown from the records: nothing is fetched.
+    serveRanking({pupil("30", "a", face(1)), pupil("31", "b", face(2))}, QJsonObject{{"my_rank", "0"}});
+    QVERIFY(openPage());
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 2);
+    QVERIFY(allPortraits(2));
+    QCOMPARE(faceRequests(), 0);
+}
+
+// A month of more pupils than one select of records takes: every portrait is fetched once,
+// recorded, and on the next load every row shows it from the records, the page gone between.
+void TestRankingWidget::manyPortraitsRecordedOnce()
+{
+    const int pupils = 520;
+    QJsonArray data;
+    for (int i = 0; i < pupils; ++i)
+        data.append(pupil(QString::number(100 + i), QStringLiteral("学生%1").arg(i), face(i)));
+    serveRanking(data, QJsonObject{{"my_rank", "0"}});
+    QVERIFY(openPage());
+    m_page->loadData();
+    QVERIFY(QTest::qWaitFor([this] { return allPortraits(pupils); }, 60000));
+    QCOMPARE(faceRequests(), pupils);
+    // Closing the page right after the last portrait keeps every record.
+    delete m_host;
+    m_host = nullptr;
+    QStringList urls;
+    for (int i = 0; i < pupils; ++i)
+        urls.append(face(i));
+    MDatabaseManager db;
+    QVERIFY(db.openDatabase());
+    bool ok = false;
+    QSqlQuery count = db.execSql(QStringLiteral("select count(*) from headportriat"), &ok);
+    QVERIFY(ok && count.next());
+    QCOMPARE(count.value(0).toInt(), pupils);
+    count = QSqlQuery();
+    QCOMPARE(RankingWidget::recordedHeadPortraits(urls).size(), pupils);
+
+    QVERIFY(openPage());
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), pupils);
+    QVERIFY(allPortraits(pupils));
+    QCOMPARE(faceRequests(), pupils);
 }
 
 QTEST_MAIN(TestRankingWidget)
