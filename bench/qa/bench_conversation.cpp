@@ -121,6 +121,11 @@ int main(int argc, char **argv)
     if (history200 > 0 && history2000 > 0)
         std::printf("history page: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
                     history2000, history200, history2000 / history200);
+    const double cpu200 = reporter.cpuTimes["openHistory/200/iterations:3"];
+    const double cpu2000 = reporter.cpuTimes["openHistory/2000/iterations:3"];
+    if (cpu200 > 0 && cpu2000 > 0)
+        std::printf("history page, CPU time: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
+                    cpu2000, cpu200, cpu2000 / cpu200);
 
     MQuestionDialogListWidget view(QSize(600, 648));
     view.setQuestionInfo(QStringLiteral("2000"), QString(), QString(), QString());

@@ -76,10 +76,11 @@ bool isTrustedPackage(const QString &address)
            && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
 }
 
-// The history page is filled in slices of this many bubbles, one slice per turn of the event
-// loop: the spinner keeps turning and the window keeps answering while a long conversation is
-// built, and the first slice (built at once) holds every bubble of a short one.
-const int kHistorySliceRows = 50;
+// The history page is filled in slices, one slice per turn of the event loop: the spinner keeps
+// turning and the window keeps answering while a long conversation is built. The first slice,
+// built at once, holds every bubble of a short conversation.
+const int kHistoryFirstSliceRows = 50;
+const int kHistorySliceRows = 20;
 
 // A history page being filled: what is left to build and where the next bubble goes.
 struct HistoryFill
@@ -117,7 +118,8 @@ void fillHistory(const std::shared_ptr<HistoryFill> &fill)
         fill->list->resize(fill->list->width(), 0);
         fill->list->show();
     }
-    const int end = qMin(fill->rows.size(), fill->next + kHistorySliceRows);
+    const int end = qMin(fill->rows.size(),
+                         fill->next + (fill->next == 0 ? kHistoryFirstSliceRows : kHistorySliceRows));
     while (fill->next < end) {
         fill->builder.addRow(rowFields(fill->rows.at(fill->next++)), bubbleNumber(), fill->top);
         if (!fill->view || !fill->page || !fill->list || !fill->content)
