@@ -117,6 +117,9 @@ void fillHistory(const std::shared_ptr<HistoryFill> &fill)
         fill->listHeight = fill->list->height();
         fill->list->resize(fill->list->width(), 0);
         fill->list->show();
+        // The turning spinner stays on top: its repaints need not look through the bubbles.
+        if (fill->spinner)
+            fill->spinner->raise();
     }
     const int end = qMin(fill->rows.size(),
                          fill->next + (fill->next == 0 ? kHistoryFirstSliceRows : kHistorySliceRows));
