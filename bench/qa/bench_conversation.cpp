@@ -1,9 +1,13 @@
 // Opening a conversation: the latest ten messages (loadData) and the whole history page
-// (loadAllData) of a question with 2,000 stored messages beside one with 200, in the same run.
-// The history grows with the messages (goal: at most 12x for ten times the messages); the
-// latest ten do not (goal: at most 2x). Run with QT_QPA_PLATFORM=offscreen.
+// (loadAllData, until its last bubble is built and the Return button shows) of a question with
+// 2,000 stored messages beside one with 200, in the same run. The history grows with the
+// messages (goal: at most 10x for ten times the messages); the latest ten do not (goal: at most
+// 2x). While the history of 2,000 is built the GUI thread never stops for long (goal: no gap
+// over 50 ms between two ticks of a 10 ms timer); the gap while it is closed is shown too.
+// Run with QT_QPA_PLATFORM=offscreen.
 
 #include "../benchratio.h"
+#include "../guigap.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mglobal.h"
@@ -12,6 +16,7 @@
 #include "testworkdir.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -49,16 +54,43 @@ void openLatest(benchmark::State &state)
     }
 }
 
+// Opens the history page and lets the event loop run until its Return button shows.
+QWidget *openPage(MQuestionDialogListWidget &view)
+{
+    view.loadAllData();
+    QWidget *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
+    QWidget *back = page ? page->findChild<QWidget *>(QStringLiteral("return")) : nullptr;
+    while (back && back->isHidden())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // What the page posted (layout and polish requests, paints) runs before the pupil can tap.
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// Closes the page as its Return button does and lets the deletion run.
+void closePage(QWidget *page)
+{
+    QPointer<QWidget> guard(page);
+    if (auto *back = page->findChild<QWidget *>(QStringLiteral("return")))
+        QMetaObject::invokeMethod(back, "clicked");
+    while (guard) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
 void openHistory(benchmark::State &state)
 {
     const QString question = QString::number(state.range(0));
     MQuestionDialogListWidget view(QSize(600, 648));
     view.setQuestionInfo(question, QString(), QString(), QString());
+    view.show();
     view.loadData();
     for (auto _ : state) {
-        view.loadAllData();
-        QWidget *page = view.findChild<QWidget *>(QStringLiteral("historypage"));
-        delete page;
+        QWidget *page = openPage(view);
+        state.PauseTiming();
+        closePage(page);
+        state.ResumeTiming();
     }
 }
 
@@ -87,7 +119,26 @@ int main(int argc, char **argv)
         std::printf("latest ten: 2,000 messages %.2f ms, 200 messages %.2f ms, ratio %.2f (goal 2)\n",
                     latest2000, latest200, latest2000 / latest200);
     if (history200 > 0 && history2000 > 0)
-        std::printf("history page: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 12)\n",
+        std::printf("history page: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
                     history2000, history200, history2000 / history200);
+    const double cpu200 = reporter.cpuTimes["openHistory/200/iterations:3"];
+    const double cpu2000 = reporter.cpuTimes["openHistory/2000/iterations:3"];
+    if (cpu200 > 0 && cpu2000 > 0)
+        std::printf("history page, CPU time: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
+                    cpu2000, cpu200, cpu2000 / cpu200);
+
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo(QStringLiteral("2000"), QString(), QString(), QString());
+    view.show();
+    view.loadData();
+    QWidget *page = nullptr;
+    const GuiGap open = measureGuiGap([&] { page = openPage(view); });
+    std::printf("history page of 2,000: longest GUI gap %.1f ms while it is built in %.1f ms (goal 50)\n",
+                open.longestMs, open.totalMs);
+    if (page) {
+        const GuiGap close = measureGuiGap([&] { closePage(page); });
+        std::printf("history page of 2,000: longest GUI gap %.1f ms while it is closed in %.1f ms (no goal)\n",
+                    close.longestMs, close.totalMs);
+    }
     return 0;
 }

@@ -36,6 +36,8 @@
 #include <QTimeLine>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
 // An attachment fetched while the tapped bubble waits; generous, but never endless.
@@ -72,6 +74,77 @@ bool isTrustedPackage(const QString &address)
     return package.isValid() && !package.host().isEmpty()
            && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
            && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+}
+
+// The history page is filled in slices, one slice per turn of the event loop: the spinner keeps
+// turning and the window keeps answering while a long conversation is built. The first slice,
+// built at once, holds every bubble of a short conversation.
+const int kHistoryFirstSliceRows = 50;
+const int kHistorySliceRows = 20;
+
+// A history page being filled: what is left to build and where the next bubble goes.
+struct HistoryFill
+{
+    HistoryFill(MQuestionDialogListWidget *view, QWidget *content, const QFont &font)
+        : builder(view, content, font, QaBubbleBuilder::Source::History)
+    {
+    }
+
+    QPointer<MQuestionDialogListWidget> view;
+    QPointer<QWidget> page;
+    QPointer<MVScrollWidget> list;
+    QPointer<QWidget> content;
+    QPointer<QWidget> back;
+    QPointer<TarvelTools::MLoadingLabel> spinner;
+    QaBubbleBuilder builder;
+    QStringList rows;
+    int next = 0;
+    int top = 0;
+    int listHeight = 0;
+};
+
+// Builds the next slice of the page's bubbles; once the last is built, shows the list with
+// the newest message in view and the Return button. A page closed or a view gone in between
+// ends the fill (the pending slice goes with the page).
+//
+// While it is filled the list stands at no height: nothing of it shows, yet each bubble is
+// polished and shown as its slice is built, instead of thousands at once when the list appears,
+// and none is marked for painting (each would be weighed against all its siblings); the list is
+// painted once, as a whole, when it takes its height.
+void fillHistory(const std::shared_ptr<HistoryFill> &fill)
+{
+    if (fill->next == 0) {
+        fill->listHeight = fill->list->height();
+        fill->list->resize(fill->list->width(), 0);
+        fill->list->show();
+        // The turning spinner stays on top: its repaints need not look through the bubbles.
+        if (fill->spinner)
+            fill->spinner->raise();
+    }
+    const int end = qMin(fill->rows.size(),
+                         fill->next + (fill->next == 0 ? kHistoryFirstSliceRows : kHistorySliceRows));
+    while (fill->next < end) {
+        fill->builder.addRow(rowFields(fill->rows.at(fill->next++)), bubbleNumber(), fill->top);
+        if (!fill->view || !fill->page || !fill->list || !fill->content)
+            return;
+        if (fill->top > fill->listHeight)
+            fill->content->resize(fill->list->width(), fill->top);
+    }
+    if (fill->next < fill->rows.size()) {
+        QTimer::singleShot(0, fill->page.data(), [fill] { fillHistory(fill); });
+        return;
+    }
+    fill->rows.clear();
+    fill->list->resize(fill->list->width(), fill->listHeight);
+    fill->list->scrollTo(QPoint(0, fill->top));
+    fill->list->setScrollBarVisible(false);
+    if (fill->back)
+        fill->back->show();
+    if (fill->spinner) {
+        fill->spinner->stopLoading();
+        fill->spinner->hide();
+        fill->spinner->deleteLater();
+    }
 }
 
 } // namespace
@@ -222,27 +295,18 @@ void MQuestionDialogListWidget::loadAllData()
     if (!self || !page)
         return;
 
-    QStringList rows;
+    auto fill = std::make_shared<HistoryFill>(this, content, page->font());
     {
         MDatabaseManager db;
-        db.selectAllRecoderFromAqlist(rows, questionId, g_tarvelUid.value());
+        db.selectAllRecoderFromAqlist(fill->rows, questionId, g_tarvelUid.value());
     }
-    QaBubbleBuilder builder(this, content, page->font(), QaBubbleBuilder::Source::History);
-    int top = 0;
-    for (const QString &row : qAsConst(rows)) {
-        builder.addRow(rowFields(row), bubbleNumber(), top);
-        if (!self || !page)
-            return;
-        if (top > list->height())
-            content->resize(list->width(), top);
-    }
-    list->show();
-    list->scrollTo(QPoint(0, top));
-    list->setScrollBarVisible(false);
-    back->show();
-    spinner->stopLoading();
-    spinner->hide();
-    spinner->deleteLater();
+    fill->view = this;
+    fill->page = page;
+    fill->list = list;
+    fill->content = content;
+    fill->back = back;
+    fill->spinner = spinner;
+    fillHistory(fill);
 }
 
 void MQuestionDialogListWidget::openAccessorySlot()

@@ -130,6 +130,18 @@ QString QaBubbleBuilder::teacherPortrait(const QString &address)
     return file;
 }
 
+QPixmap QaBubbleBuilder::picture(const QString &file)
+{
+    auto known = m_pictures.constFind(file);
+    if (known != m_pictures.constEnd())
+        return *known;
+    const QPixmap loaded(file);
+    // A file not there yet (a portrait still on its way) is looked for again next time.
+    if (!loaded.isNull())
+        m_pictures.insert(file, loaded);
+    return loaded;
+}
+
 int QaBubbleBuilder::contentWidth() const
 {
     return m_content ? m_content->width() : 0;
@@ -163,19 +175,19 @@ MScrollItem *QaBubbleBuilder::makeBody(const QString &text, bool teacher, int to
     if (teacher) {
         body->move(s(80), top);
         handle->move(body->x() - s(15) + 1, top + s(15));
-        handle->setPixmap(QPixmap(themed(flat ? QStringLiteral("image/flat/lefthandle.png")
+        handle->setPixmap(picture(themed(flat ? QStringLiteral("image/flat/lefthandle.png")
                                               : QStringLiteral("image/lefthandle.png"))));
         portrait->move(s(15), top);
     } else {
         body->move(W - s(80) - bodyW, top);
         handle->move(body->x() + bodyW - 1, top + s(15));
-        handle->setPixmap(QPixmap(themed(flat ? QStringLiteral("image/flat/righthandle.png")
+        handle->setPixmap(picture(themed(flat ? QStringLiteral("image/flat/righthandle.png")
                                               : QStringLiteral("image/righthandle.png"))));
         portrait->move(W - s(65), top);
         portrait->setStyleSheet(QStringLiteral("QLabel{background:red;}"));
     }
     if (!portraitFile.isEmpty())
-        portrait->setPixmap(QPixmap(portraitFile));
+        portrait->setPixmap(picture(portraitFile));
     bubble.portraitBottom = portrait->y() + s(50);
 
     auto *label = new QLabel(body);

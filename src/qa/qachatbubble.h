@@ -6,6 +6,7 @@
 // find them again. The caller places bubbles one below the other with nextTop().
 
 #include <QFont>
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QSet>
@@ -84,6 +85,9 @@ private:
     void addTimeLabel(MScrollItem *body, const QString &text);
     void advance(int &top, const Bubble &bubble) const;
     QString teacherPortrait(const QString &address);
+    // The picture in file, read once per builder: every bubble of a page shows the same
+    // handles and portraits.
+    QPixmap picture(const QString &file);
     int contentWidth() const;
 
     QPointer<MQuestionDialogListWidget> m_view;
@@ -94,4 +98,5 @@ private:
     // Portrait addresses this builder could not fetch: asked for once per page, not once per
     // message.
     QSet<QString> m_unreachedPortraits;
+    QHash<QString, QPixmap> m_pictures;
 };

@@ -19,6 +19,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QTimeLine>
 #include <QTimer>
 #include <QtTest>
@@ -115,6 +116,8 @@ private slots:
     void thumbnailKeptAtTileSize_data();
     void thumbnailKeptAtTileSize();
     void storedMessagesAndHistory();
+    void longHistoryBuiltWhileTheWindowAnswers_data();
+    void longHistoryBuiltWhileTheWindowAnswers();
     void unreachableTeacherFaceAskedOncePerPage_data();
     void unreachableTeacherFaceAskedOncePerPage();
     void openAttachment_data();
@@ -591,6 +594,77 @@ void TestChatBubbles::storedMessagesAndHistory()
     emit back->clicked();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!view.findChild<QWidget *>(QStringLiteral("historypage")));
+}
+
+void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers_data()
+{
+    QTest::addColumn<QString>("interruption");
+    QTest::newRow("built to the end") << "";
+    QTest::newRow("page removed while it is built") << "page";
+    QTest::newRow("view closed while it is built") << "view";
+}
+
+// A history far longer than a screen is built while the event loop runs: at first the page
+// shows its spinner and nothing of the list, then every message in order, the newest in view,
+// and the Return button. A page or a view that goes away in between ends the build quietly.
+void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers()
+{
+    QFETCH(QString, interruption);
+    QaEnvironment env;
+    QVERIFY(env.databaseReady);
+    const int count = 230;
+    QVERIFY(QSqlDatabase::database().transaction());
+    for (int id = 1; id <= count; ++id)
+        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
+    QVERIFY(QSqlDatabase::database().commit());
+
+    QPointer<MQuestionDialogListWidget> view = new MQuestionDialogListWidget(QSize(600, 648));
+    view->setQuestionInfo("7", "", "", QString());
+    view->show();
+    view->loadData();
+    view->loadAllData();
+    QPointer<QWidget> page = view->findChild<QWidget *>(QStringLiteral("historypage"));
+    QVERIFY(page);
+    QPointer<MScrollAnimItem> back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));
+    auto *list = page->findChild<MVScrollWidget *>();
+    QPointer<QWidget> spinner = page->findChild<QWidget *>(QStringLiteral("loadinglabel"));
+    QVERIFY(back && list && spinner);
+    QVERIFY(back->isHidden());
+    QVERIFY(spinner->isVisible());
+    QVERIFY(list->visibleRegion().isEmpty());
+    const int first = bodies(list->widget()).size();
+    QVERIFY2(first > 0 && first < count, qPrintable(QString::number(first)));
+
+    if (interruption == QLatin1String("page"))
+        delete page.data();
+    else if (interruption == QLatin1String("view"))
+        delete view.data();
+    for (int i = 0; i < 1000 && back && back->isHidden(); ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (!interruption.isEmpty()) {
+        QVERIFY(!page);
+        QCOMPARE(bool(view), interruption == QLatin1String("page"));
+        if (view)
+            QVERIFY(!view->findChild<QWidget *>(QStringLiteral("historypage")));
+        delete view.data();
+        return;
+    }
+
+    QVERIFY(back && back->isVisible());
+    QVERIFY(!spinner);
+    const QList<MScrollItem *> list2 = bodies(list->widget());
+    QCOMPARE(list2.size(), count);
+    for (int i = 0; i < count; i += 57)
+        QCOMPARE(bodyText(list2.at(i)), QStringLiteral("第%1条").arg(i + 1));
+    QCOMPARE(bodyText(list2.last()), QStringLiteral("第%1条").arg(count));
+    QVERIFY(!list->visibleRegion().isEmpty());
+    auto inView = [list](QWidget *body) {
+        return QRect(body->mapTo(list, QPoint()), body->size()).intersects(list->rect());
+    };
+    QVERIFY(inView(list2.last()));
+    QVERIFY(!inView(list2.first()));
+    delete view.data();
 }
 
 void TestChatBubbles::unreachableTeacherFaceAskedOncePerPage_data()
