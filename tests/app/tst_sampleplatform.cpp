@@ -43,16 +43,8 @@ private:
     static QByteArray get(const QString &url)
     {
         QNetworkAccessManager manager;
-        QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(url)));
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        QByteArray body;
-        if (reply->isFinished() && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
-            body = reply->readAll();
-        delete reply;
-        return body;
+        const auto got = fetch(manager, url);
+        return got.first == 200 ? got.second : QByteArray();
     }
 
     // Status and body of a GET or a POST (form body).
