@@ -6,7 +6,10 @@
 //  - one page's 20 pictures, uncached through the picture runnables beside one
 //    QNetworkAccessManager fetching the same addresses, and cached, shown on their tiles,
 //    beside QPixmap loading the files onto the same labels.
-// Runs at the sample size (1,000 items) and at ten times it (10,000 items).
+// Runs at the sample size (1,000 items) and at ten times it (10,000 items), each list paged as
+// the pupil pages it (scrolled to its end, then the next page asked for), and prints the peak
+// memory of the process; BENCH_TRACE=1 also prints every 25th page's GUI-thread CPU and page
+// faults.
 
 #include "browserenvironment.h"
 #include "mdatabasemanager.h"
@@ -32,14 +35,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <malloc.h>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
 
 const int kRounds = 3;
 const int kPictures = 20;
-const int kPageRepeats = 5;   // builds of one page of 20, from the page memory and directly
+const int kPageRepeats = 5;   // builds of one page of 20 (from the page memory and directly), scroll runs
 
 // The browser of module 112 with the page memory in reach, so the first page can be built from
 // the service again.
@@ -71,6 +76,13 @@ double threadCpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+long threadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 double median(std::vector<double> values)
@@ -171,6 +183,9 @@ ListFigures measureList(int pages, int rounds)
 {
     ListFigures f;
     for (int round = 0; round < rounds; ++round) {
+        // Each round starts on memory given back to the system: its first pages must not run on
+        // memory the rounds before freed while its last pages ask the system for new memory.
+        malloc_trim(0);
         BrowserTestBed bed;
         bed.env.listPages = pages;
         QWidget &home = bed.home;
@@ -181,30 +196,45 @@ ListFigures measureList(int pages, int rounds)
             // Page 1 from the service again, under the same conditions as the later pages.
             browser->forgetPages();
             std::vector<double> cpu;
+            std::vector<long> faults;
             QElapsedTimer clock;
             clock.start();
             double cpuStart = threadCpuMs();
             browser->initWebItemWidget();
             f.firstPage = qMin(f.firstPage, msSince(clock));
             cpu.push_back(threadCpuMs() - cpuStart);
+            faults.push_back(0);
 
             double last = 0;
             for (int page = 2; page <= pages; ++page) {
                 clock.restart();
                 cpuStart = threadCpuMs();
-                emit browser->scroller()->scrollEnd();
+                const long f0 = threadFaults();
+                // As the pupil asks for it: the list scrolled to its end, then the next page.
+                MVScrollWidget *scroller = browser->scroller();
+                scroller->scrollTo(QPoint(0, qMax(0, scroller->widget()->height() - scroller->height())));
+                emit scroller->scrollEnd();
                 last = msSince(clock);
+                faults.push_back(threadFaults() - f0);
                 cpu.push_back(threadCpuMs() - cpuStart);
             }
             f.lastPage = qMin(f.lastPage, last);
+            if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+                for (size_t k = 0; k < cpu.size(); k += 25)
+                    std::printf("  page %zu: %.2f ms, %ld faults\n", k + 1, cpu[k], faults[k]);
+            }
             const size_t ten = std::min<size_t>(10, cpu.size());
             f.firstPagesCpu = qMin(f.firstPagesCpu, median(std::vector<double>(cpu.begin(), cpu.begin() + long(ten))));
             f.lastPagesCpu = qMin(f.lastPagesCpu, median(std::vector<double>(cpu.end() - long(ten), cpu.end())));
             if (browser->placedTiles() != pages * 20)
                 std::printf("  (round %d: %d tiles placed of %d)\n", round, browser->placedTiles(), pages * 20);
             drainPool();
+            // Back at the top, its pictures held again before the steps are timed.
+            browser->scroller()->scrollTo(QPoint(0, 0));
+            drainPool();
 
-            f.scrollFull = qMin(f.scrollFull, scrollStepMs(&home, browser->scroller(), 40));
+            for (int repeat = 0; repeat < kPageRepeats; ++repeat)
+                f.scrollFull = qMin(f.scrollFull, scrollStepMs(&home, browser->scroller(), 40));
 
             // Page 1 from the page memory: first in place of the long grid (its tiles go during
             // the build), then in place of a page of 20.
@@ -220,7 +250,8 @@ ListFigures measureList(int pages, int rounds)
                 f.cachedPageCpu = qMin(f.cachedPageCpu, threadCpuMs() - cpuStart);
                 drainPool();
             }
-            f.scrollSmall = qMin(f.scrollSmall, scrollStepMs(&home, browser->scroller(), 40));
+            for (int repeat = 0; repeat < kPageRepeats; ++repeat)
+                f.scrollSmall = qMin(f.scrollSmall, scrollStepMs(&home, browser->scroller(), 40));
 
             std::vector<QString> files;
             for (const ItemDataObj *item : browser->gridItems())
@@ -230,8 +261,12 @@ ListFigures measureList(int pages, int rounds)
                 f.directPage = qMin(f.directPage, directTilesMs(&home, files, &cpu));
                 f.directPageCpu = qMin(f.directPageCpu, cpu);
             }
+            // The next round (and the next size) fetches its pictures again, its first pages as
+            // its last: pages shown from the files of an earlier round would be cheaper.
+            const QString pictures = browser->pictureFolder();
             delete browser;
             drainPool();
+            QDir(pictures).removeRecursively();
         }
     }
     return f;
@@ -263,15 +298,17 @@ PictureFigures measurePictures()
     }
 
     int arrived = 0;
-    // One runnable per picture, as the grid starts them, each drawing onto its label.
+    // One runnable per picture, as the grid starts them (decoding and scaling it for its label),
+    // each shown on its label.
     const auto startRunnables = [&](const QStringList &urls) {
         arrived = 0;
         for (int i = 0; i < kPictures; ++i) {
             browser->awaitLabel(urls.at(i), labels.at(size_t(i)));
             auto *runnable = new MPictureGetRunnable(browser);
             runnable->setTask(folder + QStringLiteral("::") + urls.at(i));
-            QObject::connect(runnable, &MPictureGetRunnable::getAPicture, browser, &MModuleBrowser::itemDrawPicture);
-            QObject::connect(runnable, &MPictureGetRunnable::getAPicture, [&arrived] { ++arrived; });
+            runnable->setPictureSize(labels.at(size_t(i))->size());
+            QObject::connect(runnable, &MPictureGetRunnable::pictureReady, browser, &MModuleBrowser::itemDrawImage);
+            QObject::connect(runnable, &MPictureGetRunnable::pictureReady, [&arrived] { ++arrived; });
             QThreadPool::globalInstance()->start(runnable);
         }
     };
@@ -350,7 +387,7 @@ int main(int argc, char **argv)
         sizes = {qMax(20, qEnvironmentVariableIntValue("BENCH_ITEMS"))};
     for (int items : sizes) {
         const int pages = items / 20;
-        const int rounds = items > 1000 ? 1 : kRounds;
+        const int rounds = kRounds;
         const ListFigures f = measureList(pages, rounds);
         std::printf("\nA list of %d items (%d pages of 20) over the loopback, best of %d\n", items, pages, rounds);
         printRatio("page build, GUI-thread CPU", QString::asprintf("pages %d-%d, median", qMax(1, pages - 9), pages)
@@ -368,6 +405,9 @@ int main(int argc, char **argv)
         printRatio("scroll step with repaint", QString::asprintf("%d tiles", items).toUtf8().constData(), f.scrollFull,
                    "20 tiles", f.scrollSmall, 1.5);
     }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("\nPeak memory of the process: %ld MB\n", usage.ru_maxrss / 1024);
     const PictureFigures p = measurePictures();
     std::printf("\nOne page's %d pictures, best of %d\n", kPictures, kRounds);
     printRatio("uncached", "picture runnables", p.runnables, "one QNetworkAccessManager", p.manager, 1.2);

@@ -47,6 +47,11 @@ void MPictureGetRunnable::setTask(const QString &task)
     m_task = task;
 }
 
+void MPictureGetRunnable::setPictureSize(const QSize &size)
+{
+    m_pictureSize = size;
+}
+
 void MPictureGetRunnable::timeout()
 {
     m_stopped.store(true);
@@ -58,13 +63,25 @@ bool MPictureGetRunnable::isStopped() const
     return m_stopped.load() || (m_hadPage && m_page.isNull());
 }
 
+void MPictureGetRunnable::deliver(const QString &url, const QByteArray &bytes)
+{
+    if (!m_pictureSize.isValid() || m_pictureSize.isEmpty()) {
+        emit getAPicture(url, bytes);
+        return;
+    }
+    QImage picture;
+    if (picture.loadFromData(bytes))
+        picture = picture.scaled(m_pictureSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    emit pictureReady(url, picture);
+}
+
 void MPictureGetRunnable::run()
 {
     if (isStopped()) {
         m_task.clear();
     } else if (!m_task.isEmpty()) {
         MPictureCache::serveTask(m_task, threadManager(), [this] { return isStopped(); },
-                                 [this](const QString &url, const QByteArray &bytes) { emit getAPicture(url, bytes); });
+                                 [this](const QString &url, const QByteArray &bytes) { deliver(url, bytes); });
         if (isStopped())
             m_task.clear();
     }

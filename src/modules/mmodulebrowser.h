@@ -223,6 +223,8 @@ public slots:
     void onTagLabelReleaseed();
     void onTagLaelChildClicked();
     void itemDrawPicture(const QString &url, const QByteArray &data);
+    // A picture decoded and scaled by its runnable, shown on the labels awaiting it.
+    void itemDrawImage(const QString &url, const QImage &image);
     void recDrawPicture(const QString &url, const QByteArray &data);
     void loadWebItem();
     void showDelAppIcon();
@@ -302,6 +304,8 @@ protected:
     void buildWebItemGrid();
     void buildNextPage();
     void buildPreviousPage(int lastIndex);
+    // A long list holds the pictures of the bands near the view (its top at offset) only.
+    void holdPicturesNearView(int offset);
     void newScrollBackground();
     // Hides the ranking and wrong-question pages, and the favourites and search views.
     void hideTopPages();
@@ -404,6 +408,17 @@ protected:
     QPixmap starPixmap, starSelectedPixmap;
     QHash<QString, QPixmap> starRows;
     QPointer<QLabel> gridSpinner;   // the spinner over an empty grid until its first page
+    // The bands of the paged list, one a page, in order: where they stand in the grid, the
+    // items they show and whether their tiles hold their pictures.
+    struct WebBand {
+        QPointer<QWidget> band;
+        int top = 0, bottom = 0;
+        int first = 0, end = 0;
+        bool held = true;
+    };
+    QVector<WebBand> webBands;
+    QPointer<QWidget> webSection;   // the section the next band goes into
+    int webSectionBands = 0;        // bands it holds
     bool stopRequested = false;
     bool closePending = false;
     // What runs once the load under way has ended.

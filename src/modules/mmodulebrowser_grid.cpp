@@ -125,7 +125,9 @@ void MModuleBrowser::awaitPicture(const QString &url, QLabel *label, bool byThre
     }
     auto *runnable = new MPictureGetRunnable(this);
     runnable->setTask(task);
-    connect(runnable, &MPictureGetRunnable::getAPicture, this, &MModuleBrowser::itemDrawPicture, Qt::UniqueConnection);
+    // Decoded and scaled on the pool thread: the page only shows it.
+    runnable->setPictureSize(label->size());
+    connect(runnable, &MPictureGetRunnable::pictureReady, this, &MModuleBrowser::itemDrawImage);
     // A new runnable: no need for a unique connection, whose check reads every connection.
     connect(this, &MModuleBrowser::timeOutSignal, runnable, &MPictureGetRunnable::timeout);
     QThreadPool::globalInstance()->start(runnable);
@@ -175,6 +177,76 @@ void MModuleBrowser::itemDrawPicture(const QString &url, const QByteArray &data)
         if (scaled.size() != label->size())
             scaled = pixmap.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         label->setPixmap(scaled);
+    }
+}
+
+void MModuleBrowser::itemDrawImage(const QString &url, const QImage &image)
+{
+    const QList<QPointer<QLabel>> labels = pictureTargets.take(url);
+    if (labels.isEmpty() || image.isNull())
+        return;
+    const QPixmap pixmap = QPixmap::fromImage(image);
+    QPixmap scaled;
+    for (const QPointer<QLabel> &label : labels) {
+        if (!label)
+            continue;
+        if (label->size() == pixmap.size()) {
+            label->setPixmap(pixmap);
+            continue;
+        }
+        if (scaled.size() != label->size())
+            scaled = pixmap.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        label->setPixmap(scaled);
+    }
+}
+
+// Each picture a tile holds costs it about 130 KB (a 180 x 180 copy at its size): a list paged
+// to 10,000 items would hold well over a gigabyte, and every new page would ask the system
+// for fresh memory. So the bands near the view (its top at offset, as the scroll area reports
+// it) hold their pictures: a band coming within two screens above or three below asks for them
+// again, from the picture files (fetched again only if a file has gone meanwhile); a band more
+// than four screens above or five below gives them back (its tiles show nothing out there).
+void MModuleBrowser::holdPicturesNearView(int offset)
+{
+    QWidget *content = gridContent();
+    if (!content || webBands.isEmpty())
+        return;
+    const int view = qMax(1, itemScroll->height());
+    const auto within = [offset, view](const WebBand &entry, int above, int below) {
+        return entry.top < offset + (1 + below) * view && entry.bottom > offset - above * view;
+    };
+    // Only the places of the bands are read here, never the band widgets themselves (spread
+    // over the memory, they would cost a long list's scrolling its time).
+    for (WebBand &entry : webBands) {
+        // A band lets its pictures go only well past the reach, so a pupil scrolling to and
+        // fro about its edge does not make it fetch them again and again.
+        const bool near = entry.held ? within(entry, 4, 5) : within(entry, 2, 3);
+        if (near == entry.held)
+            continue;
+        QWidget *band = entry.band;
+        if (!band || !content->isAncestorOf(band))
+            continue;
+        entry.held = near;
+        for (int i = entry.first; i < entry.end && i < classItems.size(); ++i) {
+            const QString url = classItems.at(i)->picture;
+            if (url.isEmpty() || picturePath(url).isEmpty())
+                continue;   // those tiles show the theme's picture, never a fetched one
+            auto *label = band->findChild<QLabel *>(QStringLiteral("picture%1").arg(i));
+            if (!label)
+                continue;
+            if (!near) {
+                auto waiting = pictureTargets.find(url);
+                if (waiting != pictureTargets.end()) {
+                    waiting->removeAll(label);
+                    if (waiting->isEmpty())
+                        pictureTargets.erase(waiting);
+                }
+                label->clear();
+                continue;
+            }
+            label->setPixmap(QPixmap(themeImage(QStringLiteral("vudodorerodozu.png"))));
+            awaitPicture(url, label, false);
+        }
     }
 }
 

@@ -30,6 +30,7 @@ namespace {
 const int kListTimeoutMs = 30000;
 const int kExamListTimeoutMs = 3000;
 const int kClassTimeoutMs = 30000;
+const int kBandsPerSection = 16;
 
 void setTransparentWindow(QWidget *widget)
 {
@@ -69,6 +70,9 @@ void MModuleBrowser::newItemArea()
         itemScroll = newGridScroll(area);
     else if (itemScroll->widget())
         retireGridScroll();
+    webBands.clear();
+    webSection.clear();
+    webSectionBands = 0;
     auto *content = new QWidget;
     setTransparentWindow(content);
     content->resize(itemScroll->size());
@@ -86,6 +90,7 @@ MVScrollWidget *MModuleBrowser::newGridScroll(QWidget *area)
     scroll->setGeometry(0, 0, screenInfo->screenWidth, screenInfo->screenHeight - S(162));
     if (moduleId != 654)
         connect(scroll, &MVScrollWidget::scrollEnd, this, &MModuleBrowser::loadWebItem);
+    connect(scroll, &MVScrollWidget::pageChanged, this, &MModuleBrowser::holdPicturesNearView);
     return scroll;
 }
 
@@ -295,13 +300,26 @@ void MModuleBrowser::loadWebItem()
     dropIndicator(indicator);
 
     int index = builtItemCount;
+    QPointer<QWidget> band;
+    int bandTop = 0;
     if (content) {
-        // The page's tiles share one band of the grid: painting and scrolling look at the
-        // bands, and only inside the bands in view at their tiles, however long the list.
-        const int bandTop = rule.position(tileCount).y();
-        QPointer<QWidget> band = new QWidget(content);
+        // The page's tiles share one band of the grid, and sixteen bands one section: painting
+        // and scrolling look at the sections, inside the sections in view at their bands and
+        // only inside the bands in view at their tiles, however long the list.
+        bandTop = rule.position(tileCount).y();
+        QPointer<QWidget> section = webSection.data();
+        if (!section || section->parentWidget() != content || webSectionBands >= kBandsPerSection) {
+            section = new QWidget(content);
+            section->setObjectName(QStringLiteral("pagesection"));
+            section->setGeometry(0, bandTop, content->width(), 0);
+            section->show();
+            webSection = section;
+            webSectionBands = 0;
+        }
+        ++webSectionBands;
+        band = new QWidget(section);
         band->setObjectName(QStringLiteral("pageband"));
-        band->setGeometry(0, bandTop, content->width(), 0);
+        band->setGeometry(0, bandTop - section->y(), content->width(), 0);
         band->show();
         for (; index < classItems.size(); ++index) {
             if (stopRequested)
@@ -310,6 +328,7 @@ void MModuleBrowser::loadWebItem()
             const QPoint at = rule.position(tileCount);
             buildOnlineTile(band, classItems.at(index), index, at - QPoint(0, bandTop), TileKind::WebList);
             band->resize(content->width(), at.y() - bandTop + S(345));
+            section->resize(content->width(), at.y() - section->y() + S(345));
             content->resize(content->width(), at.y() + S(345));
             const BuildStep step = yieldAfterTile(self, content);
             if (step == BuildStep::Gone)
@@ -320,6 +339,8 @@ void MModuleBrowser::loadWebItem()
         }
     }
     isBuildingPage = false;
+    if (band && index > builtItemCount)
+        webBands.append(WebBand{band, bandTop, bandTop + band->height(), builtItemCount, index, true});
     // Items whose tiles were not built are not counted as built.
     builtItemCount = index;
     if (content) {

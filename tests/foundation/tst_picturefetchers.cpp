@@ -9,6 +9,7 @@
 #include "mtransferfetch.h"
 #include "testworkdir.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
@@ -67,6 +68,7 @@ private slots:
     void emptyCachedFileIsFetchedAgain();
     void stopEndsTheDownloadAndEmptiesTheQueue();
     void runnableOnThePool();
+    void runnableDecodesAtTheSizeAsked();
     void burstOfPicturesKeepsEveryRow();
     void rowsFollowTheDatabaseFile_data();
     void rowsFollowTheDatabaseFile();
@@ -228,6 +230,45 @@ void TestPictureFetchers::runnableOnThePool()
     QTRY_COMPARE(page.urls.size(), 6);
     QCOMPARE(QDir(m_folder).entryList(QDir::Files).size(), 6);
     QVERIFY(pictureRow(m_folder + "tile3.png").exists);
+}
+
+// With a size set, the picture comes decoded and scaled on the pool thread; a body that is no
+// picture (the fake bodies of the other routes) comes as a null image, from the net as from disk.
+void TestPictureFetchers::runnableDecodesAtTheSizeAsked()
+{
+    QImage source(8, 4, QImage::Format_ARGB32);
+    source.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(source.save(&buffer, "PNG"));
+    m_service->route("GET", "/real/.*", [png](const LoopbackService::Request &) {
+        LoopbackService::Reply reply = LoopbackService::Reply::text(png);
+        reply.contentType = "image/png";
+        return reply;
+    });
+    for (int round = 0; round < 2; ++round) {   // the second from the files of the first
+        QObject page;
+        QThreadPool pool;
+        QMap<QString, QImage> images;
+        int bodies = 0;
+        for (const QString &path : {QStringLiteral("/real/tile.png"), QStringLiteral("/img/fake.png")}) {
+            auto *runnable = new MPictureGetRunnable(&page);
+            runnable->setTask(task(path));
+            runnable->setPictureSize(QSize(180, 120));
+            connect(runnable, &MPictureGetRunnable::pictureReady, &page,
+                    [&images](const QString &url, const QImage &image) { images.insert(QUrl(url).path(), image); });
+            connect(runnable, &MPictureGetRunnable::getAPicture, &page, [&bodies] { ++bodies; });
+            pool.start(runnable);
+        }
+        QVERIFY(pool.waitForDone(10000));
+        QTRY_COMPARE(images.size(), 2);
+        QCOMPARE(images.value("/real/tile.png").size(), QSize(180, 120));
+        QCOMPARE(images.value("/real/tile.png").pixelColor(90, 60), QColor(Qt::darkCyan));
+        QVERIFY(images.value("/img/fake.png").isNull());
+        QCOMPARE(bodies, 0);
+        QCOMPARE(m_service->requestsTo("/real/tile.png").size(), 1);
+    }
 }
 
 // Pictures arriving together share their row writes: every picture of the burst, fetched or

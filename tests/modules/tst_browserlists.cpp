@@ -78,6 +78,7 @@ private slots:
     void listLogHoldsNoIds();
     void pagesToTheEnd();
     void pagesComeFromMemory();
+    void picturesHeldNearTheView();
     void failedPageIsAskedAgain();
     void switchesDuringLoads();
     void tagChosenDuringAPageLoadsAfterIt();
@@ -249,6 +250,48 @@ void TestBrowserLists::pagesComeFromMemory()
         newest += url.contains(QStringLiteral("order=newest"));
     QCOMPARE(newest, 1);
     QCOMPARE(browser->pageCount(), 3);   // with the page count stored beside it
+}
+
+// A long list holds the pictures of the tiles near the view only: scrolled to its end, the
+// first tiles hold none; back at the top they show theirs again, read from the picture files
+// (a file gone meanwhile is fetched again), and the tiles of the end let theirs go.
+void TestBrowserLists::picturesHeldNearTheView()
+{
+    m_env->listPages = 12;
+    std::unique_ptr<MModuleBrowser> browser(openList(true, 112));
+    auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("webscroll"));
+    QVERIFY(scroll);
+    const auto toTheEnd = [&] {
+        scroll->scrollTo(QPoint(0, qMax(0, scroll->widget()->height() - scroll->height())));
+    };
+    for (int page = 2; page <= 12; ++page) {
+        toTheEnd();
+        scrollToEnd(browser.get());
+        QTRY_VERIFY(!browser->loading());
+    }
+    QCOMPARE(browser->placedTiles(), 240);
+    toTheEnd();
+    const auto picture = [&](int index) { return browser->findChild<QLabel *>(QStringLiteral("picture%1").arg(index)); };
+    const auto shown = [&](int index) {
+        QLabel *label = picture(index);
+        return label && !label->pixmap(Qt::ReturnByValue).isNull()
+               && label->pixmap(Qt::ReturnByValue).toImage().pixelColor(90, 90) == QColor(Qt::darkCyan);
+    };
+    QTRY_VERIFY(shown(239));
+    QVERIFY(picture(0) && picture(0)->pixmap(Qt::ReturnByValue).isNull());
+    QVERIFY(picture(100)->pixmap(Qt::ReturnByValue).isNull());
+    const int fetched = m_env->service.requestsTo(QStringLiteral("/pictures/.*")).size();
+
+    // The file of the first tile's picture is gone meanwhile.
+    const ItemDataObj *first = browser->gridItems().at(0);
+    const QString firstPath = QRegularExpression::escape(QUrl(first->picture).path());
+    const int firstAsked = m_env->service.requestsTo(firstPath).size();
+    QVERIFY(QFile::remove(browser->picturePath(first->picture)));
+    scroll->scrollTo(QPoint(0, 0));
+    QTRY_VERIFY(shown(0) && shown(19) && shown(39));
+    QVERIFY(picture(239)->pixmap(Qt::ReturnByValue).isNull());
+    QCOMPARE(m_env->service.requestsTo(QStringLiteral("/pictures/.*")).size(), fetched + 1);
+    QCOMPARE(m_env->service.requestsTo(firstPath).size(), firstAsked + 1);
 }
 
 void TestBrowserLists::failedPageIsAskedAgain()
