@@ -4,6 +4,8 @@
 // messages (goal: at most 10x for ten times the messages); the latest ten do not (goal: at most
 // 2x). While the history of 2,000 is built the GUI thread never stops for long (goal: no gap
 // over 50 ms between two ticks of a 10 ms timer); the gap while it is closed is shown too.
+// The history page is also timed with the two sizes in turn, the median of nine openings each,
+// so a slower or faster spell of the machine falls on both.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "../benchratio.h"
@@ -16,13 +18,16 @@
 #include "testworkdir.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -79,6 +84,31 @@ void closePage(QWidget *page)
     }
 }
 
+const int kAlternatingRounds = 9;
+
+// One opening of a question's history page, timed until its Return button shows; then closed.
+double timedOpening(const QString &question)
+{
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo(question, QString(), QString(), QString());
+    view.show();
+    view.loadData();
+    QElapsedTimer clock;
+    clock.start();
+    QWidget *page = openPage(view);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    if (page)
+        closePage(page);
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 void openHistory(benchmark::State &state)
 {
     const QString question = QString::number(state.range(0));
@@ -126,6 +156,19 @@ int main(int argc, char **argv)
     if (cpu200 > 0 && cpu2000 > 0)
         std::printf("history page, CPU time: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
                     cpu2000, cpu200, cpu2000 / cpu200);
+    if (history200 > 0 && history2000 > 0) {
+        // The two sizes in turn, so a slower or faster spell of the machine falls on both.
+        std::vector<double> small, large;
+        for (int round = 0; round < kAlternatingRounds; ++round) {
+            small.push_back(timedOpening(QStringLiteral("200")));
+            large.push_back(timedOpening(QStringLiteral("2000")));
+        }
+        const double a = median(large);
+        const double b = median(small);
+        std::printf("history page, in turn, median of %d: 2,000 messages %.1f ms, 200 messages %.1f ms, "
+                    "ratio %.2f (goal 10)%s\n",
+                    kAlternatingRounds, a, b, a / b, a / b <= 10 ? "" : "  MISSED");
+    }
 
     MQuestionDialogListWidget view(QSize(600, 648));
     view.setQuestionInfo(QStringLiteral("2000"), QString(), QString(), QString());
