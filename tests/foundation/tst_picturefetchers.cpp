@@ -7,9 +7,9 @@
 #include "mpicturegetthread.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
+#include "pngbytes.h"
 #include "testworkdir.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QScopeGuard>
@@ -236,12 +236,7 @@ void TestPictureFetchers::runnableOnThePool()
 // picture (the fake bodies of the other routes) comes as a null image, from the net as from disk.
 void TestPictureFetchers::runnableDecodesAtTheSizeAsked()
 {
-    QImage source(8, 4, QImage::Format_ARGB32);
-    source.fill(Qt::darkCyan);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QVERIFY(source.save(&buffer, "PNG"));
+    const QByteArray png = pngBytes(QSize(8, 4), Qt::darkCyan);
     m_service->route("GET", "/real/.*", [png](const LoopbackService::Request &) {
         LoopbackService::Reply reply = LoopbackService::Reply::text(png);
         reply.contentType = "image/png";

@@ -10,6 +10,7 @@
 #include "mglobal.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
+#include "pngbytes.h"
 #include "testworkdir.h"
 
 #include <QBuffer>
@@ -60,16 +61,7 @@ public:
     }
 
     // PNG bytes of a small picture in one colour, as the service serves pictures.
-    static QByteArray png(const QColor &colour)
-    {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray png(const QColor &colour) { return pngBytes(QSize(8, 8), colour, QImage::Format_RGB32); }
 
     int previousCap = 0;
     TestWorkDir dir;   // first: the working directory the rest lives in

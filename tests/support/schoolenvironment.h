@@ -9,6 +9,7 @@
 #include "mglobal.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
+#include "pngbytes.h"
 #include "testworkdir.h"
 
 #include <QBuffer>
@@ -56,16 +57,7 @@ public:
     {
         return service.baseUrl() + QStringLiteral("/pictures/") + name + QStringLiteral(".png");
     }
-    static QByteArray png()
-    {
-        QImage image(8, 8, QImage::Format_ARGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        return bytes;
-    }
+    static QByteArray png() { return pngBytes(QSize(8, 8), Qt::darkCyan); }
     int count(const QString &pattern) const { return service.requestsTo(pattern).size(); }
 
     TestWorkDir dir;   // first: the working directory the rest lives in
