@@ -4,8 +4,9 @@
 // messages (goal: at most 10x for ten times the messages); the latest ten do not (goal: at most
 // 2x). While the history of 2,000 is built the GUI thread never stops for long (goal: no gap
 // over 50 ms between two ticks of a 10 ms timer); the gap while it is closed is shown too.
-// The history page is also timed with the two sizes in turn, the median of nine openings each,
-// so a slower or faster spell of the machine falls on both.
+// The history page's goal is judged on the two sizes timed in turn, the median of nine openings
+// each, so a slower or faster spell of the machine falls on both (the means of three openings,
+// one size after the other, are printed beside it).
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "../benchratio.h"
@@ -149,12 +150,12 @@ int main(int argc, char **argv)
         std::printf("latest ten: 2,000 messages %.2f ms, 200 messages %.2f ms, ratio %.2f (goal 2)\n",
                     latest2000, latest200, latest2000 / latest200);
     if (history200 > 0 && history2000 > 0)
-        std::printf("history page: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
+        std::printf("history page, mean of 3: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f\n",
                     history2000, history200, history2000 / history200);
     const double cpu200 = reporter.cpuTimes["openHistory/200/iterations:3"];
     const double cpu2000 = reporter.cpuTimes["openHistory/2000/iterations:3"];
     if (cpu200 > 0 && cpu2000 > 0)
-        std::printf("history page, CPU time: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f (goal 10)\n",
+        std::printf("history page, CPU time, mean of 3: 2,000 messages %.1f ms, 200 messages %.1f ms, ratio %.2f\n",
                     cpu2000, cpu200, cpu2000 / cpu200);
     if (history200 > 0 && history2000 > 0) {
         // The two sizes in turn, so a slower or faster spell of the machine falls on both.

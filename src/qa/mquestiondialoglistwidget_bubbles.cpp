@@ -103,19 +103,36 @@ struct HistoryFill
     int listHeight = 0;
 };
 
+// Lets the repaints of a widget and its children go again, as setUpdatesEnabled(true) does but
+// without asking each of them for a repaint: for a list of thousands of bubbles that would
+// weigh every one against all its siblings; the caller repaints the list as a whole instead.
+void letUpdatesGo(QWidget *widget)
+{
+    widget->setAttribute(Qt::WA_UpdatesDisabled, false);
+    for (QObject *child : widget->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (w && !w->isWindow() && !w->testAttribute(Qt::WA_ForceUpdatesDisabled))
+            letUpdatesGo(w);
+    }
+}
+
 // Builds the next slice of the page's bubbles; once the last is built, shows the list with
 // the newest message in view and the Return button. A page closed or a view gone in between
 // ends the fill (the pending slice goes with the page).
 //
 // While it is filled the list stands at no height: nothing of it shows, yet each bubble is
-// polished and shown as its slice is built, instead of thousands at once when the list appears,
-// and none is marked for painting (each would be weighed against all its siblings); the list is
-// painted once, as a whole, when it takes its height.
+// polished and shown as its slice is built, instead of thousands at once when the list appears.
+// Its repaints are held meanwhile, so no bubble is marked for painting (each would be weighed
+// against all its siblings at the next paint), and it counts as opaque, so the page's repaints
+// while the spinner turns take the empty list for what it covers instead of looking through all
+// its bubbles; the list is painted once, as a whole, when it takes its height.
 void fillHistory(const std::shared_ptr<HistoryFill> &fill)
 {
     if (fill->next == 0) {
         fill->listHeight = fill->list->height();
         fill->list->resize(fill->list->width(), 0);
+        fill->content->setUpdatesEnabled(false);
+        fill->list->setAttribute(Qt::WA_OpaquePaintEvent);
         fill->list->show();
         // The turning spinner stays on top: its repaints need not look through the bubbles.
         if (fill->spinner)
@@ -135,7 +152,11 @@ void fillHistory(const std::shared_ptr<HistoryFill> &fill)
         return;
     }
     fill->rows.clear();
+    fill->list->setAttribute(Qt::WA_OpaquePaintEvent, false);
+    fill->content->setAttribute(Qt::WA_ForceUpdatesDisabled, false);
+    letUpdatesGo(fill->content);
     fill->list->resize(fill->list->width(), fill->listHeight);
+    fill->content->update();
     fill->list->scrollTo(QPoint(0, fill->top));
     fill->list->setScrollBarVisible(false);
     if (fill->back)

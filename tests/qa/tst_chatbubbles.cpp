@@ -664,6 +664,13 @@ void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers()
     };
     QVERIFY(inView(list2.last()));
     QVERIFY(!inView(list2.first()));
+    // Every bubble repaints itself again once the list stands (a tapped file's bar must show).
+    QVERIFY(list->widget()->updatesEnabled());
+    for (int i = 0; i < count; i += 23) {
+        QVERIFY(list2.at(i)->updatesEnabled());
+        for (QWidget *inner : list2.at(i)->findChildren<QWidget *>())
+            QVERIFY(inner->updatesEnabled());
+    }
     delete view.data();
 }
 
