@@ -5,9 +5,11 @@
 //  - "rows": loadData again, every portrait now recorded: the rows built from the records;
 //  - "reference": the same portraits fetched with one QNetworkAccessManager, each written to a
 //    file and loaded once.
-// One unmeasured round of 20 pupils comes first. Prints each figure beside the reference, 1,000 pupils against 100 beside the goal (12x) and
-// the longest GUI gap beside its goal (50 ms), as the median of the rounds' longest gaps
-// (a loaded machine holds the thread now and then) beside the longest of all.
+// One unmeasured round of 20 pupils comes first. Prints each figure beside the reference, 1,000
+// pupils against 100 beside the goal (12x; judged on five rounds of each size in turn, their
+// medians, the means of the benchmark's three rounds printed beside them) and the longest GUI
+// gap beside its goal (50 ms), as the median of the rounds' longest gaps (a loaded machine holds
+// the thread now and then) beside the longest of all.
 
 #include "../benchratio.h"
 #include "../guigap.h"
@@ -109,6 +111,33 @@ bool allPortraits(const RankingWidget &page, int n)
     return true;
 }
 
+// Whether every row of the page shows its portrait, asked every 2 ms while they arrive. The rows
+// are listed once all are there and a row seen with its portrait is not asked again: asking all
+// the rows at every poll would grow with the rows times the polls and weigh on the larger list.
+class PortraitWatch
+{
+public:
+    PortraitWatch(const RankingWidget &page, int rows) : m_page(page), m_rows(rows) {}
+    bool operator()()
+    {
+        if (m_items.size() != m_rows) {
+            m_items = m_page.shownItems();
+            m_seen = 0;
+            if (m_items.size() != m_rows)
+                return false;
+        }
+        while (m_seen < m_rows && !m_items.at(m_seen)->headPortrait().isNull())
+            ++m_seen;
+        return m_seen == m_rows;
+    }
+
+private:
+    const RankingWidget &m_page;
+    const int m_rows;
+    QList<RankingItem *> m_items;
+    int m_seen = 0;
+};
+
 // Runs the event loop until done() holds (at most 60 s), asking every 2 ms: asking after every
 // event would cost more than the page's own work.
 void waitFor(const std::function<bool()> &done)
@@ -151,7 +180,7 @@ Round rankingRound(int pupils)
         const double cpu = cpuMs();
         GuiGap gap = measureGuiGap([&] {
             page->loadData();
-            waitFor([&] { return allPortraits(*page, pupils); });
+            waitFor(PortraitWatch(*page, pupils));
         });
         r.complete = allPortraits(*page, pupils);
         r.portraitsMs = gap.totalMs;
@@ -161,7 +190,7 @@ Round rankingRound(int pupils)
 
         gap = measureGuiGap([&] {
             page->loadData();
-            waitFor([&] { return allPortraits(*page, pupils); });
+            waitFor(PortraitWatch(*page, pupils));
         });
         r.complete = r.complete && allPortraits(*page, pupils);
         r.rowsMs = gap.totalMs;
@@ -170,6 +199,8 @@ Round rankingRound(int pupils)
     MDatabaseManager::releaseConnection();
     return r;
 }
+
+const int kRoundsInTurn = 5;
 
 void portraits(benchmark::State &state)
 {
@@ -258,10 +289,22 @@ int main(int argc, char **argv)
                     median(g_rowsGap[pupils]), longest(g_rowsGap[pupils]));
     }
     const double small = time("portraits", 100);
-    if (small > 0)
-        std::printf("1,000 pupils against 100: %.2f times the time (goal at most 12), %.2f times the CPU time, "
+    if (small > 0) {
+        std::printf("1,000 pupils against 100, means of 3: %.2f times the time, %.2f times the CPU time, "
                     "rows %.2f times\n",
                     time("portraits", 1000) / small, median(g_portraitCpu[1000]) / median(g_portraitCpu[100]),
                     time("rows", 1000) / time("rows", 100));
+        // The goal is judged on the two sizes in turn, so a slower or faster spell of the machine
+        // (the disk above all: every portrait is written and synced) falls on both.
+        std::vector<double> few, many;
+        for (int round = 0; round < kRoundsInTurn; ++round) {
+            few.push_back(rankingRound(100).portraitsMs);
+            many.push_back(rankingRound(1000).portraitsMs);
+        }
+        const double ratio = median(many) / median(few);
+        std::printf("1,000 pupils against 100, in turn, median of %d: portraits %.1f ms beside %.1f ms, "
+                    "%.2f times the time (goal at most 12)%s\n",
+                    kRoundsInTurn, median(many), median(few), ratio, ratio <= 12 ? "" : "  MISSED");
+    }
     return 0;
 }
