@@ -8,6 +8,24 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+// Whether any part of the widget lies inside all its parents: a row scrolled out of the list's
+// view does not. Such a row is painted when it comes into view anyway; asking it for a repaint
+// now would only have it weighed against all the rows at the next paint.
+bool withinParents(const QWidget *widget)
+{
+    QRect shown = widget->rect();
+    QPoint offset;
+    for (const QWidget *w = widget; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        offset -= w->pos();
+        shown &= QRect(offset, w->parentWidget()->size());
+        if (shown.isEmpty())
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 ItemDataObj RankRow::make(const QString &userId, const QString &name, const QString &score, const QString &rank,
                           const QString &face)
 {
@@ -92,7 +110,8 @@ void RankingItem::setHeadPortrait(const QPixmap &picture)
         const int side = qMax(1, height() - 2 * m_marginY);
         m_portrait = picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
-    update();
+    if (isVisible() && withinParents(this))
+        update();
 }
 
 void RankingItem::resetItem()

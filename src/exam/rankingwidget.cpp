@@ -425,9 +425,10 @@ void RankingWidget::buildRows(quint64 serial)
             return;
         }
         const ItemDataObj &row = b.rows.at(b.next);
+        // The row is shown once whole (data, portrait, place): a shown row asked for a repaint
+        // is weighed against all the rows at the next paint.
         RankingItem *item = takeRankItem();
         item->setData(row);
-        item->show();
         const QString face = RankRow::face(row);
         if (!face.isEmpty())
             m_faceRows[face].append(item);
@@ -451,6 +452,7 @@ void RankingWidget::buildRows(quint64 serial)
         if (b.next == 0)
             b.x = (m_listView->width() - item->width()) / 2;
         item->move(b.x, b.y);
+        item->show();
         b.y += item->height();
         b.last = item;
     }

@@ -11,6 +11,7 @@
 #include "mdatabaseschema.h"
 #include "mscreensize.h"
 #include "mylistview_ver.h"
+#include "paintcounter.h"
 #include "rankingitem.h"
 #include "rankingtopbar.h"
 #include "rankingwidget.h"
@@ -75,6 +76,7 @@ private slots:
     void recordedInOneBatch_data();
     void recordedInOneBatch();
     void manyPortraitsRecordedOnce();
+    void portraitRepaintsTheRowInView();
     void languageChangeRewritesTheTexts();
     void subjectListFollowsLanguage();
 
@@ -501,6 +503,38 @@ void TestRankingWidget::manyPortraitsRecordedOnce()
     QTRY_COMPARE(m_page->shownItems().size(), pupils);
     QVERIFY(allPortraits(pupils));
     QCOMPARE(faceRequests(), pupils);
+}
+
+// A portrait set on a row in the list's view repaints the row; a row out of view is left to be
+// painted when it comes into view.
+void TestRankingWidget::portraitRepaintsTheRowInView()
+{
+    const int pupils = 40;
+    QJsonArray data;
+    for (int i = 0; i < pupils; ++i)
+        data.append(pupil(QString::number(100 + i), QStringLiteral("学生%1").arg(i), face(i)));
+    serveRanking(data, QJsonObject{{"my_rank", "0"}});
+    QVERIFY(openPage());
+    m_page->loadData();
+    QVERIFY(QTest::qWaitFor([this, pupils] { return allPortraits(pupils); }, 20000));
+    const QList<RankingItem *> rows = m_page->shownItems();
+    QVERIFY(!rows.first()->visibleRegion().isEmpty());
+    QVERIFY(rows.last()->visibleRegion().isEmpty());
+    QCoreApplication::processEvents();
+
+    PaintCounter first, last;
+    rows.first()->installEventFilter(&first);
+    rows.last()->installEventFilter(&last);
+    QPixmap red(8, 8);
+    red.fill(Qt::red);
+    rows.first()->setHeadPortrait(red);
+    rows.last()->setHeadPortrait(red);
+    // The repaint asked for comes with the next turn of the event loop, not a later one.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(first.paints > 0);
+    QCOMPARE(last.paints, 0);
+    QCOMPARE(rows.last()->headPortrait().toImage().pixelColor(2, 2), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestRankingWidget)
