@@ -85,6 +85,19 @@ private:
     // The page opened on a month where the pupil is first, loaded: their row and their own row.
     bool showOwnRanking();
     void serveRanking(const QJsonArray &data, const QJsonObject &myRank, int delayMs = 0);
+    // The page opened on a month of n pupils, each with a portrait of their own, loaded until
+    // every row shows its portrait (at most waitMs).
+    bool openWithPortraits(int pupils, int waitMs)
+    {
+        QJsonArray data;
+        for (int i = 0; i < pupils; ++i)
+            data.append(pupil(QString::number(100 + i), QStringLiteral("学生%1").arg(i), face(i)));
+        serveRanking(data, QJsonObject{{"my_rank", "0"}});
+        if (!openPage())
+            return false;
+        m_page->loadData();
+        return QTest::qWaitFor([this, pupils] { return allPortraits(pupils); }, waitMs);
+    }
     QString face(int n) const { return m_env->service.baseUrl() + QStringLiteral("/exam/faces/%1.png").arg(n); }
     // n rows are shown, each with its portrait.
     bool allPortraits(int n) const
@@ -475,13 +488,7 @@ void TestRankingWidget::recordedInOneBatch()
 void TestRankingWidget::manyPortraitsRecordedOnce()
 {
     const int pupils = 520;
-    QJsonArray data;
-    for (int i = 0; i < pupils; ++i)
-        data.append(pupil(QString::number(100 + i), QStringLiteral("学生%1").arg(i), face(i)));
-    serveRanking(data, QJsonObject{{"my_rank", "0"}});
-    QVERIFY(openPage());
-    m_page->loadData();
-    QVERIFY(QTest::qWaitFor([this] { return allPortraits(pupils); }, 60000));
+    QVERIFY(openWithPortraits(pupils, 60000));
     QCOMPARE(faceRequests(), pupils);
     // Closing the page right after the last portrait keeps every record.
     delete m_host;
@@ -510,13 +517,7 @@ void TestRankingWidget::manyPortraitsRecordedOnce()
 void TestRankingWidget::portraitRepaintsTheRowInView()
 {
     const int pupils = 40;
-    QJsonArray data;
-    for (int i = 0; i < pupils; ++i)
-        data.append(pupil(QString::number(100 + i), QStringLiteral("学生%1").arg(i), face(i)));
-    serveRanking(data, QJsonObject{{"my_rank", "0"}});
-    QVERIFY(openPage());
-    m_page->loadData();
-    QVERIFY(QTest::qWaitFor([this, pupils] { return allPortraits(pupils); }, 20000));
+    QVERIFY(openWithPortraits(pupils, 20000));
     const QList<RankingItem *> rows = m_page->shownItems();
     QVERIFY(!rows.first()->visibleRegion().isEmpty());
     QVERIFY(rows.last()->visibleRegion().isEmpty());
