@@ -15,15 +15,15 @@
 #include "../guigap.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
+#include "pngbytes.h"
 #include "rankingitem.h"
+#include "rankingportraits.h"
 #include "rankingwidget.h"
 #include "serviceenvironment.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,17 +64,6 @@ double cpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-QByteArray portraitBytes()
-{
-    QImage image(64, 64, QImage::Format_ARGB32);
-    image.fill(QColor(40, 150, 170));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QString faceUrl(const ServiceEnvironment &env, int n)
 {
     return env.service.baseUrl() + QStringLiteral("/exam/faces/%1.png").arg(n);
@@ -82,7 +71,7 @@ QString faceUrl(const ServiceEnvironment &env, int n)
 
 void serve(ServiceEnvironment &env, int pupils)
 {
-    static const QByteArray png = portraitBytes();
+    static const QByteArray png = pngBytes(QSize(64, 64), QColor(40, 150, 170));
     env.service.route("GET", QStringLiteral("/exam/faces/\\d+\\.png"), [](const LoopbackService::Request &) {
         LoopbackService::Reply reply = LoopbackService::Reply::text(png);
         reply.contentType = "image/png";
@@ -98,17 +87,6 @@ void serve(ServiceEnvironment &env, int pupils)
     env.service.route("GET", QStringLiteral("/exam/examrank/.*"),
                       LoopbackService::Reply::json(
                           QJsonDocument(QJsonObject{{"status", 200}, {"data", data}, {"myrank", myRank}}).toJson()));
-}
-
-bool allPortraits(const RankingWidget &page, int n)
-{
-    const QList<RankingItem *> items = page.shownItems();
-    if (items.size() != n)
-        return false;
-    for (RankingItem *item : items)
-        if (item->headPortrait().isNull())
-            return false;
-    return true;
 }
 
 // Whether every row of the page shows its portrait, asked every 2 ms while they arrive. The rows
@@ -182,7 +160,7 @@ Round rankingRound(int pupils)
             page->loadData();
             waitFor(PortraitWatch(*page, pupils));
         });
-        r.complete = allPortraits(*page, pupils);
+        r.complete = everyRowHasItsPortrait(*page, pupils);
         r.portraitsMs = gap.totalMs;
         r.portraitsCpu = cpuMs() - cpu;
         r.portraitsGap = gap.longestMs;
@@ -192,7 +170,7 @@ Round rankingRound(int pupils)
             page->loadData();
             waitFor(PortraitWatch(*page, pupils));
         });
-        r.complete = r.complete && allPortraits(*page, pupils);
+        r.complete = r.complete && everyRowHasItsPortrait(*page, pupils);
         r.rowsMs = gap.totalMs;
         r.rowsGap = gap.longestMs;
     }

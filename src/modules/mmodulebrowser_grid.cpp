@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
@@ -164,20 +165,8 @@ QString MModuleBrowser::showItemPicture(QLabel *label, const QString &url, bool 
 
 void MModuleBrowser::itemDrawPicture(const QString &url, const QByteArray &data)
 {
-    const QList<QPointer<QLabel>> labels = pictureTargets.take(url);
-    if (labels.isEmpty())
-        return;
-    QPixmap pixmap;
-    if (!pixmap.loadFromData(data))
-        return;
-    QPixmap scaled;
-    for (const QPointer<QLabel> &label : labels) {
-        if (!label)
-            continue;
-        if (scaled.size() != label->size())
-            scaled = pixmap.scaled(label->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        label->setPixmap(scaled);
-    }
+    if (pictureTargets.contains(url))   // decoded only for labels that await it
+        itemDrawImage(url, QImage::fromData(data));
 }
 
 void MModuleBrowser::itemDrawImage(const QString &url, const QImage &image)

@@ -14,6 +14,7 @@
 #include "mymsgbox.h"
 #include "myloadgbuttom.h"
 #include "mylistview_ver.h"
+#include "pngbytes.h"
 #include "practicedatamag.h"
 #include "practicelist.h"
 #include "practiceenvironment.h"
@@ -484,13 +485,7 @@ void TestPracticeList::noCommentsHint()
 
 void TestPracticeList::sharedAuthorPictureLoadsOnce()
 {
-    QImage face(8, 8, QImage::Format_RGB32);
-    face.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    face.save(&buffer, "PNG");
-    Reply picture = Reply::text(png);
+    Reply picture = Reply::text(pngBytes(QSize(8, 8), Qt::red, QImage::Format_RGB32));
     picture.contentType = "image/png";
     m_loop->route("GET", "/market/face/.*\\.png", picture);
     const QString a = m_loop->baseUrl() + "/market/face/a.png";

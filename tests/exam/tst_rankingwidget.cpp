@@ -12,14 +12,15 @@
 #include "mscreensize.h"
 #include "mylistview_ver.h"
 #include "paintcounter.h"
+#include "pngbytes.h"
 #include "rankingitem.h"
+#include "rankingportraits.h"
 #include "rankingtopbar.h"
 #include "rankingwidget.h"
 #include "serviceenvironment.h"
 #include "vdirlsitem.h"
 #include "verdirlistwid.h"
 
-#include <QBuffer>
 #include <QImage>
 #include <QLabel>
 #include <QtTest>
@@ -40,17 +41,6 @@ protected:
             ++escapes;
     }
 };
-
-QByteArray pngBytes(QColor colour)
-{
-    QImage image(40, 40, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QJsonObject pupil(const QString &uid, const QString &name, const QString &face)
 {
@@ -100,16 +90,7 @@ private:
     }
     QString face(int n) const { return m_env->service.baseUrl() + QStringLiteral("/exam/faces/%1.png").arg(n); }
     // n rows are shown, each with its portrait.
-    bool allPortraits(int n) const
-    {
-        const QList<RankingItem *> items = m_page->shownItems();
-        if (items.size() != n)
-            return false;
-        for (RankingItem *item : items)
-            if (item->headPortrait().isNull())
-                return false;
-        return true;
-    }
+    bool allPortraits(int n) const { return everyRowHasItsPortrait(*m_page, n); }
     // Downloads of portraits (the worker may look for a redirect with HEAD first).
     int faceRequests(const QString &pattern = QStringLiteral("/exam/faces/.*")) const
     {
@@ -130,7 +111,7 @@ void TestRankingWidget::init()
     QVERIFY(m_env->started);
     QVERIFY(checkDatabase());
     m_env->service.route("GET", QStringLiteral("/exam/faces/\\d+\\.png"), [](const LoopbackService::Request &) {
-        LoopbackService::Reply reply = LoopbackService::Reply::text(pngBytes(Qt::darkCyan));
+        LoopbackService::Reply reply = LoopbackService::Reply::text(pngBytes(QSize(40, 40), Qt::darkCyan));
         reply.contentType = "image/png";
         return reply;
     });
@@ -457,7 +438,7 @@ void TestRankingWidget::recordedInOneBatch()
     const auto picture = [this, &folder](const QString &name) {
         const QString path = m_env->dir.filePath(folder + QLatin1Char('/') + name);
         QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(pngBytes(Qt::red)) > 0 ? path : QString();
+        return file.open(QIODevice::WriteOnly) && file.write(pngBytes(QSize(40, 40), Qt::red)) > 0 ? path : QString();
     };
     const QString first = before == "loads" ? picture("first.png") : m_env->dir.filePath("gone.png");
     if (!before.isEmpty())

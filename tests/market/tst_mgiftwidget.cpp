@@ -13,6 +13,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "platformdouble.h"
+#include "pngbytes.h"
 #include "samplepackages.h"
 #include "testworkdir.h"
 
@@ -585,12 +586,7 @@ void TestGiftWidget::cardsFollowTheLanguage()
 
 void TestGiftWidget::iconsFromCacheOrFetched()
 {
-    QImage red(8, 8, QImage::Format_RGB32);
-    red.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    red.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(QSize(8, 8), Qt::red, QImage::Format_RGB32);
     m_service->route("GET", "/market/pics/new.png", LoopbackService::Reply::text(png));
     m_service->route("GET", "/market/pics/broken.png", LoopbackService::Reply::text("not a picture"));
     const QString pics = m_service->baseUrl() + "/market/pics/";

@@ -8,6 +8,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "platformdouble.h"
+#include "pngbytes.h"
 #include "samplepackages.h"
 #include "testworkdir.h"
 
@@ -360,12 +361,7 @@ void TestOpenOnlineTpa::localArchive()
 
 void TestOpenOnlineTpa::picturesFeedTheOverlay()
 {
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(QSize(8, 8), Qt::red, QImage::Format_RGB32);
     LoopbackService::Reply pictureReply;
     pictureReply.body = png;
     pictureReply.contentType = "image/png";

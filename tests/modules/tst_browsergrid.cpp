@@ -11,6 +11,7 @@
 #include "msubmoduleflatstylewidget.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
+#include "pngbytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,13 +32,7 @@ MModuleBrowser *makeBrowser(bool twin, int module, QWidget *parent)
 
 QByteArray pngOf(const QColor &colour)
 {
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(QSize(8, 8), colour);
 }
 
 QColor centreOf(const QLabel *label)

@@ -96,6 +96,30 @@ private:
         [&] { QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading()); }();
         return browser;
     }
+    // The list of a row of requests_data: opened at the width (a class chosen in module 4057),
+    // its button pressed, each load waited for.
+    MModuleBrowser *openRequested(bool twin, int module, int width, const QString &button)
+    {
+        MModuleBrowser::setScreenOverride(QSize(width, 720), 1.0);
+        // A tag bar for the online-course root (lists restart only under one).
+        m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/1434/.*"), m_env->tags(124));
+        MModuleBrowser *browser = makeBrowser(twin, module, m_home);
+        [&] {
+            if (module == 4057) {
+                QTRY_COMPARE(browser->classCount(), 2);
+                emit browser->findChild<QWidget *>(QStringLiteral("webClassWidget"))
+                    ->findChildren<MScrollItem *>()
+                    .first()
+                    ->clicked();
+            }
+            QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
+            if (!button.isEmpty()) {
+                press(browser, button);
+                QTRY_VERIFY(!browser->loading());
+            }
+        }();
+        return browser;
+    }
     BrowserEnvironment *m_env = nullptr;
     PlatformDouble *m_platform = nullptr;
     QWidget *m_home = nullptr;
@@ -170,19 +194,7 @@ void TestBrowserLists::requests()
     QFETCH(int, width);
     QFETCH(QString, button);
     QFETCH(QString, request);
-    MModuleBrowser::setScreenOverride(QSize(width, 720), 1.0);
-    // A tag bar for the online-course root (lists restart only under one).
-    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/1434/.*"), m_env->tags(124));
-    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, module, m_home));
-    if (module == 4057) {
-        QTRY_COMPARE(browser->classCount(), 2);
-        emit browser->findChild<QWidget *>(QStringLiteral("webClassWidget"))->findChildren<MScrollItem *>().first()->clicked();
-    }
-    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
-    if (!button.isEmpty()) {
-        press(browser.get(), button);
-        QTRY_VERIFY(!browser->loading());
-    }
+    std::unique_ptr<MModuleBrowser> browser(openRequested(twin, module, width, button));
     QVERIFY(!m_env->listRequests().isEmpty());
     QCOMPARE(normalized(m_env->listRequests().last()), normalized(request));
 }
@@ -200,19 +212,8 @@ void TestBrowserLists::listLogHoldsNoIds()
     QFETCH(int, width);
     QFETCH(QString, button);
     QFETCH(QString, request);
-    MModuleBrowser::setScreenOverride(QSize(width, 720), 1.0);
-    m_env->service.route("GET", QStringLiteral("/market/cloud/video/tag/1434/.*"), m_env->tags(124));
     LogCapture log;
-    std::unique_ptr<MModuleBrowser> browser(makeBrowser(twin, module, m_home));
-    if (module == 4057) {
-        QTRY_COMPARE(browser->classCount(), 2);
-        emit browser->findChild<QWidget *>(QStringLiteral("webClassWidget"))->findChildren<MScrollItem *>().first()->clicked();
-    }
-    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
-    if (!button.isEmpty()) {
-        press(browser.get(), button);
-        QTRY_VERIFY(!browser->loading());
-    }
+    std::unique_ptr<MModuleBrowser> browser(openRequested(twin, module, width, button));
     const QString path = request.section(QLatin1Char('?'), 0, 0);
     QVERIFY2(!log.linesWith(path).isEmpty(), qPrintable(path));
     QCOMPARE(log.linesWith(QStringLiteral("openid")), QStringList());
