@@ -18,8 +18,11 @@
 #include "themepicture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFuture>
 #include <QImage>
 #include <QKeyEvent>
@@ -325,6 +328,7 @@ void RankingWidget::hideRankItems()
     }
     m_ownItem = nullptr;
     m_faceRows.clear();
+    m_fetchedAgain.clear();
     m_nextItem = 0;
     m_build = Build();
     ++m_buildSerial;
@@ -444,8 +448,10 @@ void RankingWidget::buildRows(quint64 serial)
         if (picture != b.loaded.end() && !picture->isNull()) {
             item->setHeadPortrait(*picture);
         } else if (!face.isEmpty() && !m_registry.contains(face)) {
+            // A portrait is a cache file: a broken one is fetched again when it is read
+            // (fetchBrokenPortraitAgain), so it is not synced to disk, a wait per portrait.
             m_registry.insert(face, kPictureTag);
-            m_files->addDownloadTask(face, true, m_cacheDir, this);
+            m_files->addDownloadTask(face, true, m_cacheDir, this, DownFile::Write::Unsynced);
         }
         if (RankRow::userId(row) == g_tarvelUid.value() && !g_tarvelUid.isEmpty())
             item->setClickable(true);
@@ -496,23 +502,43 @@ void RankingWidget::downFileFinish_slots(const QString &url, const QString &save
         return;
     // Every row that shows this portrait gets it: the pupil's own row may appear twice. The
     // file is read once; the record joins the next batch.
-    QPixmap picture;
-    bool found = false;
-    for (RankingItem *item : m_faceRows.value(url)) {
-        if (item->isHidden() || RankRow::face(item->itemData()) != url)
-            continue;
-        if (!found)
-            picture.load(savePath);
-        item->setHeadPortrait(picture);
-        found = true;
-    }
-    if (!found && m_build.next < m_build.rows.size())
+    QList<RankingItem *> rows;
+    for (RankingItem *item : m_faceRows.value(url))
+        if (!item->isHidden() && RankRow::face(item->itemData()) == url)
+            rows.append(item);
+    if (rows.isEmpty() && m_build.next < m_build.rows.size()) {
         m_build.arrived.insert(url, savePath);   // for a row of the list still being built
-    else if (!found)
+    } else if (rows.isEmpty()) {
         return;
+    } else {
+        const QPixmap picture(savePath);
+        if (picture.isNull()) {
+            fetchBrokenPortraitAgain(url, savePath);
+            return;
+        }
+        for (RankingItem *item : qAsConst(rows))
+            item->setHeadPortrait(picture);
+    }
     pendingPortraits().append(HeadPortraitRecord{url, savePath, downUrl});
     if (!m_recordTimer.isActive())
         m_recordTimer.start();
+}
+
+// Portraits are written without a sync (see buildRows): after a crash a file may stand under
+// its name empty or cut short, and the worker takes a file under its name as stored. Such a
+// file is removed and the portrait asked for once more in this opening of the list (a body that
+// is no picture at all is not fetched over and over).
+void RankingWidget::fetchBrokenPortraitAgain(const QString &url, const QString &savePath)
+{
+    // Only a file of the page's own folder is removed.
+    const QString folder = QDir::cleanPath(QFileInfo(savePath).absolutePath());
+    if (!m_cacheDir.isEmpty() && folder == QDir::cleanPath(QFileInfo(m_cacheDir).absoluteFilePath()))
+        QFile::remove(savePath);
+    if (m_fetchedAgain.contains(url))
+        return;
+    m_fetchedAgain.insert(url);
+    m_registry.insert(url, kPictureTag);
+    m_files->addDownloadTask(url, true, m_cacheDir, this, DownFile::Write::Unsynced);
 }
 
 void RankingWidget::rankItemClicked_slots()

@@ -9,6 +9,7 @@
 #include "itemdataobj.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QNetworkReply>
 #include <QPointer>
@@ -86,6 +87,7 @@ private:
     RankingItem *takeRankItem();
     void showRanking(const QList<ItemDataObj> &rows);
     void buildRows(quint64 serial);
+    void fetchBrokenPortraitAgain(const QString &url, const QString &savePath);
     bool isClosingKey(const QKeyEvent *event) const;
 
     RankingTopBar *m_topBar;
@@ -99,6 +101,7 @@ private:
     QList<RankingItem *> m_pool;
     int m_nextItem = 0;                              // pool rows before it are taken
     QHash<QString, QList<RankingItem *>> m_faceRows; // portrait URL -> the shown rows with it
+    QSet<QString> m_fetchedAgain;                    // portraits asked again for a broken file
     QTimer m_recordTimer;                            // records the finished portraits together
     // The list being placed, a slice of rows per turn of the event loop.
     struct Build {

@@ -13,7 +13,10 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QUrl>
+
+#include <unistd.h>
 
 namespace {
 const int kDownloadTimeoutMs = 25000;
@@ -68,7 +71,8 @@ void DownFile::addDownloadTask(const QString &url, bool redirect, const QObject 
     addDownloadTask(url, redirect, defaultDir(), owner);
 }
 
-void DownFile::addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner)
+void DownFile::addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner,
+                               Write write)
 {
     if (m_stop.load() || url.isEmpty())
         return;
@@ -80,6 +84,8 @@ void DownFile::addDownloadTask(const QString &url, bool redirect, const QString 
         for (Queued &q : m_tasks) {
             if (q.task.url == url) {
                 q.owners.add(owner);
+                if (write == Write::Synced)
+                    q.task.synced = true;   // read by the worker under the same lock
                 return;
             }
         }
@@ -92,6 +98,7 @@ void DownFile::addDownloadTask(const QString &url, bool redirect, const QString 
         q.task.dir = dir;
         q.task.savePath = savePath;
         q.task.serial = nextSerial();
+        q.task.synced = write == Write::Synced;
         q.owners.add(owner);
         m_tasks.append(q);
     }
@@ -144,8 +151,58 @@ void DownFile::report(const DownFileTask &task, QNetworkReply::NetworkError erro
     emit downFileFinish_signals(task.url, task.savePath);
 }
 
-// Streams the body to a temporary file beside the save path and renames it into place only
-// when it is whole and not empty, so a file under the save path is always a complete picture.
+namespace {
+// Where a body is written until it is whole. Synced: a QSaveFile, synced to disk on commit.
+// Unsynced: a temporary file beside the save path (a short name, so the longest file names
+// still fit), renamed into place without a sync. Either way nothing takes the save path
+// before the whole body is there, and a body given up removes its temporary file.
+class PartFile
+{
+public:
+    PartFile(const QString &savePath, bool synced)
+        : m_savePath(savePath), m_synced(synced), m_save(savePath),
+          m_temp(QFileInfo(savePath).absolutePath() + QStringLiteral("/.part-XXXXXX"))
+    {
+    }
+    bool open() { return m_synced ? m_save.open(QIODevice::WriteOnly) : m_temp.open(); }
+    bool write(const QByteArray &block)
+    {
+        QFileDevice &file = m_synced ? static_cast<QFileDevice &>(m_save) : m_temp;
+        return file.write(block) == block.size();
+    }
+    bool commit(bool synced)
+    {
+        if (m_synced)
+            return m_save.commit();
+        if (synced && !m_temp.flush())
+            return false;
+        if (synced)
+            ::fdatasync(m_temp.handle());   // an owner asked for a synced file meanwhile
+        if (m_temp.rename(m_savePath)) {
+            m_temp.setAutoRemove(false);   // it is the stored file now
+            return true;
+        }
+        // A name already taken is a file another worker stored meanwhile from the same URL;
+        // the temporary file goes with this object.
+        return QFileInfo::exists(m_savePath);
+    }
+
+private:
+    const QString m_savePath;
+    const bool m_synced;
+    QSaveFile m_save;
+    QTemporaryFile m_temp;
+};
+} // namespace
+
+bool DownFile::headSynced(quint64 serial) const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_tasks.isEmpty() && m_tasks.first().task.serial == serial && m_tasks.first().task.synced;
+}
+
+// Streams the body to a temporary file and puts it under the save path only when it is whole
+// and not empty, so a file under the save path is always a complete body.
 QNetworkReply::NetworkError DownFile::fetchInto(MTransferFetch &fetch, const DownFileTask &task,
                                                 bool *aborted)
 {
@@ -153,15 +210,14 @@ QNetworkReply::NetworkError DownFile::fetchInto(MTransferFetch &fetch, const Dow
     // The folder may have gone since the worker was given it (a new installation clears its
     // data folder): made again, so the picture is not lost for want of it.
     QDir().mkpath(QFileInfo(task.savePath).absolutePath());
-    QSaveFile file(task.savePath);
-    if (!file.open(QIODevice::WriteOnly)) {
+    PartFile file(task.savePath, task.synced);
+    if (!file.open()) {
         qDebug().noquote() << "DownFile: cannot write" << task.savePath;
         return QNetworkReply::UnknownContentError;
     }
     bool written = true;
     fetch.setDataHandler([&file, &written](QNetworkReply *reply) {
-        const QByteArray block = reply->readAll();
-        written = file.write(block) == block.size();
+        written = file.write(reply->readAll());
         return written;
     });
     const MTransferFetch::Result reply = fetch.get(QNetworkRequest(QUrl(task.downUrl)));
@@ -180,7 +236,7 @@ QNetworkReply::NetworkError DownFile::fetchInto(MTransferFetch &fetch, const Dow
         qDebug().noquote() << "DownFile: empty reply is no picture";
         return QNetworkReply::UnknownContentError;
     }
-    if (!file.commit()) {
+    if (!file.commit(headSynced(task.serial))) {
         qDebug().noquote() << "DownFile: cannot write" << task.savePath;
         return QNetworkReply::UnknownContentError;
     }

@@ -18,12 +18,19 @@ struct DownFileTask {
     QString dir;         // the default folder when the task was queued
     QString savePath;
     quint64 serial = 0;
+    bool synced = true;  // the file is synced to disk before it takes its name
 };
 
 class DownFile : public MQueuedTransfer
 {
     Q_OBJECT
 public:
+    // How a fetched file is put under its name once whole: synced to disk first, or only
+    // renamed into place. Unsynced suits a cache whose reader checks every file it reads and
+    // asks again for one that is broken (a crash may leave a file renamed but empty): each
+    // sync costs a wait on the disk, which a page fetching a thousand portraits feels.
+    enum class Write { Synced, Unsynced };
+
     explicit DownFile(QObject *parent = nullptr);
     ~DownFile() override;
 
@@ -40,8 +47,10 @@ public:
     // already in the default folder.
     void addDownloadTask(const QString &url, bool redirect, const QObject *owner = nullptr);
     // The same into the given folder: a screen with a cache folder of its own queues there
-    // instead of changing the default folder that every user of the shared worker has.
-    void addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner);
+    // instead of changing the default folder that every user of the shared worker has. A URL
+    // queued by several owners is synced when one of them asks for it.
+    void addDownloadTask(const QString &url, bool redirect, const QString &dir, const QObject *owner,
+                         Write write = Write::Synced);
 
     // The file under which the URL is (or will be) stored in the default folder; empty for a
     // URL that gives no file name.
@@ -68,6 +77,7 @@ private:
     DownFileTask headTask() const;
     void replaceHead(const DownFileTask &task);
     void takeHead(quint64 serial);
+    bool headSynced(quint64 serial) const;
     void report(const DownFileTask &task, QNetworkReply::NetworkError error);
     QNetworkReply::NetworkError fetchInto(MTransferFetch &fetch, const DownFileTask &task,
                                           bool *aborted);

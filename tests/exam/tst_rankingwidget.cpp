@@ -3,6 +3,7 @@
 // badges of the own rank, a second load before the reply, taps that open the history and the
 // Escape keys that close it, and a recorded portrait whose file has gone.
 
+#include "downfile.h"
 #include "examhistorywid.h"
 #include "keyinput.h"
 #include "languageswitch.h"
@@ -18,6 +19,7 @@
 #include "rankingtopbar.h"
 #include "rankingwidget.h"
 #include "serviceenvironment.h"
+#include "urltofilename.h"
 #include "vdirlsitem.h"
 #include "verdirlistwid.h"
 
@@ -62,7 +64,9 @@ private slots:
     void numberPixmapHalves();
     void secondLoadBeforeReply();
     void tapsAndEscape();
+    void goneFileFetchedAgain_data();
     void goneFileFetchedAgain();
+    void bodyThatIsNoPictureAskedOnce();
     void recordedInOneBatch_data();
     void recordedInOneBatch();
     void manyPortraitsRecordedOnce();
@@ -392,26 +396,78 @@ void TestRankingWidget::subjectListFollowsLanguage()
     QCOMPARE(m_env->service.requests().size(), requests);
 }
 
+// A portrait whose file has gone, or stands under its name empty or cut short (a crash can leave
+// one so, the files being written without a sync), recorded or not: fetched once more, shown,
+// and recorded in the page's own folder; the next opening finds it without a download.
+void TestRankingWidget::goneFileFetchedAgain_data()
+{
+    QTest::addColumn<QString>("file");   // "gone", "empty" or "cut": what stands under the name
+    QTest::addColumn<bool>("recorded");
+    QTest::newRow("recorded, file gone") << "gone" << true;
+    QTest::newRow("recorded, file left empty") << "empty" << true;
+    QTest::newRow("recorded, file cut short") << "cut" << true;
+    QTest::newRow("not recorded, file left empty") << "empty" << false;
+    QTest::newRow("not recorded, file cut short") << "cut" << false;
+}
+
 void TestRankingWidget::goneFileFetchedAgain()
 {
-    MDatabaseManager db;
-    QVERIFY(db.openDatabase());
-    bool ok = false;
-    db.execSql(QStringLiteral("insert into headportriat (url, reurl, path) values (?, ?, ?)"), &ok,
-               {face(5), face(5), m_env->dir.filePath(QStringLiteral("gone.png"))});
-    QVERIFY(ok);
+    QFETCH(QString, file);
+    QFETCH(bool, recorded);
+    const QString folder = m_env->dir.filePath(QStringLiteral("Exam"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString saved = folder + QLatin1Char('/') + urlToFileName(face(5));
+    const QString path = file == "gone" ? m_env->dir.filePath(QStringLiteral("gone.png")) : saved;
+    if (file != "gone") {
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        if (file == "cut")
+            broken.write(pngBytes(QSize(40, 40), Qt::darkCyan).left(40));
+    }
+    if (recorded) {
+        MDatabaseManager db;
+        QVERIFY(db.openDatabase());
+        bool ok = false;
+        db.execSql(QStringLiteral("insert into headportriat (url, reurl, path) values (?, ?, ?)"), &ok,
+                   {face(5), face(5), path});
+        QVERIFY(ok);
+    }
     serveRanking({pupil("30", "a", face(5))}, QJsonObject{{"my_rank", "0"}});
     QVERIFY(openPage());
     m_page->loadData();
     QTRY_VERIFY(allPortraits(1));
     QCOMPARE(faceRequests(), 1);
     // Stored in the page's own folder and recorded there in place of the lost file.
-    const QString recorded = RankingWidget::lookupHeadPortrait(face(5));
-    QCOMPARE(QFileInfo(recorded).absolutePath(), QFileInfo(m_env->dir.filePath(QStringLiteral("Exam"))).absoluteFilePath());
-    QVERIFY(!QPixmap(recorded).isNull());
+    QTRY_COMPARE(RankingWidget::lookupHeadPortrait(face(5)), saved);
+    QVERIFY(!QPixmap(saved).isNull());
     m_page->loadData();
     QTRY_VERIFY(allPortraits(1));
     QCOMPARE(faceRequests(), 1);
+}
+
+// A portrait address that serves something that is no picture is asked once more in an opening
+// of the list, not over and over; its file is not kept and the row shows no portrait.
+void TestRankingWidget::bodyThatIsNoPictureAskedOnce()
+{
+    m_env->service.route("GET", QStringLiteral("/exam/faces/text\\.png"),
+                         LoopbackService::Reply::text("<html>not found</html>"));
+    const QString text = m_env->service.baseUrl() + QStringLiteral("/exam/faces/text.png");
+    serveRanking({pupil("30", "a", face(1)), pupil("31", "b", text)}, QJsonObject{{"my_rank", "0"}});
+    QVERIFY(openPage());
+    const QString saved = m_env->dir.filePath(QStringLiteral("Exam/") + urlToFileName(text));
+    for (int opening = 1; opening <= 2; ++opening) {
+        m_page->loadData();
+        QTRY_COMPARE(faceRequests(QStringLiteral("/exam/faces/text.png")), 2 * opening);
+        QTRY_VERIFY(!DownFile::sharedInstance()->isRunning());
+        QTRY_VERIFY(!QFileInfo::exists(saved));
+        QCoreApplication::processEvents();
+        QCOMPARE(faceRequests(QStringLiteral("/exam/faces/text.png")), 2 * opening);
+        const QList<RankingItem *> rows = m_page->shownItems();
+        QCOMPARE(rows.size(), 2);
+        QVERIFY(!rows.at(0)->headPortrait().isNull());
+        QVERIFY(rows.at(1)->headPortrait().isNull());
+    }
+    QVERIFY(RankingWidget::lookupHeadPortrait(text).isEmpty());
 }
 
 // Records written together keep the rule of single records: the first record of a URL stays

@@ -56,6 +56,7 @@ private slots:
     void removedFolderIsMadeAgain();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
+    void unsyncedFileTakesItsNameWhole();
     void redirectProbe_data();
     void redirectProbe();
     void onlyWebAddressesAreFetched_data();
@@ -170,39 +171,86 @@ void TestDownFile::failuresLeaveNoFile_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("writable");
-    QTest::newRow("not found") << "/missing.png" << true;
-    QTest::newRow("server error") << "/broken.png" << true;
-    QTest::newRow("cut short") << "/cut.png" << true;
-    QTest::newRow("empty body") << "/empty.png" << true;
-    QTest::newRow("never answers") << "/hang.png" << true;
-    QTest::newRow("unanswered redirect") << "/loop.png" << true;
-    QTest::newRow("folder not writable") << "/pic/ok.png" << false;
+    QTest::addColumn<bool>("synced");
+    QTest::newRow("not found") << "/missing.png" << true << true;
+    QTest::newRow("server error") << "/broken.png" << true << true;
+    QTest::newRow("cut short") << "/cut.png" << true << true;
+    QTest::newRow("empty body") << "/empty.png" << true << true;
+    QTest::newRow("never answers") << "/hang.png" << true << true;
+    QTest::newRow("unanswered redirect") << "/loop.png" << true << true;
+    QTest::newRow("folder not writable") << "/pic/ok.png" << false << true;
+    QTest::newRow("unsynced, cut short") << "/cut.png" << true << false;
+    QTest::newRow("unsynced, empty body") << "/empty.png" << true << false;
+    QTest::newRow("unsynced, never answers") << "/hang.png" << true << false;
+    QTest::newRow("unsynced, folder not writable") << "/pic/ok.png" << false << false;
 }
 
 void TestDownFile::failuresLeaveNoFile()
 {
     QFETCH(QString, path);
     QFETCH(bool, writable);
+    QFETCH(bool, synced);
     m_service->routeFailures(QString());
     m_service->route("GET", "/loop.png", LoopbackService::Reply::redirect("http://127.0.0.1:1/x.png", 307));
 
     // A file where the folder should be: the folder can be neither found nor made.
     QVERIFY(m_dir->writeFile("blocked", "a file"));
     const QString folder = writable ? m_cache : m_dir->filePath("blocked/folder");
+    const DownFile::Write write = synced ? DownFile::Write::Synced : DownFile::Write::Unsynced;
     DownFile worker;
     worker.setDefaultDir(folder);
     Collector got(&worker);
-    worker.addDownloadTask(url(path), false);
-    worker.addDownloadTask(url("/pic/next.png"), false);
+    worker.addDownloadTask(url(path), false, folder, nullptr, write);
+    worker.addDownloadTask(url("/pic/next.png"), false, folder, nullptr, write);
     QVERIFY(got.waitFor(2));
     QCOMPARE(got.reports.first().url, url(path));
     QVERIFY(got.reports.first().error != 0);
     QVERIFY(!QFileInfo::exists(worker.getSavePath(url(path))));
     if (writable) {
-        // The next task still runs, and nothing half-written is left behind.
+        // The next task still runs, and nothing half-written is left behind, not even a
+        // hidden temporary file.
         QCOMPARE(got.reports.at(1).error, 0);
-        QCOMPARE(QDir(m_cache).entryList(QDir::Files), QStringList(QFileInfo(worker.getSavePath(url("/pic/next.png"))).fileName()));
+        QCOMPARE(QDir(m_cache).entryList(QDir::Files | QDir::Hidden),
+                 QStringList(QFileInfo(worker.getSavePath(url("/pic/next.png"))).fileName()));
     }
+}
+
+// A file written without a sync still takes its name only once whole: under the longest name a
+// URL can give (its temporary name must not grow it), moved on redirect, and beside a file
+// another worker stored meanwhile under the same name.
+void TestDownFile::unsyncedFileTakesItsNameWhole()
+{
+    m_service->route("HEAD", "/start.png", LoopbackService::Reply::redirect("/pic/moved.png", 301));
+    const QString longUrl = url("/pic/" + QString(300, QLatin1Char('n')) + ".png");
+    const QString moved = url("/start.png");
+    const QString slow = url("/pic/taken.png?delay=150");
+    DownFile worker;
+    Collector got(&worker);
+    worker.addDownloadTask(longUrl, false, m_cache, nullptr, DownFile::Write::Unsynced);
+    worker.addDownloadTask(moved, true, m_cache, nullptr, DownFile::Write::Unsynced);
+    worker.addDownloadTask(slow, false, m_cache, nullptr, DownFile::Write::Unsynced);
+    // While the slow body is on its way, another writer stores the same name.
+    QTRY_COMPARE(m_service->requestsTo("/pic/taken.png").size(), 1);
+    worker.setDefaultDir(m_cache);
+    const QString taken = worker.getSavePath(slow);
+    QVERIFY(m_dir->writeFile("cache/" + QFileInfo(taken).fileName(), bodyFor("/pic/taken.png")));
+    QVERIFY(got.waitFor(3));
+    QTRY_VERIFY(!worker.isRunning());
+
+    QStringList names;
+    for (const Report &r : got.reports) {
+        QCOMPARE(r.error, 0);
+        QFile f(r.savePath);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(r.savePath));
+        QCOMPARE(f.readAll(), bodyFor(QUrl(r.downUrl).path()));
+        names << QFileInfo(r.savePath).fileName();
+    }
+    QCOMPARE(QFileInfo(got.reports.at(0).savePath).fileName().toUtf8().size(), 255);
+    QCOMPARE(got.reports.at(1).savePath, worker.getSavePath(url("/pic/moved.png")));
+    names.sort();
+    QStringList onDisk = QDir(m_cache).entryList(QDir::Files | QDir::Hidden);
+    onDisk.sort();
+    QCOMPARE(onDisk, names);
 }
 
 void TestDownFile::redirectProbe_data()
