@@ -2,7 +2,9 @@
 // and 1,000 pupils, each round in a fresh installation (new database, empty picture folder):
 //  - "portraits": loadData until every row shows its downloaded portrait, and the longest GUI
 //    gap (10 ms timer) meanwhile, and the process's CPU time;
-//  - "rows": loadData again, every portrait now recorded: the rows built from the records;
+//  - "rows": loadData on a new page, every portrait now recorded: the rows built from the
+//    records, each portrait file read once; then "shown again": loadData once more on that
+//    page (another subject and back), the longest GUI gap of both beside the goal;
 //  - "reference": the same portraits fetched with one QNetworkAccessManager, each written to a
 //    file and loaded once.
 // One unmeasured round of 20 pupils comes first. Prints each figure beside the reference, 1,000
@@ -43,6 +45,7 @@ namespace {
 std::map<int, std::vector<double>> g_portraitGap;
 std::map<int, std::vector<double>> g_rowsGap;
 std::map<int, std::vector<double>> g_portraitCpu;
+std::map<int, std::vector<double>> g_againMs;   // the list shown again on the same page
 
 double median(std::vector<double> v)
 {
@@ -134,9 +137,32 @@ void waitFor(const std::function<bool()> &done)
 }
 
 struct Round {
-    double portraitsMs = 0, portraitsGap = 0, portraitsCpu = 0, rowsMs = 0, rowsGap = 0;
+    double portraitsMs = 0, portraitsGap = 0, portraitsCpu = 0, rowsMs = 0, rowsGap = 0, againMs = 0;
     bool complete = false;
 };
+
+// A ranking page in the host, on the round's cache folder, shown.
+RankingWidget *openPage(QWidget &host, const ServiceEnvironment &env)
+{
+    host.resize(1180, 720);
+    auto *page = new RankingWidget(&host);
+    page->resize(host.size());
+    const QString dir = env.dir.filePath(QStringLiteral("Exam"));
+    QDir().mkpath(dir);
+    page->setCacheDir(dir);
+    host.show();
+    QApplication::processEvents();
+    return page;
+}
+
+// loadData until every row shows its portrait, timed with the longest GUI gap meanwhile.
+GuiGap loadUntilShown(RankingWidget &page, int pupils)
+{
+    return measureGuiGap([&] {
+        page.loadData();
+        waitFor(PortraitWatch(page, pupils));
+    });
+}
 
 Round rankingRound(int pupils)
 {
@@ -146,33 +172,29 @@ Round rankingRound(int pupils)
     serve(env, pupils);
     {
         QWidget host;
-        host.resize(1180, 720);
-        auto *page = new RankingWidget(&host);
-        page->resize(host.size());
-        const QString dir = env.dir.filePath(QStringLiteral("Exam"));
-        QDir().mkpath(dir);
-        page->setCacheDir(dir);
-        host.show();
-        QApplication::processEvents();
-
+        RankingWidget *page = openPage(host, env);
         const double cpu = cpuMs();
-        GuiGap gap = measureGuiGap([&] {
-            page->loadData();
-            waitFor(PortraitWatch(*page, pupils));
-        });
+        const GuiGap gap = loadUntilShown(*page, pupils);
         r.complete = everyRowHasItsPortrait(*page, pupils);
         r.portraitsMs = gap.totalMs;
         r.portraitsCpu = cpuMs() - cpu;
         r.portraitsGap = gap.longestMs;
         QApplication::processEvents();
-
-        gap = measureGuiGap([&] {
-            page->loadData();
-            waitFor(PortraitWatch(*page, pupils));
-        });
+    }
+    {
+        // A new page: every portrait is recorded, its file read once.
+        QWidget host;
+        RankingWidget *page = openPage(host, env);
+        GuiGap gap = loadUntilShown(*page, pupils);
         r.complete = r.complete && everyRowHasItsPortrait(*page, pupils);
         r.rowsMs = gap.totalMs;
         r.rowsGap = gap.longestMs;
+        QApplication::processEvents();
+        // The same list once more on the same page (another subject and back).
+        gap = loadUntilShown(*page, pupils);
+        r.complete = r.complete && everyRowHasItsPortrait(*page, pupils);
+        r.againMs = gap.totalMs;
+        r.rowsGap = std::max(r.rowsGap, gap.longestMs);
     }
     MDatabaseManager::releaseConnection();
     return r;
@@ -202,6 +224,7 @@ void rows(benchmark::State &state)
             state.SkipWithError("not every portrait was shown");
         state.SetIterationTime(r.rowsMs / 1000.0);
         g_rowsGap[pupils].push_back(r.rowsGap);
+        g_againMs[pupils].push_back(r.againMs);
     }
 }
 
@@ -259,8 +282,10 @@ int main(int argc, char **argv)
         const double ref = time("reference", pupils);
         if (ref <= 0)
             continue;
-        std::printf("%d pupils: portraits %.1f ms, rows from the records %.1f ms, reference %.1f ms, ratio %.2f\n",
-                    pupils, time("portraits", pupils), time("rows", pupils), ref, time("portraits", pupils) / ref);
+        std::printf("%d pupils: portraits %.1f ms, rows from the records %.1f ms, shown again %.1f ms, "
+                    "reference %.1f ms, ratio %.2f\n",
+                    pupils, time("portraits", pupils), time("rows", pupils), median(g_againMs[pupils]), ref,
+                    time("portraits", pupils) / ref);
         std::printf("%d pupils: longest GUI gap, median of the rounds (longest of all): %.1f ms (%.1f) while "
                     "portraits arrive, %.1f ms (%.1f) while rows are built (goal at most 50 ms)\n",
                     pupils, median(g_portraitGap[pupils]), longest(g_portraitGap[pupils]),
@@ -269,11 +294,11 @@ int main(int argc, char **argv)
     const double small = time("portraits", 100);
     if (small > 0) {
         std::printf("1,000 pupils against 100, means of 3: %.2f times the time, %.2f times the CPU time, "
-                    "rows %.2f times\n",
+                    "rows %.2f times, shown again %.2f times\n",
                     time("portraits", 1000) / small, median(g_portraitCpu[1000]) / median(g_portraitCpu[100]),
-                    time("rows", 1000) / time("rows", 100));
+                    time("rows", 1000) / time("rows", 100), median(g_againMs[1000]) / median(g_againMs[100]));
         // The goal is judged on the two sizes in turn, so a slower or faster spell of the machine
-        // (the disk above all: every portrait is written and synced) falls on both.
+        // (the disk above all: every portrait is written) falls on both.
         std::vector<double> few, many;
         for (int round = 0; round < kRoundsInTurn; ++round) {
             few.push_back(rankingRound(100).portraitsMs);

@@ -66,6 +66,13 @@ QList<HeadPortraitRecord> &recordingPortraits()
     return records;
 }
 
+// A portrait file read past the toolkit's picture cache: a month of portraits would push the
+// small pictures every row draws (hats, digits) out of it, to be read again row after row.
+QPixmap readPortrait(const QString &path)
+{
+    return QPixmap::fromImage(QImage(path));
+}
+
 // The files recorded for the URLs, by URL, with one select per kUrlsPerSelect URLs.
 QHash<QString, QString> selectRecorded(MDatabaseManager &db, const QStringList &urls)
 {
@@ -322,7 +329,12 @@ void RankingWidget::requestJson(const QString &url, const QString &subjectId, in
 
 void RankingWidget::hideRankItems()
 {
+    // The portraits shown stay with the page until the next list is shown: a list shown again
+    // (another subject and back, the page opened again) is not read from the files once more.
+    m_shownPortraits.clear();
     for (RankingItem *item : qAsConst(m_pool)) {
+        if (!item->isHidden() && !item->headPortrait().isNull())
+            m_shownPortraits.insert(RankRow::face(item->itemData()), item->headPortrait());
         item->resetItem();
         item->hide();
     }
@@ -405,6 +417,12 @@ void RankingWidget::showRanking(const QList<ItemDataObj> &rows)
     MDatabaseManager db;
     db.openDatabase();
     m_build.recorded = selectRecorded(db, faces);
+    for (const QString &face : qAsConst(faces)) {
+        const auto shown = m_shownPortraits.constFind(face);
+        if (shown != m_shownPortraits.constEnd())
+            m_build.loaded.insert(face, *shown);
+    }
+    m_shownPortraits.clear();
     for (const QList<HeadPortraitRecord> *unrecorded : {&recordingPortraits(), &pendingPortraits()})
         for (const HeadPortraitRecord &record : *unrecorded)
             if (!m_build.arrived.contains(record.url))
@@ -442,7 +460,7 @@ void RankingWidget::buildRows(quint64 serial)
             QPixmap read;
             for (const QString &path : {b.recorded.value(face), b.arrived.value(face)})
                 if (read.isNull() && !path.isEmpty())
-                    read.load(path);
+                    read = readPortrait(path);
             picture = b.loaded.insert(face, read);
         }
         if (picture != b.loaded.end() && !picture->isNull()) {
@@ -511,7 +529,7 @@ void RankingWidget::downFileFinish_slots(const QString &url, const QString &save
     } else if (rows.isEmpty()) {
         return;
     } else {
-        const QPixmap picture(savePath);
+        const QPixmap picture = readPortrait(savePath);
         if (picture.isNull()) {
             fetchBrokenPortraitAgain(url, savePath);
             return;

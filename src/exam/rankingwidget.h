@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QList>
 #include <QNetworkReply>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -102,6 +103,7 @@ private:
     int m_nextItem = 0;                              // pool rows before it are taken
     QHash<QString, QList<RankingItem *>> m_faceRows; // portrait URL -> the shown rows with it
     QSet<QString> m_fetchedAgain;                    // portraits asked again for a broken file
+    QHash<QString, QPixmap> m_shownPortraits;        // the last list's portraits, until the next
     QTimer m_recordTimer;                            // records the finished portraits together
     // The list being placed, a slice of rows per turn of the event loop.
     struct Build {

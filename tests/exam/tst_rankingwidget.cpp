@@ -70,6 +70,7 @@ private slots:
     void recordedInOneBatch_data();
     void recordedInOneBatch();
     void manyPortraitsRecordedOnce();
+    void listShownAgainKeepsItsPortraits();
     void portraitRepaintsTheRowInView();
     void languageChangeRewritesTheTexts();
     void subjectListFollowsLanguage();
@@ -547,6 +548,29 @@ void TestRankingWidget::manyPortraitsRecordedOnce()
     QTRY_COMPARE(m_page->shownItems().size(), pupils);
     QVERIFY(allPortraits(pupils));
     QCOMPARE(faceRequests(), pupils);
+}
+
+// A list shown again on the same page (another subject and back) takes the portraits it showed:
+// with their files gone meanwhile nothing is fetched; a list with other pupils does not keep them.
+void TestRankingWidget::listShownAgainKeepsItsPortraits()
+{
+    QVERIFY(openWithPortraits(3, 5000));
+    QCOMPARE(faceRequests(), 3);
+    QDir exam(m_env->dir.filePath(QStringLiteral("Exam")));
+    for (const QString &name : exam.entryList(QDir::Files))
+        QVERIFY(exam.remove(name));
+    m_page->loadData();
+    QTRY_COMPARE(m_page->shownItems().size(), 3);
+    QVERIFY(allPortraits(3));
+    QCOMPARE(faceRequests(), 3);
+
+    serveRanking({pupil("40", "x", face(7))}, QJsonObject{{"my_rank", "0"}});
+    m_page->loadData();
+    QTRY_VERIFY(allPortraits(1));
+    serveRanking({pupil("30", "a", face(0))}, QJsonObject{{"my_rank", "0"}});
+    m_page->loadData();
+    QTRY_VERIFY(allPortraits(1));
+    QCOMPARE(faceRequests(QStringLiteral("/exam/faces/0\\.png")), 2);
 }
 
 // A portrait set on a row in the list's view repaints the row; a row out of view is left to be
