@@ -466,8 +466,9 @@ void RankingWidget::buildRows(quint64 serial)
         if (picture != b.loaded.end() && !picture->isNull()) {
             item->setHeadPortrait(*picture);
         } else if (!face.isEmpty() && !m_registry.contains(face)) {
-            // A portrait is a cache file: a broken one is fetched again when it is read
-            // (fetchBrokenPortraitAgain), so it is not synced to disk, a wait per portrait.
+            // A portrait is a cache file, fetched again when its file is found broken
+            // (fetchBrokenPortraitAgain): it is not synced to disk, which costs a wait on the
+            // disk per portrait.
             m_registry.insert(face, kPictureTag);
             m_files->addDownloadTask(face, true, m_cacheDir, this, DownFile::Write::Unsynced);
         }

@@ -9,11 +9,11 @@
 #include "itemdataobj.h"
 
 #include <QHash>
-#include <QSet>
 #include <QList>
 #include <QNetworkReply>
 #include <QPixmap>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
