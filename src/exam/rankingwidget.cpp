@@ -466,11 +466,7 @@ void RankingWidget::buildRows(quint64 serial)
         if (picture != b.loaded.end() && !picture->isNull()) {
             item->setHeadPortrait(*picture);
         } else if (!face.isEmpty() && !m_registry.contains(face)) {
-            // A portrait is a cache file, fetched again when its file is found broken
-            // (fetchBrokenPortraitAgain): it is not synced to disk, which costs a wait on the
-            // disk per portrait.
-            m_registry.insert(face, kPictureTag);
-            m_files->addDownloadTask(face, true, m_cacheDir, this, DownFile::Write::Unsynced);
+            askForPortrait(face);
         }
         if (RankRow::userId(row) == g_tarvelUid.value() && !g_tarvelUid.isEmpty())
             item->setClickable(true);
@@ -556,6 +552,14 @@ void RankingWidget::fetchBrokenPortraitAgain(const QString &url, const QString &
     if (m_fetchedAgain.contains(url))
         return;
     m_fetchedAgain.insert(url);
+    askForPortrait(url);
+}
+
+// A portrait is a cache file, fetched again when its file is found broken
+// (fetchBrokenPortraitAgain): it is not synced to disk, which costs a wait on the disk per
+// portrait.
+void RankingWidget::askForPortrait(const QString &url)
+{
     m_registry.insert(url, kPictureTag);
     m_files->addDownloadTask(url, true, m_cacheDir, this, DownFile::Write::Unsynced);
 }

@@ -88,6 +88,7 @@ private:
     RankingItem *takeRankItem();
     void showRanking(const QList<ItemDataObj> &rows);
     void buildRows(quint64 serial);
+    void askForPortrait(const QString &url);
     void fetchBrokenPortraitAgain(const QString &url, const QString &savePath);
     bool isClosingKey(const QKeyEvent *event) const;
 
