@@ -2,6 +2,8 @@
 
 #include "mbodylimit.h"
 #include "mlog.h"
+#include "mnetworkhelper.h"
+#include "mreplycheck.h"
 #include "mtimeouts.h"
 
 #include <QEventLoop>
@@ -68,10 +70,17 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (reply) {
-        if (code == Finished && !tooLarge)
+        if (code == Finished && !tooLarge) {
             body = reply->readAll();
-        else
+            // An error page or a cut reply is no reply, however much its body looks like one.
+            if (!replySucceeded(reply, body.size())) {
+                MLOG_WARN() << "no successful reply from" << MNetworkHelper::logSafeUrl(url)
+                            << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                body.clear();
+            }
+        } else {
             reply->abort();
+        }
         reply->deleteLater();
     }
     return body;

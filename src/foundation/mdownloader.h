@@ -18,8 +18,9 @@ public:
     explicit MDownloader(QObject *parent = nullptr);
     ~MDownloader() override;
 
-    // The whole body of the reply, whatever its HTTP status; empty on time-out or abort. A
-    // time-out of 0 or less waits without limit. A call's time-out never ends a later call.
+    // The whole body of a successful reply (complete, HTTP status 2xx); empty for an error
+    // page, a cut reply, a network failure, a time-out or an abort. A time-out of 0 or less
+    // waits without limit. A call's time-out never ends a later call.
     QByteArray get(const QString &url, int timeout);
 
 public slots:

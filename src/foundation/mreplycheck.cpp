@@ -98,6 +98,12 @@ bool replyIsComplete(QNetworkReply *reply, qint64 bodySize)
            || length.toLongLong() == bodySize;
 }
 
+bool replySucceeded(QNetworkReply *reply, qint64 bodySize)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return replyIsComplete(reply, bodySize) && status >= 200 && status <= 299;
+}
+
 bool takeBoundedBody(QNetworkReply *reply, QByteArray &body, BodyPageFaulter *faulter)
 {
     const qint64 available = reply->bytesAvailable();

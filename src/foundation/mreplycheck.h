@@ -14,6 +14,11 @@ class QNetworkReply;
 // the network, refused, aborted or without any HTTP status is not complete.
 bool replyIsComplete(QNetworkReply *reply, qint64 bodySize);
 
+// The one rule for "the service answered what was asked": a complete reply (above) with a
+// 2xx HTTP status. An error page (4xx, 5xx) is complete but never the page, however much its
+// body looks like one. Whether the body's own status says success is the reader's to check.
+bool replySucceeded(QNetworkReply *reply, qint64 bodySize);
+
 class QByteArray;
 
 // Bytes a reply read into memory may hold before its socket is left unread: large bodies

@@ -1,6 +1,7 @@
 #include "translateobj.h"
 
 #include "mlog.h"
+#include "mreplycheck.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 
@@ -68,8 +69,16 @@ void TranslateObj::finish_slots(QNetworkReply *reply)
         emit transFailed_signals();
         return;
     }
-    const QString body = QString::fromUtf8(reply->readAll());
-    emit transFilish_signals(parseXml(body));
+    const QByteArray body = reply->readAll();
+    // Only a whole reply with a 2xx status carries an answer; the answer's own error code is
+    // read from it below. An error page, a cut reply or no reply at all is a failure.
+    if (!replySucceeded(reply, body.size())) {
+        MLOG_WARN() << "translation failed, HTTP status"
+                    << reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() << reply->error();
+        emit transFailed_signals();
+        return;
+    }
+    emit transFilish_signals(parseXml(QString::fromUtf8(body)));
 }
 
 QString TranslateObj::parseXml(const QString &reply)

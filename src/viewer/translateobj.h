@@ -23,7 +23,8 @@ public:
 
 signals:
     void transFilish_signals(QString result);
-    // The service did not answer within the request time-out.
+    // No answer: the service did not answer within the request time-out, could not be
+    // reached, or sent an error page or a cut reply.
     void transFailed_signals();
 
 public slots:

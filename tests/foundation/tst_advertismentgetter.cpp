@@ -23,7 +23,9 @@ private slots:
     void timeOutGivesNothing();
     void dismissingTheProgressDialogAborts();
 
-    void downloaderReturnsTheBodyWhateverTheStatus();
+    void downloaderReturnsOnlySuccessfulBodies_data();
+    void downloaderReturnsOnlySuccessfulBodies();
+    void downloaderDropsACutBody();
     void earlierTimeOutDoesNotCutALaterCall();
     void zeroTimeOutWaitsForTheReply();
     void downloaderDeletedDuringTheWait();
@@ -73,8 +75,14 @@ void TestAdvertismentGetter::advertisments_data()
     QTest::newRow("garbage") << QByteArray("<html>busy</html>") << 200 << QStringList()
                              << "An error occurred during parsing";
     QTest::newRow("empty body") << QByteArray() << 200 << QStringList() << "json is empty";
-    QTest::newRow("error page") << QByteArray("oops") << 500 << QStringList()
-                                << "An error occurred during parsing";
+    QTest::newRow("error page") << QByteArray("oops") << 500 << QStringList() << "json is empty";
+    // An error reply is no list, however much its body looks like one.
+    QTest::newRow("404 with a good-looking body") << R"({"statusText":"ok",)" + three + "}" << 404
+                                                  << QStringList() << "json is empty";
+    QTest::newRow("500 with a good-looking body") << R"({"statusText":"ok",)" + three + "}" << 500
+                                                  << QStringList() << "json is empty";
+    QTest::newRow("200 with an error status inside") << R"({"statusText":"error",)" + three + "}" << 200
+                                                     << QStringList() << "An error occurred during download json";
     QTest::newRow("Chinese file name")
         << QByteArray("{\"statusText\":\"ok\",\"data\":[{\"type_data\":{\"fileName\":\"\xe5\xb9\xbf\xe5\x91\x8a.png\"}}]}")
         << 200 << QStringList{QString::fromUtf8("\xe5\xb9\xbf\xe5\x91\x8a.png")} << QString();
@@ -117,12 +125,35 @@ void TestAdvertismentGetter::dismissingTheProgressDialogAborts()
     QCOMPARE(getter.getAdvertisments(url(), 0), QStringList());
 }
 
-void TestAdvertismentGetter::downloaderReturnsTheBodyWhateverTheStatus()
+void TestAdvertismentGetter::downloaderReturnsOnlySuccessfulBodies_data()
 {
-    m_service->route("GET", "/x", Reply::text("gone", 410));
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("returned");
+    QTest::newRow("200") << 200 << QByteArray("body");
+    QTest::newRow("204 without a body") << 204 << QByteArray();
+    QTest::newRow("404") << 404 << QByteArray();
+    QTest::newRow("410") << 410 << QByteArray();
+    QTest::newRow("500") << 500 << QByteArray();
+    QTest::newRow("503") << 503 << QByteArray();
+}
+
+void TestAdvertismentGetter::downloaderReturnsOnlySuccessfulBodies()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, returned);
+    m_service->route("GET", "/x", Reply::text(status == 204 ? QByteArray() : QByteArray("body"), status));
     MDownloader downloader;
-    QCOMPARE(downloader.get(m_service->baseUrl() + "/x", 2000), QByteArray("gone"));
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/x", 2000), returned);
     QCOMPARE(m_service->requestsTo("/x").size(), 1);
+}
+
+void TestAdvertismentGetter::downloaderDropsACutBody()
+{
+    Reply cut = Reply::text(QByteArray(40000, 'c'));
+    cut.cutAfter = 1000;
+    m_service->route("GET", "/cut", cut);
+    MDownloader downloader;
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/cut", 2000), QByteArray());
 }
 
 void TestAdvertismentGetter::earlierTimeOutDoesNotCutALaterCall()

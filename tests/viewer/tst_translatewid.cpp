@@ -28,6 +28,7 @@ private:
     QString m_lastQ;
     QString m_lastKey;
     QByteArray m_answer;
+    int m_status = 200;
 
     // Points the translation at a service that takes each request and never answers (the
     // test points it back at m_service when done).
@@ -68,7 +69,7 @@ private slots:
         m_service.route("GET", "/translation/openapi.do", [this](const LoopbackService::Request &r) {
             m_lastQ = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
             m_lastKey = r.query.queryItemValue(QStringLiteral("key"));
-            return LoopbackService::Reply::text(m_answer);
+            return LoopbackService::Reply::text(m_answer, m_status);
         });
     }
 
@@ -131,7 +132,39 @@ private slots:
         QCOMPARE(translate(QStringLiteral("hello")), shown);
     }
 
-    void noNetworkShowsNothing()
+    // What the pupil sees for each kind of reply: only a 2xx reply brings an answer, and the
+    // answer's own code tells a service error; an error page that looks like an answer is a
+    // failure like no answer at all.
+    void onlyA2xxReplyIsAnAnswer_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("shown");
+        const QByteArray good = "<r><errorCode>0</errorCode><translation>hi</translation></r>";
+        const QString failed = TranslateWid::tr("Please check your network!");
+        QTest::newRow("404 with a good-looking body") << 404 << good << failed;
+        QTest::newRow("500 with a good-looking body") << 500 << good << failed;
+        QTest::newRow("500 error page") << 500 << QByteArray("<html>busy</html>") << failed;
+        QTest::newRow("200 with an error code inside") << 200 << QByteArray("<r><errorCode>20</errorCode></r>")
+                                                       << QStringLiteral("errorCode:20");
+        QTest::newRow("200 good") << 200 << good << QStringLiteral("hi");
+    }
+
+    void onlyA2xxReplyIsAnAnswer()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, shown);
+        m_answer = reply;
+        m_status = status;
+        TranslateWid pop;
+        pop.translate(QStringLiteral("hello"));
+        QTRY_COMPARE_WITH_TIMEOUT(pop.textView()->toPlainText(), shown, 3000);
+        m_status = 200;
+    }
+
+    // No service to reach is told as a failure too, not shown as an empty answer.
+    void noNetworkIsTold()
     {
         LoopbackService gone;
         QVERIFY(gone.start());
@@ -143,10 +176,10 @@ private slots:
         file.close();
         MServiceConfig::reload();
         TranslateWid pop;
-        QSignalSpy done(pop.translator(), &TranslateObj::transFilish_signals);
+        QSignalSpy failed(pop.translator(), &TranslateObj::transFailed_signals);
         pop.translate(QStringLiteral("hello"));
-        QVERIFY(done.wait(3000));
-        QCOMPARE(pop.textView()->toPlainText(), QString());
+        QVERIFY(failed.wait(3000));
+        QCOMPARE(pop.textView()->toPlainText(), TranslateWid::tr("Please check your network!"));
         QVERIFY(m_service.writeServicesFile(m_dir->filePath("services.ini")));
         MServiceConfig::reload();
     }
