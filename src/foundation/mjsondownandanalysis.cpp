@@ -57,7 +57,10 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
         // The body is streamed into a temporary file beside the target and renamed into place
         // only when the reply is whole.
         m_saveFile = new QSaveFile(savePath, this);
-        if (!m_saveFile->open(QIODevice::WriteOnly)) {
+        // A kept reply may be about the pupil (the profile page: name, e-mail): it is readable
+        // by its owner alone, also when it replaces a file that others could read.
+        if (!m_saveFile->open(QIODevice::WriteOnly)
+            || !m_saveFile->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             MLOG_WARN() << "cannot write" << savePath;
             dropSaveFile();
             emit downloadFinished(-1);

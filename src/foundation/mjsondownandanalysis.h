@@ -39,8 +39,8 @@ public:
     // emptied, on time-out or abort, a network failure, a body cut short or one longer than
     // MBodyLimit. A time-out of 0 or less waits without limit.
     bool downloadData(const QString &url, QByteArray &data, int timeout);
-    // GET the URL into savePath, streamed to a temporary file that replaces savePath only when
-    // the reply is whole, not empty and has a status below 400: then true and
+    // GET the URL into savePath (owner-only, mode 0600), streamed to a temporary file that
+    // replaces savePath only when the reply is whole, not empty and has a status below 400: then true and
     // downloadFinished(0). Any other reply removes the file and gives false and
     // downloadFinished(-1). On time-out or abort false, and the file stays as it was.
     bool downloadFile(const QString &url, const QString &savePath, int timeout);

@@ -18,6 +18,10 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <cerrno>
+#include <sys/stat.h>
+#include <sys/types.h>
+
 const char *const MStartup::kVersionName = "DivedeRere";
 const char *const MStartup::kVersion = "1.4.0";
 const char *const MStartup::kVersionDate = "2014-08-30";
@@ -31,6 +35,25 @@ const char *const kVersionFile = "versioninfo";
 QString inDir(const QString &dir, const QString &name)
 {
     return QDir(dir).absoluteFilePath(name);
+}
+
+// Creates the missing folders of path, each owner-only from the moment it exists: none of
+// them is ever open to others, not even for a moment. Folders that exist are left as they are.
+bool makeOwnerOnlyPath(const QString &path)
+{
+    QStringList missing;
+    QFileInfo at(QDir(path).absolutePath());
+    while (!at.exists() && !at.isSymLink() && !at.isRoot()) {
+        missing.prepend(at.absoluteFilePath());
+        at.setFile(at.absolutePath());
+    }
+    for (const QString &folder : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+        // The process's umask may have taken more than the others' rights; the owner's stay.
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return QFileInfo(path).isDir();
 }
 
 } // namespace
@@ -65,9 +88,8 @@ bool MStartup::enterWorkingDirectory(const QString &path)
     if (path.isEmpty())
         return false;
     if (!QFileInfo::exists(path)) {
-        if (!QDir().mkpath(path))
+        if (!makeOwnerOnlyPath(path))
             return false;
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     } else if (!isTrustedFolder(path)) {
         // An existing folder keeps its mode: the client never changes what it did not create.
         MLOG_WARN() << "WARNING: the working folder" << mlogPrintable(QDir(path).absolutePath())

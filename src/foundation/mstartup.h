@@ -21,9 +21,10 @@ public:
     // environment variable TARVEL_WORKDIR, else the user's application data folder. The option
     // is taken out of arguments, so the launch form only counts the client's own arguments.
     static QString takeWorkingDirectory(QStringList &arguments);
-    // Creates the folder when missing (owner-only) and makes it the current directory. An
-    // existing folder keeps its mode; one that is not a private folder of this user (others
-    // may write it) is warned about in the log.
+    // Creates the folder when missing, with every missing folder above it, each owner-only
+    // (0700) from the start, and makes it the current directory. An existing folder keeps its
+    // mode: the client never changes what it did not create; one that is not a private folder
+    // of this user (others may write it) is warned about in the log.
     static bool enterWorkingDirectory(const QString &path);
 
     // Library paths to add: the working folder and its "plugins" folder, each only when it is

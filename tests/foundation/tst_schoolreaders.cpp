@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using Reply = LoopbackService::Reply;
 
 namespace {
@@ -53,6 +55,8 @@ private slots:
     void userItems();
     void userItemsTimedOutPageAppendsNothing();
     void userInfo();
+    void profileCacheIsOwnerOnly_data();
+    void profileCacheIsOwnerOnly();
     void userInfoFollowsAMovedAvatar();
     void userInfoTimedOutPageAppendsNothing();
     void cacheFileNames_data();
@@ -372,6 +376,34 @@ void TestSchoolReaders::userInfo()
     loader.analysisUserInfo(base() + "/account/info.json", cache, info, 2000);
     QCOMPARE(m_service->requestsTo("/pic/role.png").size(), 0);
     QCOMPARE(m_service->requestsTo("/pic/face.png").size(), 2);   // header and picture
+}
+
+void TestSchoolReaders::profileCacheIsOwnerOnly_data()
+{
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::newRow("first copy") << false;
+    QTest::newRow("replacing a copy others could read") << true;
+}
+
+// The kept profile page holds the pupil's name and e-mail: only its owner may read it.
+void TestSchoolReaders::profileCacheIsOwnerOnly()
+{
+    QFETCH(bool, earlierCopy);
+    m_service->route("GET", "/account/info.json", Reply::json(R"({"userId":7,"zhName":"Xiao","email":"e@x"})"));
+    const QString cache = m_dir->filePath("userinfo/json/info.json");
+    QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+    if (earlierCopy) {
+        QVERIFY(m_dir->writeFile("userinfo/json/info.json", "{}"));
+        QVERIFY(QFile::setPermissions(cache, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                 | QFile::ReadOther));
+    }
+    MJsonDownAndAnalysis loader;
+    QString info;
+    loader.analysisUserInfo(base() + "/account/info.json", cache, info, 2000);
+    QVERIFY(info.startsWith("7?@?"));
+    struct stat st;
+    QCOMPARE(::stat(QFile::encodeName(cache).constData(), &st), 0);
+    QCOMPARE(int(st.st_mode & 0777), 0600);
 }
 
 void TestSchoolReaders::userInfoFollowsAMovedAvatar()

@@ -373,11 +373,19 @@ void tst_Startup::existingFoldersKeepTheirMode()
     QCOMPARE(after, mode);
     QCOMPARE(databasesAfter, 0755);
 
-    // A folder the client makes itself is private.
+    // A folder the client makes itself is private, and so is every folder it makes on the way.
+    // (Under the usual umask, which would leave folders readable by everyone.)
+    const mode_t umaskBefore = ::umask(022);
     const QString fresh = dir.filePath("fresh/work");
-    QVERIFY(MStartup::enterWorkingDirectory(fresh));
+    const bool entered = MStartup::enterWorkingDirectory(fresh);
+    ::umask(umaskBefore);
+    QVERIFY(entered);
     QDir::setCurrent(previous);
     QCOMPARE(modeOf(fresh), 0700);
+    QCOMPARE(modeOf(dir.filePath("fresh")), 0700);
+    // Given again, the folder is entered as it is.
+    QVERIFY(MStartup::enterWorkingDirectory(fresh));
+    QDir::setCurrent(previous);
 }
 
 QTEST_MAIN(tst_Startup)
