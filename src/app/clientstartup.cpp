@@ -3,6 +3,7 @@
 #include "mdatabaseschema.h"
 #include "mglobal.h"
 #include "mlog.h"
+#include "mmediafile.h"
 #include "mnotesstore.h"
 #include "mplatformplugin.h"
 #include "mserviceconfig.h"
@@ -84,6 +85,8 @@ bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMe
     else if (g_translator)
         QCoreApplication::removeTranslator(g_translator);
     MPlatformPlugin::getInstance()->setServiceHosts(serviceHosts());
+    // Lengths of sounds and films and pictures of films are read through the media library.
+    MMediaFile::install();
 
     MStartup::registerApplicationFont(dir);
     const bool skipUpdater = commandLine.arguments.value(0) == QLatin1String("updatefiled");

@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QLabel>
 #include <QNetworkInterface>
-#include <QPainter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -452,19 +451,9 @@ QImage MPlatformPlugin::getVideoThumbnail(const QString &path) const
     const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
     if (forced != m_mediaOverrides.constEnd() && !forced->still.isNull())
         return forced->still;
-    if (!QFileInfo(path).isFile())
+    if (!m_mediaReader.still || !QFileInfo(path).isFile())
         return QImage();
-    QImage image(320, 180, QImage::Format_ARGB32_Premultiplied);
-    image.fill(QColor(40, 48, 72));
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 60));
-    p.drawEllipse(QPointF(160, 90), 44, 44);
-    p.setBrush(QColor(255, 179, 71));
-    const QPointF triangle[3] = {QPointF(145, 66), QPointF(145, 114), QPointF(185, 90)};
-    p.drawPolygon(triangle, 3);
-    return image;
+    return m_mediaReader.still(path);
 }
 
 qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
@@ -472,6 +461,13 @@ qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
     const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
     if (forced != m_mediaOverrides.constEnd())
         return forced->durationMs;
+    if (m_mediaReader.duration)
+        return QFileInfo(path).isFile() ? m_mediaReader.duration(path) : 0;
+    return wavDuration(path);
+}
+
+qint64 MPlatformPlugin::wavDuration(const QString &path)
+{
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 0;

@@ -113,10 +113,18 @@ public:
     Phonon::MediaObject *audioObject();
     void playVideo(const QString &path, int x, int y, int width, int height, int mode,
                    bool loop, QWidget *parent);
-    // A still for a video file: a drawn placeholder frame (no decoder on the desktop).
+    // A picture of a frame of a video file; a null picture for a file that is not a film.
     QImage getVideoThumbnail(const QString &path) const;
-    // Length in milliseconds; read from the header of WAV files, 0 when unknown.
+    // Length in milliseconds of a sound or a film; 0 for a file that is not media.
     qint64 getMediaDuration(const QString &path) const;
+    // What reads media files. The client installs its media library's reader at start; a
+    // program without one reads only the length of WAV files and no pictures.
+    struct MediaReader {
+        std::function<qint64(const QString &)> duration;
+        std::function<QImage(const QString &)> still;
+    };
+    void setMediaReader(MediaReader reader) { m_mediaReader = std::move(reader); }
+    bool hasMediaReader() const { return bool(m_mediaReader.duration); }
 
     // Test hooks: force the network state (-1 restores detection), and act as the user who
     // dismisses the progress dialog.
@@ -140,6 +148,8 @@ private:
     QString identityValue(const QString &key);
     void audioFinished();
     static bool hasNetworkInterface();
+    // The length of a WAV file from its header, for programs without a media reader.
+    static qint64 wavDuration(const QString &path);
 
     MNotifier *m_notifier = nullptr;
     QList<TpaStart> m_started;
@@ -158,4 +168,5 @@ private:
         QImage still;
     };
     QHash<QString, MediaOverride> m_mediaOverrides;
+    MediaReader m_mediaReader;
 };

@@ -38,6 +38,7 @@ private slots:
     void webLinks();
     void openBrowserUrlOpensOnlyWebAddresses();
     void wavDuration();
+    void installedMediaReaderAnswers();
     void wavChunkSizesBeyondTheFile_data();
     void wavChunkSizesBeyondTheFile();
     void removePackageReportsLater();
@@ -207,8 +208,41 @@ void tst_PlatformPlugin::wavDuration()
     QCOMPARE(p->getMediaDuration(dir.filePath("voice.wav")), qint64(1500));
     QCOMPARE(p->getMediaDuration(dir.filePath("not.wav")), qint64(0));
     QCOMPARE(p->getMediaDuration(dir.filePath("missing.wav")), qint64(0));
-    QVERIFY(!p->getVideoThumbnail(dir.filePath("voice.wav")).isNull());
+    // Without a media reader there is no picture of any file: a drawn stand-in would pass a
+    // sound or a text file off as a film.
+    QVERIFY(!p->hasMediaReader());
+    QVERIFY(p->getVideoThumbnail(dir.filePath("voice.wav")).isNull());
+    QVERIFY(p->getVideoThumbnail(dir.filePath("not.wav")).isNull());
     QVERIFY(p->getVideoThumbnail(dir.filePath("missing.mp4")).isNull());
+}
+
+// An installed reader answers for every file that is not forced by a test.
+void tst_PlatformPlugin::installedMediaReaderAnswers()
+{
+    TestWorkDir dir;
+    QVERIFY(dir.writeFile("a.ogg", "whatever"));
+    QVERIFY(dir.writeFile("forced.ogg", "whatever"));
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    QStringList asked;
+    MPlatformPlugin::MediaReader reader;
+    reader.duration = [&asked](const QString &path) { asked << QFileInfo(path).fileName(); return qint64(4321); };
+    reader.still = [&asked](const QString &path) {
+        asked << QFileInfo(path).fileName();
+        QImage frame(8, 6, QImage::Format_RGB32);
+        frame.fill(Qt::red);
+        return frame;
+    };
+    p->setMediaReader(reader);
+    p->setMediaOverride(dir.filePath("forced.ogg"), 99);
+    QCOMPARE(p->getMediaDuration(dir.filePath("a.ogg")), qint64(4321));
+    QCOMPARE(p->getVideoThumbnail(dir.filePath("a.ogg")).size(), QSize(8, 6));
+    QCOMPARE(p->getMediaDuration(dir.filePath("forced.ogg")), qint64(99));
+    // A missing file is not handed to the reader.
+    QCOMPARE(p->getMediaDuration(dir.filePath("missing.ogg")), qint64(0));
+    QVERIFY(p->getVideoThumbnail(dir.filePath("missing.ogg")).isNull());
+    p->setMediaReader(MPlatformPlugin::MediaReader());
+    p->clearRecords();
+    QCOMPARE(asked, (QStringList{"a.ogg", "a.ogg"}));
 }
 
 void tst_PlatformPlugin::wavChunkSizesBeyondTheFile_data()
