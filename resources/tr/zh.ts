@@ -1386,6 +1386,13 @@
     </message>
 </context>
 <context>
+    <name>PackageNotice</name>
+    <message>
+        <source>No program on this computer opens this package.</source>
+        <translation>这台电脑上没有能打开这个内容包的程序。</translation>
+    </message>
+</context>
+<context>
     <name>PcVideoPlayer</name>
     <message>
         <source>Video</source>

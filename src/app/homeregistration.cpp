@@ -24,6 +24,7 @@
 #include "mthememanage.h"
 #include "muserinfowidgetwin.h"
 #include "mynoteswidget.h"
+#include "packagenotice.h"
 #include "rankingwidget.h"
 #include "mytvifterface.h"
 #include "tpadownloadmanager.h"
@@ -37,6 +38,8 @@ void registerHomeScreen()
     services.askForUser = [] { MLoginWindow::getInstance()->exec(); };
     services.savedUserId = [] { return getTarvelUid(); };
     services.createPackageManager = [](QObject *parent) -> QObject * { return new MAppManager(parent); };
+    // A package tapped on a machine where no program opens it is told, not silently dropped.
+    PackageNotice::install();
     // The content-action facade that series, course and practice screens play content through.
     MyTvIfterface::registerFactory();
     // Questions and answers: the manager lives as the home screen's child; the history that

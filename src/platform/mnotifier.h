@@ -36,5 +36,8 @@ signals:
 
     // Reported after startTpaActivity() and startSystemActivity() (never before they return).
     void tpaStarted(QString path);
+    // After tpaStarted(): no program on this machine runs the package (no launcher is
+    // configured, or the configured one cannot be started).
+    void tpaNotOpened(QString path);
     void activityStarted(QString name);
 };

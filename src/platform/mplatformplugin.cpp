@@ -197,13 +197,18 @@ void MPlatformPlugin::startTpaActivity(const QString &deviceId, const QString &p
 
     QSettings s(settingsFile(), QSettings::IniFormat);
     const QString launcher = s.value(QStringLiteral("launcher/program")).toString();
-    if (launcher.isEmpty())
-        return;
-    QStringList arguments{path, QString::number(mode)};
-    if (!libraryPath.isEmpty())
-        arguments << libraryPath;
-    // Run directly, never through a shell: the folder is an argument, not a command.
-    QProcess::startDetached(launcher, arguments);
+    bool started = false;
+    if (!launcher.isEmpty()) {
+        QStringList arguments{path, QString::number(mode)};
+        if (!libraryPath.isEmpty())
+            arguments << libraryPath;
+        // Run directly, never through a shell: the folder is an argument, not a command.
+        started = QProcess::startDetached(launcher, arguments);
+    }
+    if (!started) {
+        qInfo().noquote() << "platform: no program opens the package" << path;
+        QMetaObject::invokeMethod(m_notifier, "tpaNotOpened", Qt::QueuedConnection, Q_ARG(QString, path));
+    }
 }
 
 void MPlatformPlugin::startSystemActivity(int which)

@@ -54,6 +54,7 @@ public:
     // that bring a native library. Records the start, reports tpaStarted() on the notifier
     // after returning, and runs the installation's launcher program (platform.ini,
     // [launcher] program) detached with the folder, the mode and the library as arguments.
+    // Without a launcher, or when it cannot be started, tpaNotOpened() follows tpaStarted().
     struct TpaStart {
         QString deviceId;
         QString path;

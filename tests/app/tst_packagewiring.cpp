@@ -8,11 +8,14 @@
 #include "mpackagefolders.h"
 #include "mraruduzudozihomewidget.h"
 #include "mserviceconfig.h"
+#include "packagenotice.h"
 #include "platformdouble.h"
 #include "samplepackages.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -28,6 +31,8 @@ private slots:
     void cleanup();
     void downloadedPackageInstallsAndStarts();
     void applicationReports();
+    void packageNoProgramOpensIsTold_data();
+    void packageNoProgramOpensIsTold();
 
 private:
     std::unique_ptr<TestWorkDir> m_dir;
@@ -51,6 +56,11 @@ void TestPackageWiring::init()
 
 void TestPackageWiring::cleanup()
 {
+    {
+        // A notice left by a test's package start is closed at once, not waited out.
+        ToastCatcher catcher;
+        QCoreApplication::sendPostedEvents();
+    }
     m_home.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MHomeRegistry::clear();
@@ -107,6 +117,38 @@ void TestPackageWiring::applicationReports()
     MDatabaseManager db;
     QCOMPARE(db.selectRecoderFromAppinfoByActivityname("Paint.Main.apk"), 0);
     QCOMPARE(db.selectRecoderFromAppinfoByActivityname("Draw.Main.apk"), 1);
+}
+
+void TestPackageWiring::packageNoProgramOpensIsTold_data()
+{
+    QTest::addColumn<QString>("launcher");   // platform.ini [launcher] program
+    QTest::addColumn<bool>("told");
+    QTest::newRow("no launcher") << QString() << true;
+    QTest::newRow("launcher that is not there") << QStringLiteral("/nonexistent/tarvel-launcher") << true;
+    QTest::newRow("launcher that runs") << QStandardPaths::findExecutable("true") << false;
+}
+
+// A tapped package that no program on this machine opens is told to the pupil, once per tap
+// (the home screen's registration runs once per test here, and must not add listeners).
+void TestPackageWiring::packageNoProgramOpensIsTold()
+{
+    QFETCH(QString, launcher);
+    QFETCH(bool, told);
+    if (!launcher.isEmpty())
+        QVERIFY(m_dir->writeFile("platform.ini", "[launcher]\nprogram=" + launcher.toUtf8() + "\n"));
+    HomeRegistration::registerHomeScreen();   // a second registration, as a new home screen makes
+    PlatformDouble platform;
+    QVERIFY(m_dir->writeFile("data/tarvel/tpa/42.tpa/Game.tpa/resolution.txt", "LoadLib=0\n"));
+    ToastCatcher catcher;
+    MNotifier *notifier = platform.plugin()->getNotifier();
+    QSignalSpy started(notifier, &MNotifier::tpaStarted);
+    QSignalSpy notOpened(notifier, &MNotifier::tpaNotOpened);
+    MAppManager::startPackage(m_dir->filePath("data/tarvel/tpa/42.tpa/Game.tpa"));
+    QVERIFY(started.wait(5000));
+    // The report of no program comes in the same turn as the start's: by now it has been told.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(notOpened.count(), told ? 1 : 0);
+    QCOMPARE(catcher.texts, told ? QStringList{PackageNotice::text()} : QStringList());
 }
 
 QTEST_MAIN(TestPackageWiring)
