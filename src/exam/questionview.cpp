@@ -356,6 +356,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         m_html->setHtml(question.question_description, question.number);
         m_html->show();
     }
+    restoreChosen();
     showVerdict();
     // The layout runs (again) when no new height placed the choices, and when a verdict comes
     // or goes: a layout above went by the verdict row of the question before, so the text
@@ -500,6 +501,18 @@ void QuestionView::releaseChoices(const QuestionObj &next, int nextKind)
     }
 }
 
+void QuestionView::restoreChosen()
+{
+    if (m_kind != ChoiceKind || m_question.isAnswered() || m_question.draft.isEmpty())
+        return;
+    ensureChoices(placedChoices(m_question));
+    const bool exclusive = m_group->exclusive();
+    m_group->setExclusive(false);
+    for (int i = 0; i < m_choices.size(); ++i)
+        m_choices.at(i)->setChecked(m_question.draft.contains(PracticeDataMag::answerLetter(i)));
+    m_group->setExclusive(exclusive);
+}
+
 void QuestionView::showReviewChoices(int y)
 {
     const QStringList given = givenAnswers();
@@ -528,9 +541,12 @@ void QuestionView::autoFillAnser_slots()
     const QStringList given = givenAnswers();
     const int bottom = m_html->y() + m_html->height();
     if (m_kind != ChoiceKind) {
-        // Only an answered question has values to show; an open one keeps its fields unlocked.
+        // Only an answered question has values to show locked; an open one gets back what
+        // the pupil typed before leaving it, its fields unlocked.
         if (!given.isEmpty())
             m_html->fillAnswer(given);
+        else if (!m_question.isAnswered() && !m_question.draft.isEmpty())
+            m_html->setFieldValues(m_question.draft);
     } else {
         placeChoiceRows(bottom, !given.isEmpty());
     }
@@ -622,6 +638,16 @@ QString QuestionView::answer() const
         return letters.join(QLatin1Char(';'));
     }
     return m_html->getAnswer();
+}
+
+QStringList QuestionView::draft() const
+{
+    if (m_question.isAnswered())
+        return QStringList();
+    if (m_kind != ChoiceKind)
+        return m_html->fieldValues();
+    const QString letters = answer();
+    return letters.isEmpty() ? QStringList() : letters.split(QLatin1Char(';'));
 }
 
 void QuestionView::hideForStatus(const QString &)

@@ -33,6 +33,9 @@ public:
     void setQuestion(const QuestionObj &question, int kind);
     // The pupil's current answer: the checked letters ("A;C") or the fields' values.
     QString answer() const;
+    // What an open question holds now, kept as QuestionObj::draft when the pupil leaves it:
+    // the checked letters of a choice question, the fields' values of a typed one.
+    QStringList draft() const;
     void hideForStatus(const QString &text);
     void pictureDownloaded(const QString &url, const QString &file);
     void resetView();
@@ -76,6 +79,8 @@ private:
     // Before the next question replaces this one on show: hides and resets the choice buttons
     // the next one does not show as they are.
     void releaseChoices(const QuestionObj &next, int nextKind);
+    // The checked letters of an open choice question, as the pupil left them.
+    void restoreChosen();
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);
     int firstChoiceX() const;
