@@ -201,11 +201,14 @@ void setWidgetFontPixelSize(QWidget *widget, int n)
     widget->setFont(f);
 }
 
-QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
+QuestionView::QuestionView(QWidget *parent, const QPointF &scale) : QWidget(parent)
 {
     if (parent)
         setFont(parent->font());
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (!scale.isNull()) {
+        m_sx = float(scale.x());
+        m_sy = float(scale.y());
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         m_sx = float(screen->geometry().width() / 1200.0);
         m_sy = float(screen->geometry().height() / 720.0);
     }
@@ -297,11 +300,26 @@ int QuestionView::placedChoices(const QuestionObj &question)
     return qMax(kChoiceCount, question.answer_explanations.size());
 }
 
+// Half a choice between two; a question with more answers than a row holds so draws them
+// closer, down to a quarter of a choice, when that puts them all in one row: the rows under a
+// long question leave its text more room.
+bool QuestionView::choicesDrawnClose() const
+{
+    const int w = qMax(1, m_indicatorWidth);
+    const int n = placedChoices(m_question);
+    return (width() + w / 2) / qMax(1, 3 * (w / 2)) < n && (width() + w / 4) / (w + w / 4) >= n;
+}
+
+int QuestionView::choiceStep() const
+{
+    const int w = qMax(1, m_indicatorWidth);
+    return choicesDrawnClose() ? w + w / 4 : qMax(1, 3 * (w / 2));
+}
+
 int QuestionView::choicesPerRow() const
 {
     const int w = qMax(1, m_indicatorWidth);
-    const int step = qMax(1, 3 * (w / 2));
-    return qMax(1, (width() + w / 2) / step);
+    return qMax(1, (width() + (choicesDrawnClose() ? w / 4 : w / 2)) / choiceStep());
 }
 
 int QuestionView::choiceRowsHeight() const
@@ -315,8 +333,7 @@ int QuestionView::choiceRowsHeight() const
 QPoint QuestionView::choicePlace(int i, int y) const
 {
     const int perRow = choicesPerRow();
-    const int w = m_indicatorWidth;
-    return QPoint(firstChoiceX() + (i % perRow) * (3 * (w / 2)), y + (i / perRow) * (m_indicatorHeight + int(m_sy * 10)));
+    return QPoint(firstChoiceX() + (i % perRow) * choiceStep(), y + (i / perRow) * (m_indicatorHeight + int(m_sy * 10)));
 }
 
 void QuestionView::setResourcePath(const QString &path)
@@ -458,7 +475,7 @@ int QuestionView::firstChoiceX() const
 {
     const int n = qMin(placedChoices(m_question), choicesPerRow());
     const int w = m_indicatorWidth;
-    return (width() - ((n - 1) * w) / 2 - n * w) / 2;
+    return (width() - (n - 1) * (choiceStep() - w) - n * w) / 2;
 }
 
 void QuestionView::layoutChoices(bool show, int y)

@@ -6,6 +6,7 @@
 
 #include "questionobj.h"
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -26,7 +27,9 @@ class QuestionView : public QWidget
 public:
     enum { ChoiceKind = 1, TypedKind = 4 };
 
-    explicit QuestionView(QWidget *parent = nullptr);
+    // scale: the design's factors (width / 1200, height / 720) of the window the view is in;
+    // the primary screen's when null.
+    explicit QuestionView(QWidget *parent = nullptr, const QPointF &scale = QPointF());
 
     void setResourcePath(const QString &path);
     // Shows the question, or its verdict when it has been answered. kind: 1 choice, 4 typed.
@@ -88,6 +91,9 @@ private:
     void ensureChoices(int count);
     // The choices a question places: one for each answer, and at least four.
     static int placedChoices(const QuestionObj &question);
+    bool choicesDrawnClose() const;
+    // From one choice's left edge to the next one's.
+    int choiceStep() const;
     int choicesPerRow() const;
     int choiceRowsHeight() const;
     QPoint choicePlace(int index, int y) const;
