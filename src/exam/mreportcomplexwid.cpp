@@ -31,7 +31,8 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     const QPointF scale = MReportStyle::desktopScale(850, 600);
     m_sx = float(scale.x());
     m_sy = float(scale.y());
-    resize(ScreenScaleData::desktopSize());
+    // Over the page that opens it (the whole screen in the client); alone, the desktop's size.
+    resize(parent ? parent->size() : ScreenScaleData::desktopSize());
     const int base = int(m_sy * 20);
     setFont(sized(font(), base));
 
@@ -45,6 +46,9 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     m_title = title;
     title->setFont(sized(font(), base + 5));
     title->setAlignment(Qt::AlignCenter);
+    // A title longer than the room between Return and Share (English on a narrow page) goes
+    // on to a second line instead of running under the buttons.
+    title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:white;}"));
     QToolButton *share = MReportStyle::topButton(QStringLiteral("MShareToolButton"), imagePath + "share.png",
                                                  tr("Share"), e, sized(font(), base + 3), this);
