@@ -31,8 +31,11 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     const QPointF scale = MReportStyle::desktopScale(850, 600);
     m_sx = float(scale.x());
     m_sy = float(scale.y());
-    // Over the page that opens it (the whole screen in the client); alone, the desktop's size.
+    // Over the page that opens it, at its size (the whole screen in the client); alone, the
+    // desktop's size.
     resize(parent ? parent->size() : ScreenScaleData::desktopSize());
+    if (parent)
+        parent->installEventFilter(this);
     const int base = int(m_sy * 20);
     setFont(sized(font(), base));
 
@@ -207,6 +210,18 @@ void MReportComplexWid::resizeEvent(QResizeEvent *event)
     QPalette bodyPalette = m_body->palette();
     bodyPalette.setBrush(QPalette::Window, frame);
     m_body->setPalette(bodyPalette);
+}
+
+bool MReportComplexWid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && size() != parentWidget()->size()) {
+        resize(parentWidget()->size());
+        // The rows' columns follow the headings' new places.
+        if (layout())
+            layout()->activate();
+        placeRows();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MReportComplexWid::btnClicked_slots()
