@@ -11,6 +11,7 @@
 #include "mymsgbox.h"
 #include "mtimerclock.h"
 #include "practicedatamag.h"
+#include "questionview.h"
 #include "questionviewmge.h"
 
 #include <QFontMetrics>
@@ -88,6 +89,7 @@ void ExamQuestionWindow::showQuestion(int n)
 {
     if (!m_manager)
         return;
+    keepDraft();
     const int turn = ++m_showTurn;
     // The clock waits while the question loads, so no time-out commits an unseen question.
     holdClock();
@@ -151,6 +153,15 @@ void ExamQuestionWindow::showQuestion(int n)
     } else {
         m_manager->showStatus(QuestionViewMge::LoadFailed);
     }
+}
+
+void ExamQuestionWindow::keepDraft()
+{
+    if (m_shownNumber == 0 || m_shownNumber != m_currentNumber || !m_manager->view())
+        return;
+    const auto it = m_questions.find(m_shownNumber);
+    if (it != m_questions.end() && !it->isAnswered())
+        it->draft = m_manager->view()->draft();
 }
 
 bool ExamQuestionWindow::pausePromptOpen() const
@@ -247,6 +258,7 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         question.user_answer = answer.isEmpty() ? QStringLiteral("timeout") : answer;
         question.answered = QStringLiteral("true");
         question.answered_right = QuestionViewMge::checkAnswer(question.question_right_answer, question.user_answer);
+        question.draft.clear();
         playSound(question.answered_right ? AnswerCorrect : AnswerWrong);
         if (number > 0 && m_board)
             m_board->setStatus(number - 1, question.answered_right ? 1 : 2);
@@ -512,6 +524,7 @@ void ExamQuestionWindow::restartExam()
     for (auto it = m_questions.begin(); it != m_questions.end(); ++it) {
         it->answered = QStringLiteral("false");
         it->user_answer.clear();
+        it->draft.clear();
         it->answered_right = false;
         it->time_left = it->question_timer;
     }

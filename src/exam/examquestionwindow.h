@@ -39,6 +39,8 @@ public:
     void startWrongExam(const QString &id, int n) override;
     // A first press closes an open analysis box; an unfinished exam asks first.
     void quitExam() override;
+    // What the pupil chose or typed on the open question on show stays with it (unjudged) when
+    // another is shown, and comes back with it.
     void showQuestion(int number) override;
     // Saves the clock into the question on show when it is still open, and stops the clock.
     void storeTimeLeft();
@@ -88,6 +90,7 @@ private:
     // Ends the exam: the answers not yet sent are tried once more, and the pupil is told when
     // some still could not be.
     void endExam();
+    void keepDraft();
     void markBoard();
     int boardStatus(int number) const;
     void postInit();

@@ -263,6 +263,7 @@ void ExamQuestionWindow::buildQuestionArea(int top)
     m_manager = new QuestionViewMge(dataDir(), this);
     m_manager->setObjectName(QStringLiteral("questionViewMge"));
     m_manager->setFont(font());
+    m_manager->setScale(QPointF(m_sx, m_sy));
     if (m_look.children)
         m_manager->resize(int(w - left - 2.25 * s), int(h - m_topMargin - top));
     else

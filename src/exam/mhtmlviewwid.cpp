@@ -391,21 +391,42 @@ void MHTmlViewWid::clearWidgets(bool repaint)
 
 QString MHTmlViewWid::getAnswer() const
 {
-    QString answer;
+    return fieldValues().join(QLatin1Char(';'));
+}
+
+QStringList MHTmlViewWid::fieldValues() const
+{
+    QStringList values;
     for (QWidget *widget : m_widgets) {
         if (auto *combo = qobject_cast<QComboBox *>(widget)) {
-            answer += combo->currentText() + QLatin1Char(';');
+            values << combo->currentText();
         } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
             line->setFont(font());
-            answer += line->text() + QLatin1Char(';');
+            values << line->text();
         } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
             edit->setFont(font());
-            answer += edit->toPlainText() + QLatin1Char(';');
+            values << edit->toPlainText();
         }
     }
-    if (answer.endsWith(QLatin1Char(';')))
-        answer.chop(1);
-    return answer;
+    return values;
+}
+
+void MHTmlViewWid::setFieldValues(const QStringList &values)
+{
+    int i = 0;
+    for (QWidget *widget : qAsConst(m_widgets)) {
+        if (i >= values.size())
+            break;
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            const int item = combo->findText(values.at(i++), Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (item >= 0)
+                combo->setCurrentIndex(item);
+        } else if (auto *line = qobject_cast<QLineEdit *>(widget)) {
+            line->setText(values.at(i++));
+        } else if (auto *edit = qobject_cast<QTextEdit *>(widget)) {
+            edit->setPlainText(values.at(i++));
+        }
+    }
 }
 
 void MHTmlViewWid::fillAnswer(const QStringList &answers)

@@ -53,6 +53,10 @@ public:
     QRect textRect() const { return reachOf(m_drawnPieces); }
     // The fields' values in document order joined by ";".
     QString getAnswer() const;
+    // The fields' values in document order, one each (a value may hold ";"), and put back as
+    // read, the fields left unlocked: what the pupil typed and has not submitted yet.
+    QStringList fieldValues() const;
+    void setFieldValues(const QStringList &values);
     // Puts the answers (lower-cased) into the visible fields in order and locks every field.
     // An empty list changes nothing.
     void fillAnswer(const QStringList &answers);

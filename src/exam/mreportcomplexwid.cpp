@@ -31,7 +31,11 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     const QPointF scale = MReportStyle::desktopScale(850, 600);
     m_sx = float(scale.x());
     m_sy = float(scale.y());
-    resize(ScreenScaleData::desktopSize());
+    // Over the page that opens it, at its size (the whole screen in the client); alone, the
+    // desktop's size.
+    resize(parent ? parent->size() : ScreenScaleData::desktopSize());
+    if (parent)
+        parent->installEventFilter(this);
     const int base = int(m_sy * 20);
     setFont(sized(font(), base));
 
@@ -45,6 +49,9 @@ MReportComplexWid::MReportComplexWid(const QString &imagePath, QWidget *parent)
     m_title = title;
     title->setFont(sized(font(), base + 5));
     title->setAlignment(Qt::AlignCenter);
+    // A title longer than the room between Return and Share (English on a narrow page) goes
+    // on to a second line instead of running under the buttons.
+    title->setWordWrap(true);
     title->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:white;}"));
     QToolButton *share = MReportStyle::topButton(QStringLiteral("MShareToolButton"), imagePath + "share.png",
                                                  tr("Share"), e, sized(font(), base + 3), this);
@@ -203,6 +210,18 @@ void MReportComplexWid::resizeEvent(QResizeEvent *event)
     QPalette bodyPalette = m_body->palette();
     bodyPalette.setBrush(QPalette::Window, frame);
     m_body->setPalette(bodyPalette);
+}
+
+bool MReportComplexWid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && size() != parentWidget()->size()) {
+        resize(parentWidget()->size());
+        // The rows' columns follow the headings' new places.
+        if (layout())
+            layout()->activate();
+        placeRows();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MReportComplexWid::btnClicked_slots()

@@ -1,7 +1,7 @@
 #pragma once
 // The learning report's cross-subject summary: one table row per grade queried since the
 // query page opened (subject, teaching material, grade, mastery). Created by the statistics
-// page over its parent; deletes itself when closed with Return.
+// page over its parent, whose size it keeps; deletes itself when closed with Return.
 
 #include <QList>
 #include <QStringList>
@@ -29,6 +29,8 @@ public slots:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Follows the size of the page it covers.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void btnClicked_slots();

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QVector>
 
 namespace {
 const int kRequestTimeoutMs = 15000;
@@ -143,19 +144,36 @@ void PracticeDataMag::loadAnswerLetters(QStringList &letters)
     }
 }
 
+namespace {
+// The patterns that turn full-width A to D (either case) into plain capitals, made once from
+// the letter table: a list of a thousand questions is not a thousand reads of the table.
+// Empty when the table cannot be read or is short, and right answers are then left as written.
+const QVector<QRegularExpression> &letterPatterns()
+{
+    static const QVector<QRegularExpression> patterns = [] {
+        QStringList letters;
+        PracticeDataMag::loadAnswerLetters(letters);
+        QVector<QRegularExpression> made;
+        if (letters.size() < 8)
+            return made;
+        for (int i = 0; i < 4; ++i)
+            made << QRegularExpression(QRegularExpression::escape(letters.at(2 * i)) + QLatin1Char('|')
+                                       + QRegularExpression::escape(letters.at(2 * i + 1)));
+        return made;
+    }();
+    return patterns;
+}
+} // namespace
+
 QString PracticeDataMag::normaliseRightAnswer(const QString &answer)
 {
-    QStringList letters;
-    loadAnswerLetters(letters);
-    if (letters.size() < 8)
+    const QVector<QRegularExpression> &patterns = letterPatterns();
+    if (patterns.isEmpty())
         return answer;
     QString result = answer;
     const QString plain = QStringLiteral("ABCD");
-    for (int i = 0; i < 4; ++i) {
-        const QRegularExpression pattern(QRegularExpression::escape(letters.at(2 * i)) + QLatin1Char('|')
-                                         + QRegularExpression::escape(letters.at(2 * i + 1)));
-        result.replace(pattern, plain.mid(i, 1));
-    }
+    for (int i = 0; i < patterns.size(); ++i)
+        result.replace(patterns.at(i), plain.mid(i, 1));
     // A choice past D (the board offers a button for every lettered answer) written as one
     // full-width letter is the plain capital too; longer typed answers are left as written.
     QStringList parts = result.split(QLatin1Char(';'));

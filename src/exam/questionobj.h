@@ -33,6 +33,9 @@ struct QuestionObj {
     QString answered;                 // "true" once committed; anything else is open
     bool answered_right = false;      // the verdict, meaningful while answered is "true"
     QStringList answer_explanations;  // one per answer, in answer order
+    // What the pupil chose or typed on the open question and left without submitting: the
+    // checked letters, or each field's value in order. Shown again on return; never judged.
+    QStringList draft;
 
     bool isAnswered() const { return answered == QLatin1String("true"); }
 };

@@ -201,11 +201,14 @@ void setWidgetFontPixelSize(QWidget *widget, int n)
     widget->setFont(f);
 }
 
-QuestionView::QuestionView(QWidget *parent) : QWidget(parent)
+QuestionView::QuestionView(QWidget *parent, const QPointF &scale) : QWidget(parent)
 {
     if (parent)
         setFont(parent->font());
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+    if (!scale.isNull()) {
+        m_sx = float(scale.x());
+        m_sy = float(scale.y());
+    } else if (QScreen *screen = QGuiApplication::primaryScreen()) {
         m_sx = float(screen->geometry().width() / 1200.0);
         m_sy = float(screen->geometry().height() / 720.0);
     }
@@ -297,11 +300,26 @@ int QuestionView::placedChoices(const QuestionObj &question)
     return qMax(kChoiceCount, question.answer_explanations.size());
 }
 
+// Half a choice between two; a question with more answers than a row holds so draws them
+// closer, down to a quarter of a choice, when that puts them all in one row: the rows under a
+// long question leave its text more room.
+bool QuestionView::choicesDrawnClose() const
+{
+    const int w = qMax(1, m_indicatorWidth);
+    const int n = placedChoices(m_question);
+    return (width() + w / 2) / qMax(1, 3 * (w / 2)) < n && (width() + w / 4) / (w + w / 4) >= n;
+}
+
+int QuestionView::choiceStep() const
+{
+    const int w = qMax(1, m_indicatorWidth);
+    return choicesDrawnClose() ? w + w / 4 : qMax(1, 3 * (w / 2));
+}
+
 int QuestionView::choicesPerRow() const
 {
     const int w = qMax(1, m_indicatorWidth);
-    const int step = qMax(1, 3 * (w / 2));
-    return qMax(1, (width() + w / 2) / step);
+    return qMax(1, (width() + (choicesDrawnClose() ? w / 4 : w / 2)) / choiceStep());
 }
 
 int QuestionView::choiceRowsHeight() const
@@ -315,8 +333,7 @@ int QuestionView::choiceRowsHeight() const
 QPoint QuestionView::choicePlace(int i, int y) const
 {
     const int perRow = choicesPerRow();
-    const int w = m_indicatorWidth;
-    return QPoint(firstChoiceX() + (i % perRow) * (3 * (w / 2)), y + (i / perRow) * (m_indicatorHeight + int(m_sy * 10)));
+    return QPoint(firstChoiceX() + (i % perRow) * choiceStep(), y + (i / perRow) * (m_indicatorHeight + int(m_sy * 10)));
 }
 
 void QuestionView::setResourcePath(const QString &path)
@@ -356,6 +373,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         m_html->setHtml(question.question_description, question.number);
         m_html->show();
     }
+    restoreChosen();
     showVerdict();
     // The layout runs (again) when no new height placed the choices, and when a verdict comes
     // or goes: a layout above went by the verdict row of the question before, so the text
@@ -457,7 +475,7 @@ int QuestionView::firstChoiceX() const
 {
     const int n = qMin(placedChoices(m_question), choicesPerRow());
     const int w = m_indicatorWidth;
-    return (width() - ((n - 1) * w) / 2 - n * w) / 2;
+    return (width() - (n - 1) * (choiceStep() - w) - n * w) / 2;
 }
 
 void QuestionView::layoutChoices(bool show, int y)
@@ -500,6 +518,18 @@ void QuestionView::releaseChoices(const QuestionObj &next, int nextKind)
     }
 }
 
+void QuestionView::restoreChosen()
+{
+    if (m_kind != ChoiceKind || m_question.isAnswered() || m_question.draft.isEmpty())
+        return;
+    ensureChoices(placedChoices(m_question));
+    const bool exclusive = m_group->exclusive();
+    m_group->setExclusive(false);
+    for (int i = 0; i < m_choices.size(); ++i)
+        m_choices.at(i)->setChecked(m_question.draft.contains(PracticeDataMag::answerLetter(i)));
+    m_group->setExclusive(exclusive);
+}
+
 void QuestionView::showReviewChoices(int y)
 {
     const QStringList given = givenAnswers();
@@ -528,9 +558,12 @@ void QuestionView::autoFillAnser_slots()
     const QStringList given = givenAnswers();
     const int bottom = m_html->y() + m_html->height();
     if (m_kind != ChoiceKind) {
-        // Only an answered question has values to show; an open one keeps its fields unlocked.
+        // Only an answered question has values to show locked; an open one gets back what
+        // the pupil typed before leaving it, its fields unlocked.
         if (!given.isEmpty())
             m_html->fillAnswer(given);
+        else if (!m_question.isAnswered() && !m_question.draft.isEmpty())
+            m_html->setFieldValues(m_question.draft);
     } else {
         placeChoiceRows(bottom, !given.isEmpty());
     }
@@ -622,6 +655,16 @@ QString QuestionView::answer() const
         return letters.join(QLatin1Char(';'));
     }
     return m_html->getAnswer();
+}
+
+QStringList QuestionView::draft() const
+{
+    if (m_question.isAnswered())
+        return QStringList();
+    if (m_kind != ChoiceKind)
+        return m_html->fieldValues();
+    const QString letters = answer();
+    return letters.isEmpty() ? QStringList() : letters.split(QLatin1Char(';'));
 }
 
 void QuestionView::hideForStatus(const QString &)

@@ -6,6 +6,7 @@
 
 #include "questionobj.h"
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -26,13 +27,18 @@ class QuestionView : public QWidget
 public:
     enum { ChoiceKind = 1, TypedKind = 4 };
 
-    explicit QuestionView(QWidget *parent = nullptr);
+    // scale: the design's factors (width / 1200, height / 720) of the window the view is in;
+    // the primary screen's when null.
+    explicit QuestionView(QWidget *parent = nullptr, const QPointF &scale = QPointF());
 
     void setResourcePath(const QString &path);
     // Shows the question, or its verdict when it has been answered. kind: 1 choice, 4 typed.
     void setQuestion(const QuestionObj &question, int kind);
     // The pupil's current answer: the checked letters ("A;C") or the fields' values.
     QString answer() const;
+    // What an open question holds now, kept as QuestionObj::draft when the pupil leaves it:
+    // the checked letters of a choice question, the fields' values of a typed one.
+    QStringList draft() const;
     void hideForStatus(const QString &text);
     void pictureDownloaded(const QString &url, const QString &file);
     void resetView();
@@ -76,6 +82,8 @@ private:
     // Before the next question replaces this one on show: hides and resets the choice buttons
     // the next one does not show as they are.
     void releaseChoices(const QuestionObj &next, int nextKind);
+    // The checked letters of an open choice question, as the pupil left them.
+    void restoreChosen();
     // The answered look: all four letters shown and locked, the stored ones checked.
     void showReviewChoices(int y);
     int firstChoiceX() const;
@@ -83,6 +91,9 @@ private:
     void ensureChoices(int count);
     // The choices a question places: one for each answer, and at least four.
     static int placedChoices(const QuestionObj &question);
+    bool choicesDrawnClose() const;
+    // From one choice's left edge to the next one's.
+    int choiceStep() const;
     int choicesPerRow() const;
     int choiceRowsHeight() const;
     QPoint choicePlace(int index, int y) const;

@@ -53,7 +53,7 @@ void QuestionViewMge::setQuestion(const QuestionObj &question)
     const int kind = question.question_type == QLatin1String("0") || question.question_type == QLatin1String("1")
         ? QuestionView::ChoiceKind : QuestionView::TypedKind;
     if (!m_view) {
-        m_view = new QuestionView(this);
+        m_view = new QuestionView(this, m_scale);
         m_view->setObjectName(QStringLiteral("QuestionView"));
         m_view->setResourcePath(m_resourcePath);
         m_view->resize(size());

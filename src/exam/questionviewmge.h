@@ -7,6 +7,7 @@
 #include "questionobj.h"
 
 #include <QPixmap>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,9 @@ public:
 
     explicit QuestionViewMge(const QString &resourcePath, QWidget *parent = nullptr);
 
+    // The design's factors of the window the area is in (width / 1200, height / 720), for the
+    // question view made at the first question; without them the primary screen's.
+    void setScale(const QPointF &scale) { m_scale = scale; }
     void setQuestion(const QuestionObj &question);
     // 0 loading, 1 submitting, 2 failed: hides the question and shows the text. Any other code
     // only hides the question.
@@ -68,5 +72,6 @@ private:
     QuestionObj m_question;
     QString m_resourcePath;
     QPixmap m_backdrop;
+    QPointF m_scale;
     QPointer<QWidget> m_backdropOwner;
 };

@@ -27,10 +27,12 @@
 #include "serviceenvironment.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -149,6 +151,8 @@ private slots:
     void pictureThatCannotComeShowsTheQuestion();
     void handwritingBoardFollowsQuickPresses_data();
     void handwritingBoardFollowsQuickPresses();
+    void unsubmittedAnswerComesBack_data();
+    void unsubmittedAnswerComesBack();
 
 private:
     // A started exam of count questions, all loaded and open, question 1 on show.
@@ -1749,6 +1753,106 @@ void TestExamQuestionWindow::pictureThatCannotComeShowsTheQuestion()
     const QDir folder(w->dataDir());
     QCOMPARE(folder.entryList(QDir::Files).size(), files);
     QVERIFY(!QFileInfo::exists(folder.filePath("../x.png")) && !QFileInfo::exists(folder.filePath("../y.png")));
+}
+
+
+void TestExamQuestionWindow::unsubmittedAnswerComesBack_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("given");   // letters chosen, or the text typed
+    QTest::addColumn<QString>("leave");
+
+    for (const char *leave : {"previous", "next", "board"}) {
+        QTest::newRow(qPrintable(QStringLiteral("single choice, %1").arg(leave))) << "0" << "C" << leave;
+        QTest::newRow(qPrintable(QStringLiteral("multiple choice, %1").arg(leave))) << "1" << "A;C" << leave;
+        QTest::newRow(qPrintable(QStringLiteral("typed, %1").arg(leave))) << "2" << "Paris" << leave;
+        QTest::newRow(qPrintable(QStringLiteral("typed Chinese, %1").arg(leave))) << "2" << "北京" << leave;
+    }
+}
+
+// A choice or a text not yet submitted stays with its question when the pupil goes elsewhere
+// and shows again on return, unjudged (the board does not mark it); Submit then judges it.
+void TestExamQuestionWindow::unsubmittedAnswerComesBack()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, given);
+    QFETCH(QString, leave);
+
+    ProbeWindow *w = startedWindow(3);
+    QVERIFY(w);
+    QuestionObj second = record(2);
+    second.question_type = type;
+    second.question_right_answer = given;
+    if (type == "2") {
+        second.question_description = QStringLiteral("<p>首都是 <input type=\"text\" style=\"width:120px;\"> 。</p>");
+        second.answer_explanations.clear();
+    } else {
+        second.answer_explanations = QStringList{"a", "b", "c", "d"};
+    }
+    w->map()[2] = second;
+    QuestionView *view = w->viewManager()->view();
+    MHTmlViewWid *html = view->htmlView();
+    // Question 2 on show and laid out: its fields made by the first paint, its choices placed
+    // when the text view reports that paint.
+    QSignalSpy laidOut(html, &MHTmlViewWid::loadDone_signals);
+    const auto secondShown = [&] {
+        return QTest::qWaitFor([&] { return w->shownNumber() == 2 && !laidOut.isEmpty(); });
+    };
+    const auto field = [&]() -> QLineEdit * {
+        for (QWidget *widget : html->elementWidgets())
+            if (auto *line = qobject_cast<QLineEdit *>(widget))
+                return line;
+        return nullptr;
+    };
+    laidOut.clear();
+    w->showQuestion(2);
+    QVERIFY(secondShown());
+    if (type == "2") {
+        QTRY_VERIFY(field());
+        field()->setText(given);
+    } else {
+        for (const QString &letter : given.split(';'))
+            view->choiceButton(letter.at(0).unicode() - 'A')->click();
+    }
+    QCOMPARE(view->answer(), given);
+
+    if (leave == "board")
+        w->board()->buttons().at(2)->click();
+    else
+        w->button(leave)->click();
+    const int elsewhere = leave == "previous" ? 1 : 3;
+    QTRY_COMPARE(w->shownNumber(), elsewhere);
+    QCOMPARE(view->answer(), QString());   // the question shown instead holds nothing of it
+    QVERIFY(!w->questions().value(2).isAnswered());
+    QCOMPARE(w->board()->buttons().at(1)->status(), 3);
+
+    // Back the way the pupil left.
+    laidOut.clear();
+    if (leave == "board")
+        w->board()->buttons().at(1)->click();
+    else
+        w->button(leave == "previous" ? "next" : "previous")->click();
+    QVERIFY(secondShown());
+    QTRY_COMPARE(view->answer(), given);
+    if (type == "2") {
+        QVERIFY(field()->isEnabled());
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(view->choiceButton(i)->isChecked(), given.contains(PracticeDataMag::answerLetter(i)));
+            QVERIFY(view->choiceButton(i)->isVisible());
+            QVERIFY(view->choiceButton(i)->isEnabled());
+        }
+    }
+    QVERIFY(!w->questions().value(2).isAnswered());
+    QCOMPARE(w->board()->buttons().at(1)->status(), 0);
+    QCOMPARE(requestsTo("/exam/answer/.*"), 0);
+
+    view->submitButton()->click();
+    QVERIFY(w->questions().value(2).isAnswered());
+    QCOMPARE(w->questions().value(2).user_answer, given);
+    QVERIFY(w->questions().value(2).answered_right);
+    QCOMPARE(w->board()->buttons().at(1)->status(), 1);
+    QTRY_COMPARE(requestsTo("/exam/answer/2/K1\\.json"), 1);
 }
 
 QTEST_MAIN(TestExamQuestionWindow)

@@ -11,6 +11,7 @@
 #include "mreportinfowid.h"
 #include "mreportresultlist.h"
 #include "mreportwid.h"
+#include "mstartup.h"
 #include "mselectbutton.h"
 #include "mselectitem.h"
 #include "mylistview_ver.h"
@@ -47,6 +48,8 @@ private slots:
     void conditionsFollowTheChain();
     void dragChoosesNothing();
     void escClosesSummaryFirst();
+    void summaryTitleClearsItsButtons_data();
+    void summaryTitleClearsItsButtons();
     void failingListSpinsUntilPressed_data();
     void failingListSpinsUntilPressed();
     void closedWhileListLoads();
@@ -278,6 +281,62 @@ void TestMReportWid::escClosesSummaryFirst()
     QVERIFY(!page.isNull());
     QTest::keyClick(page, Qt::Key_Escape);
     QTRY_VERIFY(page.isNull());
+}
+
+void TestMReportWid::summaryTitleClearsItsButtons_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("chinese");
+    // 800 x 600: the English title takes two lines there.
+    for (const QSize &size : {QSize(1280, 800), QSize(1200, 720), QSize(800, 600)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(name + ", English")) << size << false;
+        QTest::newRow(qPrintable(name + ", Chinese")) << size << true;
+    }
+}
+
+// The summary opened from the query page writes its title whole and clear of Return and
+// Share, in either language, on the screens the client runs on.
+void TestMReportWid::summaryTitleClearsItsButtons()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, chinese);
+
+    MStartup::setApplicationFont();
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    if (chinese)
+        language.chinese();
+    m_host->resize(size);
+    MReportWid *page = makePage();
+    page->resize(size);
+    MReportComplexWid *summary = openSummary(page);
+    QVERIFY(summary);
+    QTRY_COMPARE(summary->items().size(), 1);
+    const QString titleText = QCoreApplication::translate("MReportComplexWid", "Summary of various disciplines to grasp the situation");
+    QLabel *title = nullptr;
+    for (QLabel *label : summary->findChildren<QLabel *>())
+        if (label->text() == titleText)
+            title = label;
+    QVERIFY(title);
+    const auto *back = summary->findChild<QToolButton *>("MReturnToolButton");
+    const auto *share = summary->findChild<QToolButton *>("MShareToolButton");
+    QVERIFY(back && share);
+    // Where the title's text is drawn: centred in the label, on as many lines as it wraps to.
+    const QRect room = title->contentsRect();
+    const int flags = int(title->alignment()) | (title->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect drawn = title->fontMetrics().boundingRect(room, flags, titleText);
+    QVERIFY2(room.contains(drawn), qPrintable(QStringLiteral("text %1 x %2 in %3 x %4").arg(drawn.width()).arg(drawn.height())
+                                                  .arg(room.width()).arg(room.height())));
+    const QRect text(title->mapTo(m_host, drawn.topLeft()), drawn.size());
+    for (const QToolButton *button : {back, share}) {
+        const QRect place(button->mapTo(m_host, QPoint()), button->size());
+        QVERIFY(m_host->rect().contains(place));
+        QVERIFY(!text.intersects(place));
+    }
+    // Nothing of the page lies over the summary.
+    QCOMPARE(m_host->childAt(text.center()), title);
+    QCOMPARE(m_host->childAt(back->mapTo(m_host, back->rect().center())), back);
 }
 
 void TestMReportWid::failingListSpinsUntilPressed_data()
