@@ -157,13 +157,32 @@ void MGiftWidget::offerAgain(const QString &downloadKey, const char *text)
 {
     // The card offers the gift again, so the pupil can try once more.
     const QString giftId = section(downloadKey, 1);
-    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)))
+    showOffered(cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId)),
+                cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)), downloadKey, text);
+}
+
+void MGiftWidget::showOffered(MScrollItem *button, QLabel *status, const QString &downloadKey, const char *text)
+{
+    if (status)
         setStatus(status, text);
-    if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
-        button->setObjectName(downloadKey);
-        connect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked,
-                Qt::UniqueConnection);
-    }
+    if (!button)
+        return;
+    button->setObjectName(downloadKey);
+    setButtonPicture(button, QStringLiteral("image/special_button.png"));
+    disconnect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift);
+    connect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked, Qt::UniqueConnection);
+}
+
+void MGiftWidget::showInstalled(MScrollItem *button, QLabel *status, const QString &installed)
+{
+    if (status)
+        setStatus(status, QT_TR_NOOP("Opne"));
+    if (!button)
+        return;
+    button->setObjectName(installed);
+    setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
+    disconnect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked);
+    connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);
 }
 
 void MGiftWidget::giftInstallEnded(QString archivePath, QString userId)
@@ -191,10 +210,9 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
     auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId));
     if (!status)
         return;
-    setStatus(status, QT_TR_NOOP("Opne"));
-    if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
-        button->setObjectName(installed);
-        setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
-        connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);
-    }
+    auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId));
+    if (button)
+        showInstalled(button, status, installed);
+    else
+        setStatus(status, QT_TR_NOOP("Opne"));
 }
