@@ -306,9 +306,9 @@ void MGiftWidget::refreshInstalledStates()
         const QString package = installed.value(card.gift.id);
         const QString key = card.gift.downloadKey();
         if (!package.isEmpty())
-            showInstalled(card.button, card.status, package);
+            showCardState(card.button, card.status, package, true, QT_TR_NOOP("Opne"));
         else if (name != key)
-            showOffered(card.button, card.status, key, QT_TR_NOOP("Start Install"));
+            showCardState(card.button, card.status, key, false, QT_TR_NOOP("Start Install"));
     }
 }
 

@@ -130,10 +130,10 @@ private:
     QString freeArchivePath(const QString &versionKey) const;
     // The card asks for its gift again after a failure, with the given status.
     void offerAgain(const QString &downloadKey, const char *status);
-    // A card's install button and status as they stand for an installed gift (the button
-    // starts it) or for one that is offered (the button asks for it).
-    void showInstalled(MScrollItem *button, QLabel *status, const QString &installed);
-    void showOffered(MScrollItem *button, QLabel *status, const QString &downloadKey, const char *text);
+    // A card's install button (named buttonName) and status (text) for an installed gift,
+    // whose button starts it, or for one that is offered, whose button asks for it.
+    void showCardState(MScrollItem *button, QLabel *status, const QString &buttonName, bool installed,
+                       const char *text);
     // Every card that is not downloading or installing shows what is installed now: an
     // installed gift opens, a removed one is offered again.
     void refreshInstalledStates();

@@ -157,32 +157,26 @@ void MGiftWidget::offerAgain(const QString &downloadKey, const char *text)
 {
     // The card offers the gift again, so the pupil can try once more.
     const QString giftId = section(downloadKey, 1);
-    showOffered(cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId)),
-                cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)), downloadKey, text);
+    showCardState(cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId)),
+                  cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)), downloadKey, false, text);
 }
 
-void MGiftWidget::showOffered(MScrollItem *button, QLabel *status, const QString &downloadKey, const char *text)
+void MGiftWidget::showCardState(MScrollItem *button, QLabel *status, const QString &buttonName, bool installed,
+                                const char *text)
 {
     if (status)
         setStatus(status, text);
     if (!button)
         return;
-    button->setObjectName(downloadKey);
-    setButtonPicture(button, QStringLiteral("image/special_button.png"));
-    disconnect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift);
-    connect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked, Qt::UniqueConnection);
-}
-
-void MGiftWidget::showInstalled(MScrollItem *button, QLabel *status, const QString &installed)
-{
-    if (status)
-        setStatus(status, QT_TR_NOOP("Opne"));
-    if (!button)
-        return;
-    button->setObjectName(installed);
-    setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
-    disconnect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked);
-    connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);
+    button->setObjectName(buttonName);
+    setButtonPicture(button, installed ? QStringLiteral("image/special_button_open.png")
+                                       : QStringLiteral("image/special_button.png"));
+    // The button starts the installed gift, or asks for one that is not installed.
+    using Slot = void (MGiftWidget::*)();
+    const Slot now = installed ? &MGiftWidget::openGift : &MGiftWidget::onInstallBtnClicked;
+    const Slot before = installed ? &MGiftWidget::onInstallBtnClicked : &MGiftWidget::openGift;
+    disconnect(button, &MScrollItem::clicked, this, before);
+    connect(button, &MScrollItem::clicked, this, now, Qt::UniqueConnection);
 }
 
 void MGiftWidget::giftInstallEnded(QString archivePath, QString userId)
@@ -212,7 +206,7 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
         return;
     auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId));
     if (button)
-        showInstalled(button, status, installed);
+        showCardState(button, status, installed, true, QT_TR_NOOP("Opne"));
     else
         setStatus(status, QT_TR_NOOP("Opne"));
 }
