@@ -107,6 +107,10 @@ void MDistrictSelecter::onTagLabelClicked()
 
 void MDistrictSelecter::showDemo()
 {
+    // One save at a time: Submit is locked while the city save waits, and a second call then
+    // does nothing.
+    if (m_saving)
+        return;
     const int u = currentIndex();
     // Missing tiles (an area without sub-areas chosen on the first level) are sent as "0".
     const QString province = itemId(tileName(0));
@@ -114,6 +118,10 @@ void MDistrictSelecter::showDemo()
     const QString county = u >= 2 ? itemId(tileName(2)) : QStringLiteral("0");
     QPointer<MDistrictSelecter> self(this);
     bool saved = false;
+    const bool submitLive = m_submit && m_submit->isEnabled();
+    m_saving = true;
+    if (m_submit)
+        m_submit->setEnabled(false);
     {
         MNetworkHelper helper;
         connect(this, &MRegionPage::timeout, &helper, &MNetworkHelper::timeout);
@@ -123,6 +131,10 @@ void MDistrictSelecter::showDemo()
             return;
         --m_busy;
     }
+    m_saving = false;
+    // The choice stays on screen for another Submit after a failure.
+    if (m_submit && submitLive)
+        m_submit->setEnabled(true);
     showSaveResult(saved);
 }
 

@@ -16,6 +16,7 @@ public:
 
     void showSaveResult(bool saved);
     bool isSaved() const { return m_saved; }
+    bool isSaving() const { return m_saving; }
     QPushButton *submitButton() const { return m_submit; }
 
 public slots:
@@ -33,4 +34,5 @@ protected:
 private:
     QPushButton *m_submit = nullptr;
     bool m_saved = false;
+    bool m_saving = false;   // the city save waits for the service
 };

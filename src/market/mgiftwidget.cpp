@@ -2,6 +2,7 @@
 #include "mgiftwidget.h"
 
 #include "mappmanager.h"
+#include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -268,6 +270,54 @@ void MGiftWidget::initScrollWidget()
     }
     m_scroller->show();
     m_loading = false;
+    refreshInstalledStates();
+}
+
+QHash<QString, QString> MGiftWidget::installedPackages(const QString &userId)
+{
+    QHash<QString, QString> installed;
+    MDatabaseManager db;
+    db.selectEach(QStringLiteral("select labtext, activityname, packagename, appid from appinfo "
+                                 "where uid = ? and type = 'tpa'"),
+                  {userId}, [&installed](const MDatabaseManager::Row &row) {
+                      const QString appId = row.text(3);
+                      const QString folder = MPackageFolders::fromStoredForm(row.text(1));
+                      if (!appId.isEmpty() && !installed.contains(appId) && QFileInfo(folder).isDir()) {
+                          installed.insert(appId, QStringList{row.text(0), row.text(1), row.text(2)}.join(QLatin1String(kSeparator))
+                                                      + QStringLiteral("::") + appId);
+                      }
+                      return true;
+                  });
+    return installed;
+}
+
+void MGiftWidget::refreshInstalledStates()
+{
+    if (m_cards.isEmpty())
+        return;
+    const QHash<QString, QString> installed = installedPackages(g_tarvelUid.value());
+    for (const Card &card : qAsConst(m_cards)) {
+        if (!card.button || !card.status)
+            continue;
+        const QString name = card.button->objectName();
+        // A gift on its way (waiting, downloading, installing) follows its transfer.
+        if (name == QStringLiteral("button%1").arg(card.gift.id))
+            continue;
+        const QString package = installed.value(card.gift.id);
+        const QString key = card.gift.downloadKey();
+        if (!package.isEmpty())
+            showCardState(card.button, card.status, package, true, QT_TR_NOOP("Opne"));
+        else if (name != key)
+            showCardState(card.button, card.status, key, false, QT_TR_NOOP("Start Install"));
+    }
+}
+
+void MGiftWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The page shown again: packages may have been installed or removed meanwhile.
+    if (m_built && !m_loading)
+        refreshInstalledStates();
 }
 
 void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, const QString &pictureFolder)
@@ -295,6 +345,7 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     install->setAnimationEnabled(true);
     install->setAnimationOffset(-2);
     connect(install, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked);
+    m_cards.append({gift, install, nullptr});
 
     auto *status = new QLabel(card);
     status->setObjectName(QStringLiteral("install%1").arg(gift.id));
@@ -302,6 +353,7 @@ void MGiftWidget::buildCard(const GiftRecord &gift, const QPoint &position, cons
     status->setWordWrap(true);
     status->setTextFormat(Qt::PlainText);
     setStatus(status, QT_TR_NOOP("Start Install"));
+    m_cards.last().status = status;
     status->setStyleSheet(QStringLiteral("background-color:transparent; color:#2e4701; font:%1px;").arg(sx(22)));
     status->show();
 

@@ -54,6 +54,10 @@ public:
     MGiftWidget(const ScreenScaleData &scale, QWidget *parent);
     ~MGiftWidget() override;
 
+    // The packages the user has installed, by application id: the installed-package text
+    // ("<entry>::<id>") a gift's start button carries. Rows whose folder is gone are left out.
+    static QHash<QString, QString> installedPackages(const QString &userId);
+
     // The reply's gifts: groups whose "status" is not 200 are skipped; a body that is not a
     // list of groups gives none.
     static QList<GiftRecord> parseGiftList(const QByteArray &body);
@@ -101,6 +105,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private slots:
     void onDownloadFailed();
@@ -125,6 +130,13 @@ private:
     QString freeArchivePath(const QString &versionKey) const;
     // The card asks for its gift again after a failure, with the given status.
     void offerAgain(const QString &downloadKey, const char *status);
+    // A card's install button (named buttonName) and status (text) for an installed gift,
+    // whose button starts it, or for one that is offered, whose button asks for it.
+    void showCardState(MScrollItem *button, QLabel *status, const QString &buttonName, bool installed,
+                       const char *text);
+    // Every card that is not downloading or installing shows what is installed now: an
+    // installed gift opens, a removed one is offered again.
+    void refreshInstalledStates();
     void setButtonPicture(MScrollItem *button, const QString &picture);
     template <class T>
     T *cardWidget(const QString &name) const { return findChild<T *>(name); }
@@ -132,6 +144,13 @@ private:
     ScreenScaleData m_scale;
     MPictureGetThread *m_pictureThread = nullptr;
     QHash<QString, QPointer<QLabel>> m_iconLabels;
+    // Every card, in reply order: its gift, install button and status label.
+    struct Card {
+        GiftRecord gift;
+        QPointer<MScrollItem> button;
+        QPointer<QLabel> status;
+    };
+    QList<Card> m_cards;
     int m_runningDownloads = 0;
     QStringList m_downloadQueue;
     // Archives downloading or handed to the package manager: path -> download key.

@@ -157,13 +157,26 @@ void MGiftWidget::offerAgain(const QString &downloadKey, const char *text)
 {
     // The card offers the gift again, so the pupil can try once more.
     const QString giftId = section(downloadKey, 1);
-    if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)))
+    showCardState(cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId)),
+                  cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId)), downloadKey, false, text);
+}
+
+void MGiftWidget::showCardState(MScrollItem *button, QLabel *status, const QString &buttonName, bool installed,
+                                const char *text)
+{
+    if (status)
         setStatus(status, text);
-    if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
-        button->setObjectName(downloadKey);
-        connect(button, &MScrollItem::clicked, this, &MGiftWidget::onInstallBtnClicked,
-                Qt::UniqueConnection);
-    }
+    if (!button)
+        return;
+    button->setObjectName(buttonName);
+    setButtonPicture(button, installed ? QStringLiteral("image/special_button_open.png")
+                                       : QStringLiteral("image/special_button.png"));
+    // The button starts the installed gift, or asks for one that is not installed.
+    using Slot = void (MGiftWidget::*)();
+    const Slot now = installed ? &MGiftWidget::openGift : &MGiftWidget::onInstallBtnClicked;
+    const Slot before = installed ? &MGiftWidget::onInstallBtnClicked : &MGiftWidget::openGift;
+    disconnect(button, &MScrollItem::clicked, this, before);
+    connect(button, &MScrollItem::clicked, this, now, Qt::UniqueConnection);
 }
 
 void MGiftWidget::giftInstallEnded(QString archivePath, QString userId)
@@ -191,10 +204,9 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
     auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId));
     if (!status)
         return;
-    setStatus(status, QT_TR_NOOP("Opne"));
-    if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
-        button->setObjectName(installed);
-        setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
-        connect(button, &MScrollItem::clicked, this, &MGiftWidget::openGift, Qt::UniqueConnection);
-    }
+    auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId));
+    if (button)
+        showCardState(button, status, installed, true, QT_TR_NOOP("Opne"));
+    else
+        setStatus(status, QT_TR_NOOP("Opne"));
 }

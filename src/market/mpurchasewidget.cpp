@@ -343,6 +343,14 @@ void MPurchaseWidget::keyReleaseEvent(QKeyEvent *event)
     close();
 }
 
+void MPurchaseWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The focus asked for while the dialog was still hidden does not reach its window: the
+    // page that opened it would keep the keyboard once the window is active again.
+    setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void MPurchaseWidget::paintEvent(QPaintEvent *)
 {
     QStyleOption option;

@@ -61,6 +61,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    // Takes the keyboard once shown, so that Escape closes the dialog and not the page under it.
+    void showEvent(QShowEvent *event) override;
 
 private:
     void build(const QSize &desktop);

@@ -27,6 +27,7 @@ private slots:
     void cleanup();
     void servesAndStops();
     void listsLeadToWhatTheyShow();
+    void joinedClassIsThePupilsClass();
 
 private:
     // The sample platform of each test, on a free port, with its services file.
@@ -233,6 +234,44 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     for (const QString &line : qAsConst(unserved))
         qWarning().noquote() << "not served:" << line;
     QVERIFY2(unserved.isEmpty(), qPrintable(QStringLiteral("%1 addresses not served").arg(unserved.size())));
+}
+
+// The class list follows the class a pupil joined in the school chooser: its school, class
+// and courses; a refused or unknown join changes nothing, and other pupils keep theirs.
+void tst_SamplePlatform::joinedClassIsThePupilsClass()
+{
+    const QString market = service("market");
+    const QString school = service("school");
+    const auto classOf = [&](const QString &uid) {
+        return QJsonDocument::fromJson(get(market + "/cloud/video/szclass.json?uid=" + uid + "&p=1&size=20")).object();
+    };
+    const auto titles = [](const QJsonObject &reply) {
+        QStringList out;
+        for (const QJsonValue &row : reply.value("data").toArray())
+            out << row.toArray().first().toObject().value("title").toString();
+        return out;
+    };
+    const QJsonObject before = classOf("1001");
+    QCOMPARE(before.value("classinfo").toObject().value("schoolName").toString(), QString::fromUtf8("阳光小学"));
+    QVERIFY(!titles(before).isEmpty());
+
+    QNetworkAccessManager manager;
+    // Joins: "<school>/<language>/<user>/<class>" with the student number and class password.
+    QCOMPARE(fetch(manager, school + "/setuserszclassid/44202/zh/1001/4420212.json?no=12&pwd=654321").first, 200);
+    QCOMPARE(fetch(manager, school + "/setuserszclassid/44202/zh/1001/4420299.json?no=12&pwd=123456").first, 200);
+    QCOMPARE(classOf("1001"), before);
+
+    const QByteArray joined = get(school + "/setuserszclassid/44202/zh/1001/4420212.json?no=12&pwd=123456");
+    QCOMPARE(QJsonDocument::fromJson(joined).object().value("status").toInt(), 200);
+    const QJsonObject after = classOf("1001");
+    const QJsonObject info = after.value("classinfo").toObject();
+    QCOMPARE(info.value("schoolName").toString(), QString::fromUtf8("中山市实验小学"));
+    QCOMPARE(info.value("className").toString(), QString::fromUtf8("一年级二班"));
+    QCOMPARE(info.value("schoolId").toInt(), 44202);
+    QCOMPARE(info.value("classId").toInt(), 4420212);
+    QVERIFY(!titles(after).isEmpty());
+    QVERIFY(titles(after) != titles(before));
+    QCOMPARE(classOf("1002"), before);
 }
 
 QTEST_MAIN(tst_SamplePlatform)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QTimer>
@@ -45,6 +46,7 @@ private slots:
     void init();
     void cleanup();
 
+    void firstLevelShowsWithoutATap();
     void walksRegionLevelsToSchoolAndClass();
     void joinsClassFromSchoolPage_data();
     void joinsClassFromSchoolPage();
@@ -152,6 +154,45 @@ QWidget *TestChooseSchool::openSchoolPage()
         return nullptr;
     QMetaObject::invokeMethod(item, "clicked", Qt::DirectConnection);
     return m_page ? m_page->schoolPage() : nullptr;
+}
+
+// The first view: while the provinces are read the page shows its busy sign, then their tags,
+// without a tap on the first level tile.
+void TestChooseSchool::firstLevelShowsWithoutATap()
+{
+    QSemaphore answer;
+    m_env->service.route("GET", QStringLiteral("/school/mapnodes/0\\.json"), [&answer](const LoopbackService::Request &) {
+        answer.tryAcquire(1, 10000);
+        return SchoolEnvironment::json(QJsonArray{SchoolEnvironment::node(44, QStringLiteral("广东省"), "closed")});
+    });
+    // The list is read in a nested wait: the busy sign is looked for from a timer inside it,
+    // which lets the service answer once it was seen.
+    bool busyShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        auto *overlay = m_page->findChild<QWidget *>(QStringLiteral("loadingoverlay"));
+        auto *spinner = overlay ? overlay->findChild<QWidget *>(QStringLiteral("loadinglabel")) : nullptr;
+        if (spinner && spinner->isVisible() && m_page->isLoading() && !m_page->listArea()
+            && m_env->count(QStringLiteral("/school/mapnodes/0\\.json")) == 1) {
+            busyShown = true;
+            watch.stop();
+            answer.release();
+        }
+    });
+    watch.start(5);
+    openPage(0);
+    const bool listShown = QTest::qWaitFor([&] { return m_page->listArea() && m_page->listArea()->isVisible(); });
+    watch.stop();
+    answer.release();
+    QVERIFY(busyShown);
+    QVERIFY(listShown);
+    QCOMPARE(m_page->listArea()->objectName(), QStringLiteral("areawidget0:0:closed"));
+    QVERIFY(tagIn(QStringLiteral("44:广东省:closed")));
+    QVERIFY(!m_page->isLoading());
+    QCOMPARE(m_page->currentTile(), m_page->levelTiles().value(0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_page->findChild<QWidget *>(QStringLiteral("loadingoverlay")));
+    QCOMPARE(m_env->count(QStringLiteral("/school/mapnodes/0\\.json")), 1);
 }
 
 void TestChooseSchool::walksRegionLevelsToSchoolAndClass()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -29,6 +30,7 @@ private slots:
     void cityAnswer();
     void submitFollowsTheLastChoice();
     void cancelAndClosingDuringASave();
+    void oneSaveAtATime();
     void languageChangeWhileChoosing();
 
 private:
@@ -212,6 +214,40 @@ void TestDistrictSelecter::cancelAndClosingDuringASave()
     QVERIFY(!m_page);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!dialog());
+}
+
+// Submit tapped again, or the save asked for again, while the city save waits: the service
+// gets one save, Submit is locked meanwhile, and the one answer is shown.
+void TestDistrictSelecter::oneSaveAtATime()
+{
+    QSemaphore answer;
+    m_env->service.route("POST", QStringLiteral("/account/users/userscity/.*"), [&answer](const LoopbackService::Request &) {
+        answer.tryAcquire(1, 10000);
+        return Reply::text("true");
+    });
+    openPage();
+    QVERIFY(choose("44:广东省:closed", "44:广东省:closed"));
+    QVERIFY(choose("4420:中山市:open"));
+    QPushButton *submit = m_page->submitButton();
+    const auto saves = [this] { return m_env->count(QStringLiteral("/account/users/userscity/.*")); };
+    bool firstArrived = false;
+    bool lockedWhileSaving = false;
+    QTimer::singleShot(0, m_host, [&] {
+        firstArrived = QTest::qWaitFor([&] { return saves() == 1; });
+        lockedWhileSaving = m_page->isSaving() && !submit->isEnabled();
+        // The service answers once the taps below have been made (or wait themselves).
+        QTimer::singleShot(0, m_host, [&answer] { answer.release(2); });
+        submit->click();
+        QMetaObject::invokeMethod(m_page, "showDemo", Qt::DirectConnection);
+    });
+    submit->click();
+    QVERIFY(firstArrived);
+    QVERIFY(lockedWhileSaving);
+    QVERIFY(!m_page->isSaving());
+    QCOMPARE(saves(), 1);
+    QVERIFY(dialog());
+    QCOMPARE(dialog()->findChild<QLabel *>(QStringLiteral("resulttext"))->text(),
+             QStringLiteral("Congratunations! Submit success"));
 }
 
 // A language change while the pupil chooses: the title, Submit, Cancel and the level still to

@@ -48,6 +48,8 @@ private slots:
     void sameVersionKeyNeverSharesAFile();
     void installOutcome_data();
     void installOutcome();
+    void stateFollowsWhatIsInstalled_data();
+    void stateFollowsWhatIsInstalled();
     void iconsFromCacheOrFetched();
     void cardsFollowTheLanguage();
     void deletedWhileFetchingPictures();
@@ -519,6 +521,79 @@ void TestGiftWidget::installOutcome()
         QTRY_COMPARE_WITH_TIMEOUT(m_service->requestsTo("/market/gifts/77/.*").size(), 2, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(statusText(*page, "77"), settled, 30000);
     }
+}
+
+void TestGiftWidget::stateFollowsWhatIsInstalled_data()
+{
+    QTest::addColumn<QString>("installer");   // the pupil the package was installed for
+    QTest::newRow("installed for this pupil") << "1001";
+    QTest::newRow("installed for another pupil") << "2002";
+}
+
+// A gift installed in an earlier run (recorded as the package tool records it) shows as
+// installed on a new page and opens; once removed, the next opening of the page offers it
+// again. Another pupil's package is not this pupil's gift.
+void TestGiftWidget::stateFollowsWhatIsInstalled()
+{
+    QFETCH(QString, installer);
+    const bool mine = installer == QLatin1String("1001");
+    const QString made = m_dir->filePath("made.tpa");
+    QVERIFY(SamplePackages::writeArchive(made, SamplePackages::contentPackage("Gift.tpa")));
+    {
+        g_tarvelUid = installer;
+        MAppManager earlierRun;
+        QSignalSpy ended(&earlierRun, &MAppManager::tpaInstallEnded);
+        earlierRun.installTpa(made, 51, installer + ":77");
+        QVERIFY(ended.wait(30000) || ended.count() == 1);
+        g_tarvelUid = QStringLiteral("1001");
+    }
+    MDatabaseManager db;
+    const QString row = db.selectRecoderFromAppinfoByAppid("77");
+    QVERIFY(!row.isEmpty());
+
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/market/gifts/.*", hang);
+    const QString base = m_service->baseUrl() + "/market/gifts/";
+    auto page = openPage("[" + giftGroup(200, "51", {{"77", "甲", "", base + "77.tpa", "k77", "51"},
+                                                     {"80", "乙", "", base + "80.tpa", "k80", "51"}})
+                         + "]");
+    const QImage offered = QPixmap(":/image/special_button.png").toImage();
+    const QImage open = QPixmap(":/image/special_button_open.png").toImage();
+    QCOMPARE(statusText(*page, "80"), QStringLiteral("Start Install"));
+    MScrollItem *button = installButton(*page, "77");
+    QVERIFY(button);
+    if (!mine) {
+        QCOMPARE(statusText(*page, "77"), QStringLiteral("Start Install"));
+        QCOMPARE(button->objectName(), QStringLiteral("51::77::%1::k77").arg(base + "77.tpa"));
+        return;
+    }
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Opne"));
+    QCOMPARE(button->objectName(), row + "::77");
+    QCOMPARE(button->pixmap().toImage(), open);
+    emit button->clicked();
+    QCOMPARE(m_platform->startedPackages().size(), 1);
+    QCOMPARE(m_platform->startedPackages().first().path,
+             MPackageFolders::fromStoredForm(row.section("?@?", 2, 2)));
+    QCOMPARE(page->runningDownloads(), 0);
+
+    // Removed while the page is hidden: shown again, it offers the gift.
+    page->hide();
+    MAppManager manager;
+    QVERIFY(manager.uninstallTpa(row, 51, "1001"));
+    page->show();
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Start Install"));
+    button = installButton(*page, "77");
+    QCOMPARE(button->objectName(), QStringLiteral("51::77::%1::k77").arg(base + "77.tpa"));
+    QCOMPARE(button->pixmap().toImage(), offered);
+    emit button->clicked();
+    QCOMPARE(m_platform->startedPackages().size(), 1);
+    QCOMPARE(page->runningDownloads(), 1);
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Awaitting"));
+    // A gift on its way keeps its state when the page is shown again.
+    page->hide();
+    page->show();
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Awaitting"));
 }
 
 // Cards in every state while a download waits: a language change writes each card's status

@@ -5,6 +5,7 @@
 #include "browserenvironment.h"
 #include "languageswitch.h"
 #include "logcapture.h"
+#include "mchooseschoolwidget.h"
 #include "mcityclass.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -18,6 +19,7 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -85,6 +87,7 @@ private slots:
     void classToolBar_data();
     void classToolBar();
     void subscribedCourses();
+    void joinedClassLeadsTheClassBar();
     void languageChangeRewritesClassBar_data();
     void languageChangeRewritesClassBar();
     void savedSites();
@@ -406,6 +409,82 @@ void TestBrowserLists::classToolBar()
     QCOMPARE(browser->placedTiles(), courses);
     QCOMPARE(browser->gridItems().size(), courses);
     QVERIFY(m_env->listRequests().isEmpty());   // no tag list in the class module
+}
+
+// The pupil joins another class in the school chooser over the class module: leaving the
+// chooser (its school page first, then the chooser) brings the class bar and the lessons of
+// the class the service now reports.
+void TestBrowserLists::joinedClassLeadsTheClassBar()
+{
+    QAtomicInt joined(0);
+    m_env->service.route("GET", QStringLiteral("/school/setuserszclassid/901/zh/u7/7001\\.json"),
+                         [&joined](const LoopbackService::Request &req) {
+                             if (req.param(QStringLiteral("pwd")) != QLatin1String("123456"))
+                                 return BrowserEnvironment::json(QJsonObject{{"status", 403}});
+                             joined.storeRelease(1);
+                             return BrowserEnvironment::json(QJsonObject{{"status", 200}});
+                         });
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/szclass\\.json"),
+                         [this, &joined](const LoopbackService::Request &) {
+                             const bool now = joined.loadAcquire();
+                             QJsonArray data;
+                             for (int i = 1; i <= 3; ++i)
+                                 data.append(QJsonArray{m_env->item((now ? 3100 : 3000) + i, false)});
+                             const QJsonObject info{{"schoolName", QStringLiteral("阳光小学")},
+                                                    {"schoolId", now ? 901 : 501},
+                                                    {"className", now ? QStringLiteral("一年级一班") : QStringLiteral("二年级一班")},
+                                                    {"classId", now ? 7001 : 7021}};
+                             return BrowserEnvironment::json(QJsonObject{{"status", 200}, {"data", data}, {"classinfo", info}});
+                         });
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(true, 654, m_home));
+    browser->show();
+    QTRY_VERIFY(browser->placedTiles() == 3 && !browser->loading());
+    QCOMPARE(barText(browser.get()), QStringLiteral("阳光小学/二年级一班"));
+
+    auto *classTag = browser->findChild<QWidget *>(QStringLiteral("webToolBar"))->findChild<MScrollItem *>();
+    QVERIFY(classTag);
+    emit classTag->clicked();
+    QPointer<MChooseSchoolWidget> school = browser->findChild<MChooseSchoolWidget *>(QStringLiteral("shoolwidget"));
+    QVERIFY(school);
+    const auto choose = [&school](const QString &name) {
+        if (!QTest::qWaitFor([&] { return school && school->listArea() && school->listArea()->isVisible() && !school->isLoading(); }))
+            return false;
+        auto *item = school->listArea()->widget()->findChild<MScrollItem *>(name, Qt::FindDirectChildrenOnly);
+        if (item)
+            emit item->clicked();
+        return item != nullptr;
+    };
+    QVERIFY(choose(QStringLiteral("44:广东省:closed")));
+    QVERIFY(choose(QStringLiteral("4401:广州市:closed")));
+    QVERIFY(choose(QStringLiteral("440106:天河区:open")));
+    QVERIFY(choose(QStringLiteral("901?:?阳光小学?:?%1?@?%2?@?%3")
+                       .arg(m_env->pictureUrl("logo901"), m_env->pictureUrl("banner901"), m_env->pictureUrl("back901"))));
+    QVERIFY(school->schoolPage());
+    auto *subject = school->schoolPage()->findChild<MScrollItem *>(
+        QStringLiteral("51?:?语文?:?http://market.example:8080/cloud/video/view/51.json?:?7001"));
+    QVERIFY(subject);
+    emit subject->clicked();
+    QWidget *dialog = browser->findChild<QWidget *>(QStringLiteral("schooldailog"));
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit *>(QStringLiteral("number"))->setText(QStringLiteral("12"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("password"))->setText(QStringLiteral("123456"));
+    emit dialog->findChild<MScrollItem *>(QStringLiteral("ok"))->clicked();
+    QVERIFY(joined.loadAcquire());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dialog = browser->findChild<QWidget *>(QStringLiteral("schooldailog"));
+    QVERIFY(dialog);
+    emit dialog->findChild<MScrollItem *>(QStringLiteral("registok"))->clicked();
+
+    // Back: the school page goes and the chooser shows its schools; back again leaves it.
+    QKeyEvent back(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(browser.get(), &back);
+    QVERIFY(school && !school->schoolPage() && school->isVisible());
+    QCoreApplication::sendEvent(browser.get(), &back);
+    QTRY_VERIFY(!school);
+    QTRY_VERIFY(barText(browser.get()) == QStringLiteral("阳光小学/一年级一班") && !browser->loading());
+    QCOMPARE(browser->placedTiles(), 3);
+    QCOMPARE(browser->gridItems().first()->id, QStringLiteral("3101"));
+    QVERIFY(browser->isVisible());
 }
 
 void TestBrowserLists::subscribedCourses()

@@ -11,13 +11,17 @@
 #include "mdatabaseschema.h"
 #include "mglobal.h"
 #include "mhomeregistry.h"
+#include "mplatformplugin.h"
+#include "mpurchasewidget.h"
 #include "mscrollitem.h"
 #include "msubmoduleflatstylewidget.h"
 #include "platformdouble.h"
 #include "toastcatcher.h"
 
 #include <QDesktopServices>
+#include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -113,6 +117,7 @@ private slots:
     void markFoundByNameAfterSubscribeItem();
     void noWebBrowserIsTold_data();
     void noWebBrowserIsTold();
+    void escapeClosesOneLayer();
 
 private:
     // What the tap did, as sorted words: "url:<address>", "facade", "signin", "series",
@@ -388,6 +393,39 @@ void TestBrowserOpen::noWebBrowserIsTold()
     ToastCatcher toasts;
     emit tile->clicked();
     QCOMPARE(toasts.texts, told ? QStringList{QStringLiteral("The web page could not be opened.")} : QStringList());
+}
+
+// The membership dialog over the navigation browser, as the content facade opens it: one
+// Escape from the keyboard closes the dialog alone, the next one the browser.
+void TestBrowserOpen::escapeClosesOneLayer()
+{
+    std::unique_ptr<MModuleBrowser> browser(m_bed->browser(true, 197));
+    QTRY_VERIFY(!browser->loading());
+    m_home->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_home));
+    QSignalSpy closed(browser.get(), &MModuleBrowser::closeSignal);
+
+    // The facade asks for the offers under the platform's progress dialog, a window of its
+    // own, and opens the membership dialog once that has gone.
+    MPlatformPlugin::getInstance()->showProgressDialog(QString(), nullptr);
+    QDialog *progress = MPlatformPlugin::getInstance()->progressDialog();
+    QVERIFY(progress);
+    QVERIFY(QTest::qWaitForWindowActive(progress));
+    MPlatformPlugin::getInstance()->dismissProgressDialog();
+    auto *dialog = new MPurchaseWidget(197, QStringLiteral("d@?@p@?@i@?@a:Monthly:9.9:$:intro"), browser.get());
+    dialog->setObjectName(QStringLiteral("purchasewidget"));
+    dialog->show();
+    // The window system gives the main window back its activation.
+    m_home->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_home));
+    QTest::keyClick(m_home->windowHandle(), Qt::Key_Escape);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(browser->isVisible());
+    QCOMPARE(closed.count(), 0);
+
+    QTest::keyClick(m_home->windowHandle(), Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!browser->isVisible());
 }
 
 QTEST_MAIN(TestBrowserOpen)

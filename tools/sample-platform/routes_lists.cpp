@@ -104,19 +104,20 @@ static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
         return tagPage(req, "exam", req.path.section('/', 4, 4).toInt());
     });
 
-    // The pupil's class: its courses and the class it belongs to.
+    // The pupil's class: its courses and the class it belongs to (the sample class until the
+    // pupil joins one).
     service.route("GET", QStringLiteral("/market/cloud/video/szclass\\.json"), [](const Request &req) {
+        const std::optional<QJsonObject> joined = SampleSchool::joinedClass(req.param(QStringLiteral("uid")));
+        const QJsonObject info = joined.value_or(QJsonObject{{"schoolName", QStringLiteral("阳光小学")},
+                                                             {"schoolId", 501},
+                                                             {"className", QStringLiteral("二年级一班")},
+                                                             {"classId", 7021}});
+        // Each class has its own courses.
+        const int page = joined ? 2 + info.value(QStringLiteral("classId")).toInt() % 2 : 1;
         QJsonArray data;
-        for (const auto &item : pageItems(1, 6, QString(), 3000))
+        for (const auto &item : pageItems(page, 6, QString(), 3000))
             data.append(QJsonArray{marketItem(host(req), item.first, item.second)});
-        return json({{"status", 200},
-                     {"sumpage", 1},
-                     {"count", data.size()},
-                     {"data", data},
-                     {"classinfo", QJsonObject{{"schoolName", QStringLiteral("阳光小学")},
-                                               {"schoolId", 501},
-                                               {"className", QStringLiteral("二年级一班")},
-                                               {"classId", 7021}}}});
+        return json({{"status", 200}, {"sumpage", 1}, {"count", data.size()}, {"data", data}, {"classinfo", info}});
     });
     service.route("GET", QStringLiteral("/market/cloud/video/szsubclass\\.json"), [](const Request &req) {
         static const QStringList subjects = {QStringLiteral("语文"), QStringLiteral("数学"),

@@ -62,8 +62,37 @@ int number(const QString &piece)
 
 QMutex g_cityMutex;
 QMap<QString, QJsonObject> g_cities;   // user id -> saved city
+QMap<QString, QJsonObject> g_classes;  // user id -> joined class (under g_cityMutex)
+
+// The class with this id as the class list names it: school ids are area * 10 + n, class ids
+// school * 100 + grade * 10 + n.
+std::optional<QJsonObject> classInfo(int schoolId, int classId)
+{
+    static const char *const grades[] = {"一", "二", "三", "四", "五", "六"};
+    const Area *area = findArea(schoolId / 10);
+    const int school = schoolId % 10;
+    const int grade = classId / 10 % 10;
+    const int n = classId % 10;
+    if (!area || area->hasChildren || school < 1 || school > 3 || classId / 100 != schoolId || grade < 1
+        || grade > 6 || n < 1 || n > 2)
+        return std::nullopt;
+    return QJsonObject{{"schoolName", QString::fromUtf8(area->name) + QString::fromUtf8(kSchoolNames[school - 1])},
+                       {"schoolId", schoolId},
+                       {"className", QString::fromUtf8(grades[grade - 1]) + QStringLiteral("年级")
+                                         + QString::fromUtf8(kClassNames[n - 1])},
+                       {"classId", classId}};
+}
 
 } // namespace
+
+std::optional<QJsonObject> SampleSchool::joinedClass(const QString &userId)
+{
+    QMutexLocker lock(&g_cityMutex);
+    const auto it = g_classes.constFind(userId);
+    if (it == g_classes.constEnd())
+        return std::nullopt;
+    return *it;
+}
 
 static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) {
     // Sub-areas of an area ("0": the provinces), a bare list.
@@ -149,6 +178,12 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                       const bool ok = !req.param("no").isEmpty() && req.param("pwd") == QLatin1String(kClassPassword);
                       if (!ok)
                           return json(QJsonObject{{"status", 403}, {"msg", "wrong student number or password"}});
+                      // /school/setuserszclassid/<school>/<language>/<user>/<class>.json
+                      const auto joined = classInfo(number(req.path.section('/', 3, 3)), number(req.path.section('/', 6, 6)));
+                      if (!joined)
+                          return json(QJsonObject{{"status", 404}, {"msg", "no such class"}});
+                      QMutexLocker lock(&g_cityMutex);
+                      g_classes.insert(req.path.section('/', 5, 5), *joined);
                       return json(QJsonObject{{"status", 200}, {"msg", "joined"}});
                   });
 

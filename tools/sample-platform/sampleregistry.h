@@ -92,6 +92,12 @@ QJsonObject membershipOffers(const QString &host);
 
 } // namespace Sample
 
+// The class a pupil joined last on the sample school service, as the class list reports it
+// ("schoolName", "schoolId", "className", "classId"); none before a join.
+namespace SampleSchool {
+std::optional<QJsonObject> joinedClass(const QString &userId);
+} // namespace SampleSchool
+
 // What the module lists have shown, by item id: a detail page (a course, a series) gives the
 // item the title and score its list gave it, so a tap opens what the pupil saw.
 namespace SampleCatalogue {
