@@ -1,12 +1,16 @@
 // The school service (area tree, schools, classes, joining a class), the subjects of a class
 // (market service), the pupil's saved city (account service) and the find-class help page.
-// Every class takes the sample class password "123456" with any student number.
+// Every class takes the sample class password "123456" with any student number. Saved cities
+// and class joins are kept in the platform's state.
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QMap>
 #include <QMutex>
+
+#include <mutex>
 
 namespace {
 
@@ -60,8 +64,30 @@ int number(const QString &piece)
     return piece.section('.', 0, 0).toInt();
 }
 
-QMutex g_cityMutex;
-QMap<QString, QJsonObject> g_cities;   // user id -> saved city
+// What the pupils saved: user id -> city, user id -> the class joined.
+struct Saved {
+    QMutex mutex;
+    QJsonObject cities;
+    QJsonObject classes;
+
+    // Writes both into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        SampleState::save(QStringLiteral("school"), QJsonObject{{"cities", cities}, {"classes", classes}});
+    }
+};
+
+Saved &saved()
+{
+    static Saved s;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject kept = SampleState::section(QStringLiteral("school")).toObject();
+        s.cities = kept.value("cities").toObject();
+        s.classes = kept.value("classes").toObject();
+    });
+    return s;
+}
 
 } // namespace
 
@@ -149,6 +175,14 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                       const bool ok = !req.param("no").isEmpty() && req.param("pwd") == QLatin1String(kClassPassword);
                       if (!ok)
                           return json(QJsonObject{{"status", 403}, {"msg", "wrong student number or password"}});
+                      // /school/setuserszclassid/<school>/<language>/<uid>/<class>.json
+                      const QStringList p = req.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                      Saved &s = saved();
+                      QMutexLocker lock(&s.mutex);
+                      s.classes.insert(p.value(4), QJsonObject{{"school", number(p.value(2))},
+                                                               {"class", number(p.value(5))},
+                                                               {"no", req.param("no")}});
+                      s.keep();
                       return json(QJsonObject{{"status", 200}, {"msg", "joined"}});
                   });
 
@@ -161,19 +195,22 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
         if (city.isEmpty() || province.isEmpty() || !findArea(city.toInt()))
             return Reply::text("false");
         const Area *named = findArea(county == QLatin1String("0") ? city.toInt() : county.toInt());
-        QMutexLocker lock(&g_cityMutex);
-        g_cities.insert(uid, QJsonObject{{"province", province},
+        Saved &s = saved();
+        QMutexLocker lock(&s.mutex);
+        s.cities.insert(uid, QJsonObject{{"province", province},
                                          {"city", city},
                                          {"county", county},
                                          {"region", named ? QString::fromUtf8(named->name) : QString()}});
+        s.keep();
         return Reply::text("true");
     });
     service.route("GET", QStringLiteral("/account/users/userscity/[^/]+\\.json"), [](const Request &req) {
         const QString uid = req.path.section('/', 4, 4).section('.', 0, 0);
-        QMutexLocker lock(&g_cityMutex);
-        const QJsonObject saved = g_cities.value(
-            uid, QJsonObject{{"province", "44"}, {"city", "4420"}, {"county", "0"}, {"region", QStringLiteral("中山市")}});
-        return json(saved);
+        Saved &s = saved();
+        QMutexLocker lock(&s.mutex);
+        if (s.cities.contains(uid))
+            return json(s.cities.value(uid));
+        return json(QJsonObject{{"province", "44"}, {"city", "4420"}, {"county", "0"}, {"region", QStringLiteral("中山市")}});
     });
 
     // The find-class help page.

@@ -7,12 +7,15 @@
 #include "samplepictures.h"
 #include "samplepractice.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <mutex>
 
 namespace {
 
@@ -113,14 +116,30 @@ QJsonObject item(const QString &host, int series, int n)
     };
 }
 
+// Posted comments, kept in the platform's state.
 struct Posted {
     QMutex mutex;
-    QMap<int, QJsonArray> bySeries;   // posted comments, newest last
+    QMap<int, QJsonArray> bySeries;   // newest last
+
+    // Writes the comments into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        QJsonObject all;
+        for (auto it = bySeries.constBegin(); it != bySeries.constEnd(); ++it)
+            all.insert(QString::number(it.key()), it.value());
+        SampleState::save(QStringLiteral("comments"), all);
+    }
 };
 
 Posted &posted()
 {
     static Posted p;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject all = SampleState::section(QStringLiteral("comments")).toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            p.bySeries.insert(it.key().toInt(), it.value().toArray());
+    });
     return p;
 }
 
@@ -166,7 +185,7 @@ Reply comments(const Request &req)
         const QJsonArray mine = posted().bySeries.value(series);
         for (int i = mine.size() - 1; i >= 0 && data.size() < size; --i)
             if (mine.at(i).toObject().value("id").toInt() > anchor)
-                data.append(mine.at(i));
+                data.append(Sample::served(mine.at(i).toObject(), req));
     } else if (series % 10 != 7) {
         // Older pages, newest first, counted down from the series' last comment.
         for (int i = (page - 1) * size; i < page * size && i < kCommentsPerSeries; ++i)
@@ -189,7 +208,8 @@ Reply postComment(const Request &req)
                   {"content", req.param("content")},
                   {"u_face", SamplePictures::url(host(req), "market", "face0")},
                   {"dateline", QDateTime::fromSecsSinceEpoch(req.param("dc").toLongLong()).toString("yyyy-MM-dd HH:mm")}};
-    mine.append(c);
+    mine.append(Sample::portable(c, req));
+    posted().keep();
     return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"id", id}}}});
 }
 
