@@ -356,6 +356,7 @@ void tst_SamplePlatform::keepsWhatThePupilDidAcrossARestart()
     QNetworkAccessManager manager;
     QCOMPARE(fetch(manager, service("account") + "/users/userscity/1001.json", "province=44&city=4401&county=440106").second,
              QByteArray("true"));
+    QVERIFY(get(service("school") + "/setuserszclassid/44202/zh/1001/4420211.json?no=7&pwd=123456").contains("200"));
 
     stop();
     start();
@@ -389,6 +390,11 @@ void tst_SamplePlatform::keepsWhatThePupilDidAcrossARestart()
     QCOMPARE(getObject(service("market") + "/pay/account/balance/1001/zh.json").value("money").toString(), QString("30"));
     QVERIFY(get(service("market") + "/cloud/video/subscription.json?uid=1001&page=1&limit=12").contains("\"id\":5003"));
     QCOMPARE(getObject(service("account") + "/users/userscity/1001.json").value("city").toString(), QString("4401"));
+    // The class joined is the pupil's class; the subscribed course is among their courses.
+    const QJsonObject myClass = getObject(service("market") + "/cloud/video/szclass.json?uid=1001&p=1&size=20");
+    QCOMPARE(myClass.value("classinfo").toObject().value("schoolName").toString(), QString::fromUtf8("中山市实验小学"));
+    QCOMPARE(myClass.value("classinfo").toObject().value("className").toString(), QString::fromUtf8("1年级一班"));
+    QVERIFY(get(service("market") + "/cloud/video/szsubclass.json?uid=1001").contains("\"id\":5003"));
 
     // Ids after the restart are new.
     const int nextNote = post(service("account") + "/users/notes/app/zh/3101.json?uid=1001", "uid=1001&type=1&description=again")

@@ -373,9 +373,15 @@ SampleCourses::LessonText lessonText(int course, int n)
     };
     const std::optional<Course> c = findCourse(course);
     const QString title = c ? c->title : QString();
-    const QList<LessonText> &texts = title.contains(QStringLiteral("数学")) ? maths
-        : (title.contains(QStringLiteral("英语")) || title.contains(QStringLiteral("拼读"))) ? english
-                                                                                         : poems;
+    const auto names = [&title](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (title.contains(QString::fromUtf8(w)))
+                return true;
+        return false;
+    };
+    const QList<LessonText> &texts = names({"数学", "数一数", "加法", "形状", "口算"}) ? maths
+        : names({"英语", "拼读", "字母", "English"})                           ? english
+                                                                                 : poems;
     return texts.at(qAbs(n) % 5);
 }
 

@@ -43,8 +43,10 @@ Catalogue &catalogue()
     return c;
 }
 
+} // namespace
+
 // Writes the catalogue into the platform's state when a list added to it.
-void keepCatalogue()
+void SampleCatalogue::keep()
 {
     Catalogue &c = catalogue();
     QMutexLocker lock(&c.mutex);
@@ -57,8 +59,6 @@ void keepCatalogue()
                    QJsonObject{{"module", it->module}, {"title", it->title}, {"star", it->star}});
     SampleState::save(kSection, all);
 }
-
-} // namespace
 
 void SampleCatalogue::remember(int id, const Entry &entry)
 {
@@ -165,7 +165,7 @@ QList<Listed> entries(int module, int page, int limit, const QString &order, con
             title = key + QStringLiteral(" · ") + title;
         list.append({id, title, star});
     }
-    keepCatalogue();
+    SampleCatalogue::keep();
     return list;
 }
 

@@ -5,6 +5,7 @@
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "sampleschool.h"
 #include "samplestate.h"
 
 #include <QMap>
@@ -91,6 +92,25 @@ Saved &saved()
 
 } // namespace
 
+std::optional<std::pair<QString, QString>> SampleSchool::joinedClass(const QString &uid)
+{
+    Saved &s = saved();
+    QMutexLocker lock(&s.mutex);
+    const QJsonObject joined = s.classes.value(uid).toObject();
+    // A school id is its area's id times ten plus its number; a class id is the school's
+    // times a hundred plus the grade times ten plus its number (the lists below).
+    const int schoolId = joined.value("school").toInt();
+    const int classId = joined.value("class").toInt();
+    const Area *area = findArea(schoolId / 10);
+    const int school = schoolId % 10;
+    const int grade = classId / 10 % 10;
+    const int n = classId % 10;
+    if (!area || school < 1 || school > 3 || classId / 100 != schoolId || grade < 1 || grade > 6 || n < 1 || n > 2)
+        return std::nullopt;
+    return std::make_pair(QString::fromUtf8(area->name) + QString::fromUtf8(kSchoolNames[school - 1]),
+                          QStringLiteral("%1年级").arg(grade) + QString::fromUtf8(kClassNames[n - 1]));
+}
+
 static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) {
     // Sub-areas of an area ("0": the provinces), a bare list.
     service.route("GET", QStringLiteral("/school/mapnodes/[^/]+\\.json"), [](const Request &req) {
@@ -159,6 +179,8 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                       int n = 0;
                       for (const char *name : kSubjects) {
                           const int id = classId * 10 + ++n;
+                          // A subject opens as the class's course of that subject.
+                          SampleCatalogue::remember(id, {654, QString::fromUtf8(name), 80});
                           data.append(QJsonObject{
                               {"id", id},
                               {"title", QString::fromUtf8(name)},
@@ -166,6 +188,7 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                               {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host(req)).arg(id)},
                           });
                       }
+                      SampleCatalogue::keep();
                       return json(QJsonObject{{"status", 200}, {"data", data}});
                   });
 

@@ -133,6 +133,8 @@ struct Entry {
 };
 
 void remember(int id, const Entry &entry);
+// Writes what remember() added into the platform's state; called once per list.
+void keep();
 std::optional<Entry> find(int id);
 
 // The modules whose items open the course window.
