@@ -322,15 +322,15 @@ void tst_SamplePlatform::storePurchaseSpendsCoinsOnceAndNoLimitsAreSent()
     const auto download = [&](const char *uid) {
         return fetch(manager, service("market") + "/app/download/0/1/9/" + uid + "/1/49.tpa").first;
     };
-    QCOMPARE(money("1001"), 50);
+    QCOMPARE(money("1001"), 100);
     QCOMPARE(download("1001"), 200);
-    QCOMPARE(money("1001"), 0);
+    QCOMPARE(money("1001"), 50);
     QCOMPARE(download("1001"), 200);   // bought: downloads again for nothing
-    QCOMPARE(money("1001"), 0);
-    QCOMPARE(post(service("market") + "/cloud/video/subscribeclass.json", "uid=1002&id=5003&month=1").value("statusText").toString(),
+    QCOMPARE(money("1001"), 50);
+    QCOMPARE(post(service("market") + "/cloud/video/subscribeclass.json", "uid=1002&id=5003&month=3").value("statusText").toString(),
              QString("OK"));
     QCOMPARE(download("1002"), 402);
-    QCOMPARE(money("1002"), 30);
+    QCOMPARE(money("1002"), 40);
 
     const QJsonObject limits = post(service("account") + "/users/settings/1001.json", "model=51,53,59&all=0&week=0&day=0");
     QCOMPARE(limits.value("userId").toString(), QString("1001"));
@@ -387,7 +387,7 @@ void tst_SamplePlatform::keepsWhatThePupilDidAcrossARestart()
 
     const QJsonObject course = getObject(service("market") + "/cloud/video/view/5003.json?uid=1001").value("data").toArray().first().toObject();
     QCOMPARE(course.value("subscribe").toString(), QString("true"));
-    QCOMPARE(getObject(service("market") + "/pay/account/balance/1001/zh.json").value("money").toString(), QString("30"));
+    QCOMPARE(getObject(service("market") + "/pay/account/balance/1001/zh.json").value("money").toString(), QString("80"));
     QVERIFY(get(service("market") + "/cloud/video/subscription.json?uid=1001&page=1&limit=12").contains("\"id\":5003"));
     QCOMPARE(getObject(service("account") + "/users/userscity/1001.json").value("city").toString(), QString("4401"));
     // The class joined is the pupil's class; the subscribed course is among their courses.

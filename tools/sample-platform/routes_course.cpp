@@ -1,5 +1,5 @@
 // The courses: five Chinese courses (one already subscribed by the sample pupil, a free one,
-// one the pupil can afford, one too dear for the 50 coins every pupil starts with, and the demo
+// one the pupil can afford, one too dear for the 100 coins every pupil starts with, and the demo
 // course everybody may watch) and every course the module lists show (each with its own title,
 // teacher, price and counts), twenty lessons each of every kind, class tags, homework plans
 // and their tags, comments on the course and on its lessons, the coin balance, the month's
@@ -27,7 +27,7 @@ using Request = LoopbackService::Request;
 const int kDemoCourse = 1637820;
 const int kLessons = 20;
 const int kPlans = 20;
-const int kStartCoins = 50;
+const int kStartCoins = 100;
 
 struct Course {
     int id;

@@ -134,9 +134,13 @@ const Package *packageOfPlan(int plan)
 
 Reply planList(const Request &req)
 {
-    const Package *p = findPackage(parts(req.path).value(3).section('.', 0, 0).toInt());
+    const int id = parts(req.path).value(3).section('.', 0, 0).toInt();
+    const Package *p = findPackage(id);
     if (!p)
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("没有这个练习")}});
+    // An item of the online-test lists keeps the title the list gave it.
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(id);
+    const QString title = listed ? listed->title : p->title;
     static const QStringList names = {QStringLiteral("第一关：热身"), QStringLiteral("第二关：提速"),
                                       QStringLiteral("第三关：挑战"), QStringLiteral("第四关：冲刺"),
                                       QStringLiteral("第五关：总复习")};
@@ -146,7 +150,7 @@ Reply planList(const Request &req)
                                 {"dis_position", n},
                                 {"title", names.at(n - 1)},
                                 {"face_path", picture(req, QStringLiteral("plan%1").arg(n))},
-                                {"plan_explain", QStringLiteral("%1，共%2题，每题限时。").arg(p->title).arg(kQuestionsPerPlan)},
+                                {"plan_explain", QStringLiteral("%1，共%2题，每题限时。").arg(title).arg(kQuestionsPerPlan)},
                                 {"groups", p->test ? "test" : "practice"}});
     const QString uid = req.param("uid");
     QMutexLocker lock(&state().mutex);
