@@ -298,6 +298,15 @@ void tst_SamplePlatform::lessonsAndQuestionsShowTheirOwnContent()
     const QJsonArray maths = getObject(market + "/cloud/video/index/5003/0/page:1/limit:5/lan:zh.json").value("data").toArray();
     QVERIFY(maths.first().toArray().first().toObject().value("title").toString().contains(QString::fromUtf8("钟表")));
 
+    // A series' items are named after the series the list showed, and so are their lyrics.
+    const QJsonObject listed = getObject(market + "/cloud/video/tagapp/1882/lan:zh/page:1/limit:12.json?&uid=1001&module=4057")
+                                   .value("data").toArray().at(1).toArray().first().toObject();
+    const QString series = QString::number(listed.value("id").toInt());
+    const QJsonObject first = getObject(market + "/cloud/video/index/" + series + "/0/page:1/limit:5/lan:zh.json")
+                                  .value("data").toArray().first().toArray().first().toObject();
+    QVERIFY2(first.value("title").toString().contains(listed.value("title").toString()), qPrintable(first.value("title").toString()));
+    QVERIFY(QString::fromUtf8(get(first.value("lrc_path").toString())).contains(listed.value("title").toString()));
+
     const QJsonObject question = getObject(service("exam") + "/question/4/K1-1.json").value("data").toObject();
     QVERIFY(question.value("question_description").toString().contains(QString::fromUtf8("苹果")));
     QImage picture;

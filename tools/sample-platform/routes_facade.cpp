@@ -118,14 +118,19 @@ QString lastName(const Request &req)
     return req.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
 }
 
-// The lesson a media name stands for ("course5001_3"), if it is one.
-std::optional<SampleCourses::LessonText> lessonOf(const Request &req)
+// What a media name stands for: a course's lesson ("course5001_3": its title and lines) or
+// a series' item ("4057012_3": its title, and lines that sing it).
+std::optional<SampleCourses::LessonText> textOf(const Request &req)
 {
-    static const QRegularExpression name(QStringLiteral("^course(\\d+)_(\\d+)$"));
+    static const QRegularExpression name(QStringLiteral("^(course)?(\\d+)_(\\d+)$"));
     const QRegularExpressionMatch m = name.match(lastName(req));
     if (!m.hasMatch())
         return std::nullopt;
-    return SampleCourses::lessonText(m.captured(1).toInt(), m.captured(2).toInt());
+    if (!m.captured(1).isEmpty())
+        return SampleCourses::lessonText(m.captured(2).toInt(), m.captured(3).toInt());
+    const QString title = SampleSeries::itemTitle(m.captured(2).toInt(), m.captured(3).toInt()).section(QLatin1Char(' '), 1);
+    return SampleCourses::LessonText{title, {title, QStringLiteral("一边听，一边唱，"), QStringLiteral("小朋友们拍拍手，"),
+                                             QStringLiteral("我们一起学。")}};
 }
 
 } // namespace
@@ -138,7 +143,7 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
         return typed(Sample::clipAvi(), "video/x-msvideo");
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.lrc"), [](const Request &req) {
-        if (const auto lesson = lessonOf(req)) {
+        if (const auto lesson = textOf(req)) {
             QString lyrics = QStringLiteral("[ti:%1]\n").arg(lesson->title);
             for (int i = 0; i < lesson->lines.size(); ++i)
                 lyrics += QStringLiteral("[00:%1.00]%2\n").arg(i * 2, 2, 10, QLatin1Char('0')).arg(lesson->lines.at(i));
@@ -150,7 +155,7 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
                      "text/plain; charset=utf-8");
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.json"), [](const Request &req) {
-        if (const auto lesson = lessonOf(req)) {
+        if (const auto lesson = textOf(req)) {
             QJsonObject item = storyItem(Sample::host(req), lastName(req), lesson->title, 1, false);
             item.insert("cat_name", QStringLiteral("课文"));
             item.insert("text_content", QStringLiteral("<h2>%1</h2><p>%2</p>").arg(lesson->title, lesson->lines.join("</p><p>")));
@@ -159,7 +164,7 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
         return Sample::ok(storyItem(Sample::host(req), lastName(req), QStringLiteral("小兔子上学"), 1, false));
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.html"), [](const Request &req) {
-        if (const auto lesson = lessonOf(req))
+        if (const auto lesson = textOf(req))
             return typed(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1><p>%2</p></body></html>")
                              .arg(lesson->title, lesson->lines.join("</p><p>"))
                              .toUtf8(),

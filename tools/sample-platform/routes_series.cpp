@@ -57,6 +57,24 @@ bool isPaid(int series)
     return series % 3 == 0;
 }
 
+} // namespace
+
+// A series the module lists have shown keeps the title it had there.
+QString SampleSeries::title(int series)
+{
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(series);
+    return listed ? listed->title : seriesTitles().at(series % seriesTitles().size());
+}
+
+QString SampleSeries::itemTitle(int series, int n)
+{
+    if (n == 7)
+        return QStringLiteral("第7集 一首特别特别长的歌名：小星星亮晶晶，挂在天上放光明，好像许多小眼睛");
+    return QStringLiteral("第%1集 %2（%1）").arg(n).arg(title(series));
+}
+
+namespace {
+
 QJsonObject description(const QString &host, int series)
 {
     // A series the module lists have shown keeps the title and score it had there.
@@ -66,7 +84,7 @@ QJsonObject description(const QString &host, int series)
         pictures.append(QJsonArray{QJsonObject{{"img_i", SamplePictures::url(host, "market", QStringLiteral("series%1_%2").arg(series).arg(i))}}});
     return QJsonObject{
         {"id", series},
-        {"title", listed ? listed->title : seriesTitles().at(series % seriesTitles().size())},
+        {"title", SampleSeries::title(series)},
         {"play_time", QStringLiteral("45分钟")},
         {"is_has_lower_level", true},
         {"cat_id", 4057},
@@ -93,7 +111,7 @@ QJsonObject item(const QString &host, int series, int n)
 {
     const QString base = QStringLiteral("http://%1/market/media/%2_%3").arg(host).arg(series).arg(n);
     QString url, lrc;
-    QString title = QStringLiteral("第%1集 %2").arg(n).arg(seriesTitles().at((series + n) % seriesTitles().size()));
+    const QString title = SampleSeries::itemTitle(series, n);
     int aid = 0;
     switch (n % 6) {
     case 1: url = base + ".mp3"; lrc = base + ".lrc"; break;
@@ -103,8 +121,6 @@ QJsonObject item(const QString &host, int series, int n)
     case 5: url = QStringLiteral("http://%1/market/redirect:subscribe/%2").arg(host).arg(series); break;
     default: url = base + ".tpa"; aid = n == 6 ? 88 : 0; break;
     }
-    if (n == 7)
-        title = QStringLiteral("第7集 一首特别特别长的歌名：小星星亮晶晶，挂在天上放光明，好像许多小眼睛");
     return QJsonObject{
         {"id", series * 100 + n},
         {"title", title},

@@ -144,3 +144,10 @@ inline bool isCourseModule(int module)
 }
 
 } // namespace SampleCatalogue
+
+// The series of the market service: a series keeps the title its list showed, and its items
+// are named after it ("第3集 <series>（3）"), so their lyrics and stories can say what they are.
+namespace SampleSeries {
+QString title(int series);
+QString itemTitle(int series, int n);
+} // namespace SampleSeries
