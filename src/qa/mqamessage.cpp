@@ -6,6 +6,8 @@
 #include "mservicereply.h"
 
 #include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -85,17 +87,66 @@ QVariantList MQaMessage::rowValues() const
     return values;
 }
 
+namespace {
+
+const QString kColumns = QStringLiteral(
+    "msg_id, question_id, sender_id, isfirst, rev_id, msg_title, msg_content, msg_type, user_type, "
+    "status, send_time, uc_uid, user_name, user_email, file_name, file_md5, file_path, file_size, "
+    "file_type, user_face, file_thumb_img, file_play_time, face_path");
+
+// The columns that tell one message from another under the same msg_id, as indexes into
+// rowValues(): question_id, sender_id, msg_content, uc_uid, file_md5.
+const int kIdentity[] = {1, 2, 6, 11, 15};
+
+} // namespace
+
 bool MQaMessage::insert(MDatabaseManager &db) const
 {
     bool ok = false;
-    db.execSql(QStringLiteral(
-                   "insert into aqlist (msg_id, question_id, sender_id, isfirst, rev_id, msg_title, "
-                   "msg_content, msg_type, user_type, status, send_time, uc_uid, user_name, "
-                   "user_email, file_name, file_md5, file_path, file_size, file_type, user_face, "
-                   "file_thumb_img, file_play_time, face_path) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    db.execSql(QStringLiteral("insert into aqlist (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                   .arg(kColumns),
                &ok, rowValues());
     return ok;
+}
+
+MQaMessage::Stored MQaMessage::store(MDatabaseManager &db, QString *error) const
+{
+    const QVariantList values = rowValues();
+    bool ok = false;
+    QSqlQuery inserted = db.execSql(QStringLiteral("insert into aqlist (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                        .arg(kColumns),
+                                    &ok, values);
+    if (ok)
+        return Stored::Added;
+    const QString reason = inserted.lastError().text();
+    QSqlQuery held = db.execSql(QStringLiteral("select %1 from aqlist where msg_id = ?").arg(kColumns), &ok, {msgId});
+    if (!ok || !held.next()) {
+        if (error)
+            *error = reason;
+        return Stored::Failed;
+    }
+    bool same = true;
+    for (int column : kIdentity)
+        same = same && held.value(column).toString() == values.at(column).toString();
+    if (same)
+        return Stored::Known;
+    held.finish();
+    QVariantList update = values.mid(1);
+    update.append(msgId);
+    QSqlQuery replaced = db.execSql(
+        QStringLiteral("update aqlist set question_id = ?, sender_id = ?, isfirst = ?, rev_id = ?, msg_title = ?, "
+                       "msg_content = ?, msg_type = ?, user_type = ?, status = ?, send_time = ?, uc_uid = ?, "
+                       "user_name = ?, user_email = ?, file_name = ?, file_md5 = ?, file_path = ?, file_size = ?, "
+                       "file_type = ?, user_face = ?, file_thumb_img = ?, file_play_time = ?, face_path = ? "
+                       "where msg_id = ?"),
+        &ok, update);
+    if (ok)
+        return Stored::Replaced;
+    if (error)
+        *error = replaced.lastError().text();
+    return Stored::Failed;
 }
 
 QString MQaMessage::record(const QString &face) const

@@ -48,6 +48,14 @@ public:
     QVariantList rowValues() const;
     // Inserts the row; false when it failed (a known msg_id, or a database error).
     bool insert(MDatabaseManager &db) const;
+
+    // What store() did with the row.
+    enum class Stored { Added, Known, Replaced, Failed };
+    // Stores the row. A row that already holds this msg_id stays when it is this message
+    // (same owner, question, sender, text and file); another message under that id gives
+    // way to this one, since this reply is the newer word of the service. On failure, error
+    // gets the database's reason.
+    Stored store(MDatabaseManager &db, QString *error = nullptr) const;
     // The message record with the given face field, texts widened and escaped as the
     // database's message rows are (MDatabaseManager::splitRecord reads it).
     QString record(const QString &face) const;

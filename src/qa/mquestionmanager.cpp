@@ -64,8 +64,42 @@ void MQuestionManager::importHistory(const QString &reply)
 {
     QPointer<MQuestionManager> self(this);
     const int answers = saveQuestionMessages(reply);
-    if (self && answers > 0)
+    if (!self)
+        return;
+    if (!m_unstored.isEmpty()) {
+        MDatabaseManager db;
+        storeKept(db);
+    }
+    if (answers > 0)
         emit newMessageNumChanged(answers);
+}
+
+void MQuestionManager::storeKept(MDatabaseManager &db)
+{
+    QList<MQaMessage> still;
+    for (const MQaMessage &kept : qAsConst(m_unstored)) {
+        if (kept.store(db) == MQaMessage::Stored::Failed)
+            still.append(kept);
+    }
+    m_unstored = still;
+}
+
+void MQuestionManager::storeOwn(const MQaMessage &message)
+{
+    MDatabaseManager db;
+    storeKept(db);
+    QString reason;
+    switch (message.store(db, &reason)) {
+    case MQaMessage::Stored::Failed:
+        MLOG_WARN() << "sent message" << message.msgId << "not stored:" << reason << "- kept to store later";
+        m_unstored.append(message);
+        break;
+    case MQaMessage::Stored::Replaced:
+        MLOG_WARN() << "sent message" << message.msgId << "replaces an older message stored under its id";
+        break;
+    default:
+        break;
+    }
 }
 
 void MQuestionManager::onUpdateProgressSlot(qint64 send, qint64 total)
@@ -119,8 +153,6 @@ QString MQuestionManager::saveSentTextMessage(const QByteArray &reply, const QSt
     m.msgContent = text;
     m.msgType = contentType;
 
-    MDatabaseManager db;
-    if (!m.insert(db))
-        MLOG_WARN() << "sent message not stored" << m.msgId;
+    storeOwn(m);
     return m.record(m.userFace);
 }

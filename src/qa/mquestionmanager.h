@@ -11,11 +11,15 @@
 // listener is added for it. Its action is pushMessageAction(); a channel hands over the JSON
 // text of one message object in the string extra "message".
 
+#include "mqamessage.h"
+
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class MDatabaseManager;
 class MWinIntent;
 
 class MQuestionManager : public QObject
@@ -81,6 +85,13 @@ private:
     bool sendOneFile(const QString &path, int kind, int code, const QString &appId,
                      const QString &title, const QString &questionId, const QString &thumb,
                      const QString &time);
+    // Stores a message the pupil sent. One whose row cannot be written (a full or locked
+    // database) is logged with the reason and kept, and written with the next message or
+    // history: the conversation already shows it, and nothing the pupil sent is dropped.
+    void storeOwn(const MQaMessage &message);
+    void storeKept(MDatabaseManager &db);
+
+    QList<MQaMessage> m_unstored;
 
     static QPointer<MQuestionManager> s_instance;
 };

@@ -304,8 +304,6 @@ QString MQuestionManager::postFileMessage(const QByteArray &reply, const QString
     const QStringList appParts = appId.split(MQaProtocol::idSeparator());
     m.facePath = appParts.size() > 1 ? appParts.at(1) : field("face_path");
 
-    MDatabaseManager db;
-    if (!m.insert(db))
-        MLOG_WARN() << "sent file not stored" << m.msgId;
+    storeOwn(m);
     return address;
 }

@@ -93,7 +93,11 @@ int saveQuestionMessages(const QString &text)
         if (element.type() != QVariant::Map)
             continue;
         const MQaMessage message = MQaMessage::fromObject(element.toMap(), uid);
-        if (!message.insert(db))
+        QString reason;
+        const MQaMessage::Stored stored = message.store(db, &reason);
+        if (stored == MQaMessage::Stored::Failed)
+            MLOG_WARN() << "history message" << message.msgId << "not stored:" << reason;
+        if (stored == MQaMessage::Stored::Known || stored == MQaMessage::Stored::Failed)
             continue;   // known already: its sender's face was looked at then
         ++added;
         if (message.userType == QLatin1String("1"))
@@ -110,7 +114,9 @@ QString savePushedMessage(const QString &json)
     const MQaMessage message =
         MQaMessage::fromObject(MServiceReply::parseMap(json.toUtf8()), g_tarvelUid.value());
     MDatabaseManager db;
-    message.insert(db);
+    QString reason;
+    if (message.store(db, &reason) == MQaMessage::Stored::Failed)
+        MLOG_WARN() << "pushed message" << message.msgId << "not stored:" << reason;
     const QString target = recordSenderFace(db, message.userFace, Fetch::Plain);
     return message.record(target);
 }

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QImage>
+#include <QUrl>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,8 +30,25 @@ private slots:
     void servesAndStops();
     void listsLeadToWhatTheyShow();
     void joinedClassIsThePupilsClass();
+    void lessonsAndQuestionsShowTheirOwnContent();
+    void storePurchaseSpendsCoinsOnceAndNoLimitsAreSent();
+    void keepsWhatThePupilDidAcrossARestart();
+    void freshStartSetsTheKeptStateAside();
+    void unreadableStateIsSetAsideNotOverwritten();
 
 private:
+    // Starts the platform on the test's folder (again, after stop()); stops it with SIGTERM.
+    void start(const QStringList &extra = QStringList());
+    void stop();
+    QString statePath() const { return m_dir->filePath("sample-platform-state.json"); }
+    // The JSON object of a POST's or a GET's reply; the notes on package 3101.
+    static QJsonObject post(const QString &url, const QByteArray &form);
+    static QJsonObject getObject(const QString &url);
+    QJsonArray notesOf3101() const
+    {
+        return getObject(service("account") + "/users/notes/app/zh/3101.json?uid=1001").value("data").toArray();
+    }
+
     // The sample platform of each test, on a free port, with its services file.
     TestWorkDir *m_dir = nullptr;
     QProcess *m_platform = nullptr;
@@ -96,19 +115,25 @@ private:
 
 void tst_SamplePlatform::init()
 {
+    m_dir = new TestWorkDir;
+    start();
+}
+
+void tst_SamplePlatform::start(const QStringList &extra)
+{
     const QString tool = QDir(QCoreApplication::applicationDirPath())
                              .absoluteFilePath("../../tools/sample-platform/sample-platform");
     if (!QFileInfo(tool).isExecutable())
         QSKIP("sample platform not built");
-    m_dir = new TestWorkDir;
+    QFile::remove(m_dir->filePath("services.ini"));
     m_platform = new QProcess;
-    m_platform->start(tool, {"--port", "0", "--services", m_dir->filePath("services.ini")});
+    m_platform->start(tool, QStringList{"--port", "0", "--services", m_dir->filePath("services.ini")} + extra);
     QVERIFY(m_platform->waitForStarted());
     // The services file is written once the service listens; its last line is "encyclopedia".
     QTRY_VERIFY_WITH_TIMEOUT(m_dir->readFile("services.ini").contains("encyclopedia="), 10000);
 }
 
-void tst_SamplePlatform::cleanup()
+void tst_SamplePlatform::stop()
 {
     if (m_platform && m_platform->state() != QProcess::NotRunning) {
         ::kill(pid_t(m_platform->processId()), SIGTERM);
@@ -116,8 +141,24 @@ void tst_SamplePlatform::cleanup()
     }
     delete m_platform;
     m_platform = nullptr;
+}
+
+void tst_SamplePlatform::cleanup()
+{
+    stop();
     delete m_dir;
     m_dir = nullptr;
+}
+
+QJsonObject tst_SamplePlatform::post(const QString &url, const QByteArray &form)
+{
+    QNetworkAccessManager manager;
+    return QJsonDocument::fromJson(fetch(manager, url, form).second).object();
+}
+
+QJsonObject tst_SamplePlatform::getObject(const QString &url)
+{
+    return QJsonDocument::fromJson(get(url)).object();
 }
 
 void tst_SamplePlatform::servesAndStops()
@@ -272,6 +313,184 @@ void tst_SamplePlatform::joinedClassIsThePupilsClass()
     QVERIFY(!titles(after).isEmpty());
     QVERIFY(titles(after) != titles(before));
     QCOMPARE(classOf("1002"), before);
+}
+
+// One catalogue from list to content: a lesson's lyrics, story and page are the text its
+// title names, and the counting question's picture shows the apples it asks about.
+void tst_SamplePlatform::lessonsAndQuestionsShowTheirOwnContent()
+{
+    const QString market = service("market");
+    const QJsonArray lessons = getObject(market + "/cloud/video/index/5001/0/page:1/limit:5/lan:zh.json").value("data").toArray();
+    QCOMPARE(lessons.size(), 5);
+    const auto lesson = [&lessons](int n) { return lessons.at(n - 1).toArray().first().toObject(); };
+    QVERIFY(lesson(1).value("title").toString().contains(QString::fromUtf8("春晓")));
+    const QString lyrics = QString::fromUtf8(get(lesson(1).value("lrc_path").toString()));
+    QVERIFY2(lyrics.contains(QString::fromUtf8("春眠不觉晓")) && !lyrics.contains(QString::fromUtf8("小星星")), qPrintable(lyrics));
+    QVERIFY(lesson(3).value("title").toString().contains(QString::fromUtf8("悯农")));
+    const QJsonObject story = getObject(lesson(3).value("broadcast_url").toString()).value("data").toObject();
+    QCOMPARE(story.value("title").toString(), QString::fromUtf8("悯农"));
+    QVERIFY2(story.value("text_content").toString().contains(QString::fromUtf8("锄禾日当午")),
+             qPrintable(story.value("text_content").toString()));
+    QVERIFY(lesson(4).value("title").toString().contains(QString::fromUtf8("登鹳雀楼")));
+    QVERIFY(QString::fromUtf8(get(lesson(4).value("broadcast_url").toString())).contains(QString::fromUtf8("白日依山尽")));
+    // A maths course teaches maths.
+    const QJsonArray maths = getObject(market + "/cloud/video/index/5003/0/page:1/limit:5/lan:zh.json").value("data").toArray();
+    QVERIFY(maths.first().toArray().first().toObject().value("title").toString().contains(QString::fromUtf8("钟表")));
+
+    // A series' items are named after the series the list showed, and so are their lyrics.
+    const QJsonObject listed = getObject(market + "/cloud/video/tagapp/1882/lan:zh/page:1/limit:12.json?&uid=1001&module=4057")
+                                   .value("data").toArray().at(1).toArray().first().toObject();
+    const QString series = QString::number(listed.value("id").toInt());
+    const QJsonObject first = getObject(market + "/cloud/video/index/" + series + "/0/page:1/limit:5/lan:zh.json")
+                                  .value("data").toArray().first().toArray().first().toObject();
+    QVERIFY2(first.value("title").toString().contains(listed.value("title").toString()), qPrintable(first.value("title").toString()));
+    QVERIFY(QString::fromUtf8(get(first.value("lrc_path").toString())).contains(listed.value("title").toString()));
+
+    const QJsonObject question = getObject(service("exam") + "/question/4/K1-1.json").value("data").toObject();
+    QVERIFY(question.value("question_description").toString().contains(QString::fromUtf8("苹果")));
+    QImage picture;
+    QVERIFY(picture.loadFromData(get(question.value("question_answer_img").toString())));
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.alpha() == 255 && c.red() > 200 && c.green() < 90 && c.blue() < 100;
+        }
+    QVERIFY2(red > 2000, qPrintable(QString::number(red)));
+}
+
+// The store's paid package takes the price from the pupil's coins once; without enough coins
+// the archive is refused. The account service names no parental limits.
+void tst_SamplePlatform::storePurchaseSpendsCoinsOnceAndNoLimitsAreSent()
+{
+    const auto money = [this](const char *uid) {
+        return getObject(service("account") + "/users/tarveluserinfo/" + uid + "/zh.json").value("money").toInt();
+    };
+    QNetworkAccessManager manager;
+    const auto download = [&](const char *uid) {
+        return fetch(manager, service("market") + "/app/download/0/1/9/" + uid + "/1/49.tpa").first;
+    };
+    QCOMPARE(money("1001"), 100);
+    QCOMPARE(download("1001"), 200);
+    QCOMPARE(money("1001"), 50);
+    QCOMPARE(download("1001"), 200);   // bought: downloads again for nothing
+    QCOMPARE(money("1001"), 50);
+    QCOMPARE(post(service("market") + "/cloud/video/subscribeclass.json", "uid=1002&id=5003&month=3").value("statusText").toString(),
+             QString("OK"));
+    QCOMPARE(download("1002"), 402);
+    QCOMPARE(money("1002"), 40);
+
+    const QJsonObject limits = post(service("account") + "/users/settings/1001.json", "model=51,53,59&all=0&week=0&day=0");
+    QCOMPARE(limits.value("userId").toString(), QString("1001"));
+    QCOMPARE(limits.value("online_time").toInt(), -1);
+    QVERIFY(!limits.contains("online_hour"));
+}
+
+// What the pupil did (a note, a question and its answer, a subscription, a saved city) is
+// served again by a platform started anew on the same folder, on another port, and the ids
+// handed out after the restart are new.
+void tst_SamplePlatform::keepsWhatThePupilDidAcrossARestart()
+{
+    const QJsonObject note = post(service("account") + "/users/notes/app/zh/3101.json?uid=1001",
+                                  "uid=1001&type=1&description=" + QUrl::toPercentEncoding(QString::fromUtf8("我的笔记")));
+    const int noteId = note.value("id").toInt();
+    QVERIFY2(noteId > 0, QJsonDocument(note).toJson().constData());
+    const QJsonObject asked = post(service("qa") + "/online/send.json",
+                                   "pid=0&uid=1001&utype=0&type=0&message=" + QUrl::toPercentEncoding(QString::fromUtf8("月亮为什么会变？")));
+    const qint64 questionId = asked.value("msg_id").toVariant().toLongLong();
+    QVERIFY2(questionId > 0, QJsonDocument(asked).toJson().constData());
+    QCOMPARE(post(service("market") + "/cloud/video/subscribeclass.json", "uid=1001&id=5003&month=1").value("statusText").toString(),
+             QString("OK"));
+    QNetworkAccessManager manager;
+    QCOMPARE(fetch(manager, service("account") + "/users/userscity/1001.json", "province=44&city=4401&county=440106").second,
+             QByteArray("true"));
+    QVERIFY(get(service("school") + "/setuserszclassid/44202/zh/1001/4420211.json?no=7&pwd=123456").contains("200"));
+
+    stop();
+    start();
+
+    bool noteFound = false;
+    for (const QJsonValue &n : notesOf3101())
+        noteFound = noteFound || (n.toObject().value("id").toInt() == noteId
+                                  && n.toObject().value("description").toString() == QString::fromUtf8("我的笔记"));
+    QVERIFY(noteFound);
+
+    const QJsonArray history = getObject(service("qa") + "/online/messages.json?uid=1001&utype=0&p=1&size=100").value("data").toArray();
+    bool questionFound = false, answerFound = false;
+    qint64 highest = 0;
+    for (const QJsonValue &v : history) {
+        const QJsonObject m = v.toObject();
+        const qint64 id = m.value("msg_id").toVariant().toLongLong();
+        highest = qMax(highest, id);
+        questionFound = questionFound || (id == questionId && m.value("msg_content").toString() == QString::fromUtf8("月亮为什么会变？"));
+        if (m.value("question_id").toVariant().toLongLong() == questionId && m.value("user_type").toString() == "1") {
+            answerFound = true;
+            // The kept addresses lead to the platform as it runs now.
+            QVERIFY2(m.value("user_face").toString().startsWith(service("qa").section('/', 0, 2) + '/'),
+                     qPrintable(m.value("user_face").toString()));
+        }
+    }
+    QVERIFY(questionFound);
+    QVERIFY(answerFound);
+
+    const QJsonObject course = getObject(service("market") + "/cloud/video/view/5003.json?uid=1001").value("data").toArray().first().toObject();
+    QCOMPARE(course.value("subscribe").toString(), QString("true"));
+    QCOMPARE(getObject(service("market") + "/pay/account/balance/1001/zh.json").value("money").toString(), QString("80"));
+    QVERIFY(get(service("market") + "/cloud/video/subscription.json?uid=1001&page=1&limit=12").contains("\"id\":5003"));
+    QCOMPARE(getObject(service("account") + "/users/userscity/1001.json").value("city").toString(), QString("4401"));
+    // The class joined is the pupil's class; the subscribed course is among their courses.
+    const QJsonObject myClass = getObject(service("market") + "/cloud/video/szclass.json?uid=1001&p=1&size=20");
+    QCOMPARE(myClass.value("classinfo").toObject().value("schoolName").toString(), QString::fromUtf8("中山市实验小学"));
+    QCOMPARE(myClass.value("classinfo").toObject().value("className").toString(), QString::fromUtf8("一年级一班"));
+    QVERIFY(get(service("market") + "/cloud/video/szsubclass.json?uid=1001").contains("\"id\":5003"));
+
+    // Ids after the restart are new.
+    const int nextNote = post(service("account") + "/users/notes/app/zh/3101.json?uid=1001", "uid=1001&type=1&description=again")
+                             .value("id").toInt();
+    QVERIFY2(nextNote > noteId, qPrintable(QString::number(nextNote)));
+    const qint64 nextMessage = post(service("qa") + "/online/send.json", "pid=0&uid=1001&utype=0&type=0&message=again")
+                                   .value("msg_id").toVariant().toLongLong();
+    QVERIFY2(nextMessage > highest, qPrintable(QString::number(nextMessage)));
+}
+
+// --fresh starts from the built-in content; the kept state is set aside, not lost, and its
+// ids are not handed out again.
+void tst_SamplePlatform::freshStartSetsTheKeptStateAside()
+{
+    const int noteId = post(service("account") + "/users/notes/app/zh/3101.json?uid=1001", "uid=1001&type=1&description=kept")
+                           .value("id").toInt();
+    QVERIFY(noteId > 0);
+    stop();
+    start({"--fresh"});
+    for (const QJsonValue &n : notesOf3101())
+        QVERIFY(n.toObject().value("description").toString() != QLatin1String("kept"));
+    const QStringList aside = QDir(m_dir->path()).entryList({"sample-platform-state.json.old-*"});
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(m_dir->readFile(aside.first()).contains("kept"));
+    const int nextNote = post(service("account") + "/users/notes/app/zh/3101.json?uid=1001", "uid=1001&type=1&description=new")
+                             .value("id").toInt();
+    QVERIFY2(nextNote > noteId, qPrintable(QString::number(nextNote)));
+}
+
+// A state file that cannot be read is set aside whole, the platform serves the built-in
+// content, and what is written next goes into a new, readable file.
+void tst_SamplePlatform::unreadableStateIsSetAsideNotOverwritten()
+{
+    stop();
+    const QByteArray broken = "{\"sections\": {\"notes\": [cut sho";
+    {
+        QFile file(statePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(broken);
+    }
+    start();
+    const QStringList aside = QDir(m_dir->path()).entryList({"sample-platform-state.json.unreadable-*"});
+    QCOMPARE(aside.size(), 1);
+    QCOMPARE(m_dir->readFile(aside.first()), broken);
+    QCOMPARE(notesOf3101().size(), 2);   // the built-in notes
+    QVERIFY(post(service("account") + "/users/notes/app/zh/3101.json?uid=1001", "uid=1001&type=1&description=x")
+                .value("id").toInt() > 0);
+    QVERIFY(QJsonDocument::fromJson(m_dir->readFile("sample-platform-state.json")).isObject());
 }
 
 QTEST_MAIN(tst_SamplePlatform)

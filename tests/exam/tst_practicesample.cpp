@@ -120,9 +120,9 @@ void TestPracticeSample::questionKinds_data()
     QTest::addColumn<QString>("descriptionPart");
     QTest::newRow("single, full-width") << 1 << "0" << "C" << "12.5" << "<br><br>A. 53<br>B. 61<br>C. 63<br>D. 73";
     QTest::newRow("multiple, full-width") << 2 << "1" << "A;C" << "12.5" << "<br>D. 33";
-    QTest::newRow("typed, alternatives") << 3 << "2" << QString::fromUtf8("北京||北京市;Beijing||Peking") << "2.5" << "<input";
+    QTest::newRow("typed, alternatives") << 3 << "2" << QString::fromUtf8("40||四十;四十||40") << "2.5" << "<input";
     QTest::newRow("picture") << 4 << "0" << "B" << "12.5" << "<br><img src=http://";
-    QTest::newRow("select, score 100") << 5 << "3" << QString::fromUtf8("四") << "100" << "<select>";
+    QTest::newRow("select, score 100") << 5 << "3" << QString::fromUtf8("七") << "100" << "<select>";
     QTest::newRow("no-break spaces") << 6 << "0" << "D" << "12.5" << QString::fromUtf8("7 × 8 = ?");
     QTest::newRow("six answers") << 7 << "1" << "A;B;E" << "12.5" << "<br>F. ";
     QTest::newRow("empty answer list") << 8 << "2" << "10||15||20||25" << "12.5" << "</p><br>";
@@ -143,7 +143,7 @@ void TestPracticeSample::questionKinds()
     QCOMPARE(q.question_right_answer, rightAnswer);
     QCOMPARE(q.question_score, score);
     QVERIFY2(q.question_description.contains(descriptionPart), qPrintable(q.question_description));
-    QVERIFY(m_service->commitAnswer(number == 3 ? QString::fromUtf8("北京;Peking") : QString("A"),
+    QVERIFY(m_service->commitAnswer(number == 3 ? QString::fromUtf8("40;四十") : QString("A"),
                                     QString::number(number), m_key));
 }
 

@@ -21,6 +21,7 @@ private slots:
     void cleanup();
 
     void historyImportsOnlyNewMessages();
+    void historyReplacesAnotherMessageUnderItsId();
     void unreadableHistoryStillWritesOwnFace_data();
     void unreadableHistoryStillWritesOwnFace();
     void columnsFromTheMessageObject();
@@ -158,6 +159,29 @@ void TestMessageImport::historyImportsOnlyNewMessages()
     saveQuestionMessages(history(list));
     QCOMPARE(rowCount("aqlist"), 100);
     QCOMPARE(m_env->service.requestsTo("/faces/.*").size(), 0);
+}
+
+// An id the store holds for another message (one the service gave out before it started
+// over): the history, the newer word of the service, takes the row and counts as new.
+void TestMessageImport::historyReplacesAnotherMessageUnderItsId()
+{
+    {
+        MDatabaseManager db;
+        QVERIFY(MQaMessage::fromObject(message(7, "/faces/r7.png", QStringLiteral("旧的回答")).toVariantMap(), "1001")
+                    .insert(db));
+        QVERIFY(MQaMessage::fromObject(message(8, "/faces/r7.png", QStringLiteral("同一条")).toVariantMap(), "1001")
+                    .insert(db));
+    }
+    const int answers = saveQuestionMessages(history(QJsonArray{message(7, "/faces/r7.png", QStringLiteral("新的回答")),
+                                                                message(8, "/faces/r7.png", QStringLiteral("同一条"))}));
+    QCOMPARE(answers, 1);
+    QCOMPARE(rowCount("aqlist"), 2);
+    MDatabaseManager db;
+    QSqlQuery q = db.execSql(QStringLiteral("select msg_content from aqlist order by msg_id"));
+    QVERIFY(q.next());
+    QCOMPARE(MQaProtocol::narrow(q.value(0).toString()), QStringLiteral("新的回答"));
+    QVERIFY(q.next());
+    QCOMPARE(MQaProtocol::narrow(q.value(0).toString()), QStringLiteral("同一条"));
 }
 
 void TestMessageImport::unreadableHistoryStillWritesOwnFace_data()

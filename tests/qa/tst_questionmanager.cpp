@@ -1,5 +1,6 @@
 #include "mdatabasemanager.h"
 #include "mplatformplugin.h"
+#include "mqamessage.h"
 #include "mqaprotocol.h"
 #include "mquestionmanager.h"
 #include "mwinintent.h"
@@ -32,6 +33,8 @@ private slots:
     void textPost_data();
     void textPost();
     void otherContentTypeSendsNothing();
+    void sentTextTakesTheIdOfAnOlderMessage();
+    void sentTextKeptWhenItsRowCannotBeWritten();
 
     void fileTable_data();
     void fileTable();
@@ -250,6 +253,77 @@ void TestQuestionManager::textPost()
     QCOMPARE(record.at(5), QStringLiteral("0"));
     QCOMPARE(record.at(8), g_headPortriatUrl.value());
     QCOMPARE(m_platform->toasts(), QStringList{"Post the successful"});
+}
+
+// The service hands out an id the store already holds for another message (a service that
+// started over): the new text takes the row, so the conversation shows what was just sent.
+void TestQuestionManager::sentTextTakesTheIdOfAnOlderMessage()
+{
+    {
+        MDatabaseManager db;
+        MQaMessage old;
+        old.msgId = m_nextId;
+        old.questionId = 77;
+        old.senderId = "1001";
+        old.ucUid = "1001";
+        old.msgContent = QStringLiteral("上次的问题");
+        QVERIFY(old.insert(db));
+    }
+    QSignalSpy added(m_manager, &MQuestionManager::newMessage);
+    MWinIntent intent;
+    intent.setAction(MQuestionManager::questionSendAction());
+    intent.putExtra("content", QStringLiteral("新的问题"));
+    intent.putExtra("app_id", kAppId);
+    intent.putExtra("question_id", "500");
+    m_manager->onRecieveMessage(&intent);
+
+    QCOMPARE(intent.getIntExtra("result", -1), 1);
+    QCOMPARE(added.size(), 1);
+    const QVariantList values = row(m_nextId);
+    QCOMPARE(values.size(), 23);
+    QCOMPARE(values.at(1).toString(), QStringLiteral("500"));
+    QCOMPARE(MQaProtocol::narrow(values.at(6).toString()), QStringLiteral("新的问题"));
+}
+
+// A database that refuses the row (full, locked): the text still reaches the conversation,
+// the reason is logged, and the row is written once the database takes rows again.
+void TestQuestionManager::sentTextKeptWhenItsRowCannotBeWritten()
+{
+    {
+        MDatabaseManager db;
+        bool ok = false;
+        db.execSql(QStringLiteral("create trigger refuse_rows before insert on aqlist "
+                                  "begin select raise(abort, 'database or disk is full'); end"),
+                   &ok);
+        QVERIFY(ok);
+    }
+    QSignalSpy added(m_manager, &MQuestionManager::newMessage);
+    const auto send = [this](const QString &text) {
+        MWinIntent intent;
+        intent.setAction(MQuestionManager::questionSendAction());
+        intent.putExtra("content", text);
+        intent.putExtra("app_id", kAppId);
+        intent.putExtra("question_id", "500");
+        m_manager->onRecieveMessage(&intent);
+        return intent.getIntExtra("result", -1);
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sent message 9001 not stored: .*database or disk is full"));
+    QCOMPARE(send(QStringLiteral("第一句")), 1);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(MQaProtocol::narrow(added.first().first().toString().split(MQaProtocol::recordSeparator()).value(4)),
+             QStringLiteral("第一句"));
+    QVERIFY(row(9001).isEmpty());
+
+    {
+        MDatabaseManager db;
+        bool ok = false;
+        db.execSql(QStringLiteral("drop trigger refuse_rows"), &ok);
+        QVERIFY(ok);
+    }
+    m_nextId = 9002;
+    QCOMPARE(send(QStringLiteral("第二句")), 1);
+    QCOMPARE(MQaProtocol::narrow(row(9001).value(6).toString()), QStringLiteral("第一句"));
+    QCOMPARE(MQaProtocol::narrow(row(9002).value(6).toString()), QStringLiteral("第二句"));
 }
 
 void TestQuestionManager::otherContentTypeSendsNothing()

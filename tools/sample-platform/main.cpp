@@ -1,12 +1,16 @@
 // The sample platform: serves sample replies for the client's requests on 127.0.0.1.
-// Usage: sample-platform [--port N] [--services FILE]
+// Usage: sample-platform [--port N] [--services FILE] [--fresh]
 // Writes a services file that points every service at itself, then serves until it is
-// stopped (SIGINT or SIGTERM).
+// stopped (SIGINT or SIGTERM). What the pupils change is kept in "sample-platform-state.json"
+// beside the services file and served again by the next start (see samplestate.h).
 
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <csignal>
@@ -35,8 +39,11 @@ int main(int argc, char *argv[])
     QCommandLineOption servicesOption(QStringLiteral("services"),
                                       QStringLiteral("Services file to write."), QStringLiteral("FILE"),
                                       QStringLiteral("sample-services.ini"));
+    QCommandLineOption freshOption(QStringLiteral("fresh"),
+                                   QStringLiteral("Start from the built-in content; the kept state is set aside."));
     parser.addOption(portOption);
     parser.addOption(servicesOption);
+    parser.addOption(freshOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -47,6 +54,10 @@ int main(int argc, char *argv[])
         err << "sample-platform: bad port " << parser.value(portOption) << "\n";
         return 2;
     }
+
+    const QString statePath = QFileInfo(parser.value(servicesOption)).absoluteDir().filePath(
+        QStringLiteral("sample-platform-state.json"));
+    out << "sample-platform: " << SampleState::open(statePath, parser.isSet(freshOption)) << Qt::endl;
 
     LoopbackService service;
     for (const SampleAreaRoutes &area : sampleAreas())

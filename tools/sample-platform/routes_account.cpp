@@ -9,6 +9,8 @@
 // from the user id, so they stay the same when the sample platform restarts.
 
 #include "sampleregistry.h"
+#include "samplecourses.h"
+#include "samplestate.h"
 
 #include <QCryptographicHash>
 #include <QMutex>
@@ -96,7 +98,19 @@ LoopbackService::Reply json(const QJsonObject &o)
 }
 
 QMutex g_boundMutex;
-QSet<QString> g_bound;   // "account|device" pairs bound while the platform runs
+QSet<QString> g_bound;   // "account|device" pairs bound, kept in the platform's state
+bool g_boundLoaded = false;
+
+// Reads the bound pairs from the platform's state once; the caller holds g_boundMutex.
+QSet<QString> &bound()
+{
+    if (!g_boundLoaded) {
+        g_boundLoaded = true;
+        for (const QJsonValue &pair : SampleState::section(QStringLiteral("account")).toObject().value("bound").toArray())
+            g_bound.insert(pair.toString());
+    }
+    return g_bound;
+}
 
 } // namespace
 
@@ -108,7 +122,7 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
         const QString device = req.param(QStringLiteral("openid"));
         if (user->needsBinding) {
             QMutexLocker lock(&g_boundMutex);
-            if (!g_bound.contains(QLatin1String(user->account) + '|' + device))
+            if (!bound().contains(QLatin1String(user->account) + '|' + device))
                 return json({{"code", -11}, {"msg", QStringLiteral("该账号尚未绑定这台设备。")}});
         }
         return json({{"code", 1},
@@ -123,7 +137,10 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
         if (!user || device.isEmpty())
             return json({{"code", 0}, {"msg", QStringLiteral("绑定失败：账号不存在")}});
         QMutexLocker lock(&g_boundMutex);
-        g_bound.insert(QLatin1String(user->account) + '|' + device);
+        bound().insert(QLatin1String(user->account) + '|' + device);
+        QStringList pairs = g_bound.values();
+        pairs.sort();
+        SampleState::save(QStringLiteral("account"), QJsonObject{{"bound", QJsonArray::fromStringList(pairs)}});
         return json({{"code", 1}, {"msg", QStringLiteral("绑定成功")}});
     });
 
@@ -133,13 +150,13 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
                       const SampleUser *user = findUid(req.path.section('/', 4, 4));
                       if (!user)
                           return json({{"statusText", "NOT_FOUND"}});
-                      // The sample pupils have no coins, so the store shows its shortfall box.
+                      // The coins of the pupil's account, which the store's paid packages spend.
                       return json({{"statusText", "OK"},
                                    {"userId", QString::fromLatin1(user->uid)},
                                    {"zhName", QString::fromUtf8(user->name)},
                                    {"email", QLatin1String(user->account) + QStringLiteral("@sample.example")},
                                    {"createTime", QStringLiteral("2013-09-01 08:30:00")},
-                                   {"money", 0},
+                                   {"money", SampleCourses::coins(QLatin1String(user->uid))},
                                    {"u_face", QStringLiteral("http://%1/account/pictures/avatar-%2.png")
                                                   .arg(QString::fromLatin1(req.header("host")), QLatin1String(user->uid))}});
                   });

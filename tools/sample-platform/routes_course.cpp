@@ -1,5 +1,5 @@
 // The courses: five Chinese courses (one already subscribed by the sample pupil, a free one,
-// one the pupil can afford, one too dear for the 50 coins every pupil starts with, and the demo
+// one the pupil can afford, one too dear for the 100 coins every pupil starts with, and the demo
 // course everybody may watch) and every course the module lists show (each with its own title,
 // teacher, price and counts), twenty lessons each of every kind, class tags, homework plans
 // and their tags, comments on the course and on its lessons, the coin balance, the month's
@@ -9,12 +9,15 @@
 #include "samplecourses.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <mutex>
 
 namespace {
 
@@ -24,7 +27,7 @@ using Request = LoopbackService::Request;
 const int kDemoCourse = 1637820;
 const int kLessons = 20;
 const int kPlans = 20;
-const int kStartCoins = 50;
+const int kStartCoins = 100;
 
 struct Course {
     int id;
@@ -84,11 +87,38 @@ struct Accounts {
     {
         return subscribed.value(uid).contains(c.id) || (c.subscribedAtStart && !uid.isEmpty() && uid != "0");
     }
+    // Writes coins and subscriptions into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        QJsonObject left, courses;
+        for (auto it = coins.constBegin(); it != coins.constEnd(); ++it)
+            left.insert(it.key(), it.value());
+        for (auto it = subscribed.constBegin(); it != subscribed.constEnd(); ++it) {
+            QList<int> ids = it.value().values();
+            std::sort(ids.begin(), ids.end());
+            QJsonArray list;
+            for (int id : ids)
+                list.append(id);
+            courses.insert(it.key(), list);
+        }
+        SampleState::save(QStringLiteral("course"), QJsonObject{{"coins", left}, {"subscribed", courses}});
+    }
 };
 
 Accounts &accounts()
 {
     static Accounts a;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject kept = SampleState::section(QStringLiteral("course")).toObject();
+        const QJsonObject left = kept.value("coins").toObject();
+        for (auto it = left.begin(); it != left.end(); ++it)
+            a.coins.insert(it.key(), it.value().toInt());
+        const QJsonObject courses = kept.value("subscribed").toObject();
+        for (auto it = courses.begin(); it != courses.end(); ++it)
+            for (const QJsonValue &id : it.value().toArray())
+                a.subscribed[it.key()].insert(id.toInt());
+    });
     return a;
 }
 
@@ -124,8 +154,6 @@ QString picture(const Request &req, const QString &name)
 QJsonObject lesson(const Request &req, const Course &c, int n)
 {
     const QString base = QStringLiteral("http://%1/market/media/course%2_%3").arg(host(req)).arg(c.id).arg(n);
-    static const QStringList names = {QStringLiteral("静夜思"), QStringLiteral("春晓"), QStringLiteral("咏鹅"),
-                                      QStringLiteral("悯农"), QStringLiteral("登鹳雀楼")};
     QString url;
     switch (n % 5) {
     case 1: url = base + ".mp3"; break;
@@ -136,7 +164,7 @@ QJsonObject lesson(const Request &req, const Course &c, int n)
     }
     return QJsonObject{
         {"id", c.id * 100 + n},
-        {"title", QStringLiteral(" 第%1课 %2 ").arg(n).arg(names.at(n % names.size()))},
+        {"title", QStringLiteral(" 第%1课 %2 ").arg(n).arg(SampleCourses::lessonText(c.id, n).title)},
         {"face_path", picture(req, QStringLiteral("lesson%1_%2").arg(c.id).arg(n))},
         {"broadcast_url", url},
         {"broadcast_url_arr", QJsonArray{QJsonObject{{"broadcast_url", url}}}},
@@ -187,6 +215,7 @@ Reply subscribe(const Request &req)
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("金币不足，请先充值")}});
     accounts().coins[uid] = left - c->price * months;
     accounts().subscribed[uid].insert(c->id);
+    accounts().keep();
     return json({{"statusText", "OK"}, {"message", QStringLiteral("订阅成功！本月可以学习全部课程。")}});
 }
 
@@ -303,6 +332,59 @@ std::optional<Reply> comments(const Request &req, int id, int page, int size)
     return okData(data);
 }
 
+SampleCourses::LessonText lessonText(int course, int n)
+{
+    // Five texts per subject, in turn; a course's subject follows from its title.
+    static const QList<LessonText> poems = {
+        {QStringLiteral("静夜思"), {QStringLiteral("床前明月光，"), QStringLiteral("疑是地上霜。"),
+                                  QStringLiteral("举头望明月，"), QStringLiteral("低头思故乡。")}},
+        {QStringLiteral("春晓"), {QStringLiteral("春眠不觉晓，"), QStringLiteral("处处闻啼鸟。"),
+                                 QStringLiteral("夜来风雨声，"), QStringLiteral("花落知多少。")}},
+        {QStringLiteral("咏鹅"), {QStringLiteral("鹅，鹅，鹅，"), QStringLiteral("曲项向天歌。"),
+                                 QStringLiteral("白毛浮绿水，"), QStringLiteral("红掌拨清波。")}},
+        {QStringLiteral("悯农"), {QStringLiteral("锄禾日当午，"), QStringLiteral("汗滴禾下土。"),
+                                 QStringLiteral("谁知盘中餐，"), QStringLiteral("粒粒皆辛苦。")}},
+        {QStringLiteral("登鹳雀楼"), {QStringLiteral("白日依山尽，"), QStringLiteral("黄河入海流。"),
+                                   QStringLiteral("欲穷千里目，"), QStringLiteral("更上一层楼。")}},
+    };
+    static const QList<LessonText> maths = {
+        {QStringLiteral("凑十法"), {QStringLiteral("9 + 1 = 10"), QStringLiteral("8 + 2 = 10"),
+                                  QStringLiteral("7 + 3 = 10"), QStringLiteral("先凑成十，再加剩下的数。")}},
+        {QStringLiteral("认识钟表"), {QStringLiteral("短针是时针，长针是分针。"), QStringLiteral("分针走一圈，时针走一格。"),
+                                   QStringLiteral("时针指着 8，分针指着 12，"), QStringLiteral("就是 8 时整。")}},
+        {QStringLiteral("乘法口诀"), {QStringLiteral("一二得二，"), QStringLiteral("二二得四，"),
+                                   QStringLiteral("二三得六，"), QStringLiteral("二四得八。")}},
+        {QStringLiteral("认识图形"), {QStringLiteral("三角形有三条边，"), QStringLiteral("正方形有四条一样长的边，"),
+                                   QStringLiteral("长方形对边一样长，"), QStringLiteral("圆形没有角。")}},
+        {QStringLiteral("找规律"), {QStringLiteral("2，4，6，8，"), QStringLiteral("下一个是 10。"),
+                                  QStringLiteral("红，黄，红，黄，"), QStringLiteral("下一个是红。")}},
+    };
+    static const QList<LessonText> english = {
+        {QStringLiteral("字母歌 ABC"), {QStringLiteral("A B C D E F G,"), QStringLiteral("H I J K L M N,"),
+                                     QStringLiteral("O P Q R S T U,"), QStringLiteral("V W X Y Z.")}},
+        {QStringLiteral("Hello 你好"), {QStringLiteral("Hello! 你好！"), QStringLiteral("Good morning! 早上好！"),
+                                      QStringLiteral("How are you? 你好吗？"), QStringLiteral("I'm fine. 我很好。")}},
+        {QStringLiteral("颜色 Colours"), {QStringLiteral("Red 红色，"), QStringLiteral("Yellow 黄色，"),
+                                        QStringLiteral("Blue 蓝色，"), QStringLiteral("Green 绿色。")}},
+        {QStringLiteral("数字 One Two Three"), {QStringLiteral("One, two, three,"), QStringLiteral("一，二，三，"),
+                                              QStringLiteral("Four, five, six,"), QStringLiteral("四，五，六。")}},
+        {QStringLiteral("动物 Animals"), {QStringLiteral("Cat 小猫，"), QStringLiteral("Dog 小狗，"),
+                                        QStringLiteral("Duck 小鸭，"), QStringLiteral("Fish 小鱼。")}},
+    };
+    const std::optional<Course> c = findCourse(course);
+    const QString title = c ? c->title : QString();
+    const auto names = [&title](std::initializer_list<const char *> words) {
+        for (const char *w : words)
+            if (title.contains(QString::fromUtf8(w)))
+                return true;
+        return false;
+    };
+    const QList<LessonText> &texts = names({"数学", "数一数", "加法", "形状", "口算"}) ? maths
+        : names({"英语", "拼读", "字母", "English"})                           ? english
+                                                                                 : poems;
+    return texts.at(qAbs(n) % 5);
+}
+
 int coins(const QString &uid)
 {
     QMutexLocker lock(&accounts().mutex);
@@ -316,7 +398,29 @@ bool spendCoins(const QString &uid, int amount)
     if (amount < 0 || left < amount)
         return false;
     accounts().coins[uid] = left - amount;
+    accounts().keep();
     return true;
+}
+
+QList<std::pair<int, QString>> subscribed(const QString &uid)
+{
+    QList<std::pair<int, QString>> list;
+    if (uid.isEmpty() || uid == QLatin1String("0"))
+        return list;
+    QList<int> ids;
+    for (const Course &c : courses())
+        if (c.subscribedAtStart)
+            ids.append(c.id);
+    {
+        QMutexLocker lock(&accounts().mutex);
+        for (int id : accounts().subscribed.value(uid))
+            if (!ids.contains(id))
+                ids.append(id);
+    }
+    for (int id : ids)
+        if (const std::optional<Course> c = findCourse(id))
+            list.append({c->id, c->title});
+    return list;
 }
 
 } // namespace SampleCourses

@@ -9,12 +9,15 @@
 #include "samplecourses.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <mutex>
 
 namespace {
 
@@ -58,17 +61,37 @@ const Package *findPackage(int id)
 struct State {
     QMutex mutex;
     QMap<QString, QSet<int>> bought;        // uid -> packages
-    int nextKey = 1;
 
     bool owns(const QString &uid, const Package &p)
     {
         return p.price == 0 || p.boughtAtStart || bought.value(uid).contains(p.id);
+    }
+    // Writes the purchases into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        QJsonObject all;
+        for (auto it = bought.constBegin(); it != bought.constEnd(); ++it) {
+            QList<int> ids = it.value().values();
+            std::sort(ids.begin(), ids.end());
+            QJsonArray list;
+            for (int id : ids)
+                list.append(id);
+            all.insert(it.key(), list);
+        }
+        SampleState::save(QStringLiteral("exam"), QJsonObject{{"bought", all}});
     }
 };
 
 State &state()
 {
     static State s;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject all = SampleState::section(QStringLiteral("exam")).toObject().value("bought").toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            for (const QJsonValue &id : it.value().toArray())
+                s.bought[it.key()].insert(id.toInt());
+    });
     return s;
 }
 
@@ -111,9 +134,13 @@ const Package *packageOfPlan(int plan)
 
 Reply planList(const Request &req)
 {
-    const Package *p = findPackage(parts(req.path).value(3).section('.', 0, 0).toInt());
+    const int id = parts(req.path).value(3).section('.', 0, 0).toInt();
+    const Package *p = findPackage(id);
     if (!p)
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("没有这个练习")}});
+    // An item of the online-test lists keeps the title the list gave it.
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(id);
+    const QString title = listed ? listed->title : p->title;
     static const QStringList names = {QStringLiteral("第一关：热身"), QStringLiteral("第二关：提速"),
                                       QStringLiteral("第三关：挑战"), QStringLiteral("第四关：冲刺"),
                                       QStringLiteral("第五关：总复习")};
@@ -123,7 +150,7 @@ Reply planList(const Request &req)
                                 {"dis_position", n},
                                 {"title", names.at(n - 1)},
                                 {"face_path", picture(req, QStringLiteral("plan%1").arg(n))},
-                                {"plan_explain", QStringLiteral("%1，共%2题，每题限时。").arg(p->title).arg(kQuestionsPerPlan)},
+                                {"plan_explain", QStringLiteral("%1，共%2题，每题限时。").arg(title).arg(kQuestionsPerPlan)},
                                 {"groups", p->test ? "test" : "practice"}});
     const QString uid = req.param("uid");
     QMutexLocker lock(&state().mutex);
@@ -142,7 +169,7 @@ Reply planKey(const Request &req)
         return json({{"statusText", "ERROR"}});
     const QString uid = p.value(6).section('.', 0, 0);
     QMutexLocker lock(&state().mutex);
-    const QString key = state().owns(uid, *pkg) ? QStringLiteral("K%1-%2").arg(plan).arg(state().nextKey++)
+    const QString key = state().owns(uid, *pkg) ? QStringLiteral("K%1-%2").arg(plan).arg(SampleState::nextId(QStringLiteral("examkey"), 1))
                                                 : QStringLiteral("redirect:subscribe/%1").arg(pkg->id);
     return okData(QJsonObject{{"cid", pkg->id},
                               {"is_test", pkg->test ? 1 : 0},
@@ -196,11 +223,11 @@ QJsonObject question(const Request &req, int n, const QString &id)
     case 2:
         q["question_type"] = "2";
         q["question_description"] =
-            QStringLiteral("<p>中国的首都是 <input type=\"text\"/>，英文写作 <input type=\"text\"/>。</p>"
+            QStringLiteral("<p>39 后面的一个数是 <input type=\"text\"/>，读作 <input type=\"text\"/>。</p>"
                            "<p>听一听：<a href=\"%1\"><img src=\"%2\" width=\"120\" height=\"90\"/></a></p>")
-                .arg(media(req, "beijing.mp3"), media(req, "pic/speaker.png"));
-        q["question_explanation"] = QStringLiteral("看地图：<img src=\"%1\"/>").arg(media(req, "pic/map.png"));
-        q["question_right_answer"] = QStringLiteral("北京||北京市;Beijing||Peking");
+                .arg(media(req, "counting.mp3"), media(req, "pic/speaker.png"));
+        q["question_explanation"] = QStringLiteral("看数轴：<img src=\"%1\"/>").arg(media(req, "pic/numberline.png"));
+        q["question_right_answer"] = QStringLiteral("40||四十;四十||40");
         q["answers"] = QJsonValue::Null;
         q["question_score"] = 2.5;
         break;
@@ -214,12 +241,12 @@ QJsonObject question(const Request &req, int n, const QString &id)
         break;
     case 4:
         q["question_type"] = "3";
-        q["question_description"] = QStringLiteral("<p>一年有几个季节？<select><option></option><option>三</option>"
-                                                   "<option>四</option><option>五</option></select></p>"
-                                                   "<video poster=\"%1\" width=\"240\" height=\"160\">季节"
+        q["question_description"] = QStringLiteral("<p>一个星期有几天？<select><option></option><option>五</option>"
+                                                   "<option>六</option><option>七</option></select></p>"
+                                                   "<video poster=\"%1\" width=\"240\" height=\"160\">星期"
                                                    "<source src=\"%2\"></video>")
-                                        .arg(media(req, "pic/seasons.png"), media(req, "seasons.mp4"));
-        q["question_right_answer"] = QStringLiteral("四");
+                                        .arg(media(req, "pic/week.png"), media(req, "week.mp4"));
+        q["question_right_answer"] = QStringLiteral("七");
         q["question_score"] = 100;
         break;
     case 5:
@@ -308,6 +335,7 @@ Reply subscribe(const Request &req)
     if (!SampleCourses::spendCoins(uid, pkg->price))
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("金币不足，请先充值")}});
     state().bought[uid].insert(pkg->id);
+    state().keep();
     // The real service leaves the message out on success now and then.
     return json({{"status", 200}, {"statusText", "OK"}});
 }

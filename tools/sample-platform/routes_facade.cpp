@@ -1,14 +1,17 @@
 // What the content-action facade plays and opens from the sample series: a tone at every
 // ".mp3" address and a clip at every ".mp4" one under "/market/media/" (sent as audio/x-wav and
 // video/x-msvideo: over HTTP the type decides, whatever the name says), lyrics at ".lrc", a
-// story at ".json"; the subscribing information of a module (two prices, pictures; item "404"
+// story at ".json", a page at ".html" (a course lesson's lyrics, story and page are the text
+// the lesson teaches: "course<id>_<n>" is lesson n of the course); the subscribing information of a module (two prices, pictures; item "404"
 // answers status 404); and story series "/market/facade/f<N>.json" whose twelve sub-items come
 // from the sub-item list (ids start with "f", so the series lists of other areas never match).
 
+#include "samplecourses.h"
 #include "samplemedia.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
+#include <QRegularExpression>
 #include <QTemporaryFile>
 
 const QByteArray &Sample::toneWav()
@@ -115,6 +118,21 @@ QString lastName(const Request &req)
     return req.path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
 }
 
+// What a media name stands for: a course's lesson ("course5001_3": its title and lines) or
+// a series' item ("4057012_3": its title, and lines that sing it).
+std::optional<SampleCourses::LessonText> textOf(const Request &req)
+{
+    static const QRegularExpression name(QStringLiteral("^(course)?(\\d+)_(\\d+)$"));
+    const QRegularExpressionMatch m = name.match(lastName(req));
+    if (!m.hasMatch())
+        return std::nullopt;
+    if (!m.captured(1).isEmpty())
+        return SampleCourses::lessonText(m.captured(2).toInt(), m.captured(3).toInt());
+    const QString title = SampleSeries::itemTitle(m.captured(2).toInt(), m.captured(3).toInt()).section(QLatin1Char(' '), 1);
+    return SampleCourses::LessonText{title, {title, QStringLiteral("一边听，一边唱，"), QStringLiteral("小朋友们拍拍手，"),
+                                             QStringLiteral("我们一起学。")}};
+}
+
 } // namespace
 
 static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) {
@@ -124,16 +142,33 @@ static SampleArea facade(QStringLiteral("facade"), [](LoopbackService &service) 
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.mp4"), [](const Request &) {
         return typed(Sample::clipAvi(), "video/x-msvideo");
     });
-    service.route("GET", QStringLiteral("/market/media/[^/]+\\.lrc"), [](const Request &) {
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.lrc"), [](const Request &req) {
+        if (const auto lesson = textOf(req)) {
+            QString lyrics = QStringLiteral("[ti:%1]\n").arg(lesson->title);
+            for (int i = 0; i < lesson->lines.size(); ++i)
+                lyrics += QStringLiteral("[00:%1.00]%2\n").arg(i * 2, 2, 10, QLatin1Char('0')).arg(lesson->lines.at(i));
+            return typed(lyrics.toUtf8(), "text/plain; charset=utf-8");
+        }
         return typed(QStringLiteral("[ti:小星星]\n[00:00.00]一闪一闪亮晶晶\n[00:02.00]满天都是小星星\n"
                                     "[00:04.00]挂在天上放光明\n[00:06.00]好像许多小眼睛\n")
                          .toUtf8(),
                      "text/plain; charset=utf-8");
     });
     service.route("GET", QStringLiteral("/market/media/[^/]+\\.json"), [](const Request &req) {
+        if (const auto lesson = textOf(req)) {
+            QJsonObject item = storyItem(Sample::host(req), lastName(req), lesson->title, 1, false);
+            item.insert("cat_name", QStringLiteral("课文"));
+            item.insert("text_content", QStringLiteral("<h2>%1</h2><p>%2</p>").arg(lesson->title, lesson->lines.join("</p><p>")));
+            return Sample::ok(item);
+        }
         return Sample::ok(storyItem(Sample::host(req), lastName(req), QStringLiteral("小兔子上学"), 1, false));
     });
-    service.route("GET", QStringLiteral("/market/media/[^/]+\\.html"), [](const Request &) {
+    service.route("GET", QStringLiteral("/market/media/[^/]+\\.html"), [](const Request &req) {
+        if (const auto lesson = textOf(req))
+            return typed(QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><h1>%1</h1><p>%2</p></body></html>")
+                             .arg(lesson->title, lesson->lines.join("</p><p>"))
+                             .toUtf8(),
+                         "text/html; charset=utf-8");
         return typed(QStringLiteral("<html><body><h1>小兔子的网页</h1></body></html>").toUtf8(),
                      "text/html; charset=utf-8");
     });

@@ -3,9 +3,10 @@
 // archives download and install ("/market/giftpackages/<id>/...": content packages with Chinese
 // titles), one whose archive is missing (404), so the card shows a failed download, and one
 // whose archive downloads but is no package, so the card shows a failed installation. Icons
-// are drawn per gift. The account service lists the pupil's subscriptions with their icons.
+// are drawn per gift. The account service lists the pupil's subscribed courses with their icons.
 
 #include "sampleregistry.h"
+#include "samplecourses.h"
 #include "samplepackages.h"
 
 #include <QFile>
@@ -105,18 +106,16 @@ static SampleArea gifts(QStringLiteral("gifts"), [](LoopbackService &service) {
         return png(QStringLiteral("gift") + req.path.section(QLatin1Char('/'), 3, 3));
     });
 
-    // The pupil's subscriptions (user page).
+    // The pupil's subscriptions (user page): the courses they subscribed to.
     service.route("GET", QStringLiteral("/account/users/subscription/(\\d+)/(\\w+)\\.json"),
                   [](const LoopbackService::Request &req) {
-                      const QStringList titles{QStringLiteral("数学乐园"), QStringLiteral("英语绘本馆"),
-                                               QStringLiteral("科学小实验"), QStringLiteral("古诗三百首")};
                       QJsonArray list;
-                      for (int i = 0; i < titles.size(); ++i) {
+                      for (const auto &course : SampleCourses::subscribed(req.path.section(QLatin1Char('/'), 4, 4))) {
                           list.append(QJsonObject{
-                              {"id", 500 + i},
-                              {"title", titles.at(i)},
-                              {"priname", QStringLiteral("channel%1").arg(i)},
-                              {"icon_path", QStringLiteral("http://%1/account/subicons/%2.png").arg(host(req)).arg(500 + i)}});
+                              {"id", course.first},
+                              {"title", course.second},
+                              {"priname", QStringLiteral("course%1").arg(course.first)},
+                              {"icon_path", QStringLiteral("http://%1/account/subicons/%2.png").arg(host(req)).arg(course.first)}});
                       }
                       return Sample::ok(list);
                   });

@@ -1,8 +1,12 @@
 // Session check and the parents' limits exchange of the account service. The session check
-// answers "ok" for any token but "expired" (try a sign-out with it); the limits exchange gives
-// every user two hours a day, a rest from 12:00 to 13:00 and the switch-off at 21:00.
+// answers "ok" for any token but "expired" (try a sign-out with it). The limits exchange
+// holds no settings for anyone ("online_time" -1), so the limits the parents choose in the
+// client stay; a user's limits may be named in the section "limits" of the platform's state,
+// e.g. {"1001": {"online_hour": "2", "turn_off_begin": "12:00", "turn_off_end": "13:00",
+// "turn_off_at": "21:00"}}, and are then sent as they are.
 
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QRegularExpression>
 
@@ -17,12 +21,16 @@ static SampleArea limits(QStringLiteral("limits"), [](LoopbackService &service) 
                   [](const LoopbackService::Request &request) {
                       static const QRegularExpression user(QStringLiteral("/settings/([^/]+)\\.json$"));
                       const QString uid = user.match(request.path).captured(1);
-                      const QJsonObject reply{{QStringLiteral("userId"), uid},
-                                              {QStringLiteral("online_time"), 120},
-                                              {QStringLiteral("online_hour"), QStringLiteral("2")},
-                                              {QStringLiteral("turn_off_begin"), QStringLiteral("12:00")},
-                                              {QStringLiteral("turn_off_end"), QStringLiteral("13:00")},
-                                              {QStringLiteral("turn_off_at"), QStringLiteral("21:00")}};
+                      const QJsonValue named = SampleState::section(QStringLiteral("limits")).toObject().value(uid);
+                      QJsonObject reply{{QStringLiteral("userId"), uid}, {QStringLiteral("online_time"), -1}};
+                      if (named.isObject()) {
+                          const QJsonObject limits = named.toObject();
+                          for (auto it = limits.begin(); it != limits.end(); ++it)
+                              reply.insert(it.key(), it.value());
+                          if (!limits.contains(QStringLiteral("online_time")))
+                              reply.insert(QStringLiteral("online_time"), 0);
+                          reply.insert(QStringLiteral("userId"), uid);
+                      }
                       return LoopbackService::Reply::json(QJsonDocument(reply).toJson(QJsonDocument::Compact));
                   });
 });

@@ -1,7 +1,9 @@
-// The tag bars of the module browsers (market and exam services), the pupil's class and its
-// courses, and the advertisement list shown before an online package opens. The item pages
-// are in routes_modules.cpp.
+// The tag bars of the module browsers (market and exam services), the pupil's class (the one
+// they joined on the school service) and its courses, the courses the pupil subscribed to,
+// and the advertisement list shown before an online package opens. The item pages are in
+// routes_modules.cpp.
 
+#include "samplecourses.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
 
@@ -105,7 +107,7 @@ static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
     });
 
     // The pupil's class: its courses and the class it belongs to (the sample class until the
-    // pupil joins one).
+    // pupil joins one). Its courses open as courses with the titles shown here.
     service.route("GET", QStringLiteral("/market/cloud/video/szclass\\.json"), [](const Request &req) {
         const std::optional<QJsonObject> joined = SampleSchool::joinedClass(req.param(QStringLiteral("uid")));
         const QJsonObject info = joined.value_or(QJsonObject{{"schoolName", QStringLiteral("阳光小学")},
@@ -115,22 +117,26 @@ static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
         // Each class has its own courses.
         const int page = joined ? 2 + info.value(QStringLiteral("classId")).toInt() % 2 : 1;
         QJsonArray data;
-        for (const auto &item : pageItems(page, 6, QString(), 3000))
-            data.append(QJsonArray{marketItem(host(req), item.first, item.second)});
+        for (const auto &item : pageItems(page, 6, QString(), 3000)) {
+            const QJsonObject entry = marketItem(host(req), item.first, item.second);
+            SampleCatalogue::remember(item.first, {654, item.second, entry.value("star").toInt()});
+            data.append(QJsonArray{entry});
+        }
+        SampleCatalogue::keep();
         return json({{"status", 200}, {"sumpage", 1}, {"count", data.size()}, {"data", data}, {"classinfo", info}});
     });
+    // The courses the pupil subscribed to.
     service.route("GET", QStringLiteral("/market/cloud/video/szsubclass\\.json"), [](const Request &req) {
-        static const QStringList subjects = {QStringLiteral("语文"), QStringLiteral("数学"),
-                                             QStringLiteral("英语"), QStringLiteral("音乐")};
+        const auto joined = SampleSchool::joinedClass(req.param("uid"));
         QJsonArray data;
-        for (int i = 0; i < subjects.size(); ++i) {
+        for (const auto &course : SampleCourses::subscribed(req.param("uid"))) {
             data.append(QJsonObject{
-                {"id", 4100 + i},
-                {"title", subjects.at(i)},
-                {"face_path", SamplePictures::url(host(req), "market", QStringLiteral("subject%1").arg(4100 + i))},
-                {"school_name", QStringLiteral("阳光小学")},
-                {"class_name", QStringLiteral("二年级一班")},
-                {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host(req)).arg(4100 + i)},
+                {"id", course.first},
+                {"title", course.second},
+                {"face_path", SamplePictures::url(host(req), "market", QStringLiteral("course%1").arg(course.first))},
+                {"school_name", joined ? joined->value("schoolName").toString() : QStringLiteral("阳光小学")},
+                {"class_name", joined ? joined->value("className").toString() : QStringLiteral("二年级一班")},
+                {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host(req)).arg(course.first)},
             });
         }
         return json({{"status", 200}, {"data", data}});

@@ -1,37 +1,74 @@
 // The item pages of the module browsers: a tag's items (also under a tag path of several ids,
-// "124/77"), the ranking and newest orders, subscriptions and the search form ("/key:<text>"),
+// "124/77"), the ranking and newest orders, the pupil's subscribed courses and the search form ("/key:<text>"),
 // on the market service and, for practice plans, on the exam service. Each module lists its own
 // kind of item with its own pictures: stories (112), courses (654, 738), education items
 // (4057), web sites (197); the navigation list and the subscriptions start with a
 // "redirect:subscribe" entry.
 
+#include "samplecourses.h"
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <mutex>
+
 namespace {
 
+// Kept in the platform's state, so a course or series the pupil met in a list (and perhaps
+// subscribed to) is still known after a restart.
 struct Catalogue {
     QMutex mutex;
     QHash<int, SampleCatalogue::Entry> entries;
+    bool changed = false;
 };
+
+const QString kSection = QStringLiteral("catalogue");
 
 Catalogue &catalogue()
 {
     static Catalogue c;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject kept = SampleState::section(kSection).toObject();
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            const QJsonObject e = it.value().toObject();
+            c.entries.insert(it.key().toInt(), {e.value("module").toInt(), e.value("title").toString(), e.value("star").toInt()});
+        }
+    });
     return c;
 }
 
 } // namespace
 
+// Writes the catalogue into the platform's state when a list added to it.
+void SampleCatalogue::keep()
+{
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    if (!c.changed)
+        return;
+    c.changed = false;
+    QJsonObject all;
+    for (auto it = c.entries.constBegin(); it != c.entries.constEnd(); ++it)
+        all.insert(QString::number(it.key()),
+                   QJsonObject{{"module", it->module}, {"title", it->title}, {"star", it->star}});
+    SampleState::save(kSection, all);
+}
+
 void SampleCatalogue::remember(int id, const Entry &entry)
 {
-    QMutexLocker lock(&catalogue().mutex);
-    catalogue().entries.insert(id, entry);
+    Catalogue &c = catalogue();
+    QMutexLocker lock(&c.mutex);
+    const auto it = c.entries.constFind(id);
+    if (it != c.entries.constEnd() && it->module == entry.module && it->title == entry.title && it->star == entry.star)
+        return;
+    c.entries.insert(id, entry);
+    c.changed = true;
 }
 
 std::optional<SampleCatalogue::Entry> SampleCatalogue::find(int id)
@@ -128,6 +165,7 @@ QList<Listed> entries(int module, int page, int limit, const QString &order, con
             title = key + QStringLiteral(" · ") + title;
         list.append({id, title, star});
     }
+    SampleCatalogue::keep();
     return list;
 }
 
@@ -159,11 +197,11 @@ QJsonObject subscribeEntry(const QString &host)
 }
 
 Reply marketPage(const Request &req, int module, int page, int limit, const QString &order, const QString &key,
-                 const QString &tag, bool subscriptions)
+                 const QString &tag)
 {
     QJsonArray data;
-    // The navigation list and the subscriptions open with the membership entry.
-    if (page == 1 && key.isEmpty() && (module == 197 || subscriptions))
+    // The navigation list opens with the membership entry.
+    if (page == 1 && key.isEmpty() && module == 197)
         data.append(QJsonArray{subscribeEntry(host(req))});
     for (const Listed &e : entries(module, page, limit, order, key, tag))
         data.append(QJsonArray{marketEntry(host(req), module, e)});
@@ -190,11 +228,26 @@ static SampleArea modules(QStringLiteral("modules"), [](LoopbackService &service
                       const QString tag = req.path.section(QStringLiteral("/tagapp/"), 1).section(QStringLiteral("/lan:"), 0, 0);
                       return marketPage(req, req.param("module").toInt(), pathNumber(req.path, "page", 1),
                                         pathNumber(req.path, "limit", 12), req.param("order"), pathText(req.path, "key"),
-                                        tag, false);
+                                        tag);
                   });
+    // The pupil's subscriptions: the courses they subscribed to, after the membership entry.
     service.route("GET", QStringLiteral("/market/cloud/video/subscription\\.json"), [](const Request &req) {
-        return marketPage(req, 738, req.param("page").toInt(), req.param("limit").toInt(), QString(), QString(),
-                          QString(), true);
+        const int page = qMax(1, req.param("page").toInt());
+        const int limit = qBound(1, req.param("limit").toInt() > 0 ? req.param("limit").toInt() : 12, 30);
+        const QList<std::pair<int, QString>> mine = SampleCourses::subscribed(req.param("uid"));
+        QJsonArray data;
+        if (page == 1)
+            data.append(QJsonArray{subscribeEntry(host(req))});
+        for (int i = (page - 1) * limit; i < mine.size() && i < page * limit; ++i) {
+            const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(mine.at(i).first);
+            const int module = listed ? listed->module : 654;
+            QJsonObject entry = marketEntry(host(req), module, {mine.at(i).first, mine.at(i).second,
+                                                                listed ? listed->star : 100});
+            entry.insert("face_path", SamplePictures::url(host(req), "market", QStringLiteral("course%1").arg(mine.at(i).first)));
+            data.append(QJsonArray{entry});
+        }
+        const int pages = qMax(1, int((mine.size() + limit - 1) / limit));
+        return json({{"status", 200}, {"data", data}, {"paging", QJsonObject{{"current", page}, {"pageCount", pages}}}});
     });
     service.route("GET", QStringLiteral("/exam/plan/tagapp/0/[^/]+/[\\d/]+/page:\\d+/limit:\\d+\\.json"),
                   [](const Request &req) {

@@ -3,11 +3,12 @@
 // 1001) starts with notes on two market packages and on the cloud class "小学语文·古诗词启蒙"
 // and three of its lessons: Chinese text, a voice note, an audio note and a video note, with
 // pictures; the second sample account (1002) has notes of its own. Notes added, changed or
-// deleted are kept while the platform runs. Voice files are uploaded to the qa service, which
+// deleted are kept in the platform's state (samplestate.h). Voice files are uploaded to the qa service, which
 // serves them back at the address it answers.
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -48,9 +49,23 @@ const Item *findItem(int id)
 struct NoteStore {
     QMutex mutex;
     QMap<QString, QList<QJsonObject>> notes;   // uid -> notes, oldest first
-    int nextId = 9000;
     bool seeded = false;
 };
+
+const QString kSection = QStringLiteral("notes");
+
+// Writes the notes into the platform's state; the caller holds the store's mutex.
+void keep(const NoteStore &s)
+{
+    QJsonObject all;
+    for (auto it = s.notes.constBegin(); it != s.notes.constEnd(); ++it) {
+        QJsonArray mine;
+        for (const QJsonObject &n : it.value())
+            mine.append(n);
+        all.insert(it.key(), mine);
+    }
+    SampleState::save(kSection, all);
+}
 
 // Media addresses are kept as paths and given the host of the request that reads them.
 QJsonObject note(int id, const QString &uid, int product, const QString &type, const QString &title,
@@ -77,6 +92,14 @@ NoteStore &store()
     QMutexLocker lock(&s.mutex);
     if (!s.seeded) {
         s.seeded = true;
+        const QJsonValue kept = SampleState::section(kSection);
+        if (kept.isObject()) {
+            const QJsonObject all = kept.toObject();
+            for (auto it = all.begin(); it != all.end(); ++it)
+                for (const QJsonValue &n : it.value().toArray())
+                    s.notes[it.key()].append(n.toObject());
+            return s;
+        }
         const QString tone = QStringLiteral("/qa/files/sample/answer.wav");
         const QString clip = QStringLiteral("/qa/files/sample/clip.mp4");
         QList<QJsonObject> &pupil = s.notes[QStringLiteral("1001")];
@@ -115,6 +138,7 @@ QString absolute(const Request &req, const QString &value, const QString &servic
 
 QJsonObject served(const Request &req, QJsonObject n)
 {
+    n = Sample::served(n, req);
     n.insert("url", absolute(req, n.value("url").toString(), "account"));
     n.insert("thumb_img", absolute(req, n.value("thumb_img").toString(), "account"));
     return n;
@@ -186,18 +210,23 @@ Reply saveNote(const Request &req)
                 n.insert("play_time", req.param("play_time"));
             const QString modified = req.param("modified").isEmpty() ? req.param("created") : req.param("modified");
             n.insert("modified", modified.isEmpty() ? now() : modified);
+            keep(s);
             return json({{"statusText", "OK"}, {"id", n.value("id")}});
         }
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});
     }
-    const int id = ++s.nextId;
+    const int id = int(SampleState::nextId(QStringLiteral("note"), 9001));
     const QString created = req.param("created").isEmpty() ? now() : req.param("created");
     const QString type = req.param("type").isEmpty() ? QStringLiteral("1") : req.param("type");
     QString title;
     if (const Item *item = findItem(ids.value(0).toInt()))
         title = item->title;
-    mine.append(note(id, uid, ids.value(0).toInt(), type, title.isEmpty() ? req.param("description").left(12) : title,
-                     req.param("description"), req.param("play_time"), req.param("url"), QString(), created, created));
+    mine.append(Sample::portable(note(id, uid, ids.value(0).toInt(), type,
+                                      title.isEmpty() ? req.param("description").left(12) : title,
+                                      req.param("description"), req.param("play_time"), req.param("url"), QString(),
+                                      created, created),
+                                 req));
+    keep(s);
     return json({{"statusText", "OK"}, {"id", id}});
 }
 
@@ -210,6 +239,7 @@ Reply deleteNote(const Request &req)
     for (int i = 0; i < mine.size(); ++i)
         if (mine.at(i).value("id").toInt() == id) {
             mine.removeAt(i);
+            keep(s);
             return json({{"statusText", "OK"}});
         }
     return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});

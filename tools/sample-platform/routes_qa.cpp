@@ -4,13 +4,15 @@
 //
 // The sample pupil (user 1001) has two questions: one of their own about the sky and one on
 // the sample course "加法乐园"; the teachers answer in Chinese with a picture, a WAV voice
-// message, a clip, a package, an application and a flash animation. What a user sends is kept
-// per user while the platform runs: the next history brings it back, each with an answer of
-// the teacher. Faces of teachers redirect to the picture (HEAD and GET alike); the helper's
+// message, a clip, a package, an application and a flash animation. What a user sends and
+// uploads is kept per user in the platform's state (samplestate.h): the next history brings it
+// back, each with an answer of the teacher, also after a restart; message ids are never
+// handed out twice. Faces of teachers redirect to the picture (HEAD and GET alike); the helper's
 // face does not.
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -20,6 +22,8 @@
 #include <QMutex>
 #include <QtEndian>
 #include <QtMath>
+
+#include <mutex>
 
 #include <cmath>
 
@@ -189,12 +193,47 @@ struct QaStore {
     QMutex mutex;
     QMap<QString, QList<QJsonObject>> messages;   // per user: sent messages and answers
     QMap<QString, QMap<QString, Sent>> files;     // per user: uploads by digest
-    qint64 nextId = 80001;
+
+    qint64 nextId() { return SampleState::nextId(QStringLiteral("message"), 80001); }
+    // Writes messages and uploads into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        QJsonObject sent, uploads;
+        for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
+            QJsonArray list;
+            for (const QJsonObject &m : it.value())
+                list.append(m);
+            sent.insert(it.key(), list);
+        }
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+            QJsonObject mine;
+            for (auto f = it.value().constBegin(); f != it.value().constEnd(); ++f)
+                mine.insert(f.key(), QJsonObject{{"name", f.value().name},
+                                                 {"bytes", QString::fromLatin1(f.value().bytes.toBase64())}});
+            uploads.insert(it.key(), mine);
+        }
+        SampleState::save(QStringLiteral("qa"), QJsonObject{{"messages", sent}, {"files", uploads}});
+    }
 };
 
 QaStore &store()
 {
     static QaStore s;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject kept = SampleState::section(QStringLiteral("qa")).toObject();
+        const QJsonObject sent = kept.value("messages").toObject();
+        for (auto it = sent.begin(); it != sent.end(); ++it)
+            for (const QJsonValue &m : it.value().toArray())
+                s.messages[it.key()].append(m.toObject());
+        const QJsonObject uploads = kept.value("files").toObject();
+        for (auto it = uploads.begin(); it != uploads.end(); ++it) {
+            const QJsonObject mine = it.value().toObject();
+            for (auto f = mine.begin(); f != mine.end(); ++f)
+                s.files[it.key()].insert(f.key(), Sent{f.value().toObject().value("name").toString(),
+                                                       QByteArray::fromBase64(f.value().toObject().value("bytes").toString().toLatin1())});
+        }
+    });
     return s;
 }
 
@@ -348,7 +387,7 @@ Reply send(const Request &req)
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QaStore &s = store();
     QMutexLocker lock(&s.mutex);
-    const qint64 id = s.nextId++;
+    const qint64 id = s.nextId();
     qint64 question = req.param("pid").toLongLong();
     if (question <= 0)
         question = id;
@@ -358,7 +397,7 @@ Reply send(const Request &req)
     QString facePath;
     QJsonArray known = sampleHistory(h, uid, QString());
     for (const QJsonObject &o : s.messages.value(uid))
-        known.append(o);
+        known.append(Sample::served(o, req));
     for (const QJsonValue &v : known) {
         if (v.toObject().value("question_id").toVariant().toLongLong() == question) {
             title = v.toObject().value("msg_title").toString();
@@ -385,12 +424,14 @@ Reply send(const Request &req)
         if (kind == 0)
             m.insert("file_thumb_img", url);
     }
-    s.messages[uid].append(m);
+    s.messages[uid].append(Sample::portable(m, req));
     const QString answer = sfile.isEmpty()
         ? QStringLiteral("收到你的问题啦：“%1”。老师想一想，再给你讲清楚！").arg(text.left(30))
         : QStringLiteral("收到你发来的文件了，老师看完就回复你。");
-    s.messages[uid].append(message(s.nextId++, question, title, facePath, uid, true,
-                                   QStringLiteral("王老师"), faceUrl(h, "teacher-wang"), now, answer));
+    s.messages[uid].append(Sample::portable(message(s.nextId(), question, title, facePath, uid, true,
+                                                    QStringLiteral("王老师"), faceUrl(h, "teacher-wang"), now, answer),
+                                            req));
+    s.keep();
     QJsonObject reply = m;
     reply.insert("status", 200);
     reply.insert("statusText", "OK");
@@ -420,6 +461,7 @@ Reply upload(const Request &req)
         QaStore &s = store();
         QMutexLocker lock(&s.mutex);
         s.files[uid].insert(md5, Sent{name, bytes});
+        s.keep();
     }
     const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(host(req), uid, md5, ext);
     return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"md5", md5}, {"url", url}}}});
@@ -436,7 +478,7 @@ static SampleArea qa(QStringLiteral("qa"), [](LoopbackService &service) {
         QaStore &s = store();
         QMutexLocker lock(&s.mutex);
         for (const QJsonObject &m : s.messages.value(uid))
-            data.append(m);
+            data.append(Sample::served(m, req));
         return json({{"status", 200}, {"statusText", "OK"}, {"data", data}});
     });
     service.route("POST", QStringLiteral("/qa/online/send\\.json"), send);

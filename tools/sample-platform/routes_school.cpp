@@ -1,12 +1,16 @@
 // The school service (area tree, schools, classes, joining a class), the subjects of a class
 // (market service), the pupil's saved city (account service) and the find-class help page.
-// Every class takes the sample class password "123456" with any student number.
+// Every class takes the sample class password "123456" with any student number. Saved cities
+// and class joins are kept in the platform's state.
 
 #include "samplepictures.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QMap>
 #include <QMutex>
+
+#include <mutex>
 
 namespace {
 
@@ -60,9 +64,30 @@ int number(const QString &piece)
     return piece.section('.', 0, 0).toInt();
 }
 
-QMutex g_cityMutex;
-QMap<QString, QJsonObject> g_cities;   // user id -> saved city
-QMap<QString, QJsonObject> g_classes;  // user id -> joined class (under g_cityMutex)
+// What the pupils saved: user id -> city, user id -> the class joined.
+struct Saved {
+    QMutex mutex;
+    QJsonObject cities;
+    QJsonObject classes;
+
+    // Writes both into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        SampleState::save(QStringLiteral("school"), QJsonObject{{"cities", cities}, {"classes", classes}});
+    }
+};
+
+Saved &saved()
+{
+    static Saved s;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject kept = SampleState::section(QStringLiteral("school")).toObject();
+        s.cities = kept.value("cities").toObject();
+        s.classes = kept.value("classes").toObject();
+    });
+    return s;
+}
 
 // The class with this id as the class list names it: school ids are area * 10 + n, class ids
 // school * 100 + grade * 10 + n.
@@ -87,11 +112,12 @@ std::optional<QJsonObject> classInfo(int schoolId, int classId)
 
 std::optional<QJsonObject> SampleSchool::joinedClass(const QString &userId)
 {
-    QMutexLocker lock(&g_cityMutex);
-    const auto it = g_classes.constFind(userId);
-    if (it == g_classes.constEnd())
+    Saved &s = saved();
+    QMutexLocker lock(&s.mutex);
+    const QJsonObject joined = s.classes.value(userId).toObject();
+    if (joined.isEmpty())
         return std::nullopt;
-    return *it;
+    return classInfo(joined.value("school").toInt(), joined.value("class").toInt());
 }
 
 static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) {
@@ -162,6 +188,8 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                       int n = 0;
                       for (const char *name : kSubjects) {
                           const int id = classId * 10 + ++n;
+                          // A subject opens as the class's course of that subject.
+                          SampleCatalogue::remember(id, {654, QString::fromUtf8(name), 80});
                           data.append(QJsonObject{
                               {"id", id},
                               {"title", QString::fromUtf8(name)},
@@ -169,6 +197,7 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                               {"detail_link", QStringLiteral("http://%1/market/cloud/video/view/%2.json").arg(host(req)).arg(id)},
                           });
                       }
+                      SampleCatalogue::keep();
                       return json(QJsonObject{{"status", 200}, {"data", data}});
                   });
 
@@ -179,11 +208,15 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                       if (!ok)
                           return json(QJsonObject{{"status", 403}, {"msg", "wrong student number or password"}});
                       // /school/setuserszclassid/<school>/<language>/<user>/<class>.json
-                      const auto joined = classInfo(number(req.path.section('/', 3, 3)), number(req.path.section('/', 6, 6)));
-                      if (!joined)
+                      const QStringList p = req.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+                      if (!classInfo(number(p.value(2)), number(p.value(5))))
                           return json(QJsonObject{{"status", 404}, {"msg", "no such class"}});
-                      QMutexLocker lock(&g_cityMutex);
-                      g_classes.insert(req.path.section('/', 5, 5), *joined);
+                      Saved &s = saved();
+                      QMutexLocker lock(&s.mutex);
+                      s.classes.insert(p.value(4), QJsonObject{{"school", number(p.value(2))},
+                                                               {"class", number(p.value(5))},
+                                                               {"no", req.param("no")}});
+                      s.keep();
                       return json(QJsonObject{{"status", 200}, {"msg", "joined"}});
                   });
 
@@ -196,19 +229,22 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
         if (city.isEmpty() || province.isEmpty() || !findArea(city.toInt()))
             return Reply::text("false");
         const Area *named = findArea(county == QLatin1String("0") ? city.toInt() : county.toInt());
-        QMutexLocker lock(&g_cityMutex);
-        g_cities.insert(uid, QJsonObject{{"province", province},
+        Saved &s = saved();
+        QMutexLocker lock(&s.mutex);
+        s.cities.insert(uid, QJsonObject{{"province", province},
                                          {"city", city},
                                          {"county", county},
                                          {"region", named ? QString::fromUtf8(named->name) : QString()}});
+        s.keep();
         return Reply::text("true");
     });
     service.route("GET", QStringLiteral("/account/users/userscity/[^/]+\\.json"), [](const Request &req) {
         const QString uid = req.path.section('/', 4, 4).section('.', 0, 0);
-        QMutexLocker lock(&g_cityMutex);
-        const QJsonObject saved = g_cities.value(
-            uid, QJsonObject{{"province", "44"}, {"city", "4420"}, {"county", "0"}, {"region", QStringLiteral("中山市")}});
-        return json(saved);
+        Saved &s = saved();
+        QMutexLocker lock(&s.mutex);
+        if (s.cities.contains(uid))
+            return json(s.cities.value(uid));
+        return json(QJsonObject{{"province", "44"}, {"city", "4420"}, {"county", "0"}, {"region", QStringLiteral("中山市")}});
     });
 
     // The find-class help page.

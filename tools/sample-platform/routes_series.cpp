@@ -7,12 +7,15 @@
 #include "samplepictures.h"
 #include "samplepractice.h"
 #include "sampleregistry.h"
+#include "samplestate.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include <mutex>
 
 namespace {
 
@@ -54,6 +57,24 @@ bool isPaid(int series)
     return series % 3 == 0;
 }
 
+} // namespace
+
+// A series the module lists have shown keeps the title it had there.
+QString SampleSeries::title(int series)
+{
+    const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(series);
+    return listed ? listed->title : seriesTitles().at(series % seriesTitles().size());
+}
+
+QString SampleSeries::itemTitle(int series, int n)
+{
+    if (n == 7)
+        return QStringLiteral("第7集 一首特别特别长的歌名：小星星亮晶晶，挂在天上放光明，好像许多小眼睛");
+    return QStringLiteral("第%1集 %2（%1）").arg(n).arg(title(series));
+}
+
+namespace {
+
 QJsonObject description(const QString &host, int series)
 {
     // A series the module lists have shown keeps the title and score it had there.
@@ -63,7 +84,7 @@ QJsonObject description(const QString &host, int series)
         pictures.append(QJsonArray{QJsonObject{{"img_i", SamplePictures::url(host, "market", QStringLiteral("series%1_%2").arg(series).arg(i))}}});
     return QJsonObject{
         {"id", series},
-        {"title", listed ? listed->title : seriesTitles().at(series % seriesTitles().size())},
+        {"title", SampleSeries::title(series)},
         {"play_time", QStringLiteral("45分钟")},
         {"is_has_lower_level", true},
         {"cat_id", 4057},
@@ -90,7 +111,7 @@ QJsonObject item(const QString &host, int series, int n)
 {
     const QString base = QStringLiteral("http://%1/market/media/%2_%3").arg(host).arg(series).arg(n);
     QString url, lrc;
-    QString title = QStringLiteral("第%1集 %2").arg(n).arg(seriesTitles().at((series + n) % seriesTitles().size()));
+    const QString title = SampleSeries::itemTitle(series, n);
     int aid = 0;
     switch (n % 6) {
     case 1: url = base + ".mp3"; lrc = base + ".lrc"; break;
@@ -100,8 +121,6 @@ QJsonObject item(const QString &host, int series, int n)
     case 5: url = QStringLiteral("http://%1/market/redirect:subscribe/%2").arg(host).arg(series); break;
     default: url = base + ".tpa"; aid = n == 6 ? 88 : 0; break;
     }
-    if (n == 7)
-        title = QStringLiteral("第7集 一首特别特别长的歌名：小星星亮晶晶，挂在天上放光明，好像许多小眼睛");
     return QJsonObject{
         {"id", series * 100 + n},
         {"title", title},
@@ -113,14 +132,30 @@ QJsonObject item(const QString &host, int series, int n)
     };
 }
 
+// Posted comments, kept in the platform's state.
 struct Posted {
     QMutex mutex;
-    QMap<int, QJsonArray> bySeries;   // posted comments, newest last
+    QMap<int, QJsonArray> bySeries;   // newest last
+
+    // Writes the comments into the platform's state; the caller holds the mutex.
+    void keep() const
+    {
+        QJsonObject all;
+        for (auto it = bySeries.constBegin(); it != bySeries.constEnd(); ++it)
+            all.insert(QString::number(it.key()), it.value());
+        SampleState::save(QStringLiteral("comments"), all);
+    }
 };
 
 Posted &posted()
 {
     static Posted p;
+    static std::once_flag loaded;
+    std::call_once(loaded, [] {
+        const QJsonObject all = SampleState::section(QStringLiteral("comments")).toObject();
+        for (auto it = all.begin(); it != all.end(); ++it)
+            p.bySeries.insert(it.key().toInt(), it.value().toArray());
+    });
     return p;
 }
 
@@ -166,7 +201,7 @@ Reply comments(const Request &req)
         const QJsonArray mine = posted().bySeries.value(series);
         for (int i = mine.size() - 1; i >= 0 && data.size() < size; --i)
             if (mine.at(i).toObject().value("id").toInt() > anchor)
-                data.append(mine.at(i));
+                data.append(Sample::served(mine.at(i).toObject(), req));
     } else if (series % 10 != 7) {
         // Older pages, newest first, counted down from the series' last comment.
         for (int i = (page - 1) * size; i < page * size && i < kCommentsPerSeries; ++i)
@@ -189,7 +224,8 @@ Reply postComment(const Request &req)
                   {"content", req.param("content")},
                   {"u_face", SamplePictures::url(host(req), "market", "face0")},
                   {"dateline", QDateTime::fromSecsSinceEpoch(req.param("dc").toLongLong()).toString("yyyy-MM-dd HH:mm")}};
-    mine.append(c);
+    mine.append(Sample::portable(c, req));
+    posted().keep();
     return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"id", id}}}});
 }
 

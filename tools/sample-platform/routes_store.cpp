@@ -1,13 +1,17 @@
 // The web store of the sample platform: the store home pages of the web site (HTML with a
 // little script that lists the sample packages and calls the client's "TPADownloadManager"
 // object), their icons, the download history, comments and the package downloads themselves
-// (with ranges, so a stopped download resumes). Packages: 42 (free), 7 (free) and 9 (50 coins;
-// the sample pupils have no coins, so it shows the shortfall box).
+// (with ranges, so a stopped download resumes). Packages: 42 (free), 7 (free) and 9 (50 coins,
+// taken from the pupil's coins at its first download; the purchase is kept in the platform's
+// state, so later downloads of it are free).
 
 #include "sampleregistry.h"
+#include "samplecourses.h"
 #include "samplepackages.h"
+#include "samplestate.h"
 
 #include <QFile>
+#include <QMutex>
 #include <QTemporaryDir>
 
 namespace {
@@ -42,6 +46,33 @@ const StoreArchives &archives()
         }
     }
     return files;
+}
+
+const StorePackage *findPackage(int id)
+{
+    for (const StorePackage &p : kPackages)
+        if (p.id == id)
+            return &p;
+    return nullptr;
+}
+
+// True when uid owns the package: free, bought before, or bought now with the pupil's coins.
+bool takePackage(const QString &uid, const StorePackage &p)
+{
+    if (p.price <= 0)
+        return true;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    QJsonObject bought = SampleState::section(QStringLiteral("store")).toObject();
+    QJsonArray mine = bought.value(uid).toArray();
+    if (mine.contains(p.id))
+        return true;
+    if (uid.isEmpty() || uid == QLatin1String("0") || !SampleCourses::spendCoins(uid, int(p.price)))
+        return false;
+    mine.append(p.id);
+    bought.insert(uid, mine);
+    SampleState::save(QStringLiteral("store"), bought);
+    return true;
 }
 
 QByteArray storePage(const QString &host, const QString &school)
@@ -137,8 +168,11 @@ static SampleArea store(QStringLiteral("store"), [](LoopbackService &service) {
                   [](const LoopbackService::Request &req) {
                       const int id = req.path.section('/', 6, 6).toInt();
                       const StoreArchives &files = archives();
-                      if (!files.bodies.contains(id))
+                      const StorePackage *package = findPackage(id);
+                      if (!package || !files.bodies.contains(id))
                           return LoopbackService::Reply::text("no such package\n", 404);
+                      if (!takePackage(req.path.section('/', 7, 7), *package))
+                          return LoopbackService::Reply::text("not enough coins\n", 402);
                       LoopbackService::Reply reply = LoopbackService::Reply::text(files.bodies.value(id));
                       reply.contentType = "application/octet-stream";
                       reply.ranges = true;

@@ -4,7 +4,12 @@
 
 #include "loopbackservice.h"
 
+#include <QList>
+#include <QString>
+#include <QStringList>
+
 #include <optional>
+#include <utility>
 
 namespace SampleCourses {
 
@@ -14,9 +19,20 @@ std::optional<LoopbackService::Reply> description(const LoopbackService::Request
 std::optional<LoopbackService::Reply> lessons(const LoopbackService::Request &req, int id, int page, int limit);
 std::optional<LoopbackService::Reply> comments(const LoopbackService::Request &req, int id, int page, int size);
 
+// The text a lesson teaches (lesson n of a course): its title and its lines, for the lesson
+// list, its lyrics, its story page and its web page alike.
+struct LessonText {
+    QString title;
+    QStringList lines;
+};
+LessonText lessonText(int course, int n);
+
 // The pupil's coins, shared by every purchase of the sample platform (the balance route
 // reports them): spendCoins takes the amount and returns true when there were enough.
 int coins(const QString &uid);
 bool spendCoins(const QString &uid, int amount);
+
+// The courses the pupil subscribed to (id and title), the one subscribed from the start first.
+QList<std::pair<int, QString>> subscribed(const QString &uid);
 
 } // namespace SampleCourses

@@ -15,8 +15,50 @@ namespace {
 const QRgb kPalette[] = {0xff5aa9e6, 0xffff8c42, 0xff7bc67b, 0xffffd23f, 0xffb388eb,
                          0xffff6f91, 0xff3ec1d3, 0xfff4a261};
 
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The pictures of the counting question ("apples..."): five red apples in a row on a light
+// card, so the answer the question expects is the one the pupil counts.
+QByteArray drawApples()
+{
+    QImage image(240, 180, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xfff7ec));
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(4, 4, -4, -4), 22, 22);
+    const int apples = 5;
+    const qreal r = 19;
+    for (int i = 0; i < apples; ++i) {
+        const QPointF c(30 + i * 45, i % 2 ? 110 : 80);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xe63946));
+        p.drawEllipse(c + QPointF(-r * 0.35, 0), r * 0.8, r);
+        p.drawEllipse(c + QPointF(r * 0.35, 0), r * 0.8, r);
+        p.setBrush(QColor(255, 255, 255, 120));
+        p.drawEllipse(c + QPointF(-r * 0.45, -r * 0.4), r * 0.2, r * 0.3);
+        p.setPen(QPen(QColor(0x6b4226), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(c + QPointF(0, -r * 0.8), c + QPointF(2, -r * 1.35));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x7bc67b));
+        p.drawEllipse(c + QPointF(r * 0.45, -r * 1.2), r * 0.4, r * 0.2);
+    }
+    p.end();
+    return pngBytes(image);
+}
+
 QByteArray draw(const QString &name)
 {
+    if (name.startsWith(QLatin1String("apples")))
+        return drawApples();
     const uint seed = qHash(name);
     const QColor main(kPalette[seed % 8]);
     const QColor accent(kPalette[(seed / 8 + 3) % 8]);
@@ -51,11 +93,7 @@ QByteArray draw(const QString &name)
     p.drawEllipse(cloud + QPointF(r * 0.9, r * 0.2), r * 0.9, r * 0.55);
     p.drawEllipse(cloud - QPointF(r * 0.9, -r * 0.2), r * 0.8, r * 0.5);
     p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 } // namespace

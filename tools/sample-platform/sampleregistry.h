@@ -83,6 +83,36 @@ inline int pathNumber(const QString &path, const QString &name, int fallback)
     return m.hasMatch() ? m.captured(1).toInt() : fallback;
 }
 
+// Addresses of this platform in what the state keeps: "portable" writes the host of the
+// request as "{host}", "served" writes the host of the request that reads them, so kept
+// addresses still lead here when the platform is started again on another port.
+inline QJsonValue rehost(const QJsonValue &value, const QString &from, const QString &to)
+{
+    if (value.isString())
+        return value.toString().replace(from, to);
+    if (value.isArray()) {
+        QJsonArray list;
+        for (const QJsonValue &v : value.toArray())
+            list.append(rehost(v, from, to));
+        return list;
+    }
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = rehost(it.value(), from, to);
+        return object;
+    }
+    return value;
+}
+inline QJsonObject portable(const QJsonObject &object, const LoopbackService::Request &req)
+{
+    return rehost(object, QStringLiteral("http://%1/").arg(host(req)), QStringLiteral("http://{host}/")).toObject();
+}
+inline QJsonObject served(const QJsonObject &object, const LoopbackService::Request &req)
+{
+    return rehost(object, QStringLiteral("http://{host}/"), QStringLiteral("http://%1/").arg(host(req))).toObject();
+}
+
 // A short WAV tone and an MJPEG AVI clip, for every sound and film the sample content links.
 const QByteArray &toneWav();
 const QByteArray &clipAvi();
@@ -109,6 +139,8 @@ struct Entry {
 };
 
 void remember(int id, const Entry &entry);
+// Writes what remember() added into the platform's state; called once per list.
+void keep();
 std::optional<Entry> find(int id);
 
 // The modules whose items open the course window.
@@ -118,3 +150,10 @@ inline bool isCourseModule(int module)
 }
 
 } // namespace SampleCatalogue
+
+// The series of the market service: a series keeps the title its list showed, and its items
+// are named after it ("第3集 <series>（3）"), so their lyrics and stories can say what they are.
+namespace SampleSeries {
+QString title(int series);
+QString itemTitle(int series, int n);
+} // namespace SampleSeries
