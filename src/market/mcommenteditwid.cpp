@@ -116,14 +116,43 @@ void MCommentEditWid::mClose_slots()
 {
     if (parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
-    close();
+    // The post still waits: its text must outlive a refusal.
+    if (m_postWaiting)
+        hide();
+    else
+        close();
+}
+
+void MCommentEditWid::postAnswered(bool taken, const QString &why)
+{
+    if (!m_postWaiting)
+        return;
+    m_postWaiting = false;
+    m_submit->setEnabled(true);
+    if (taken) {
+        mClose_slots();
+        return;
+    }
+    show();
+    raise();
+    m_edit->setFocus(Qt::OtherFocusReason);
+    if (!why.isEmpty())
+        MyMsgBox::showMessage(why, 2000, this);
 }
 
 void MCommentEditWid::submitComment_slots()
 {
+    if (m_postWaiting)
+        return;   // one post at a time
     const QString text = m_edit->toPlainText();
     const int score = m_stars->score();
     if (!text.isEmpty() && (m_starsHidden || score > 0)) {
+        if (m_waitsForAnswer) {
+            m_postWaiting = true;
+            m_submit->setEnabled(false);
+            emit submitComment_signals(text, score);
+            return;
+        }
         emit submitComment_signals(text, score);
         mClose_slots();
         return;
