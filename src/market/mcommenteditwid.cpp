@@ -78,7 +78,9 @@ MCommentEditWid::MCommentEditWid(QWidget *parent)
         m_submit->resize(submitPicture.scaledToHeight(qMax(1, int(submitPicture.height() * m_sy + m_sy * 15)),
                                                       Qt::SmoothTransformation).size());
     m_submit->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1smallBtn__pressed.png);color:white;border:0px;font-size:%2px;}"
-                                           "QPushButton:pressed{border-image:url(%1smallBtn_normal.png);color:black;border:0px;font-size:%2px;}")
+                                           "QPushButton:pressed{border-image:url(%1smallBtn_normal.png);color:black;border:0px;font-size:%2px;}"
+                                           // Locked while a post waits for the service.
+                                           "QPushButton:disabled{color:#c8c8c8;}")
                                 .arg(m_folder, bigger));
     connect(m_submit, &QPushButton::clicked, this, &MCommentEditWid::submitComment_slots);
 

@@ -20,6 +20,7 @@
 #include "practiceenvironment.h"
 #include "mstareditor.h"
 #include "mtimeouts.h"
+#include "timeoutcap.h"
 #include "toastcatcher.h"
 
 #include <QJsonArray>
@@ -27,7 +28,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -543,9 +543,7 @@ void TestPracticeList::postComment()
     QFETCH(int, status);
     QFETCH(bool, hangs);
     QFETCH(bool, taken);
-    const int cap = MTimeouts::cap();
-    MTimeouts::setCap(hangs ? 150 : cap);
-    const auto restoreCap = qScopeGuard([cap] { MTimeouts::setCap(cap); });
+    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({5}));
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({6}));
     Reply reply = Reply::json(status == 200 ? QByteArray(R"({"statusText":"OK"})") : QByteArray(), status);

@@ -18,13 +18,13 @@
 #include "mylistview_ver.h"
 #include "mstareditor.h"
 #include "mtimeouts.h"
+#include "timeoutcap.h"
 #include "toastcatcher.h"
 #include "seriesdetailfixture.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -347,9 +347,7 @@ void TestAppsDetailWid::refusedPostKeepsTheText()
     QFETCH(int, status);
     QFETCH(bool, hangs);
     QFETCH(bool, taken);
-    const int cap = MTimeouts::cap();
-    MTimeouts::setCap(hangs ? 150 : cap);
-    const auto restoreCap = qScopeGuard([cap] { MTimeouts::setCap(cap); });
+    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_fx->routeSeries();
     Reply reply = Reply::json(body, status);
     reply.hang = hangs;
