@@ -11,14 +11,13 @@
 // download list (100 by default); --store-only runs the store's cycles alone (for heaptrack).
 // Run with QT_QPA_PLATFORM=offscreen.
 
-#include "loopbackservice.h"
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mglobal.h"
 #include "mmarketview.h"
 #include "mmarketweb.h"
-#include "mserviceconfig.h"
 #include "pngbytes.h"
+#include "storeservice.h"
 #include "testworkdir.h"
 #include "tpadownloadmanager.h"
 
@@ -132,20 +131,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestWorkDir dir;
     LoopbackService service;
-    if (!service.start() || !service.writeServicesFile(dir.filePath(QStringLiteral("services.ini"))))
+    const QByteArray html = "<html><head><title>store</title></head><body><h1>store</h1>"
+                            "<img src=\"/web/store/a.png\"><script>var x = [];"
+                            "for (var i = 0; i < 1000; ++i) x.push({n: i});</script></body></html>";
+    const bool served = serveStorePage(service, dir, html, [](LoopbackService &s) {
+        LoopbackService::Reply png = LoopbackService::Reply::text(pngBytes(QSize(120, 120), Qt::darkCyan));
+        png.contentType = "image/png";
+        s.route("GET", QStringLiteral("/web/store/a\\.png"), png);
+    });
+    if (!served)
         return 1;
-    MServiceConfig::reload();
-    g_tarvelUid = QStringLiteral("5");
-    g_tarvelOpenid = QStringLiteral("open");
-    LoopbackService::Reply html = LoopbackService::Reply::text(
-        "<html><head><title>store</title></head><body><h1>store</h1>"
-        "<img src=\"/web/store/a.png\"><script>var x = [];for (var i = 0; i < 1000; ++i) x.push({n: i});</script>"
-        "</body></html>");
-    html.contentType = "text/html";
-    LoopbackService::Reply png = LoopbackService::Reply::text(pngBytes(QSize(120, 120), Qt::darkCyan));
-    png.contentType = "image/png";
-    service.route("GET", QStringLiteral("/web/store/a\\.png"), png);
-    service.route("GET", QStringLiteral(".*"), html);
     const int count = qEnvironmentVariableIntValue("BENCH_CYCLES") > 0 ? qEnvironmentVariableIntValue("BENCH_CYCLES") : 10;
     const int packages = qEnvironmentVariableIsSet("BENCH_PACKAGES") ? qEnvironmentVariableIntValue("BENCH_PACKAGES") : 100;
 

@@ -18,10 +18,13 @@ namespace {
 // Rows made at once (more than the list shows); the rest in slices of about this many ms.
 const int kFirstRows = 10;
 const int kSliceMs = 12;
+// The column holds the rows in blocks of this many, each a widget of its own: a row added lays
+// out its block and the column of blocks, and no widget has a thousand children.
+const int kBlockRows = 32;
 } // namespace
 
-// The rows one below the other, each at its own height and the column's width, from the top
-// of the room given. Unlike a box layout it never shares out a shortfall of room: while the
+// The rows (or blocks of rows) one below the other, each at its own height and the column's
+// width, from the top of the room given. Unlike a box layout it never shares out a shortfall of room: while the
 // scroll area has not yet grown for rows just added, the rows above keep their places instead
 // of all being squeezed and put back, which made every slice of a long list move every row.
 class MDownloadColumn : public QLayout
@@ -36,6 +39,8 @@ public:
     {
         qDeleteAll(m_items);
     }
+
+    int gap() const { return m_gap; }
 
     void insertRow(int index, QWidget *row)
     {
@@ -185,8 +190,18 @@ void MMarketDownloadView::makeRow(MDownloadItem *item, int place)
     auto *row = new MDownloadItemDelegate;
     row->setObjectName(QStringLiteral("item"));
     row->setDownloadItem(item);
-    m_column->insertRow(place, row);
+    MDownloadColumn *block = blockFor(place);
+    block->insertRow(place, row);
     row->show();
+    block->parentWidget()->show();
+    // A block whose rows have all gone leaves no gap between its neighbours.
+    QWidget *holder = block->parentWidget();
+    connect(row, &QObject::destroyed, holder, [holder] {
+        QTimer::singleShot(0, holder, [holder] {
+            if (holder->layout()->isEmpty())
+                holder->hide();
+        });
+    });
     // Styled now, within its slice, not all at once when the list is first shown.
     row->ensurePolished();
 }
@@ -220,12 +235,41 @@ void MMarketDownloadView::makeRows(int atLeast)
         m_nextSlice.start();
 }
 
+MDownloadColumn *MMarketDownloadView::blockFor(int &place)
+{
+    const int blocks = m_column->count();
+    for (int b = 0; b < blocks; ++b) {
+        auto *block = static_cast<MDownloadColumn *>(m_column->itemAt(b)->widget()->layout());
+        const int held = block->count();
+        if (place < held || (place == held && held < kBlockRows))
+            return block;
+        if (place == held)
+            return newBlock(b + 1, place);
+        place -= held;
+    }
+    return newBlock(blocks, place);
+}
+
+MDownloadColumn *MMarketDownloadView::newBlock(int index, int &place)
+{
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("rowblock"));
+    auto *block = new MDownloadColumn(m_column->gap());
+    holder->setLayout(block);
+    m_column->insertRow(index, holder);
+    place = 0;
+    return block;
+}
+
 QList<MDownloadItemDelegate *> MMarketDownloadView::rows() const
 {
     QList<MDownloadItemDelegate *> list;
-    for (int i = 0; i < m_column->count(); ++i)
-        if (auto *row = qobject_cast<MDownloadItemDelegate *>(m_column->itemAt(i)->widget()))
-            list.append(row);
+    for (int b = 0; b < m_column->count(); ++b) {
+        QLayout *block = m_column->itemAt(b)->widget()->layout();
+        for (int i = 0; i < block->count(); ++i)
+            if (auto *row = qobject_cast<MDownloadItemDelegate *>(block->itemAt(i)->widget()))
+                list.append(row);
+    }
     return list;
 }
 

@@ -40,6 +40,9 @@ protected:
 private:
     // A row for the item at this place of the column (0: the top).
     void makeRow(MDownloadItem *item, int place);
+    // The block that takes a row at this place of the column; `place` becomes the place in it.
+    MDownloadColumn *blockFor(int &place);
+    MDownloadColumn *newBlock(int index, int &place);
     // Makes at least `atLeast` of the waiting rows, then more while the slice's time lasts.
     void makeRows(int atLeast);
 
