@@ -15,6 +15,7 @@
 #include "mmarketweb.h"
 #include "mmarketwebwidget.h"
 #include "mserviceconfig.h"
+#include "storeservice.h"
 #include "testworkdir.h"
 #include "tpadownloadmanager.h"
 
@@ -121,15 +122,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     TestWorkDir dir;
     LoopbackService service;
-    if (!service.start() || !service.writeServicesFile(dir.filePath(QStringLiteral("services.ini"))))
+    if (!serveStorePage(service, dir, "<html><head><title>store</title></head><body><h1>store</h1></body></html>"))
         return 1;
-    MServiceConfig::reload();
-    g_tarvelUid = QStringLiteral("5");
-    g_tarvelOpenid = QStringLiteral("open");
-    LoopbackService::Reply html = LoopbackService::Reply::text(
-        "<html><head><title>store</title></head><body><h1>store</h1></body></html>");
-    html.contentType = "text/html";
-    service.route("GET", QStringLiteral(".*"), html);
 
     if (app.arguments().contains(QStringLiteral("--pieces"))) {
         pieces();

@@ -169,11 +169,29 @@ void PracticeListCommon::downPicDone_slots(const QString &url, const QString &fi
     m_facesAsked.remove(url);
 }
 
+namespace {
+// The editor whose post is on its way (hidden when the pupil closed it meanwhile), if any.
+MCommentEditWid *waitingEditor(QWidget *host)
+{
+    for (MCommentEditWid *editor : host->findChildren<MCommentEditWid *>(QString(), Qt::FindDirectChildrenOnly))
+        if (editor->isPostWaiting())
+            return editor;
+    return nullptr;
+}
+} // namespace
+
 void PracticeListCommon::openCommentEditor()
 {
     QWidget *parent = parentWidget() ? parentWidget() : this;
+    // One post at a time: while one waits its editor comes back instead of a second one.
+    if (MCommentEditWid *waiting = waitingEditor(parent)) {
+        waiting->show();
+        waiting->raise();
+        return;
+    }
     auto *editor = new MCommentEditWid(parent);
     editor->setObjectName(QStringLiteral("MCommentEditWid"));
+    editor->setWaitsForAnswer(true);
     editor->resize(width(), height());
     editor->show();
     editor->raise();
@@ -184,24 +202,32 @@ void PracticeListCommon::commit_slots(const QString &text, int star)
 {
     m_pendingText = text;
     m_pendingStar = QString::number(star);
-    // The editor closes before the blocking request starts.
+    // The editor's Submit is locked before the blocking request starts.
     QTimer::singleShot(0, this, &PracticeListCommon::delayCommit_slots);
 }
 
 void PracticeListCommon::delayCommit_slots()
 {
-    if (!m_dataService)
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    const QPointer<MCommentEditWid> editor = waitingEditor(host);
+    const QString refused = tr("Your comment could not be sent, please try again later");
+    if (!m_dataService) {
+        if (editor)
+            editor->postAnswered(false, refused);
         return;
+    }
     QPointer<PracticeListCommon> self(this);
     const bool sent = m_dataService->commitComment(m_pendingText, m_pendingStar.toInt());
     if (!self)
         return;
-    if (!sent) {
-        // The toast waits in a loop of its own.
-        MyMsgBox::showMessage(tr("Your comment could not be sent, please try again later"), kFailureToastMs, window());
-        if (!self)
-            return;
-    }
+    // A refused post leaves its text in the editor, which tells the pupil (the toast waits in
+    // a loop of its own).
+    if (editor)
+        editor->postAnswered(sent, refused);
+    else if (!sent)
+        MyMsgBox::showMessage(refused, kFailureToastMs, window());
+    if (!self)
+        return;
     commentLoad_slots(1);
 }
 

@@ -659,6 +659,8 @@ void AppsDetailWid::btnClicked_slots()
             return;   // one post at a time: a second one would cut the first one's wait short
         QWidget *host = parentWidget() ? parentWidget() : this;
         auto *editor = new MCommentEditWid(host);
+        editor->setWaitsForAnswer(true);
+        m_editor = editor;
         editor->setGeometry(host == this ? rect() : geometry());
         connect(editor, &MCommentEditWid::submitComment_signals, this, &AppsDetailWid::submitComment_slots,
                 Qt::UniqueConnection);
@@ -679,14 +681,21 @@ void AppsDetailWid::submitComment_slots(const QString &text, int score)
 
 void AppsDetailWid::delaySubmit_slots()
 {
+    const QPointer<MCommentEditWid> editor = m_editor;
     if (!m_service || !m_comments) {
         m_posting = false;
+        if (editor)
+            editor->postAnswered(false, MAppsComment::postRefusedText());
         return;
     }
     QPointer<AppsDetailWid> self(this);
-    m_comments->postComment(m_service, m_pendingText, m_pendingScore.toInt());
-    if (self)
-        m_posting = false;
+    // The editor tells the pupil of a refusal itself, over the text kept for another try.
+    const bool sent = m_comments->postComment(m_service, m_pendingText, m_pendingScore.toInt(), editor.isNull());
+    if (!self)
+        return;
+    m_posting = false;
+    if (editor)
+        editor->postAnswered(sent, MAppsComment::postRefusedText());
 }
 
 void AppsDetailWid::switchBtnClicked_slots(bool state)

@@ -15,6 +15,7 @@
 
 class MAppLinkListWid;
 class MAppsComment;
+class MCommentEditWid;
 class MCButton;
 class MFoldLabel;
 class MSwitchButton;
@@ -105,6 +106,8 @@ private:
     // A comment post is on its way (from the editor's Send until the service has answered):
     // the editor does not open again meanwhile.
     bool m_posting = false;
+    // The open editor: it keeps the text until the service has taken the post.
+    QPointer<MCommentEditWid> m_editor;
     int m_page = 0;
 
     QLabel *m_banner;

@@ -9,6 +9,7 @@
 #include "mymsgbox.h"
 #include "seriesrowstyle.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
@@ -19,6 +20,9 @@ namespace {
 const char *const kLoadingName = "MLoadingWid";
 const char *const kEmptyName = "NoDataWidget";
 const int kOlderPageSize = 10;
+// Rows made at once, enough to fill the view; the rest in slices of about this many ms.
+const int kFirstRows = 30;
+const int kSliceMs = 8;
 
 QString loadingFrames()
 {
@@ -39,6 +43,9 @@ MAppsComment::MAppsComment(int style, QWidget *parent)
     m_listView->setLoadMoreEnabled(true);
     m_listView->setLoadingTextStyle(fontPixelSize() + 2, QColor());
     connect(m_listView, &MyListView_ver::startLoading_signals, this, &MAppsComment::loadData_slots);
+    m_nextSlice.setSingleShot(true);
+    m_nextSlice.setInterval(0);
+    connect(&m_nextSlice, &QTimer::timeout, this, [this] { makeOlderRows(1); });
     m_pictureFolder = MThemeManage::getInstance(this)->getAppsDesPath(QString());
 }
 
@@ -125,32 +132,77 @@ void MAppsComment::addComments(const QList<CommentObj> &list, bool older)
     }
     m_listView->show();
     for (const CommentObj &comment : list) {
-        MAppCommentItem *row = addItem(older);
-        row->show();
-        row->setIcon(QString(), 0, Qt::AlignVCenter);
-        row->setText(comment.content, false);
-        row->setCommentData(comment);
         bool ok = false;
         const int id = comment.id.toInt(&ok);
         if (ok && id > m_largestId)
             m_largestId = id;
         if (ok && id < m_smallestId)
             m_smallestId = id;
-        m_rowsByFace.insert(comment.u_face, row);
-        emit requestFile_signals(comment.u_face);
     }
     const int before = m_comments.size();
     m_comments.append(list);
-    // Older comments only add rows at the bottom: the rows above stay where they are.
-    layoutRows(older ? m_laidOut : 0);
 
     bool noMore;
     if (older)
         noMore = list.size() < kOlderPageSize;
     else
         noMore = before % kOlderPageSize != 0;
-    m_listView->loadFinished(noMore);
+    if (older) {
+        m_unbuilt.append(list);
+        m_noMoreAfterSlices = noMore;
+        makeOlderRows(kFirstRows);
+    } else {
+        // A refresh brings a few newer comments: every row moves down at once.
+        for (const CommentObj &comment : list)
+            makeRow(comment, false);
+        layoutRows(0);
+        if (!m_unbuilt.isEmpty())
+            noMore = m_noMoreAfterSlices;
+    }
+    if (m_unbuilt.isEmpty())
+        m_listView->loadFinished(noMore);
     updateEmptyState();
+}
+
+void MAppsComment::makeRow(const CommentObj &comment, bool older)
+{
+    MAppCommentItem *row = addItem(older);
+    row->show();
+    row->setIcon(QString(), 0, Qt::AlignVCenter);
+    row->setText(comment.content, false);
+    row->setCommentData(comment);
+    m_rowsByFace.insert(comment.u_face, row);
+    // A face given before goes straight to the row; only the rows still waiting for theirs
+    // take it when it comes (not every row of that face again, once per row).
+    const auto known = m_faceFiles.constFind(comment.u_face);
+    if (known != m_faceFiles.constEnd()) {
+        row->setIcon(known.value(), 0, Qt::AlignVCenter);
+        return;
+    }
+    m_rowsAwaitingFace.insert(comment.u_face, row);
+    emit requestFile_signals(comment.u_face);
+}
+
+void MAppsComment::makeOlderRows(int atLeast)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QPointer<MAppsComment> self(this);
+    int made = 0;
+    while (!m_unbuilt.isEmpty() && (made < atLeast || clock.elapsed() < kSliceMs)) {
+        makeRow(m_unbuilt.takeFirst(), true);
+        if (!self)
+            return;   // the page answered the picture request by closing
+        ++made;
+    }
+    // Older rows only go below: the rows above stay where they are.
+    layoutRows(m_laidOut);
+    if (!m_unbuilt.isEmpty()) {
+        m_nextSlice.start();
+        return;
+    }
+    if (atLeast == 1)   // the last slice of a long page: the footer says what the page said
+        m_listView->loadFinished(m_noMoreAfterSlices);
 }
 
 void MAppsComment::layoutRows(int from)
@@ -244,7 +296,11 @@ void MAppsComment::changeEvent(QEvent *event)
 
 void MAppsComment::setUserIcon(const QString &url, const QString &localPath)
 {
-    const QList<MAppCommentItem *> rows = m_rowsByFace.values(url);
+    const auto known = m_faceFiles.constFind(url);
+    const bool sameFile = known != m_faceFiles.constEnd() && known.value() == localPath;
+    const QList<MAppCommentItem *> rows = sameFile ? m_rowsAwaitingFace.values(url) : m_rowsByFace.values(url);
+    m_rowsAwaitingFace.remove(url);
+    m_faceFiles.insert(url, localPath);
     for (MAppCommentItem *row : rows)
         row->setIcon(localPath, 0, Qt::AlignVCenter);
 }
@@ -255,7 +311,12 @@ void MAppsComment::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
 }
 
-bool MAppsComment::postComment(AppsDataMagager *service, const QString &text, int score)
+QString MAppsComment::postRefusedText()
+{
+    return tr("Your comment could not be sent, please try again later");
+}
+
+bool MAppsComment::postComment(AppsDataMagager *service, const QString &text, int score, bool toastOnFailure)
 {
     if (!service)
         return false;
@@ -265,7 +326,7 @@ bool MAppsComment::postComment(AppsDataMagager *service, const QString &text, in
         return sent;
     if (sent)
         startLoad();
-    else
-        MyMsgBox::showMessage(tr("Your comment could not be sent, please try again later"), 2000, window());
+    else if (toastOnFailure)
+        MyMsgBox::showMessage(postRefusedText(), 2000, window());
     return sent;
 }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QList>
 #include <QMultiHash>
+#include <QTimer>
 #include <QWidget>
 
 class AppsDataMagager;
@@ -31,13 +32,17 @@ public:
     int getCommentId(bool smallest) const { return smallest ? m_smallestId : m_largestId; }
     void setUserIcon(const QString &url, const QString &localPath);
     // Sends the pupil's comment through the page's data service: on success the list asks
-    // for the newer comments, on failure the pupil is told in a short toast. Returns whether
-    // the service took the comment.
-    bool postComment(AppsDataMagager *service, const QString &text, int score);
+    // for the newer comments, on failure the pupil is told in a short toast (unless the caller
+    // tells them). Returns whether the service took the comment.
+    bool postComment(AppsDataMagager *service, const QString &text, int score, bool toastOnFailure = true);
+    // What the pupil is told when a post was not taken.
+    static QString postRefusedText();
 
-    // For the page and for tests.
+    // For the page and for tests. A long page of older comments gets its rows a slice at a
+    // time on the event loop: rows() holds those made so far, commentCount() every comment.
     MyListView_ver *listView() const { return m_listView; }
     QList<MAppCommentItem *> rows() const { return m_rows; }
+    bool rowsPending() const { return !m_unbuilt.isEmpty(); }
     int commentCount() const { return m_comments.size(); }
     QWidget *emptyState() const;
 
@@ -57,6 +62,11 @@ protected:
 
 private:
     MAppCommentItem *addItem(bool older);
+    // Makes the row of one comment, at the top (newer) or the bottom (older).
+    void makeRow(const CommentObj &comment, bool older);
+    // Makes at least `atLeast` of the older comments' rows waiting, then more while the slice's
+    // time lasts; the rest follow on the next turns of the event loop.
+    void makeOlderRows(int atLeast);
     // Lays out the rows from display index `from` on (earlier rows keep their places).
     void layoutRows(int from = 0);
     void updateEmptyState();
@@ -68,6 +78,11 @@ private:
     QList<CommentObj> m_comments;
     QList<MAppCommentItem *> m_rows;
     QMultiHash<QString, MAppCommentItem *> m_rowsByFace;   // avatar URL -> rows
+    QMultiHash<QString, MAppCommentItem *> m_rowsAwaitingFace;   // asked for, not yet given
+    QHash<QString, QString> m_faceFiles;   // avatar URL -> the file given for it
+    QList<CommentObj> m_unbuilt;   // older comments whose rows are still to be made
+    QTimer m_nextSlice;
+    bool m_noMoreAfterSlices = false;   // the footer's state once the last row stands
     int m_layoutEnd = 0;   // y below the last laid-out row
     int m_laidOut = 0;     // visible rows laid out
     QList<QColor> m_textColours;

@@ -78,7 +78,9 @@ MCommentEditWid::MCommentEditWid(QWidget *parent)
         m_submit->resize(submitPicture.scaledToHeight(qMax(1, int(submitPicture.height() * m_sy + m_sy * 15)),
                                                       Qt::SmoothTransformation).size());
     m_submit->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1smallBtn__pressed.png);color:white;border:0px;font-size:%2px;}"
-                                           "QPushButton:pressed{border-image:url(%1smallBtn_normal.png);color:black;border:0px;font-size:%2px;}")
+                                           "QPushButton:pressed{border-image:url(%1smallBtn_normal.png);color:black;border:0px;font-size:%2px;}"
+                                           // Locked while a post waits for the service.
+                                           "QPushButton:disabled{color:#c8c8c8;}")
                                 .arg(m_folder, bigger));
     connect(m_submit, &QPushButton::clicked, this, &MCommentEditWid::submitComment_slots);
 
@@ -116,14 +118,43 @@ void MCommentEditWid::mClose_slots()
 {
     if (parentWidget())
         parentWidget()->setFocus(Qt::OtherFocusReason);
-    close();
+    // The post still waits: its text must outlive a refusal.
+    if (m_postWaiting)
+        hide();
+    else
+        close();
+}
+
+void MCommentEditWid::postAnswered(bool taken, const QString &why)
+{
+    if (!m_postWaiting)
+        return;
+    m_postWaiting = false;
+    m_submit->setEnabled(true);
+    if (taken) {
+        mClose_slots();
+        return;
+    }
+    show();
+    raise();
+    m_edit->setFocus(Qt::OtherFocusReason);
+    if (!why.isEmpty())
+        MyMsgBox::showMessage(why, 2000, this);
 }
 
 void MCommentEditWid::submitComment_slots()
 {
+    if (m_postWaiting)
+        return;   // one post at a time
     const QString text = m_edit->toPlainText();
     const int score = m_stars->score();
     if (!text.isEmpty() && (m_starsHidden || score > 0)) {
+        if (m_waitsForAnswer) {
+            m_postWaiting = true;
+            m_submit->setEnabled(false);
+            emit submitComment_signals(text, score);
+            return;
+        }
         emit submitComment_signals(text, score);
         mClose_slots();
         return;

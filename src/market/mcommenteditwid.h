@@ -2,7 +2,8 @@
 // The panel in which the pupil writes a comment and gives it zero to five stars. The series,
 // course and practice pages create it over themselves when the comment button is pressed and
 // receive submitComment_signals(text, score); the editor checks the input, explains a missing
-// text or score in a short toast, and deletes itself when it closes.
+// text or score in a short toast, and deletes itself when it closes. An owner that reports how
+// the post ended (setWaitsForAnswer) keeps the editor and its text until the service took it.
 
 #include "moutsidetap.h"
 
@@ -22,6 +23,15 @@ public:
 
     // Hides the star row: from then on a text alone is enough (forum posts).
     void hideStarEditor();
+
+    // Submit then leaves the editor standing, its Submit locked, until postAnswered() tells how
+    // the post ended; without it the editor closes on Submit. Closed while the post waits, the
+    // editor only hides, so a refused post brings it back with the text.
+    void setWaitsForAnswer(bool waits) { m_waitsForAnswer = waits; }
+    bool isPostWaiting() const { return m_postWaiting; }
+    // Taken: the editor closes. Refused: the text stays, Submit is live again, the editor shows
+    // (again) and `why` is shown to the pupil.
+    void postAnswered(bool taken, const QString &why = QString());
 
     // For tests and the gallery.
     QTextEdit *textEdit() const { return m_edit; }
@@ -64,4 +74,6 @@ private:
     QPushButton *m_submit;
     MOutsideTap m_tap;
     bool m_starsHidden = false;
+    bool m_waitsForAnswer = false;
+    bool m_postWaiting = false;
 };

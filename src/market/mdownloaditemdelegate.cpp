@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -13,12 +14,27 @@
 #include <QStyleOption>
 
 namespace {
-QString pictureStyle(const QString &name)
+const int kIconSide = 60;
+
+// The three pictures of a row button in its normal, hover and disabled states; `extra` narrows
+// the selector (the stop button's paused state).
+QString pictureStyle(const QString &name, const QString &picture, const QString &extra = QString())
 {
-    return QStringLiteral("QPushButton{background:transparent; border-image:url(:/market/%1.png);}"
-                          "QPushButton:hover{background:transparent; border-image:url(:/market/%1_activ.png);}"
-                          "QPushButton:disabled{background:transparent; border-image:url(:/market/%1_off.png);}")
-        .arg(name);
+    const QString button = QStringLiteral("MDownloadItemDelegate QPushButton#%1%2").arg(name, extra);
+    return QStringLiteral("%1{background:transparent; border-image:url(:/market/%2.png);}"
+                          "%1:hover{background:transparent; border-image:url(:/market/%2_activ.png);}"
+                          "%1:disabled{background:transparent; border-image:url(:/market/%2_off.png);}")
+        .arg(button, picture);
+}
+
+// A package icon read at the size the row shows it: a large icon is not kept whole per row.
+QPixmap iconPicture(const QString &file)
+{
+    QImageReader reader(file);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > kIconSide || size.height() > kIconSide))
+        reader.setScaledSize(QSize(kIconSide, kIconSide));
+    return QPixmap::fromImage(reader.read());
 }
 
 QPushButton *pictureButton(const QString &name, QWidget *parent)
@@ -35,7 +51,6 @@ QLabel *plainLabel(const QString &name, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
-    label->setStyleSheet(QStringLiteral("background-color:transparent;"));
     label->setTextFormat(Qt::PlainText);
     return label;
 }
@@ -54,7 +69,7 @@ MDownloadItemDelegate::MDownloadItemDelegate(QWidget *parent)
     , m_uninstall(pictureButton(QStringLiteral("uninstall"), this))
 {
     m_icon->setScaledContents(true);
-    m_icon->setFixedSize(60, 60);
+    m_icon->setFixedSize(kIconSide, kIconSide);
     m_icon->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     m_title->setMinimumWidth(300);
     m_title->setMaximumWidth(500);
@@ -68,16 +83,11 @@ MDownloadItemDelegate::MDownloadItemDelegate(QWidget *parent)
     m_progress->setMaximumWidth(300);
     m_progress->setFixedHeight(10);
     m_progress->setTextVisible(false);
-    m_progress->setStyleSheet(QStringLiteral(
-        "QProgressBar{border:1px solid lightgreen;}QProgressBar::chunk{background-color: #05B8CC;}"));
     m_state->setMinimumWidth(300);
     m_state->setMaximumWidth(500);
     m_state->hide();
 
-    setStopPictures(false);
-    m_open->setStyleSheet(pictureStyle(QStringLiteral("open")));
-    m_delete->setStyleSheet(pictureStyle(QStringLiteral("delete")));
-    m_uninstall->setStyleSheet(pictureStyle(QStringLiteral("uninstall")));
+    m_stop->setProperty("paused", false);
     connect(m_stop, &QPushButton::clicked, this, &MDownloadItemDelegate::onStop);
     connect(m_open, &QPushButton::clicked, this, &MDownloadItemDelegate::onOpen);
     connect(m_delete, &QPushButton::clicked, this, &MDownloadItemDelegate::onDelete);
@@ -97,6 +107,19 @@ MDownloadItemDelegate::MDownloadItemDelegate(QWidget *parent)
     layout->addWidget(m_progress);
     layout->addWidget(m_state);
     layout->addLayout(buttons);
+}
+
+QString MDownloadItemDelegate::rowStyleSheet()
+{
+    return QStringLiteral("QWidget#item{border-bottom:1px solid darkgray;}"
+                          "MDownloadItemDelegate QLabel{background-color:transparent;}"
+                          "MDownloadItemDelegate QProgressBar{border:1px solid lightgreen;}"
+                          "MDownloadItemDelegate QProgressBar::chunk{background-color: #05B8CC;}")
+        + pictureStyle(QStringLiteral("stop"), QStringLiteral("pause"))
+        + pictureStyle(QStringLiteral("stop"), QStringLiteral("start"), QStringLiteral("[paused=\"true\"]"))
+        + pictureStyle(QStringLiteral("open"), QStringLiteral("open"))
+        + pictureStyle(QStringLiteral("delete"), QStringLiteral("delete"))
+        + pictureStyle(QStringLiteral("uninstall"), QStringLiteral("uninstall"));
 }
 
 QString MDownloadItemDelegate::sizeText(double bytes)
@@ -119,7 +142,7 @@ void MDownloadItemDelegate::setDownloadItem(MDownloadItem *item)
     connect(item, &MDownloadItem::uninstalled, this, &MDownloadItemDelegate::onUninstalled);
     connect(item, &MDownloadItem::removedFromList, this, &MDownloadItemDelegate::onUninstalled);
     connect(item, &MDownloadItem::stateChanged, this, &MDownloadItemDelegate::showState);
-    const QPixmap local(item->iconUrl);
+    const QPixmap local = iconPicture(item->iconUrl);
     if (!local.isNull())
         m_icon->setPixmap(local);
     m_title->setText(item->title);
@@ -188,7 +211,13 @@ void MDownloadItemDelegate::setButtons(bool stop, bool open, bool remove, bool u
 
 void MDownloadItemDelegate::setStopPictures(bool paused)
 {
-    m_stop->setStyleSheet(pictureStyle(paused ? QStringLiteral("start") : QStringLiteral("pause")));
+    if (m_stop->property("paused").toBool() == paused)
+        return;
+    m_stop->setProperty("paused", paused);
+    // The list's sheet picks the picture by the property: the button is styled anew.
+    m_stop->style()->unpolish(m_stop);
+    m_stop->style()->polish(m_stop);
+    m_stop->update();
 }
 
 void MDownloadItemDelegate::setIcon()
@@ -198,7 +227,7 @@ void MDownloadItemDelegate::setIcon()
     const QString file = MDownloadItem::iconFilePath(m_item->iconUrl);
     if (file.isEmpty())
         return;
-    const QPixmap picture(file);
+    const QPixmap picture = iconPicture(file);
     if (picture.isNull()) {
         QFile::remove(file);   // fetched again next time
         return;

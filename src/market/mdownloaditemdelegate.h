@@ -22,6 +22,9 @@ public:
 
     // "15.00M" for 15728640 bytes; "Unknow" (translated) when the size is not known.
     static QString sizeText(double bytes);
+    // The rows' look, set once on the list that holds them (one sheet for every row, not six
+    // sheets a row).
+    static QString rowStyleSheet();
 
 public slots:
     void setIcon();

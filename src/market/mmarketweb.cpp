@@ -5,11 +5,13 @@
 #include "mnetworkhelper.h"
 #include "mserviceconfig.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebSettings>
@@ -45,6 +47,14 @@ MMarketWeb::MMarketWeb(QWidget *parent)
     s->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebSettings::LocalContentCanAccessFileUrls, false);
     setContextMenuPolicy(Qt::NoContextMenu);
+}
+
+// The web engine keeps what a page loaded (resources, the page cache, script objects) in caches
+// of its own after the page is gone, some 0.3 MB a page, so a store opened and closed again and
+// again grew by that each time. The page goes after this body: the caches are emptied then.
+MMarketWeb::~MMarketWeb()
+{
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { QWebSettings::clearMemoryCaches(); });
 }
 
 bool MMarketWeb::isStoreUrl(const QUrl &url)

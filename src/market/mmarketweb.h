@@ -1,6 +1,7 @@
 #pragma once
 // The store page's web view: its own network access with a small disk cache, script on and
-// Java and plug-ins off, and a reload that breaks the cache with a time stamp.
+// Java and plug-ins off, and a reload that breaks the cache with a time stamp. Once it is gone
+// the web engine lets go of what its pages left in the engine's memory caches.
 
 #include <QUrl>
 #include <QWebView>
@@ -14,6 +15,7 @@ public:
     static constexpr qint64 kCacheBytes = 1000000;
 
     explicit MMarketWeb(QWidget *parent = nullptr);
+    ~MMarketWeb() override;
 
     // True for pages of the store's own services (same scheme, host and port as the web
     // site or the market service): only those see the store's script object.

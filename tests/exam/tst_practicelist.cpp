@@ -18,12 +18,17 @@
 #include "practicedatamag.h"
 #include "practicelist.h"
 #include "practiceenvironment.h"
+#include "mstareditor.h"
+#include "mtimeouts.h"
+#include "timeoutcap.h"
+#include "toastcatcher.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
@@ -523,53 +528,75 @@ void TestPracticeList::sharedAuthorPictureLoadsOnce()
 void TestPracticeList::postComment_data()
 {
     QTest::addColumn<int>("status");
-    QTest::addColumn<bool>("toastShown");
-    QTest::newRow("accepted") << 200 << false;
-    QTest::newRow("no reply") << 500 << true;
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("accepted") << 200 << false << true;
+    QTest::newRow("server error") << 500 << false << false;
+    QTest::newRow("no answer, timed out") << 200 << true << false;
 }
 
+// The pupil's comment through the editor's Send: taken, the editor closes and the newer
+// comments are fetched; not taken, the editor stays with the text and the reason (Send locked
+// while the post waits, a second Send sends nothing).
 void TestPracticeList::postComment()
 {
     QFETCH(int, status);
-    QFETCH(bool, toastShown);
+    QFETCH(bool, hangs);
+    QFETCH(bool, taken);
+    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({5}));
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({6}));
-    m_loop->route("POST", "/exam/plan/comment/42\\.json",
-                  Reply::json(status == 200 ? QByteArray(R"({"statusText":"OK"})") : QByteArray(), status));
+    Reply reply = Reply::json(status == 200 ? QByteArray(R"({"statusText":"OK"})") : QByteArray(), status);
+    reply.hang = hangs;
+    m_loop->route("POST", "/exam/plan/comment/42\\.json", reply);
     PracticeList *list = loadList({{"A", false}});
     QTRY_VERIFY(list->tabStrip());
     QMetaObject::invokeMethod(list, "changedPage_slots", Q_ARG(int, 1));
     QTRY_COMPARE(list->commentRows().size(), 1);
 
     list->commentButton()->click();
-    auto *editor = m_window->findChild<MCommentEditWid *>();
+    QPointer<MCommentEditWid> editor = m_window->findChild<MCommentEditWid *>();
     QVERIFY(editor);
     QVERIFY(editor->isVisible());
     QCOMPARE(editor->size(), list->size());
+    editor->textEdit()->setPlainText(QStringLiteral("这套题很好玩"));
+    editor->starEditor()->grab();
+    const QRect stars = editor->starEditor()->starArea();
+    QTest::mouseClick(editor->starEditor(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(stars.left() + stars.width() * 4 / 5 - 2, stars.center().y()));
+    const int score = editor->starEditor()->score();
+    QVERIFY(score > 0);
     m_loop->clearRequests();
-    // The failure toast waits in its own loop: note it and put it away.
-    bool toastSeen = false;
-    QTimer poll;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        for (MyMsgBox *box : m_window->findChildren<MyMsgBox *>())
-            if (box->isVisible()) {
-                toastSeen = true;
-                box->close();
-            }
+    ToastCatcher toasts;
+    bool tappedAgain = false;
+    QTimer::singleShot(0, editor, [&] {
+        QVERIFY(!editor->submitButton()->isEnabled());
+        editor->submitComment_slots();
+        tappedAgain = true;
     });
-    poll.start(5);
-    emit editor->submitComment_signals(QStringLiteral("这套题很好玩"), 4);
+    QTest::mouseClick(editor->submitButton(), Qt::LeftButton);
     // Nothing goes out before the next turn.
     QVERIFY(m_loop->requests().isEmpty());
+    QTRY_VERIFY(tappedAgain);
     QTRY_COMPARE(m_loop->requests().size(), 2);
     const Request post = m_loop->requests().at(0);
     QCOMPARE(post.method, QByteArray("POST"));
     QCOMPARE(post.param("content"), QStringLiteral("这套题很好玩"));
-    QCOMPARE(post.param("star"), QString("4"));
+    QCOMPARE(post.param("star"), QString::number(score));
     QCOMPARE(m_loop->requests().at(1).query.queryItemValue("s"), QString("5"));
     QTRY_COMPARE(list->commentRows().size(), 2);
     QCOMPARE(list->commentRows().first()->text(), QStringLiteral("评论6"));
-    QCOMPARE(toastSeen, toastShown);
+    if (taken) {
+        QTRY_VERIFY(editor.isNull());
+        QCOMPARE(toasts.texts, QStringList());
+    } else {
+        QCOMPARE(toasts.texts.size(), 1);
+        QVERIFY(editor && editor->isVisible());
+        QVERIFY(editor->submitButton()->isEnabled());
+        QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("这套题很好玩"));
+        QCOMPARE(editor->starEditor()->score(), score);
+    }
+    QCOMPARE(m_loop->requestsTo("/exam/plan/comment/42\\.json").size(), 1);
 }
 
 // The language changes while the plan list shows with its comments tab open and nobody has

@@ -16,6 +16,10 @@
 #include "mmessagedialog.h"
 #include "mswitchbutton.h"
 #include "mylistview_ver.h"
+#include "mstareditor.h"
+#include "mtimeouts.h"
+#include "timeoutcap.h"
+#include "toastcatcher.h"
 #include "seriesdetailfixture.h"
 
 #include <QDir>
@@ -24,6 +28,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QTextEdit>
 #include <QTranslator>
 #include <QtTest>
 
@@ -47,6 +52,8 @@ private slots:
     void pageButtons();
     void pageButtonBeforeTheLoadShowsNothing();
     void onePostAtATime();
+    void refusedPostKeepsTheText_data();
+    void refusedPostKeepsTheText();
     void pageButtonsLeaveTheCommentsFree_data();
     void pageButtonsLeaveTheCommentsFree();
     void downloadButtonOpensTheStore();
@@ -318,6 +325,69 @@ void TestAppsDetailWid::onePostAtATime()
 
     page->newCommentButton()->click();   // the post has ended: the editor opens again
     QCOMPARE(openEditors(m_host), 1);
+}
+
+void TestAppsDetailWid::refusedPostKeepsTheText_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("hangs");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("refused inside a 200") << QByteArray(R"({"status":403,"statusText":"error"})") << 200 << false << false;
+    QTest::newRow("server error") << QByteArray() << 500 << false << false;
+    QTest::newRow("no answer, timed out") << QByteArray() << 200 << true << false;
+    QTest::newRow("taken") << QByteArray(R"({"status":200,"statusText":"OK"})") << 200 << false << true;
+}
+
+// A comment the service does not take keeps its text: the editor stays (Send locked, a second
+// Send sends nothing) and shows the text again with the reason; a taken one closes the editor.
+void TestAppsDetailWid::refusedPostKeepsTheText()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(bool, hangs);
+    QFETCH(bool, taken);
+    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
+    m_fx->routeSeries();
+    Reply reply = Reply::json(body, status);
+    reply.hang = hangs;
+    m_fx->loop.route("POST", "/market/cloud/video/comment/7\\.json", reply);
+    AppsDetailWid *page = makePage(false);
+    page->initData();
+    page->pageButton(1)->click();
+    page->newCommentButton()->click();
+    QPointer<MCommentEditWid> editor = m_host->findChild<MCommentEditWid *>();
+    QVERIFY(editor);
+    editor->textEdit()->setPlainText(QStringLiteral("第一条评论"));
+    editor->starEditor()->grab();
+    const QRect stars = editor->starEditor()->starArea();
+    QTest::mouseClick(editor->starEditor(), Qt::LeftButton, Qt::NoModifier, QPoint(stars.right() - 2, stars.center().y()));
+    QVERIFY(editor->starEditor()->score() > 0);
+
+    ToastCatcher toasts;
+    bool tappedAgain = false;
+    QTimer::singleShot(0, editor, [&] {
+        // Runs while the post waits for its answer.
+        QVERIFY(editor->isVisible());
+        QVERIFY(!editor->submitButton()->isEnabled());
+        editor->submitComment_slots();
+        tappedAgain = true;
+    });
+    QTest::mouseClick(editor->submitButton(), Qt::LeftButton);
+    QTRY_VERIFY(tappedAgain);
+    if (taken) {
+        QTRY_VERIFY(editor.isNull());
+        QTRY_COMPARE(m_fx->loop.requestsTo("/market/cloud/video/comment/7/1/20\\.json").size(), 1);
+        QCOMPARE(toasts.texts, QStringList());
+    } else {
+        QTRY_COMPARE(toasts.texts, QStringList({MAppsComment::postRefusedText()}));
+        QVERIFY(editor);
+        QVERIFY(editor->isVisible());
+        QVERIFY(editor->submitButton()->isEnabled());
+        QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("第一条评论"));
+        QVERIFY(editor->starEditor()->score() > 0);
+    }
+    QCOMPARE(m_fx->loop.requestsTo("/market/cloud/video/comment/7\\.json").size(), 1);
 }
 
 void TestAppsDetailWid::downloadButtonOpensTheStore()

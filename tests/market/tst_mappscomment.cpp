@@ -71,6 +71,7 @@ private slots:
     void textColoursRepaintRows();
     void rowDrawsNameAndDate();
     void postingReloadsOrTellsThePupil();
+    void longPageFillsInSlices();
 
 private:
     MAppsComment *makePage(QWidget *host, int style = 2);
@@ -460,6 +461,65 @@ void TestMAppsComment::postingReloadsOrTellsThePupil()
     QVERIFY(!list->postComment(&service, "好听", 80));   // the toast tells the pupil; no reload
     QCOMPARE(spy.count(), 1);
     MServiceConfig::reload();
+}
+
+// A page of 1,000 comments gets its rows a slice at a time: the event loop turns meanwhile,
+// the footer keeps its verdict for the last slice, newer comments that come meanwhile go on
+// top, every row ends in order with the alternating look, and an avatar given once reaches the
+// rows made after it without asking again.
+void TestMAppsComment::longPageFillsInSlices()
+{
+    QWidget host;
+    MAppsComment *list = makePage(&host);
+    QSignalSpy files(list, &MAppsComment::requestFile_signals);
+    TestWorkDir dir;
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(dir.filePath("face.png")));
+    int rowsAtFirstTurn = -1;
+    QTimer::singleShot(0, list, [&] {
+        rowsAtFirstTurn = list->rows().size();
+        list->setUserIcon("http://h/face0.png", dir.filePath("face.png"));
+        list->addComments(comments(2, 5000, QStringLiteral("新的")), false);
+    });
+    list->addComments(comments(1000, 1000), true);
+    QCOMPARE(list->commentCount(), 1000);
+    QCOMPARE(list->getCommentId(false), 1000);
+    QTRY_VERIFY(!list->rowsPending());
+    QVERIFY2(rowsAtFirstTurn >= 0 && rowsAtFirstTurn < 1000, qPrintable(QString::number(rowsAtFirstTurn)));
+    QCOMPARE(list->commentCount(), 1002);
+    QVERIFY(list->listView()->noMoreData() == false);
+
+    const QList<MAppCommentItem *> rows = list->rows();
+    QCOMPARE(rows.size(), 1002);
+    QCOMPARE(rows.at(0)->getCommentData().id, QString("4999"));   // newer ones on top, reversed
+    QCOMPARE(rows.at(1)->getCommentData().id, QString("5000"));
+    for (int i = 2; i < rows.size(); ++i)
+        QCOMPARE(rows.at(i)->getCommentData().id, QString::number(1000 - (i - 2)));
+    int y = rows.first()->y();
+    for (MAppCommentItem *row : rows) {
+        QCOMPARE(row->y(), y);
+        y += row->height();
+    }
+    QVERIFY(list->listView()->contentHeight() >= y);
+    // Rows of face 0 made after the face was given took it without another request.
+    int asked = rowsAtFirstTurn + 1;   // the newer pair: face 0 was known already
+    for (int i = rowsAtFirstTurn; i < 1000; ++i)
+        asked += i % 2;                // the older rows of face 1
+    QCOMPARE(files.count(), asked);
+    MAppCommentItem *late = rows.at(rows.size() - 2);
+    QVERIFY(late->getCommentData().u_face.endsWith("face0.png"));
+    const QImage shot = late->grab().toImage();
+    bool red = false;
+    for (int x = 0; x < 80 && !red; ++x)
+        for (int py = 0; py < shot.height() && !red; ++py)
+            red = shot.pixelColor(x, py) == QColor(Qt::red);
+    QVERIFY(red);
+
+    // A short last page after the long one: the footer says there is no more.
+    list->addComments(comments(3, 1), true);
+    QTRY_VERIFY(!list->rowsPending());
+    QVERIFY(list->listView()->noMoreData());
 }
 
 QTEST_MAIN(TestMAppsComment)

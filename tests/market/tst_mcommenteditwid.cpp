@@ -3,6 +3,7 @@
 
 #include "languageswitch.h"
 #include "mcommenteditwid.h"
+#include "toastcatcher.h"
 #include "mstareditor.h"
 #include "keyinput.h"
 #include "mtimeouts.h"
@@ -32,6 +33,8 @@ private slots:
     void panelUsesTheThemePictures();
     void languageChangedWhileOpen();
     void chineseTypedWhileTheLanguageChanges();
+    void waitsForTheAnswer_data();
+    void waitsForTheAnswer();
 
 private:
     struct Editor {
@@ -224,6 +227,61 @@ void TestMCommentEditWid::chineseTypedWhileTheLanguageChanges()
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.first().at(0).toString(), QString::fromUtf8("故事好听"));
     QCOMPARE(spy.first().at(1).toInt(), score);
+}
+
+void TestMCommentEditWid::waitsForTheAnswer_data()
+{
+    QTest::addColumn<bool>("closedWhileWaiting");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("refused") << false << false;
+    QTest::newRow("closed while waiting, refused") << true << false;
+    QTest::newRow("taken") << false << true;
+    QTest::newRow("closed while waiting, taken") << true << true;
+}
+
+// An owner that reports the post's outcome: Submit locks and the editor keeps its text while
+// the post waits, a second Submit sends nothing, closing it meanwhile only hides it; a refusal
+// brings it back with the text, Submit live again and the reason told; a taken post closes it.
+void TestMCommentEditWid::waitsForTheAnswer()
+{
+    QFETCH(bool, closedWhileWaiting);
+    QFETCH(bool, taken);
+    Editor e;
+    e.edit->setWaitsForAnswer(true);
+    QSignalSpy spy(e.edit.data(), &MCommentEditWid::submitComment_signals);
+    e.edit->textEdit()->setPlainText("故事很好听");
+    giveStars(e.edit, 4);
+    QTest::mouseClick(e.edit->submitButton(), Qt::LeftButton);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(e.edit->isPostWaiting());
+    QVERIFY(!e.edit->submitButton()->isEnabled());
+    e.edit->submitComment_slots();   // a second tap however it arrives
+    QCOMPARE(spy.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(e.edit && e.edit->isVisible());
+    if (closedWhileWaiting) {
+        KeyInput::click(e.edit->textEdit(), Qt::Key_Escape, QString(), true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(e.edit);
+        QVERIFY(!e.edit->isVisible());
+    }
+
+    ToastCatcher toasts;
+    e.edit->postAnswered(taken, QStringLiteral("Not sent"));
+    if (taken) {
+        QTRY_VERIFY(e.edit.isNull());
+        QCOMPARE(toasts.texts, QStringList());
+        return;
+    }
+    QVERIFY(e.edit->isVisible());
+    QCOMPARE(toasts.texts, QStringList({"Not sent"}));
+    QCOMPARE(e.edit->textEdit()->toPlainText(), QStringLiteral("故事很好听"));
+    QVERIFY(e.edit->starEditor()->score() > 0);
+    QVERIFY(e.edit->submitButton()->isEnabled());
+    QVERIFY(!e.edit->isPostWaiting());
+    QTest::mouseClick(e.edit->submitButton(), Qt::LeftButton);   // tried again
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("故事很好听"));
 }
 
 QTEST_MAIN(TestMCommentEditWid)

@@ -10,6 +10,7 @@
 #include "mstorepageobject.h"
 #include "mserviceconfig.h"
 #include "mtipsbox.h"
+#include "pngbytes.h"
 #include "mcbutton.h"
 #include "testworkdir.h"
 #include "tpadownloadmanager.h"
@@ -24,6 +25,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 // The web store window and page: which pages see the store's script object, the download
 // list's rows, the toolbar's count and failure message, the reload stamp and the shortfall box.
@@ -44,6 +46,7 @@ private slots:
     void failureMessageFollowsTheLanguage();
     void rowsShowStates();
     void rowsFollowTheLanguage();
+    void longListFillsInSlices();
     void runningRowBar_data();
     void runningRowBar();
     void veilPressClosesList();
@@ -319,6 +322,66 @@ void TestMarketView::rowsShowStates()
     installed.onUninstalled();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!row);
+}
+
+// A long list (400 installed packages) gets its rows a slice at a time: the event loop turns
+// while it fills, every item gets its row in the list's order (the last on top), a download
+// added meanwhile goes on top, an item that leaves before its row is made gets none; each row
+// shows its own icon, read at the row's size; a paused row's button shows the start picture.
+void TestMarketView::longListFillsInSlices()
+{
+    const int count = 400;
+    QWidget page;
+    page.resize(1200, 680);
+    auto *view = new MMarketDownloadView(&page);
+    view->resize(page.size());
+    page.show();
+    QVERIFY(m_dir->writeFile("icons/red.png", pngBytes(QSize(200, 200), Qt::red)));
+    QVERIFY(m_dir->writeFile("icons/blue.png", pngBytes(QSize(48, 48), Qt::blue)));
+    std::vector<std::unique_ptr<MDownloadItem>> items;
+    QList<MDownloadItem *> list;
+    for (int i = 0; i < count; ++i) {
+        items.push_back(std::make_unique<MDownloadItem>());
+        MDownloadItem *item = items.back().get();
+        item->appId = QString::number(i);
+        item->title = QStringLiteral("包%1").arg(i);
+        item->state = MDownloadItem::Installed;
+        item->iconUrl = m_dir->filePath(i == count - 1 ? "icons/red.png" : "icons/blue.png");
+        list << item;
+    }
+    int rowsAtFirstTurn = -1;
+    QTimer::singleShot(0, view, [&] { rowsAtFirstTurn = view->rows().size(); });
+    view->addItems(list, 0);
+    items.at(count / 2).reset();   // leaves the list before its row is made
+    MDownloadItem added;
+    added.appId = "new";
+    added.state = MDownloadItem::Paused;
+    view->insertNewDownload(&added);
+    QTRY_VERIFY(!view->rowsPending());
+    QVERIFY2(rowsAtFirstTurn >= 0 && rowsAtFirstTurn < count, qPrintable(QString::number(rowsAtFirstTurn)));
+
+    const QList<MDownloadItemDelegate *> rows = view->rows();
+    QCOMPARE(rows.size(), count);   // one left, one added
+    QCOMPARE(rows.first()->downloadItem(), &added);
+    for (int i = 1; i < rows.size(); ++i) {
+        const int expected = count - i - (count - i <= count / 2 ? 1 : 0);
+        QCOMPARE(rows.at(i)->downloadItem()->appId, QString::number(expected));
+    }
+    const QPixmap red = rows.at(1)->findChild<QLabel *>("iconlabel")->pixmap(Qt::ReturnByValue);
+    QVERIFY(red.width() <= 60 && red.height() <= 60);
+    QCOMPARE(red.toImage().pixelColor(red.width() / 2, red.height() / 2), QColor(Qt::red));
+    const QPixmap blue = rows.at(2)->findChild<QLabel *>("iconlabel")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(blue.toImage().pixelColor(10, 10), QColor(Qt::blue));
+
+    // The stop button's picture follows the row's state through the list's one sheet.
+    auto *pausedStop = rows.first()->findChild<QPushButton *>("stop");
+    auto *otherStop = rows.at(1)->findChild<QPushButton *>("stop");
+    otherStop->setEnabled(true);
+    QVERIFY(pausedStop->isEnabled());
+    QVERIFY(pausedStop->grab().toImage() != otherStop->grab().toImage());
+    added.state = MDownloadItem::Downloading;
+    rows.first()->onStartDownload();
+    QCOMPARE(pausedStop->grab().toImage(), otherStop->grab().toImage());
 }
 
 // Download rows in every state while the language changes: the words follow, a running
