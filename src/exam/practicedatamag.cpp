@@ -151,7 +151,8 @@ bool PracticeDataMag::commitComment(const QString &content, int star)
                                                         QDateTime::currentSecsSinceEpoch());
     bool alive = true;
     const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, Shared, alive);
-    return alive && !reply.isEmpty();
+    // The helper hands over only a whole 2xx reply; a refusal inside it is no post either.
+    return alive && !reply.isEmpty() && AppsDataMagager::commentAccepted(200, reply);
 }
 
 bool PracticeDataMag::initQS(const QString &cid, const QString &examKey)

@@ -530,9 +530,14 @@ void TestPracticeList::postComment_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<bool>("hangs");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("accepted") << 200 << false << true;
-    QTest::newRow("server error") << 500 << false << false;
-    QTest::newRow("no answer, timed out") << 200 << true << false;
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray ok = R"({"statusText":"OK"})";
+    QTest::newRow("accepted") << 200 << false << true << ok;
+    QTest::newRow("server error") << 500 << false << false << QByteArray();
+    QTest::newRow("no answer, timed out") << 200 << true << false << ok;
+    QTest::newRow("refused inside a 200") << 200 << false << false
+                                          << QByteArray(R"({"status":403,"statusText":"error","msg":"refused"})");
+    QTest::newRow("a 200 that says nothing") << 200 << false << false << QByteArray("<html>busy</html>");
 }
 
 // The pupil's comment through the editor's Send: taken, the editor closes and the newer
@@ -543,10 +548,11 @@ void TestPracticeList::postComment()
     QFETCH(int, status);
     QFETCH(bool, hangs);
     QFETCH(bool, taken);
+    QFETCH(QByteArray, body);
     const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({5}));
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({6}));
-    Reply reply = Reply::json(status == 200 ? QByteArray(R"({"statusText":"OK"})") : QByteArray(), status);
+    Reply reply = Reply::json(body, status);
     reply.hang = hangs;
     m_loop->route("POST", "/exam/plan/comment/42\\.json", reply);
     PracticeList *list = loadList({{"A", false}});
