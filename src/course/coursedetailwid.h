@@ -109,6 +109,9 @@ private:
     void openWrongQuestions();
     void openCommentEditor();
     void showPostFailure();
+    static QString postFailureText();
+    // Tells the waiting comment editor on `host` (or the pupil) how the post ended.
+    void postEnded(QWidget *host, bool ok);
     void layoutTypeButtons(QWidget *panel, QWidget *background, const QList<CourseTagObj> &list);
     QFont factFont() const;
     int pixelSize() const;

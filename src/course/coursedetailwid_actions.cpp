@@ -198,7 +198,15 @@ void CourseDetailWid::openWrongQuestions()
 void CourseDetailWid::openCommentEditor()
 {
     QWidget *window = hostWindow();
+    // One post at a time: while one waits its editor comes back instead of a second one.
+    if (MCommentEditWid *waiting = MCommentEditWid::waitingOn(window)) {
+        waiting->show();
+        waiting->raise();
+        return;
+    }
     auto *editor = new MCommentEditWid(window);
+    // The editor keeps the text until the service took the post.
+    editor->setWaitsForAnswer(true);
     editor->resize(size());
     if (window->findChild<QWidget *>(QStringLiteral("MForumWidget")))
         editor->hideStarEditor();
@@ -218,34 +226,52 @@ void CourseDetailWid::submitComment_slots(const QString &text, int star)
 void CourseDetailWid::showPostFailure()
 {
     // The series page's words for the same failure.
-    MyMsgBox::showMessage(QCoreApplication::translate("MAppsComment",
-                                                      "Your comment could not be sent, please try again later"),
-                          2000, hostWindow());
+    MyMsgBox::showMessage(postFailureText(), 2000, hostWindow());
+}
+
+QString CourseDetailWid::postFailureText()
+{
+    return QCoreApplication::translate("MAppsComment", "Your comment could not be sent, please try again later");
+}
+
+void CourseDetailWid::postEnded(QWidget *host, bool ok)
+{
+    // A waiting editor keeps a refused post's text and tells the pupil why; without one the
+    // failure is told in a toast.
+    if (MCommentEditWid *editor = MCommentEditWid::waitingOn(host))
+        editor->postAnswered(ok, postFailureText());
+    else if (!ok)
+        showPostFailure();
 }
 
 void CourseDetailWid::delaySubmit_slots()
 {
-    if (!dataManager)
+    const QPointer<QWidget> host = hostWindow();
+    if (!dataManager) {
+        postEnded(host, false);
         return;
+    }
     QPointer<CourseDetailWid> self(this);
     if (m_viewIndex == 1) {
         const bool ok = dataManager->submitComment(pendingText, pendingStar);
         if (!self)
             return;
-        if (!ok)
-            showPostFailure();
-        else if (commentList)
+        postEnded(host, ok);
+        if (ok && commentList)
             commentList->startLoad();
     } else if (m_viewIndex == 0) {
         QPointer<CourseComment> forum = qobject_cast<CourseComment *>(windowChild(QStringLiteral("ForumViewWid")));
-        if (!forum)
+        if (!forum) {
+            postEnded(host, false);
             return;
+        }
         const bool ok = dataManager->submitItemComment(currentItem.id, pendingText, pendingStar);
         if (!self)
             return;
-        if (!ok)
-            showPostFailure();
-        else if (forum)
+        postEnded(host, ok);
+        if (ok && forum)
             forum->startLoad();
+    } else {
+        postEnded(host, false);
     }
 }

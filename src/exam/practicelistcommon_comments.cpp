@@ -169,22 +169,11 @@ void PracticeListCommon::downPicDone_slots(const QString &url, const QString &fi
     m_facesAsked.remove(url);
 }
 
-namespace {
-// The editor whose post is on its way (hidden when the pupil closed it meanwhile), if any.
-MCommentEditWid *waitingEditor(QWidget *host)
-{
-    for (MCommentEditWid *editor : host->findChildren<MCommentEditWid *>(QString(), Qt::FindDirectChildrenOnly))
-        if (editor->isPostWaiting())
-            return editor;
-    return nullptr;
-}
-} // namespace
-
 void PracticeListCommon::openCommentEditor()
 {
     QWidget *parent = parentWidget() ? parentWidget() : this;
     // One post at a time: while one waits its editor comes back instead of a second one.
-    if (MCommentEditWid *waiting = waitingEditor(parent)) {
+    if (MCommentEditWid *waiting = MCommentEditWid::waitingOn(parent)) {
         waiting->show();
         waiting->raise();
         return;
@@ -209,7 +198,7 @@ void PracticeListCommon::commit_slots(const QString &text, int star)
 void PracticeListCommon::delayCommit_slots()
 {
     QWidget *host = parentWidget() ? parentWidget() : this;
-    const QPointer<MCommentEditWid> editor = waitingEditor(host);
+    const QPointer<MCommentEditWid> editor = MCommentEditWid::waitingOn(host);
     const QString refused = tr("Your comment could not be sent, please try again later");
     if (!m_dataService) {
         if (editor)

@@ -232,3 +232,13 @@ void MCommentEditWid::resizeEvent(QResizeEvent *event)
     m_submit->move(pw - m_submit->width() / 4 * 5, m_stars->y() + m_stars->height() / 2);
     QWidget::resizeEvent(event);
 }
+
+MCommentEditWid *MCommentEditWid::waitingOn(QWidget *host)
+{
+    if (!host)
+        return nullptr;
+    for (MCommentEditWid *editor : host->findChildren<MCommentEditWid *>(QString(), Qt::FindDirectChildrenOnly))
+        if (editor->isPostWaiting())
+            return editor;
+    return nullptr;
+}

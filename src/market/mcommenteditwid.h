@@ -29,6 +29,9 @@ public:
     // editor only hides, so a refused post brings it back with the text.
     void setWaitsForAnswer(bool waits) { m_waitsForAnswer = waits; }
     bool isPostWaiting() const { return m_postWaiting; }
+    // The editor over `host` whose post is on its way (hidden when the pupil closed it
+    // meanwhile), if any.
+    static MCommentEditWid *waitingOn(QWidget *host);
     // Taken: the editor closes. Refused: the text stays, Submit is live again, the editor shows
     // (again) and `why` is shown to the pupil.
     void postAnswered(bool taken, const QString &why = QString());

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 void click(QWidget *button)
@@ -49,6 +50,8 @@ private slots:
     void forumPostGoesToTheLesson();
     void failedPostIsTold_data();
     void failedPostIsTold();
+    void refusedPostKeepsItsText_data();
+    void refusedPostKeepsItsText();
     void reportAndWrongQuestions();
 
 private:
@@ -310,6 +313,75 @@ void TestCourseDetailActions::failedPostIsTold()
     QTRY_VERIFY(!toast.told.isEmpty());
     QCOMPARE(toast.told, QStringLiteral("Your comment could not be sent, please try again later"));
     QCOMPARE(f.loop->requestsTo(listPath).size(), 1);   // no reload
+}
+
+void TestCourseDetailActions::refusedPostKeepsItsText_data()
+{
+    QTest::addColumn<bool>("forum");
+    QTest::newRow("forum post") << true;
+    QTest::newRow("course comment") << false;
+}
+
+// Through the editor: a refused post leaves the editor standing with the text and the stars,
+// Submit locked while it waits (a second Submit sends nothing) and the pupil told; the same text
+// sent again and taken closes it.
+void TestCourseDetailActions::refusedPostKeepsItsText()
+{
+    QFETCH(bool, forum);
+    QString postPath;
+    if (forum) {
+        QVERIFY(openOnLessons("true", 5));
+        emit window->detailPage()->lessons()->rows().at(0)->clicked_signals();
+        QWidget *forumPage = window->findChild<QWidget *>("MForumWidget");
+        QVERIFY(forumPage);
+        click(forumPage->findChild<QWidget *>("NewForumBtn"));
+        postPath = "/market/cloud/video/comment/500101\\.json";
+    } else {
+        window = f.open();
+        QVERIFY(window);
+        click(window->detailPage()->header("pageBar")->findChild<QWidget *>("pageCommentButton"));
+        QTRY_VERIFY(window->detailPage()->comments() && window->detailPage()->header("newComment"));
+        click(window->detailPage()->header("newComment"));
+        postPath = "/market/cloud/video/comment/5001\\.json";
+    }
+    QPointer<MCommentEditWid> editor = window->findChild<MCommentEditWid *>();
+    QVERIFY(editor);
+    f.loop->route("POST", CourseWindowFixture::kComments,
+                  LoopbackService::Reply::json(R"({"status":200,"statusText":"ERROR","message":"busy"})", 200));
+    editor->textEdit()->setPlainText(QStringLiteral("第一课我会背了"));
+    int score = 0;
+    if (!forum) {
+        editor->starEditor()->grab();
+        const QRect stars = editor->starEditor()->starArea();
+        QTest::mouseClick(editor->starEditor(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(stars.left() + stars.width() * 4 / 5 - 2, stars.center().y()));
+        score = editor->starEditor()->score();
+        QVERIFY(score > 0);
+    }
+    f.loop->clearRequests();
+    ToastWatch toast;
+    bool lockedMeanwhile = false;
+    QTimer::singleShot(0, editor, [&] {
+        lockedMeanwhile = !editor->submitButton()->isEnabled();
+        editor->submitComment_slots();
+    });
+    click(editor->submitButton());
+    QTRY_VERIFY(!toast.told.isEmpty());
+    QCOMPARE(toast.told, QStringLiteral("Your comment could not be sent, please try again later"));
+    QVERIFY(lockedMeanwhile);
+    QCOMPARE(f.loop->requestsTo(postPath).size(), 1);
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->isVisible() && editor->submitButton()->isEnabled());
+    QCOMPARE(editor->textEdit()->toPlainText(), QStringLiteral("第一课我会背了"));
+    if (!forum)
+        QCOMPARE(editor->starEditor()->score(), score);
+
+    f.loop->route("POST", CourseWindowFixture::kComments,
+                  LoopbackService::Reply::json(R"({"status":200,"statusText":"OK"})", 200));
+    click(editor->submitButton());
+    QTRY_VERIFY(!editor || editor->isHidden());
+    QCOMPARE(f.loop->requestsTo(postPath).size(), 2);
+    QCOMPARE(f.loop->requestsTo(postPath).last().param("content"), QStringLiteral("第一课我会背了"));
 }
 
 void TestCourseDetailActions::reportAndWrongQuestions()
