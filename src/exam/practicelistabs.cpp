@@ -50,11 +50,6 @@ void PracticeListAbs::readCaptions()
     m_goCaption = tr("GO");
 }
 
-bool PracticeListAbs::chineseOnShow() const
-{
-    return m_goCaption != QLatin1String("GO");
-}
-
 void PracticeListAbs::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);

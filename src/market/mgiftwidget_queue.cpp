@@ -36,7 +36,7 @@ void MGiftWidget::onInstallBtnClicked()
     const QString giftId = section(key, 1);
     button->setObjectName(QStringLiteral("button%1").arg(giftId));
     if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        setStatus(status, QT_TR_NOOP("Awaitting"));
+        setStatus(status, QT_TR_NOOP("Waiting"));
     }
     if (m_runningDownloads >= kMaxRunning) {
         m_downloadQueue.append(key);
@@ -191,7 +191,7 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
     auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId));
     if (!status)
         return;
-    setStatus(status, QT_TR_NOOP("Opne"));
+    setStatus(status, QT_TR_NOOP("Open"));
     if (auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId))) {
         button->setObjectName(installed);
         setButtonPicture(button, QStringLiteral("image/special_button_open.png"));
