@@ -1431,10 +1431,6 @@
         <translation>温馨提示</translation>
     </message>
     <message>
-        <source>This application is a fee-based products, whether to buy</source>
-        <translation>这是收费练习，是否购买</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
@@ -1453,6 +1449,10 @@
     <message>
         <source>OK</source>
         <translation>确定</translation>
+    </message>
+    <message>
+        <source>This practice is not free. Would you like to buy it?</source>
+        <translation>这是收费练习，是否购买?</translation>
     </message>
 </context>
 <context>

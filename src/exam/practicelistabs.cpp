@@ -71,7 +71,7 @@ void PracticeListAbs::changeEvent(QEvent *event)
 void PracticeListAbs::writeBuyQuestion(MMessageDialog *dialog)
 {
     dialog->setTitle(tr("Warm tips"));
-    dialog->setText(tr("This application is a fee-based products, whether to buy") + QLatin1Char('?'));
+    dialog->setText(tr("This practice is not free. Would you like to buy it?"));
     dialog->setButtonText(1, tr("Yes"));
     dialog->setButtonText(2, tr("No"));
 }
