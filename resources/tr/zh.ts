@@ -104,10 +104,6 @@
         <translation>确定</translation>
     </message>
     <message>
-        <source>would you like to subscribe?</source>
-        <translation>要订阅这门课程吗？</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
@@ -122,6 +118,10 @@
     <message>
         <source>Subscription failed, please try again later</source>
         <translation>订阅失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Would you like to subscribe to this course?</source>
+        <translation>要订阅这门课程吗？</translation>
     </message>
 </context>
 <context>
@@ -267,6 +267,14 @@
         <translation>
             <numerusform>有 %n 道题的答案未能提交：本次练习不会出现在练习记录和排行榜中。</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>LanguagePicture</name>
+    <message>
+        <source>uk</source>
+        <comment>code of the pictures with words: zh in the Chinese translation</comment>
+        <translation>zh</translation>
     </message>
 </context>
 <context>
@@ -459,10 +467,6 @@
         <translation>有奖推广</translation>
     </message>
     <message>
-        <source>It&apos;s Empty, It&apos;s Nothing</source>
-        <translation>这里空空的，什么也没有</translation>
-    </message>
-    <message>
         <source>Invite friends</source>
         <translation>邀请好友</translation>
     </message>
@@ -470,24 +474,16 @@
         <source>Point Reward</source>
         <translation>积分奖励</translation>
     </message>
+    <message>
+        <source>Nothing here yet</source>
+        <translation>这里空空的，什么也没有</translation>
+    </message>
 </context>
 <context>
     <name>MGiftWidget</name>
     <message>
-        <source>It&apos;s Empty, It&apos;s Nothing</source>
-        <translation>这里空空的，还没有礼物哦</translation>
-    </message>
-    <message>
         <source>Start Install</source>
         <translation>开始安装</translation>
-    </message>
-    <message>
-        <source>From</source>
-        <translation>来自</translation>
-    </message>
-    <message>
-        <source>Awaitting</source>
-        <translation>等待中</translation>
     </message>
     <message>
         <source>Installing...</source>
@@ -498,12 +494,24 @@
         <translation>下载失败</translation>
     </message>
     <message>
-        <source>Opne</source>
-        <translation>打开</translation>
-    </message>
-    <message>
         <source>Install failed</source>
         <translation>安装失败</translation>
+    </message>
+    <message>
+        <source>No gifts here yet</source>
+        <translation>这里空空的，还没有礼物哦</translation>
+    </message>
+    <message>
+        <source>From: %1</source>
+        <translation>来自:%1</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>等待中</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
     </message>
 </context>
 <context>
@@ -741,16 +749,16 @@
         <translation>输入要找的词</translation>
     </message>
     <message>
-        <source>It&apos;s Empty, It&apos;s Nothing</source>
-        <translation>这里空空的，什么也没有</translation>
-    </message>
-    <message>
         <source>The web page could not be opened.</source>
         <translation>无法打开这个网页。</translation>
     </message>
     <message>
         <source>This could not be removed. Please try again later.</source>
         <translation>没有删除成功，请稍后再试。</translation>
+    </message>
+    <message>
+        <source>Nothing here yet</source>
+        <translation>这里空空的，什么也没有</translation>
     </message>
 </context>
 <context>
@@ -844,20 +852,20 @@
 <context>
     <name>MQsQuitClew</name>
     <message>
-        <source>Dear</source>
-        <translation>亲爱的同学</translation>
-    </message>
-    <message>
-        <source>The exercise is not finished, do you want to quit</source>
-        <translation>练习还没有完成，确定要退出吗</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+    <message>
+        <source>Dear pupil,</source>
+        <translation>亲爱的同学:</translation>
+    </message>
+    <message>
+        <source>You have not finished the exercise. Do you want to quit?</source>
+        <translation>练习还没有完成，确定要退出吗?</translation>
     </message>
 </context>
 <context>
@@ -919,20 +927,16 @@
         <translation>金币余额</translation>
     </message>
     <message>
-        <source>reverence</source>
-        <translation>尊敬的</translation>
-    </message>
-    <message>
-        <source>users</source>
-        <translation>用户</translation>
-    </message>
-    <message>
-        <source>due to insufficient balance in your account, go to %1 get the coins</source>
-        <translation>您的账户余额不足，请到 %1 获取金币</translation>
-    </message>
-    <message>
         <source>I know</source>
         <translation>我知道了</translation>
+    </message>
+    <message>
+        <source>Dear user %1,</source>
+        <translation>尊敬的: %1用户</translation>
+    </message>
+    <message>
+        <source>Your account does not have enough coins. Get coins at %1.</source>
+        <translation>您的账户余额不足，请到 %1 获取金币</translation>
     </message>
 </context>
 <context>
@@ -946,12 +950,12 @@
         <translation>邀请老师</translation>
     </message>
     <message>
-        <source>It&apos;s Empty, It&apos;s Nothing</source>
-        <translation>这里空空的，什么也没有</translation>
-    </message>
-    <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Nothing here yet</source>
+        <translation>这里空空的，什么也没有</translation>
     </message>
 </context>
 <context>
@@ -1206,20 +1210,16 @@
         <translation>金币余额</translation>
     </message>
     <message>
-        <source>reverence</source>
-        <translation>尊敬的</translation>
-    </message>
-    <message>
-        <source>users</source>
-        <translation>用户</translation>
-    </message>
-    <message>
         <source>I know</source>
         <translation>我知道了</translation>
     </message>
     <message>
         <source>The balance in your account is not enough for this package. Ask your parents to top up your coins at %1.</source>
         <translation>你账户里的金币不够购买这个应用啦。请让爸爸妈妈到 %1 为你充值金币。</translation>
+    </message>
+    <message>
+        <source>Dear user %1,</source>
+        <translation>尊敬的: %1用户</translation>
     </message>
 </context>
 <context>
@@ -1245,12 +1245,12 @@
         <translation>注册日期：</translation>
     </message>
     <message>
-        <source>my coins:</source>
-        <translation>我的金币：</translation>
-    </message>
-    <message>
         <source>Are you sure you want to quit?</source>
         <translation>确定要退出登录吗？</translation>
+    </message>
+    <message>
+        <source>My coins:</source>
+        <translation>我的金币：</translation>
     </message>
 </context>
 <context>
@@ -1438,10 +1438,6 @@
         <translation>温馨提示</translation>
     </message>
     <message>
-        <source>This application is a fee-based products, whether to buy</source>
-        <translation>这是收费练习，是否购买</translation>
-    </message>
-    <message>
         <source>Yes</source>
         <translation>是</translation>
     </message>
@@ -1461,6 +1457,10 @@
         <source>OK</source>
         <translation>确定</translation>
     </message>
+    <message>
+        <source>This practice is not free. Would you like to buy it?</source>
+        <translation>这是收费练习，是否购买?</translation>
+    </message>
 </context>
 <context>
     <name>PracticeListCommon</name>
@@ -1471,10 +1471,6 @@
     <message>
         <source>Comment</source>
         <translation>评论</translation>
-    </message>
-    <message>
-        <source>Package price</source>
-        <translation>套餐价格</translation>
     </message>
     <message>
         <source>Description</source>
@@ -1495,6 +1491,10 @@
     <message>
         <source>Your comment could not be sent, please try again later</source>
         <translation>评论发送失败，请稍后再试</translation>
+    </message>
+    <message>
+        <source>Package price: %1</source>
+        <translation>套餐价格:%1</translation>
     </message>
 </context>
 <context>
@@ -1619,10 +1619,6 @@
         <translation>课程</translation>
     </message>
     <message>
-        <source>Mothly</source>
-        <translation>包月</translation>
-    </message>
-    <message>
         <source>3 months</source>
         <translation>三个月</translation>
     </message>
@@ -1641,6 +1637,10 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Monthly</source>
+        <translation>包月</translation>
     </message>
 </context>
 <context>

@@ -201,7 +201,7 @@ void CourseDetailAbs::writeDialogTexts(MMessageDialog *dialog)
     const QString name = dialog->objectName();
     if (name == QLatin1String("gotoSubscribe")) {
         dialog->setTitle(tr("Warm tips"));
-        dialog->setText(tr("would you like to subscribe?"));
+        dialog->setText(tr("Would you like to subscribe to this course?"));
         dialog->setButtonText(1, tr("Yes"));
         dialog->setButtonText(2, tr("No"));
     } else if (name == QLatin1String("subscribeOk") || name == QLatin1String("subscribeError")) {

@@ -13,8 +13,8 @@ MQsQuitClew::MQsQuitClew(QWidget *parent, const QSize &screen)
 
 QString MQsQuitClew::messageHtml() const
 {
-    return QStringLiteral("<b>") + tr("Dear") + QStringLiteral(":</b><br>")
-        + tr("The exercise is not finished, do you want to quit") + QStringLiteral("?");
+    return QStringLiteral("<b>") + tr("Dear pupil,") + QStringLiteral("</b><br>")
+        + tr("You have not finished the exercise. Do you want to quit?");
 }
 
 void MQsQuitClew::dismiss()

@@ -50,11 +50,6 @@ void PracticeListAbs::readCaptions()
     m_goCaption = tr("GO");
 }
 
-bool PracticeListAbs::chineseOnShow() const
-{
-    return m_goCaption != QLatin1String("GO");
-}
-
 void PracticeListAbs::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -76,7 +71,7 @@ void PracticeListAbs::changeEvent(QEvent *event)
 void PracticeListAbs::writeBuyQuestion(MMessageDialog *dialog)
 {
     dialog->setTitle(tr("Warm tips"));
-    dialog->setText(tr("This application is a fee-based products, whether to buy") + QLatin1Char('?'));
+    dialog->setText(tr("This practice is not free. Would you like to buy it?"));
     dialog->setButtonText(1, tr("Yes"));
     dialog->setButtonText(2, tr("No"));
 }

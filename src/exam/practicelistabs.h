@@ -73,8 +73,6 @@ protected:
     void showResult(bool ok, const QString &message);
     void showRechargeHint();
     void readCaptions();
-    // True while the screens show the Chinese texts (the captions are translated).
-    bool chineseOnShow() const;
     // The texts of the purchase question and of the result dialog, in the current language.
     void writeBuyQuestion(MMessageDialog *dialog);
     void writeResult(MMessageDialog *dialog);

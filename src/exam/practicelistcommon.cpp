@@ -11,8 +11,10 @@
 #include "mslidepage.h"
 #include "mylistview_ver.h"
 #include "practicedatamag.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QPainter>
@@ -348,12 +350,12 @@ void PracticeListCommon::writePriceLine(bool subscribed, bool known, const QStri
     if (subscribed) {
         // Our own caption in rich text; nothing of the service's goes into it.
         m_priceLabel->setTextFormat(Qt::RichText);
-        m_priceLabel->setText((tr("Package price") + QLatin1Char(':')).toHtmlEscaped() + QStringLiteral("<font color=red><b>")
-                              + tr("Have purchased").toHtmlEscaped() + QStringLiteral("</b></font>"));
+        m_priceLabel->setText(tr("Package price: %1").toHtmlEscaped().arg(
+            QStringLiteral("<font color=red><b>") + tr("Have purchased").toHtmlEscaped() + QStringLiteral("</b></font>")));
         return;
     }
     m_priceLabel->setTextFormat(Qt::PlainText);
-    m_priceLabel->setText(tr("Package price") + QLatin1Char(':') + (known ? price : QString()));
+    m_priceLabel->setText(tr("Package price: %1").arg(known ? price : QString()));
 }
 
 void PracticeListCommon::retranslate()
@@ -380,7 +382,7 @@ void PracticeListCommon::setGoImage(const QString &stem)
 {
     // The button's picture carries its caption: it follows the language the screen shows, not
     // the language of the service's content.
-    m_goImage = stem + (chineseOnShow() ? QStringLiteral("_zh.png") : QStringLiteral("_uk.png"));
+    m_goImage = QFileInfo(languagePicture(image(stem + QStringLiteral("_zh.png")))).fileName();
     m_goButton->setImage(image(m_goImage));
 }
 
@@ -455,7 +457,7 @@ void PracticeListCommon::initDesUi()
         setPixelFont(m_priceLabel, px + 1, QFont::Normal);
         m_priceLabel->resize(pw - 2 * hm, fontHeight(m_priceLabel) / 2 * 3);
         m_priceLabel->move(hm, bottom(m_pictureLabel) + vm);
-        m_priceLabel->setText(tr("Package price") + QLatin1Char(':'));
+        m_priceLabel->setText(tr("Package price: %1").arg(QString()));
         m_priceLabel->setStyleSheet(labelStyle);
         m_priceLabel->show();
 

@@ -2,6 +2,7 @@
 
 #include "mglobal.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
@@ -32,4 +33,35 @@ QString themePictureIn(const QString &root, const QString &relative)
 QString themePicture(const QString &relative)
 {
     return themePictureIn(g_themePath.value(), relative);
+}
+
+QString screenPictureLanguage()
+{
+    // The Chinese translation answers "zh"; without it the screens speak English.
+    const QString code = QCoreApplication::translate(
+        "LanguagePicture", "uk", "code of the pictures with words: zh in the Chinese translation");
+    return code == QLatin1String("zh") ? code : QStringLiteral("uk");
+}
+
+QString languagePicture(const QString &chinesePicture)
+{
+    return languagePicture(chinesePicture, screenPictureLanguage());
+}
+
+QString languagePicture(const QString &chinesePicture, const QString &language)
+{
+    if (language == QLatin1String("zh"))
+        return chinesePicture;
+    const int nameStart = chinesePicture.lastIndexOf(QLatin1Char('/')) + 1;
+    const QString code = QLatin1Char('_') + language;
+    QString own = chinesePicture;
+    const int zh = chinesePicture.lastIndexOf(QLatin1String("_zh"));
+    const QChar after = zh >= nameStart && zh + 3 < chinesePicture.size() ? chinesePicture.at(zh + 3) : QChar();
+    if (after == QLatin1Char('.') || after == QLatin1Char('_')) {
+        own.replace(zh, 3, code);
+    } else {
+        const int dot = chinesePicture.lastIndexOf(QLatin1Char('.'));
+        own.insert(dot >= nameStart ? dot : chinesePicture.size(), code);
+    }
+    return QFileInfo::exists(own) ? own : chinesePicture;
 }

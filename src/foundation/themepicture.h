@@ -12,3 +12,14 @@ QString themePicture(const QString &relative);
 // ending in "/" names a folder, which falls back whole when the installed theme lacks it. The
 // built-in theme keeps an installed theme's "other/public/" pictures under "public/".
 QString themePictureIn(const QString &root, const QString &relative);
+
+// The language code of the pictures that carry words, as the screen's translation gives it:
+// "zh" while the Chinese translation is installed, "uk" (English) otherwise.
+QString screenPictureLanguage();
+
+// The form of a picture with words for the language on screen. chinesePicture names the Chinese
+// form ("...image/top_zh.png", "...image/login_zh_press.png", or "...image/themestore.png" for a
+// picture named without a code); the English form has "_uk" in place of the last "_zh" of the
+// file name, or "_uk" before the extension. The Chinese form is the fallback.
+QString languagePicture(const QString &chinesePicture);
+QString languagePicture(const QString &chinesePicture, const QString &language);

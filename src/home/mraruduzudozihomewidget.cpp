@@ -220,10 +220,12 @@ void MRaruduZudoziHomewidget::onTarvelLoginResult(int, int, void *)
 
 void MRaruduZudoziHomewidget::paintEvent(QPaintEvent *)
 {
-    if (m_loadedBackground != m_backgroundPath || m_background.isNull()) {
-        m_loadedBackground = m_backgroundPath;
-        if (!m_background.load(m_backgroundPath))
-            m_background.load(themePicture(QStringLiteral("image/homebackground.jpg")));
+    // The built-in background carries a motto: the screen language's form is painted.
+    const QString wanted = languagePicture(m_backgroundPath);
+    if (m_loadedBackground != wanted || m_background.isNull()) {
+        m_loadedBackground = wanted;
+        if (!m_background.load(wanted))
+            m_background.load(languagePicture(themePicture(QStringLiteral("image/homebackground.jpg"))));
     }
     if (m_background.isNull())
         return;
@@ -318,11 +320,12 @@ void MRaruduZudoziHomewidget::loadTilePicture(MScrollAnimItem *item, const QStri
 {
     // A theme without a tile's picture (or without the language's) shows the built-in one.
     const QString language = m_screenInfo->language;
-    QPixmap picture(themePicture(MHomeLayout::tilePicturePath(QString(), key, language)));
+    // Tile pictures carry their captions: the screen language's form, else the theme's own.
+    QPixmap picture(languagePicture(themePicture(MHomeLayout::tilePicturePath(QString(), key, language))));
     m_tilePictures.insert(key, picture);
     QPixmap pressed;
     if (!picture.isNull())
-        pressed.load(themePicture(MHomeLayout::tilePressedPicturePath(QString(), key, language)));
+        pressed.load(languagePicture(themePicture(MHomeLayout::tilePressedPicturePath(QString(), key, language))));
     if (pressed.size() == picture.size() && !pressed.isNull())
         m_pressedPictures.insert(key, pressed);
     else

@@ -625,7 +625,7 @@ void MRegionPage::writeHelpTexts()
             button->setPixmap(helpButtonFace(button->width(), button->height(), b.second, buttonFont));
     }
     if (auto *empty = m_helpPage->findChild<QLabel *>(QStringLiteral("emptylabel")))
-        empty->setText(tr("It's Empty, It's Nothing"));
+        empty->setText(tr("Nothing here yet"));
 }
 
 MScrollItem *MRegionPage::selectTappedTile(QObject *sender)

@@ -12,8 +12,10 @@
 #include "msettingsaccess.h"
 #include "mthememanage.h"
 #include "mylistview_ver.h"
+#include "themepicture.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
@@ -225,8 +227,8 @@ void AppsDetailWid::placeLeftColumn()
 
 void AppsDetailWid::updateDownloadPicture()
 {
-    const bool zh = m_service && m_service->getLanguage().contains(QLatin1String("zh"));
-    const QString name = zh ? QStringLiteral("download_zh.png") : QStringLiteral("download_uk.png");
+    // The button's picture carries its caption: the form of the language on screen.
+    const QString name = QFileInfo(languagePicture(picturePath(QStringLiteral("download_zh.png")))).fileName();
     QPixmap p = picture(name, QSize(160, 60));
     p = p.scaledToHeight(qMax(1, int(p.height() * m_ys)), Qt::SmoothTransformation);
     m_download->resize(p.size());

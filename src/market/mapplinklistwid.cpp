@@ -8,6 +8,7 @@
 #include "mthememanage.h"
 #include "mylistview_ver.h"
 #include "seriesrowstyle.h"
+#include "themepicture.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -91,11 +92,8 @@ void MAppLinkListWid::setMargin(int margin)
 
 QPixmap MAppLinkListWid::freePicture() const
 {
-    const QString language = m_service ? m_service->getLanguage() : QStringLiteral("zh");
-    QPixmap picture(m_folder + QStringLiteral("lab_free_%1.png").arg(language));
-    if (picture.isNull())
-        picture = QPixmap(m_folder + QStringLiteral("lab_free_uk.png"));
-    return picture;
+    // The badge carries its word: the form of the language on screen.
+    return QPixmap(languagePicture(m_folder + QStringLiteral("lab_free_zh.png")));
 }
 
 void MAppLinkListWid::addLinks(const QList<AppLinkObj> &list)

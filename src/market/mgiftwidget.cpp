@@ -184,7 +184,7 @@ void MGiftWidget::buildHeader()
 
     QString language;
     getLanguageCode(language, QString());
-    QPixmap title(themePicture(QStringLiteral("image/title_gifts_%1.png").arg(language)));
+    QPixmap title(languagePicture(themePicture(QStringLiteral("image/title_gifts_%1.png").arg(language))));
     title = title.scaled(sx(title.width()), sy(title.height()), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation);
     auto *home = new MScrollAnimItem(header);
@@ -249,7 +249,7 @@ void MGiftWidget::initScrollWidget()
                                  .arg(sx(40)));
         empty->setGeometry((width - sx(600)) / 2, (m_content->height() - sx(100)) / 2, sx(600), sx(100));
         empty->setAlignment(Qt::AlignCenter);
-        empty->setText(tr("It's Empty, It's Nothing"));
+        empty->setText(tr("No gifts here yet"));
         empty->show();
         m_loading = false;
         return;
@@ -306,7 +306,7 @@ void MGiftWidget::refreshInstalledStates()
         const QString package = installed.value(card.gift.id);
         const QString key = card.gift.downloadKey();
         if (!package.isEmpty())
-            showCardState(card.button, card.status, package, true, QT_TR_NOOP("Opne"));
+            showCardState(card.button, card.status, package, true, QT_TR_NOOP("Open"));
         else if (name != key)
             showCardState(card.button, card.status, key, false, QT_TR_NOOP("Start Install"));
     }
@@ -424,7 +424,7 @@ void MGiftWidget::setStatus(QLabel *status, const char *text)
 
 QString MGiftWidget::fromText(const QString &code)
 {
-    return tr("From") + QStringLiteral(":") + sourceName(code);
+    return tr("From: %1").arg(sourceName(code));
 }
 
 void MGiftWidget::changeEvent(QEvent *event)
@@ -441,7 +441,7 @@ void MGiftWidget::changeEvent(QEvent *event)
         if (from.isValid())
             label->setText(fromText(from.toString()));
         if (label->objectName() == QLatin1String("emptylabel"))
-            label->setText(tr("It's Empty, It's Nothing"));
+            label->setText(tr("No gifts here yet"));
     }
 }
 

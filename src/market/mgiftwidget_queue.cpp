@@ -36,7 +36,7 @@ void MGiftWidget::onInstallBtnClicked()
     const QString giftId = section(key, 1);
     button->setObjectName(QStringLiteral("button%1").arg(giftId));
     if (auto *status = cardWidget<QLabel>(QStringLiteral("install%1").arg(giftId))) {
-        setStatus(status, QT_TR_NOOP("Awaitting"));
+        setStatus(status, QT_TR_NOOP("Waiting"));
     }
     if (m_runningDownloads >= kMaxRunning) {
         m_downloadQueue.append(key);
@@ -206,7 +206,7 @@ void MGiftWidget::giftInstalledSlot(QString installed, int category)
         return;
     auto *button = cardWidget<MScrollItem>(QStringLiteral("button%1").arg(giftId));
     if (button)
-        showCardState(button, status, installed, true, QT_TR_NOOP("Opne"));
+        showCardState(button, status, installed, true, QT_TR_NOOP("Open"));
     else
-        setStatus(status, QT_TR_NOOP("Opne"));
+        setStatus(status, QT_TR_NOOP("Open"));
 }

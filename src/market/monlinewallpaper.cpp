@@ -137,7 +137,7 @@ void MOnlineWallpaper::loadTopBarPictures()
 
     QString language;
     getLanguageCode(language, QString());
-    QPixmap title(themePicture(QStringLiteral("image/title_theme_%1.png").arg(language)));
+    QPixmap title(languagePicture(themePicture(QStringLiteral("image/title_theme_%1.png").arg(language))));
     title = title.scaled(sx(title.width()), sy(title.height()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (home->size() != title.size() && home->property("sized").isNull()) {
         home->resize(title.size());
@@ -161,8 +161,8 @@ void MOnlineWallpaper::initWidget()
     const QStringList list = m_appManager->getCategoryList(kThemeCategory);
     MLOG_DEBUG() << "theme packages:" << list.size();
 
-    m_entries.append({themePicture(QStringLiteral("image/themestore.png")), kStore});
-    m_entries.append({QStringLiteral(":/image/themeicon.png"), kBuiltInRoot});
+    m_entries.append({languagePicture(themePicture(QStringLiteral("image/themestore.png"))), kStore});
+    m_entries.append({languagePicture(QStringLiteral(":/image/themeicon.png")), kBuiltInRoot});
     for (const QString &entry : list) {
         ThemeEntry theme;
         if (themeEntry(entry, &theme))

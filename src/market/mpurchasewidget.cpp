@@ -9,6 +9,7 @@
 #include "mservicereply.h"
 #include "msigneduser.h"
 #include "screenscaledata.h"
+#include "themepicture.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -39,7 +40,7 @@ struct OfferDefault
 };
 
 const OfferDefault kOfferDefaults[3] = {
-    {QT_TRANSLATE_NOOP("QObject", "Mothly"), "6.99$", 560},
+    {QT_TRANSLATE_NOOP("QObject", "Monthly"), "6.99$", 560},
     {QT_TRANSLATE_NOOP("QObject", "3 months"), "14.99$", 660},
     {QT_TRANSLATE_NOOP("QObject", "1 year + FULL ACCESS"), "39.99$", 740},
 };
@@ -51,13 +52,10 @@ const struct {
 } kButtons[] = {{"okbtn", QT_TRANSLATE_NOOP("QObject", "Go to Pay"), 1000},
                 {"cancelbtn", QT_TRANSLATE_NOOP("QObject", "Cancel"), 1300}};
 
-// The language's picture, or the fallback picture when the language has none.
-QString languagePicture(const QString &stem)
+// The picture with words in the language on screen; the Chinese one stands in for a missing one.
+QString wordPicture(const QString &stem)
 {
-    QString language;
-    getLanguageCode(language, QString());
-    const QString own = QStringLiteral(":/image/%1_%2.png").arg(stem, language);
-    return QFile::exists(own) ? own : QStringLiteral(":/image/%1_uk.png").arg(stem);
+    return languagePicture(QStringLiteral(":/image/%1_zh.png").arg(stem));
 }
 
 } // namespace
@@ -103,7 +101,7 @@ QString MPurchaseWidget::advertPicture(const QString &info)
 {
     const QStringList fields = info.split(kFieldSeparator);
     if (fields.size() <= 2 || fields.at(2).isEmpty())
-        return kDefaultAdvert;
+        return languagePicture(kDefaultAdvert);
     const QString candidate = fields.at(2);
     if (!QPixmap(candidate).isNull())
         return candidate;
@@ -113,7 +111,7 @@ QString MPurchaseWidget::advertPicture(const QString &info)
         QFile::remove(candidate);
     else
         MLOG_WARN() << "advert picture not removed: outside the picture folders";
-    return kDefaultAdvert;
+    return languagePicture(kDefaultAdvert);
 }
 
 // ---- construction --------------------------------------------------------------------------
@@ -234,7 +232,7 @@ void MPurchaseWidget::buildOverlay()
     text->setObjectName(QStringLiteral("adtext"));
     text->setGeometry(0, 0, m_desktop.width(), m_desktop.height());
     text->setScaledContents(true);
-    text->setPixmap(QPixmap(languagePicture(QStringLiteral("paytext"))));
+    text->setPixmap(QPixmap(wordPicture(QStringLiteral("paytext"))));
 
     const struct {
         const char *name;
@@ -247,7 +245,7 @@ void MPurchaseWidget::buildOverlay()
         item->setObjectName(QLatin1String(i.name));
         item->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"));
         item->setGeometry(sx(i.left), m_desktop.height() - sy(i.side), sx(i.side), sx(i.side));
-        item->setPixmap(languagePicture(QLatin1String(i.picture)));
+        item->setPixmap(wordPicture(QLatin1String(i.picture)));
         item->setAnimationEnabled(true);
         item->setAnimationOffset(-5);
         connect(item, &MScrollAnimItem::clicked, this, &MPurchaseWidget::btnClicked);

@@ -92,8 +92,8 @@ void MRechargeTipsBox::retranslate()
     m_coin->setGeometry(m_title->x() + m_title->width(), m_title->y() + (titleHeight - coinSide) / 2, coinSide, coinSide);
 
     const QString site = MServiceConfig::baseUrl(MServiceConfig::WebSite);
-    m_hint->setText(tr("reverence") + QStringLiteral(": ") + m_name + tr("users") + QStringLiteral("\n    ")
-                    + tr("due to insufficient balance in your account, go to %1 get the coins").arg(site));
+    m_hint->setText(tr("Dear user %1,").arg(m_name) + QStringLiteral("\n    ")
+                    + tr("Your account does not have enough coins. Get coins at %1.").arg(site));
     m_hint->resize(m_panel->width() - int(40 * m_sx), int(140 * m_sy));
     m_hint->move((m_panel->width() - m_hint->width()) / 2, m_title->y() + titleHeight + int(15 * m_sy));
 

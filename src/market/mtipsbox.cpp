@@ -87,8 +87,7 @@ void MTipsBox::retranslate()
 
     m_message->move((m_frame->width() - m_message->width()) / 2,
                     m_balanceLabel->geometry().bottom() + 1 + int(m_sy * 15));
-    m_message->setText(tr("reverence") + QStringLiteral(": ") + m_name + tr("users") + QStringLiteral("\n    ")
-                       + notice());
+    m_message->setText(tr("Dear user %1,").arg(m_name) + QStringLiteral("\n    ") + notice());
 
     placeButton(m_counting ? tr("I know") + QStringLiteral("(10)") : tr("I know"));
     m_button->setText(buttonText());

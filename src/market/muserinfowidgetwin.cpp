@@ -162,8 +162,8 @@ void MUserInfoWidgetWin::initMenu()
         auto *caption = new QLabel(item);
         caption->setGeometry(whole);
         caption->setScaledContents(true);
-        caption->setPixmap(QPixmap(themePicture(
-                QStringLiteral("image/school_login_button_text%1_%2.png").arg(i + 1).arg(m_language))));
+        caption->setPixmap(QPixmap(languagePicture(themePicture(
+                QStringLiteral("image/school_login_button_text%1_%2.png").arg(i + 1).arg(m_language)))));
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(item, &MScrollItem::clicked, this, &MUserInfoWidgetWin::itemClicked);
         if (i == 0)
@@ -407,7 +407,7 @@ void MUserInfoWidgetWin::writeProfileTexts()
     nickCaption->setText(tr("Nickname:"));
     accountCaption->setText(tr("Account:"));
     registerCaption->setText(tr("Register Date:"));
-    const QString coinsText = tr("my coins:");
+    const QString coinsText = tr("My coins:");
     QFont font = this->font();
     font.setBold(true);
     font.setPixelSize(qMax(1, dx(24)));

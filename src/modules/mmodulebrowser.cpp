@@ -106,7 +106,8 @@ QPixmap MModuleBrowser::tileBackground(const QString &file, const QSize &size, Q
 
 QString MModuleBrowser::langImage(const QString &pattern) const
 {
-    return themePicture(pattern.arg(QString(), languageCode));
+    // The buttons' pictures carry their captions: the form of the language on screen.
+    return languagePicture(themePicture(pattern.arg(QString(), languageCode)));
 }
 
 MModuleBrowser::MModuleBrowser(const BrowserProfile &profile, int moduleId, const QString &objectName,
@@ -308,13 +309,13 @@ void MModuleBrowser::retranslate()
         searchEdit->setPlaceholderText(tr("Type a word to search"));
     for (const char *name : {"searchempty", "localempty"}) {
         for (QLabel *text : findChildren<QLabel *>(QLatin1String(name)))
-            text->setText(tr("It's Empty, It's Nothing"));
+            text->setText(tr("Nothing here yet"));
     }
 }
 
 QLabel *MModuleBrowser::addEmptyText(QWidget *content, const QString &objectName)
 {
-    auto *empty = new QLabel(tr("It's Empty, It's Nothing"), content);
+    auto *empty = new QLabel(tr("Nothing here yet"), content);
     empty->setObjectName(objectName);
     empty->setAlignment(Qt::AlignCenter);
     empty->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;}").arg(fontSizeText(6)));

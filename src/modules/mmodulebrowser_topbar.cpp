@@ -10,6 +10,7 @@
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
+#include "themepicture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -174,9 +175,11 @@ void MModuleBrowser::initTopBar()
     connect(search, &MScrollAnimItem::clicked, this, &MModuleBrowser::showSearchUi);
     if (moduleId == 616) {
         const QSize size(S(profile.topPageButton.width()), S(profile.topPageButton.height()));
-        auto *top = addButton(this, QStringLiteral("toprank"), themeImage(QStringLiteral("toprank.png")),
+        auto *top = addButton(this, QStringLiteral("toprank"),
+                              languagePicture(themeImage(QStringLiteral("toprank.png"))),
                               QRect(QPoint(W - S(profile.topRankRight), y), size), false);
-        auto *wrong = addButton(this, QStringLiteral("wronglist"), themeImage(QStringLiteral("wronglist.png")),
+        auto *wrong = addButton(this, QStringLiteral("wronglist"),
+                                languagePicture(themeImage(QStringLiteral("wronglist.png"))),
                                 QRect(QPoint(W - S(profile.wrongListRight), y), size), false);
         connect(top, &MScrollAnimItem::clicked, this, &MModuleBrowser::onTopBtnClicked);
         connect(wrong, &MScrollAnimItem::clicked, this, &MModuleBrowser::onTopBtnClicked);

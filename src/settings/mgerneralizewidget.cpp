@@ -314,7 +314,7 @@ void MGerneralizeWidget::writeTexts()
     }
     // Both pages may say they are empty (the reward layer above the invitation page).
     for (QLabel *empty : findChildren<QLabel *>(QStringLiteral("emptylabel")))
-        empty->setText(tr("It's Empty, It's Nothing"));
+        empty->setText(tr("Nothing here yet"));
 }
 
 void MGerneralizeWidget::changeEvent(QEvent *event)

@@ -393,7 +393,7 @@ void TestCourseLanguage::dialogsOverThePage()
     QVERIFY(question->isVisible());
 
     m_language->english();
-    QCOMPARE(dialogPart(question, "msgtext"), QStringLiteral("would you like to subscribe?"));
+    QCOMPARE(dialogPart(question, "msgtext"), QStringLiteral("Would you like to subscribe to this course?"));
     QCOMPARE(dialogPart(outcome, "canclebtn"), QStringLiteral("OK"));
     QCOMPARE(dialogPart(outcome, "msgtext"), QStringLiteral("订阅成功 (service)"));
 }

@@ -222,12 +222,19 @@ void TestExamPrompts::languageChangeWhileShowing_data()
     QTest::addColumn<QString>("ok");
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("text");
-    const QString quitText = QString::fromUtf8("练习还没有完成");
+    QTest::addColumn<QStringList>("englishText");
+    const QString quitText = QString::fromUtf8("亲爱的同学:\n练习还没有完成，确定要退出吗?");
+    const QStringList quitEnglish = {"Dear pupil,", "You have not finished the exercise. Do you want to quit?"};
     const QString pauseText = QString::fromUtf8("暂停...");
-    QTest::newRow("quit, children's") << int(Quit) << true << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText;
-    QTest::newRow("quit, normal") << int(Quit) << false << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText;
-    QTest::newRow("pause, children's") << int(Pause) << true << QString::fromUtf8("继续") << QString::fromUtf8("重新开始") << pauseText;
-    QTest::newRow("pause, normal") << int(Pause) << false << QString::fromUtf8("继续") << QString::fromUtf8("重新开始") << pauseText;
+    const QStringList pauseEnglish = {"Pause..."};
+    QTest::newRow("quit, children's") << int(Quit) << true << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText
+                                      << quitEnglish;
+    QTest::newRow("quit, normal") << int(Quit) << false << QString::fromUtf8("是") << QString::fromUtf8("否") << quitText
+                                  << quitEnglish;
+    QTest::newRow("pause, children's") << int(Pause) << true << QString::fromUtf8("继续") << QString::fromUtf8("重新开始")
+                                       << pauseText << pauseEnglish;
+    QTest::newRow("pause, normal") << int(Pause) << false << QString::fromUtf8("继续") << QString::fromUtf8("重新开始")
+                                   << pauseText << pauseEnglish;
 }
 
 // A parent switching the language while the prompt shows sees it in the new language at once;
@@ -239,22 +246,28 @@ void TestExamPrompts::languageChangeWhileShowing()
     QFETCH(QString, ok);
     QFETCH(QString, cancel);
     QFETCH(QString, text);
+    QFETCH(QStringList, englishText);
     ExamWindow exam;
     QPointer<MExamClew> prompt = makePrompt(kind, baby, &exam.window);
     auto *okButton = prompt->findChild<QPushButton *>("OK");
     const QString english = okButton->text();
+    const auto shownText = [&prompt] {
+        if (auto *message = prompt->findChild<QTextEdit *>("message"))
+            return message->toPlainText();
+        if (auto *label = prompt->findChild<QLabel *>("pauseText"))
+            return label->text();
+        return QString();
+    };
+    // Our English reads as finished sentences.
+    for (const QString &sentence : englishText)
+        QVERIFY2(shownText().contains(sentence), qPrintable(shownText()));
     QTranslator chinese;
     QVERIFY(chinese.load(":/tr/doruv3/zh.qm"));
     QCoreApplication::installTranslator(&chinese);
     QCoreApplication::processEvents();
     QCOMPARE(okButton->text(), ok);
     QCOMPARE(prompt->findChild<QPushButton *>("CANCEL")->text(), cancel);
-    QString shown;
-    if (auto *message = prompt->findChild<QTextEdit *>("message"))
-        shown = message->toPlainText();
-    else if (auto *label = prompt->findChild<QLabel *>("pauseText"))
-        shown = label->text();
-    QVERIFY2(shown.contains(text), qPrintable(shown));
+    QVERIFY2(shownText().contains(text), qPrintable(shownText()));
     if (auto *title = prompt->findChild<QLabel *>("title"))
         QCOMPARE(title->text(), QString::fromUtf8("温馨提示"));
     QCoreApplication::removeTranslator(&chinese);

@@ -274,13 +274,13 @@ void TestPracticeList::priceLine_data()
     QTest::addColumn<QByteArray>("price");
     QTest::addColumn<QString>("text");
     QTest::newRow("bought") << true << QByteArray(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"20"}})")
-                            << "Package price:Have purchased";
+                            << "Package price: Have purchased";
     QTest::newRow("price") << false << QByteArray(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"20"}})")
-                           << "Package price:20";
+                           << "Package price: 20";
     QTest::newRow("price as markup stays text")
         << false << QByteArray(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"<b>9</b>"}})")
-        << "Package price:<b>9</b>";
-    QTest::newRow("no price") << false << QByteArray(R"({"statusText":"FAIL"})") << "Package price:";
+        << "Package price: <b>9</b>";
+    QTest::newRow("no price") << false << QByteArray(R"({"statusText":"FAIL"})") << "Package price: ";
 }
 
 void TestPracticeList::priceLine()
@@ -617,7 +617,7 @@ void TestPracticeList::languageChangeRewritesTheTexts()
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({}));
     PracticeList *list = loadList({{QStringLiteral("第一关"), false}});
     QTRY_COMPARE(list->planTitleBrowser()->toPlainText(), QStringLiteral("第一关"));
-    QTRY_COMPARE(list->priceLabel()->text(), QString("Package price:20"));
+    QTRY_COMPARE(list->priceLabel()->text(), QString("Package price: 20"));
     list->tabStrip()->buttons().at(1)->click();
     QTRY_VERIFY(list->findChild<QWidget *>("NoDataWidget"));
     QTRY_VERIFY(list->commentView()->isVisible());
@@ -648,7 +648,7 @@ void TestPracticeList::languageChangeRewritesTheTexts()
     QCOMPARE(list->totalLabel()->text(), QString("Total: 8"));
     QCOMPARE(list->timeLabel()->text(), QString("Time: 10 min"));
     QCOMPARE(list->goImage(), QString("go_uk.png"));
-    QCOMPARE(list->priceLabel()->text(), QString("Package price:20"));
+    QCOMPARE(list->priceLabel()->text(), QString("Package price: 20"));
     QCOMPARE(list->tabStrip()->buttons().at(1)->text(), QString("Comment"));
     QCOMPARE(hint->findChild<QLabel *>()->text(), QString("No comments yet"));
 }

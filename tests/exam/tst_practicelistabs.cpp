@@ -187,7 +187,7 @@ void TestPracticeListAbs::purchase()
     list->buyHere();
     QCOMPARE(shown(list), QStringList{"MMessageBox_subscribe"});
     auto *question = list->findChild<MMessageDialog *>("MMessageBox_subscribe");
-    QCOMPARE(dialogText(question), QString("This application is a fee-based products, whether to buy?"));
+    QCOMPARE(dialogText(question), QString("This practice is not free. Would you like to buy it?"));
     QCOMPARE(m_loop->requests().size(), 1);
     m_loop->clearRequests();
 
@@ -344,7 +344,7 @@ void TestPracticeListAbs::promptsFollowLanguage_data()
     QTest::addColumn<QString>("button");
 
     QTest::newRow("question") << QByteArray() << "MMessageBox_subscribe"
-                              << "This application is a fee-based products, whether to buy?"
+                              << "This practice is not free. Would you like to buy it?"
                               << QStringLiteral("这是收费练习，是否购买?") << "okbtn";
     QTest::newRow("success") << QByteArray(R"({"statusText":"OK"})") << "MMessageBox_subscribe_ok"
                              << "Subscribe succeeded" << QStringLiteral("订阅成功") << "canclebtn";

@@ -729,7 +729,7 @@ void TestChooseSchool::languageChangeOnSchoolAndHelpPages()
     QCOMPARE(invite->pixmap().size(), invite->size());
     language.english();
     QCOMPARE(invite->pixmap().toImage(), english);
-    QCOMPARE(help->findChild<QLabel *>(QStringLiteral("emptylabel"))->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(help->findChild<QLabel *>(QStringLiteral("emptylabel"))->text(), QStringLiteral("Nothing here yet"));
 }
 
 QTEST_MAIN(TestChooseSchool)

@@ -147,6 +147,35 @@ private slots:
         QCOMPARE(home->screenInfo().heightRatio, desktop.height() / 720.0);
     }
 
+    void tilesCarryTheScreenLanguagesWords_data()
+    {
+        QTest::addColumn<bool>("chinese");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("en login") << false << "login";
+        QTest::newRow("en mycourse") << false << "mycourse";
+        QTest::newRow("zh login") << true << "login";
+        QTest::newRow("zh mycourse") << true << "mycourse";
+    }
+
+    // The tiles' captions are drawn into their pictures: the English screens show the English
+    // tiles, the Chinese screens the Chinese ones.
+    void tilesCarryTheScreenLanguagesWords()
+    {
+        QFETCH(bool, chinese);
+        QFETCH(QString, key);
+        QTranslator translation;
+        if (chinese) {
+            QVERIFY(translation.load(QStringLiteral(":/tr/doruv3/zh.qm")));
+            QCoreApplication::installTranslator(&translation);
+        }
+        auto home = makeHome(QSize(1200, 720));
+        MScrollAnimItem *tile = home->tile(key);
+        QVERIFY(tile);
+        const QString expected = QStringLiteral(":/image/%1_%2.png").arg(key, chinese ? "zh" : "uk");
+        QCOMPARE(tile->pixmap().toImage(), QImage(expected).convertToFormat(tile->pixmap().toImage().format()));
+        QCoreApplication::removeTranslator(&translation);
+    }
+
     void tilesAppearWhenTheEventLoopRuns()
     {
         MRaruduZudoziHomewidget::setDesktopSizeOverride(QSize(1200, 720));

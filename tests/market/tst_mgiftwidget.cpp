@@ -181,13 +181,13 @@ void TestGiftWidget::listReplies_data()
     QTest::newRow("failed group skipped") << "[" + failed + "," + good + "]"
                                           << QStringList{"小熊拼图", "Story <b>", "字母书"}
                                           << QStringList{"tpa", "apk", "tpa"}
-                                          << QStringList{"From:Games", "From:", "From:Book"};
+                                          << QStringList{"From: Games", "From: ", "From: Book"};
     QTest::newRow("object reply") << QByteArray(good) << QStringList() << QStringList() << QStringList();
     QTest::newRow("cut reply") << QByteArray("[" + good.left(good.size() / 2)) << QStringList() << QStringList()
                                << QStringList();
     QTest::newRow("status as text") << "[" + giftGroup(200, "51", {{"9", "九", "", "http://h/9.tpa", "v", "53"}})
                                            .replace("200", "\"200\"") + "]"
-                                    << QStringList{"九"} << QStringList{"tpa"} << QStringList{"From:Education"};
+                                    << QStringList{"九"} << QStringList{"tpa"} << QStringList{"From: Education"};
 }
 
 void TestGiftWidget::listReplies()
@@ -202,7 +202,7 @@ void TestGiftWidget::listReplies()
     QVERIFY(!page->findChild<QLabel *>("loadinglabel"));
     if (titles.isEmpty()) {
         QVERIFY(empty);
-        QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+        QCOMPARE(empty->text(), QStringLiteral("No gifts here yet"));
         return;
     }
     QVERIFY(!empty);
@@ -273,7 +273,7 @@ void TestGiftWidget::threeTapsUseTwoSlots()
     QCOMPARE(page->downloadQueue().size(), 1);
     QCOMPARE(page->downloadQueue().first().section("::", 1, 1), QStringLiteral("79"));
     for (const char *id : {"77", "78", "79"}) {
-        QCOMPARE(statusText(*page, id), QStringLiteral("Awaitting"));
+        QCOMPARE(statusText(*page, id), QStringLiteral("Waiting"));
         QCOMPARE(installButton(*page, id)->objectName(), QStringLiteral("button") + id);
     }
     // A second tap on a waiting or downloading gift does nothing.
@@ -378,7 +378,7 @@ void TestGiftWidget::transferOutcome()
         QCOMPARE(button->objectName().section("::", 1, 1), QStringLiteral("77"));
         emit button->clicked();
         QCOMPARE(page->downloadQueue().size(), 1);
-        QCOMPARE(statusText(*page, "77"), QStringLiteral("Awaitting"));
+        QCOMPARE(statusText(*page, "77"), QStringLiteral("Waiting"));
     }
 }
 
@@ -407,7 +407,7 @@ void TestGiftWidget::installedGiftOpens()
                          + "]");
     emit installButton(*page, "77")->clicked();
     page->giftInstalledSlot(installed, 51);
-    QCOMPARE(statusText(*page, "77"), QStringLiteral("Opne"));
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Open"));
     MScrollItem *button = installButton(*page, "77");
     QCOMPARE(button->objectName(), installed);
     emit button->clicked();
@@ -419,10 +419,10 @@ void TestGiftWidget::installedGiftOpens()
         QCOMPARE(starts.first().path, started);
         QCOMPARE(starts.first().mode, 5);
     }
-    // A gift never asked for here shows "Opne" but keeps asking for itself; an unknown id
+    // A gift never asked for here shows "Open" but keeps asking for itself; an unknown id
     // changes nothing.
     page->giftInstalledSlot("x?@?/a.tpa?@?/a.tpa::80", 51);
-    QCOMPARE(statusText(*page, "80"), QStringLiteral("Opne"));
+    QCOMPARE(statusText(*page, "80"), QStringLiteral("Open"));
     QCOMPARE(installButton(*page, "80")->objectName().section("::", 1, 1), QStringLiteral("80"));
     page->giftInstalledSlot("x::nosuch", 51);
 }
@@ -501,7 +501,7 @@ void TestGiftWidget::installOutcome()
     QCOMPARE(installButton(*page, "77")->pixmap().toImage(), download);
 
     emit installButton(*page, "77")->clicked();
-    const QString settled = good ? QStringLiteral("Opne") : QStringLiteral("Install failed");
+    const QString settled = good ? QStringLiteral("Open") : QStringLiteral("Install failed");
     QTRY_COMPARE_WITH_TIMEOUT(statusText(*page, "77"), settled, 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!manager.isInstalling(MGiftWidget::archivePath("k77")), 30000);
     QCOMPARE(statusText(*page, "77"), settled);
@@ -568,7 +568,7 @@ void TestGiftWidget::stateFollowsWhatIsInstalled()
         QCOMPARE(button->objectName(), QStringLiteral("51::77::%1::k77").arg(base + "77.tpa"));
         return;
     }
-    QCOMPARE(statusText(*page, "77"), QStringLiteral("Opne"));
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Open"));
     QCOMPARE(button->objectName(), row + "::77");
     QCOMPARE(button->pixmap().toImage(), open);
     emit button->clicked();
@@ -589,11 +589,11 @@ void TestGiftWidget::stateFollowsWhatIsInstalled()
     emit button->clicked();
     QCOMPARE(m_platform->startedPackages().size(), 1);
     QCOMPARE(page->runningDownloads(), 1);
-    QCOMPARE(statusText(*page, "77"), QStringLiteral("Awaitting"));
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Waiting"));
     // A gift on its way keeps its state when the page is shown again.
     page->hide();
     page->show();
-    QCOMPARE(statusText(*page, "77"), QStringLiteral("Awaitting"));
+    QCOMPARE(statusText(*page, "77"), QStringLiteral("Waiting"));
 }
 
 // Cards in every state while a download waits: a language change writes each card's status
@@ -629,9 +629,9 @@ void TestGiftWidget::cardsFollowTheLanguage()
                 all << label->text();
         return all;
     };
-    QCOMPARE(states(), QStringList({"Awaitting", "Awaitting", "Opne", "Start Install"}));
+    QCOMPARE(states(), QStringList({"Waiting", "Waiting", "Open", "Start Install"}));
     const QStringList english = texts();
-    QVERIFY(english.contains("From:Book"));
+    QVERIFY(english.contains("From: Book"));
 
     language.chinese();
     QCOMPARE(states(), QStringList({QString::fromUtf8("等待中"), QString::fromUtf8("等待中"), QString::fromUtf8("打开"),
@@ -646,7 +646,7 @@ void TestGiftWidget::cardsFollowTheLanguage()
     QCOMPARE(m_service->requestsTo(listPath()).size(), 1);
 
     language.english();
-    QCOMPARE(states(), QStringList({"Awaitting", "Awaitting", "Opne", "Start Install"}));
+    QCOMPARE(states(), QStringList({"Waiting", "Waiting", "Open", "Start Install"}));
     QCOMPARE(texts(), english);
     page.reset();
 
@@ -656,7 +656,7 @@ void TestGiftWidget::cardsFollowTheLanguage()
     language.chinese();
     QCOMPARE(note->text(), QString::fromUtf8("这里空空的，还没有礼物哦"));
     language.english();
-    QCOMPARE(note->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(note->text(), QStringLiteral("No gifts here yet"));
 }
 
 void TestGiftWidget::iconsFromCacheOrFetched()

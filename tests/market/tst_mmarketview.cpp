@@ -605,7 +605,7 @@ void TestMarketView::tipsBoxFollowsTheLanguage()
     language.english();
     QCOMPARE(box->button()->text(), QStringLiteral("I know(7)"));
     QVERIFY(texts().contains(QStringLiteral("Coin balance")));
-    QVERIFY(texts().contains(QString::fromUtf8("reverence: 小明(5)users")));
+    QVERIFY(texts().contains(QString::fromUtf8("Dear user 小明(5),")));
     delete box;
 }
 

@@ -88,17 +88,17 @@ void TestPurchaseWidget::offers_data()
                                 << QStringList{"Monthly", "3 months", "1 year + FULL ACCESS"}
                                 << QStringList{"9.9$", "14.99$", "39.99$"} << QStringList{"intro", "", ""};
     QTest::newRow("single part takes defaults") << head + "X@?@@?@" << QStringList{"1", "0", "0"}
-                                                << QStringList{"Mothly", "3 months", "1 year + FULL ACCESS"}
+                                                << QStringList{"Monthly", "3 months", "1 year + FULL ACCESS"}
                                                 << QStringList{"6.99$", "14.99$", "39.99$"} << QStringList{"", "", ""};
     QTest::newRow("three offers, no unit, Chinese")
         << head + "月:一个月:10::每月更新@?@季:三个月:28:元:@?@年:一年:99:元:全部内容"
         << QStringList{"1", "1", "1"} << QStringList{"一个月", "三个月", "一年"}
         << QStringList{"10", "28元", "99元"} << QStringList{"每月更新", "", "全部内容"};
     QTest::newRow("fewer than four fields") << "about@?@/p/a.jpg@?@/p/i.png" << QStringList{"0", "0", "0"}
-                                            << QStringList{"Mothly", "3 months", "1 year + FULL ACCESS"}
+                                            << QStringList{"Monthly", "3 months", "1 year + FULL ACCESS"}
                                             << QStringList{"6.99$", "14.99$", "39.99$"} << QStringList{"", "", ""};
     QTest::newRow("empty parts") << head + "::::" << QStringList{"1", "0", "0"}
-                                 << QStringList{"Mothly", "3 months", "1 year + FULL ACCESS"}
+                                 << QStringList{"Monthly", "3 months", "1 year + FULL ACCESS"}
                                  << QStringList{"6.99$", "14.99$", "39.99$"} << QStringList{"", "", ""};
     QTest::newRow("unit without price keeps the default")
         << head + "a:b::$:c" << QStringList{"1", "0", "0"} << QStringList{"b", "3 months", "1 year + FULL ACCESS"}
@@ -139,7 +139,8 @@ void TestPurchaseWidget::layoutOnDesignDesktop()
     const QString info = "about@?@a@?@@?@A:Monthly:9.9:$:intro@?@B:<b>Q</b>:20:$:@?@C:Year:60:$:";
     MPurchaseWidget dialog(7, info, QSize(1600, 960), m_parent.get());
     QCOMPARE(dialog.geometry(), QRect(0, 0, 1600, 960));
-    QCOMPARE(dialog.advertPicturePath(), QStringLiteral(":/image/purchase_ad.jpg"));
+    // The built-in advertisement carries words: the English screens show its English form.
+    QCOMPARE(dialog.advertPicturePath(), QStringLiteral(":/image/purchase_ad_uk.jpg"));
 
     auto *group = dialog.findChild<QButtonGroup *>(QStringLiteral("timebtngroup"));
     QVERIFY(group);
@@ -194,7 +195,7 @@ void TestPurchaseWidget::languageChangeKeepsTheChoice()
     auto *group = dialog.findChild<QButtonGroup *>(QStringLiteral("timebtngroup"));
     group->button(1)->setChecked(true);
     const auto offer = [&dialog](int i) { return dialog.findChild<QLabel *>(QStringLiteral("offer%1").arg(i))->text(); };
-    QVERIFY(offer(0).contains("Mothly"));
+    QVERIFY(offer(0).contains("Monthly"));
 
     language.chinese();
     QVERIFY2(offer(0).contains(QString::fromUtf8("包月")) && offer(0).contains("6.99$"), qPrintable(offer(0)));
@@ -209,7 +210,7 @@ void TestPurchaseWidget::languageChangeKeepsTheChoice()
     QVERIFY(!dialog.isHidden());
 
     language.english();
-    QVERIFY(offer(0).contains("Mothly"));
+    QVERIFY(offer(0).contains("Monthly"));
     QVERIFY(offer(1).contains("only") && !offer(1).contains(QString::fromUtf8("仅需")));
     QCOMPARE(dialog.findChild<QPushButton *>("okbtn")->text(), QStringLiteral("Go to Pay"));
     QCOMPARE(dialog.findChild<QPushButton *>("cancelbtn")->text(), QStringLiteral("Cancel"));
@@ -289,7 +290,7 @@ void TestPurchaseWidget::advertPicture()
 
     const QString info = "about@?@x@?@" + path + "@?@A:Month:5:$:";
     MPurchaseWidget dialog(1, info, QSize(1600, 960), m_parent.get());
-    QCOMPARE(dialog.advertPicturePath(), used ? path : QStringLiteral(":/image/purchase_ad.jpg"));
+    QCOMPARE(dialog.advertPicturePath(), used ? path : QStringLiteral(":/image/purchase_ad_uk.jpg"));
     QCOMPARE(!QFileInfo::exists(file), deleted);
     if (where == "link")
         QVERIFY(QFileInfo(path).isSymLink());

@@ -129,7 +129,7 @@ void TestMRechargeTipsBox::languageChangeWhileCounting()
 
     language.english();
     QCOMPARE(box->button()->text(), QString("I know(8)"));
-    QVERIFY(box->hintLabel()->text().startsWith(QString::fromUtf8("reverence: 小明users")));
+    QVERIFY(box->hintLabel()->text().startsWith(QString::fromUtf8("Dear user 小明,")));
     QCOMPARE(box->remaining(), 8000);
     QVERIFY(fits(box->titleLabel(), QString::fromUtf8("Coin balance:35")));
     delete box;

@@ -270,14 +270,14 @@ void TestUserInfoWidgetWin::languageChangeKeepsTheProfile()
         QCOMPARE(page->tabPage(), tab);
         QCOMPARE(m_env->service.requests().size(), requests);
     };
-    check({"Nickname:", "Account:", "Register Date:", "my coins:"}, "Are you sure you want to quit?",
+    check({"Nickname:", "Account:", "Register Date:", "My coins:"}, "Are you sure you want to quit?",
           "The learning report comes later.");
     language.chinese();
     check({QString::fromUtf8("昵称："), QString::fromUtf8("账号："), QString::fromUtf8("注册日期："),
            QString::fromUtf8("我的金币：")},
           QString::fromUtf8("确定要退出登录吗？"), QString::fromUtf8("学习报告即将推出，敬请期待。"));
     language.english();
-    check({"Nickname:", "Account:", "Register Date:", "my coins:"}, "Are you sure you want to quit?",
+    check({"Nickname:", "Account:", "Register Date:", "My coins:"}, "Are you sure you want to quit?",
           "The learning report comes later.");
 }
 

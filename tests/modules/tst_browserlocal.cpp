@@ -523,7 +523,7 @@ void TestBrowserLocal::emptyGridSaysSo()
     QLabel *empty = emptyText(browser.get());
     QVERIFY(empty);
     QVERIFY(empty->isVisibleTo(browser.get()));
-    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(empty->text(), QStringLiteral("Nothing here yet"));
     // Whole: the grid's content holds it.
     QVERIFY(empty->parentWidget()->rect().contains(empty->geometry()));
 

@@ -245,7 +245,7 @@ void TestBrowserSearch::emptyResult()
     browser->gotoSearch();
     auto *empty = browser->searchContent()->findChild<QLabel *>(QStringLiteral("searchempty"));
     QVERIFY(empty);
-    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(empty->text(), QStringLiteral("Nothing here yet"));
     QVERIFY(empty->isVisible());
     QVERIFY(!button->isVisible());
     scrollToEnd(browser.get());
@@ -336,7 +336,7 @@ void TestBrowserSearch::languageChangeOnEmptySearch()
 
     language.english();
     QCOMPARE(browser->searchLine()->placeholderText(), QStringLiteral("Type a word to search"));
-    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(empty->text(), QStringLiteral("Nothing here yet"));
 }
 
 QTEST_MAIN(TestBrowserSearch)

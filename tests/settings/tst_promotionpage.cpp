@@ -127,7 +127,7 @@ void TestPromotionPage::emptyAndHanging()
     waitLoaded(m_page);
     auto *empty = m_page->findChild<QLabel *>("emptylabel");
     QVERIFY(empty);
-    QCOMPARE(empty->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(empty->text(), QStringLiteral("Nothing here yet"));
     QVERIFY(!m_page->findChild<QTextEdit *>("pagetext"));
 }
 
@@ -200,7 +200,7 @@ void TestPromotionPage::languageChangeRewritesTheTexts()
 
     language.english();
     QCOMPARE(title->text(), QStringLiteral("Prize Promotion"));
-    QCOMPARE(m_page->findChild<QLabel *>("emptylabel")->text(), QStringLiteral("It's Empty, It's Nothing"));
+    QCOMPARE(m_page->findChild<QLabel *>("emptylabel")->text(), QStringLiteral("Nothing here yet"));
     QVERIFY(invite->pixmap().toImage() != inviteChinese);
     QVERIFY(reward->pixmap().toImage() != rewardChinese);
     QCOMPARE(invite->pixmap().size(), inviteChinese.size());
@@ -220,7 +220,7 @@ void TestPromotionPage::languageChangeRewritesTheTexts()
     QCOMPARE(m_env->service.requestsTo("/account/users/popularize/.*").size(), requests);
     language.english();
     for (QLabel *note : notes)
-        QCOMPARE(note->text(), QStringLiteral("It's Empty, It's Nothing"));
+        QCOMPARE(note->text(), QStringLiteral("Nothing here yet"));
 }
 
 QTEST_MAIN(TestPromotionPage)

@@ -1,5 +1,6 @@
 #include "demoart.h"
 
+#include "mplatformplugin.h"
 #include "mstartup.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSettings>
 #include <QWidget>
 
 namespace DemoArt {
@@ -106,6 +108,11 @@ void speakChinese()
     if (installed)
         return;
     installed = true;
+    // A language fixed in the working folder's platform.ini wins: en_US keeps the English screens.
+    const QString fixed = QSettings(QStringLiteral("platform.ini"), QSettings::IniFormat)
+                              .value(QStringLiteral("platform/language")).toString();
+    if (!fixed.isEmpty() && !MPlatformPlugin::isChinese(fixed))
+        return;
     MStartup::installTranslator(QCoreApplication::instance());
 }
 

@@ -19,6 +19,7 @@ QString savedChevron();
 void saveLandscape(const QString &path, int seed);
 // The light lilac background of a demo page (not inherited by the widgets on it).
 void stylePage(QWidget *page);
-// Shows the demo pages in Chinese from now on (the client's own translator, installed once).
+// Shows the demo pages in Chinese from now on (the client's own translator, installed once),
+// unless the working folder's platform.ini fixes another language.
 void speakChinese();
 }

@@ -26,6 +26,11 @@ def text(x, y, s, size, fill="#ffffff", weight="bold", anchor="middle", extra=""
             'text-anchor="%s" %s>%s</text>' % (x, y, FONT, size, weight, fill, anchor, extra, s))
 
 
+def fit(size, s, room):
+    """A font size at which an English text fits its room (about 0.56 of the size per letter)."""
+    return min(size, int(room / (0.56 * len(s))))
+
+
 def gift_box(cx, cy, s, body="#ff8a80", ribbon="#ffd166"):
     u = s / 100.0
     return "".join([
@@ -86,11 +91,13 @@ svg("topbarbg_gifts", 1200, 146,
     '<rect y="68" width="1200" height="4" fill="#ffd166"/>'
     + "".join('<circle cx="%d" cy="%d" r="%d" fill="#ffffff" fill-opacity="0.18"/>' % (90 + i * 140, 20 + (i % 3) * 14, 10 + i % 4 * 3)
               for i in range(9)))
-svg("title_gifts_zh", 250, 72,
-    '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
-    '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#ec4e4e" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
-    + gift_box(96, 40, 40, "#ffffff", "#ffd166")
-    + text(176, 49, "我的礼物", 28, extra='stroke="#c2363b" stroke-width="0.6"'))
+# Pictures with words come in Chinese (_zh, or no code) and English (_uk), drawn alike.
+for code, caption in (("zh", "我的礼物"), ("uk", "My gifts")):
+    svg("title_gifts_" + code, 250, 72,
+        '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
+        '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#ec4e4e" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+        + gift_box(96, 40, 40, "#ffffff", "#ffd166")
+        + text(176, 49, caption, 28, extra='stroke="#c2363b" stroke-width="0.6"'))
 svg("specialgift_titlebar", 135, 34,
     '<path d="M0 0 H 118 L 135 17 L 118 34 H 0 Z" fill="#ff8a80"/>'
     '<path d="M0 28 H 121 L 118 34 H 0 Z" fill="#ec4e4e"/>')
@@ -122,6 +129,7 @@ menu_button("school_login_button", "#9fd8ff", "#2b84ec")
 menu_button("school_login_button_v", "#ffb347", "#ff7b1c")
 
 MENU = [("个人信息", "avatar"), ("我的订阅", "star"), ("学习报告", "chart"), ("退出登录", "door")]
+MENU_ENGLISH = ["My profile", "Subscriptions", "Learning report", "Sign out"]
 
 
 def menu_icon(kind, cx, cy):
@@ -147,6 +155,10 @@ def menu_icon(kind, cx, cy):
 for i, (caption, kind) in enumerate(MENU):
     svg("school_login_button_text%d_zh" % (i + 1), 317, 100,
         menu_icon(kind, 70, 47) + text(190, 59, caption, 32, extra='letter-spacing="2"'))
+    english = MENU_ENGLISH[i]
+    size = fit(30, english, 224)
+    svg("school_login_button_text%d_uk" % (i + 1), 317, 100,
+        menu_icon(kind, 70, 47) + text(110, 47 + size * 0.36, english, size, anchor="start"))
 
 svg("school_login_picture_frame", 203, 201,
     '<rect x="4" y="4" width="195" height="193" rx="30" fill="none" stroke="#ffffff" stroke-width="8"/>'
@@ -207,11 +219,12 @@ def palette(cx, cy, s):
             % (cx - 14 * u, cy + 14 * u, 7 * u, 2 * u))
 
 
-svg("title_theme_zh", 250, 72,
-    '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
-    '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#e0a100" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
-    + palette(96, 40, 46)
-    + text(176, 49, "换主题", 28, "#7a4f00"))
+for code, caption in (("zh", "换主题"), ("uk", "Themes")):
+    svg("title_theme_" + code, 250, 72,
+        '<circle cx="34" cy="36" r="26" fill="#ffffff" fill-opacity="0.95"/>'
+        '<path d="M 40 22 L 27 36 L 40 50" fill="none" stroke="#e0a100" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/>'
+        + palette(96, 40, 46)
+        + text(176, 49, caption, 28, "#7a4f00"))
 svg("settingsok", 100, 100,
     '<circle cx="50" cy="53" r="44" fill="#1d3557" fill-opacity="0.25"/>'
     '<circle cx="50" cy="50" r="44" fill="#7bd389" stroke="#ffffff" stroke-width="6"/>'
@@ -232,29 +245,35 @@ def theme_card(name, top, bottom, caption, body):
 
 
 # The store tile and the built-in theme's preview: a little home screen in the built-in colours.
-theme_card("themestore", "#ffd84d", "#f2b200", "主题商店",
-           palette(132, 78, 100)
-           + '<path d="M 196 40 l 6 14 l 15 1 l -12 9 l 4 15 l -13 -8 l -13 8 l 4 -15 l -12 -9 l 15 -1 Z" '
-           'fill="#ffffff"/>')
+for name, caption in (("themestore", "主题商店"), ("themestore_uk", "Theme store")):
+    theme_card(name, "#ffd84d", "#f2b200", caption,
+               palette(132, 78, 100)
+               + '<path d="M 196 40 l 6 14 l 15 1 l -12 9 l 4 15 l -13 -8 l -13 8 l 4 -15 l -12 -9 l 15 -1 Z" '
+               'fill="#ffffff"/>')
 mini = "".join('<rect x="%d" y="%d" width="%d" height="%d" rx="6" fill="%s" stroke="#ffffff" stroke-width="2"/>'
                % (x, y, w, h, c) for x, y, w, h, c in
                [(22, 44, 62, 90, "#ff7b1c"), (92, 44, 80, 40, "#2b84ec"), (92, 90, 80, 44, "#ec4f8f"),
                 (180, 44, 62, 40, "#7c52e6"), (180, 90, 62, 44, "#13ab94")])
-theme_card("themeicon", "#7cc8ff", "#e9f8ff", "默认主题",
-           '<circle cx="34" cy="26" r="11" fill="#ffd23f"/>' + mini)
+for name, caption in (("themeicon", "默认主题"), ("themeicon_uk", "Default theme")):
+    theme_card(name, "#7cc8ff", "#e9f8ff", caption, '<circle cx="34" cy="26" r="11" fill="#ffd23f"/>' + mini)
 
 # ---- membership purchase dialog (1600 x 960 design) ----------------------------------------
-svg("purchase_ad", 1510, 526, sky(1510, 526, "#7aa8ff", "#b794ff", "#ffd7e8") + confetti(1510, 526, 11, 60)
-    + '<rect x="70" y="70" width="620" height="386" rx="40" fill="#ffffff" fill-opacity="0.9"/>'
-    + text(380, 170, "会员专享", 64, "#7c52e6")
-    + text(380, 250, "全部课程 · 全部练习 · 全部绘本", 34, INK, "normal")
-    + text(380, 320, "每天都有新内容", 34, INK, "normal")
-    + '<rect x="250" y="360" width="260" height="64" rx="32" fill="#ff8a3d"/>'
-    + text(380, 404, "马上加入", 32)
-    + "".join('<rect x="%d" y="%d" width="150" height="190" rx="18" fill="%s" stroke="#ffffff" stroke-width="6" '
-              'transform="rotate(%d %d %d)"/>' % (820 + i * 170, 150 + (i % 2) * 40, c, r, 895 + i * 170, 245, )
-              for i, (c, r) in enumerate([("#ff7b1c", -8), ("#2b84ec", 4), ("#13ab94", -4), ("#ec4f8f", 8)]))
-    + text(1160, 480, "Tarvel", 40, "#ffffff"), "jpg")
+AD_ENGLISH = ["Members only", "Courses · Practice · Picture books", "Something new every day", "Join now"]
+for name, (title, line1, line2, join) in (
+        ("purchase_ad", ("会员专享", "全部课程 · 全部练习 · 全部绘本", "每天都有新内容", "马上加入")),
+        ("purchase_ad_uk", AD_ENGLISH)):
+    english = name.endswith("_uk")
+    svg(name, 1510, 526, sky(1510, 526, "#7aa8ff", "#b794ff", "#ffd7e8") + confetti(1510, 526, 11, 60)
+        + '<rect x="70" y="70" width="620" height="386" rx="40" fill="#ffffff" fill-opacity="0.9"/>'
+        + text(380, 170, title, fit(64, title, 580) if english else 64, "#7c52e6")
+        + text(380, 250, line1, fit(34, line1, 580) if english else 34, INK, "normal")
+        + text(380, 320, line2, fit(34, line2, 580) if english else 34, INK, "normal")
+        + '<rect x="250" y="360" width="260" height="64" rx="32" fill="#ff8a3d"/>'
+        + text(380, 404, join, 32)
+        + "".join('<rect x="%d" y="%d" width="150" height="190" rx="18" fill="%s" stroke="#ffffff" stroke-width="6" '
+                  'transform="rotate(%d %d %d)"/>' % (820 + i * 170, 150 + (i % 2) * 40, c, r, 895 + i * 170, 245, )
+                  for i, (c, r) in enumerate([("#ff7b1c", -8), ("#2b84ec", 4), ("#13ab94", -4), ("#ec4f8f", 8)]))
+        + text(1160, 480, "Tarvel", 40, "#ffffff"), "jpg")
 
 # The overlay: an advertisement over the whole dialog with a window on the offer list.
 def window_path(x, y, w, h, r):
@@ -283,10 +302,13 @@ svg("paybackground", 1600, 960,
     + '<path d="%s" fill="none" stroke="#ffffff" stroke-width="8"/>' % window_path(40, 552, 1250, 280, 30)
     + '<circle cx="1420" cy="300" r="120" fill="#ffd166" stroke="#ffffff" stroke-width="10"/>'
     + text(1420, 330, "VIP", 90, "#ff7b1c"))
-svg("paytext_zh", 1600, 960,
-    text(800, 170, "成为会员", 110, "#ffffff", extra='stroke="#7c52e6" stroke-width="3"')
-    + text(800, 270, "解锁全部课程、练习和绘本", 52, "#ffffff")
-    + text(800, 350, "选一个适合你的会员计划吧", 40, "#fff4c7", "normal"))
+for code, (title, line1, line2) in (
+        ("zh", ("成为会员", "解锁全部课程、练习和绘本", "选一个适合你的会员计划吧")),
+        ("uk", ("Become a member", "Unlock every course and picture book", "Choose the plan that suits you"))):
+    svg("paytext_" + code, 1600, 960,
+        text(800, 170, title, 110, "#ffffff", extra='stroke="#7c52e6" stroke-width="3"')
+        + text(800, 270, line1, 52, "#ffffff")
+        + text(800, 350, line2, 40, "#fff4c7", "normal"))
 
 
 def round_button(name, side, light, deep, lines, size):
@@ -303,6 +325,8 @@ def round_button(name, side, light, deep, lines, size):
 
 round_button("learnmore_zh", 260, "#7aa8ff", "#4a72e8", ["了解", "更多"], 44)
 round_button("becomemember_zh", 300, "#ffb347", "#ff7b1c", ["成为", "会员"], 54)
+round_button("learnmore_uk", 260, "#7aa8ff", "#4a72e8", ["Learn", "more"], 44)
+round_button("becomemember_uk", 300, "#ffb347", "#ff7b1c", ["Join", "now"], 54)
 svg("unchecked", 60, 60, '<circle cx="30" cy="30" r="24" fill="#ffffff" stroke="#9aa0b8" stroke-width="5"/>')
 svg("checked", 60, 60, '<circle cx="30" cy="30" r="24" fill="#ffffff" stroke="#ff7b1c" stroke-width="5"/>'
     '<circle cx="30" cy="30" r="13" fill="#ff7b1c"/>')

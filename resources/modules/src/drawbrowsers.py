@@ -83,19 +83,28 @@ def pill(name, w, h, label, fill, stroke="white", text_fill="white", size=24, ic
     svg(name, w, h, body)
 
 
-# Labelled view buttons: normal (translucent white outline) and chosen (filled yellow).
+def fit(size, label, room):
+    """A font size at which an English label fits its room (about 0.56 of the size per letter)."""
+    return min(size, int(room / (0.56 * len(label))))
+
+
+# Labelled view buttons: normal (translucent white outline) and chosen (filled yellow), with
+# Chinese labels (_zh) and English ones (_uk).
 LABELS = [
-    ("subscriptions_button_zh", "subscriptions_button_activ_zh", 138, "我的订阅"),
-    ("top_zh", "top_activ_zh", 109, "排行"),
-    ("latest_zh", "latest_activ_zh", 109, "最新"),
-    ("favourite_button_zh", "favourite_button_activ_zh", 121, "收藏"),
-    ("title_localnavigate_zh", "title_localnavigate_activ_zh", 160, "本地导航"),
-    ("title_subscribecourses_zh", "title_subscribecourses_activ_zh", 160, "订阅课程"),
+    ("subscriptions_button_zh", "subscriptions_button_activ_zh", 138, "我的订阅", "Subscribed"),
+    ("top_zh", "top_activ_zh", 109, "排行", "Top"),
+    ("latest_zh", "latest_activ_zh", 109, "最新", "Latest"),
+    ("favourite_button_zh", "favourite_button_activ_zh", 121, "收藏", "Favourites"),
+    ("title_localnavigate_zh", "title_localnavigate_activ_zh", 160, "本地导航", "Local links"),
+    ("title_subscribecourses_zh", "title_subscribecourses_activ_zh", 160, "订阅课程", "Subscriptions"),
 ]
-for normal, chosen, w, label in LABELS:
+for normal, chosen, w, label, english in LABELS:
     pill(normal, w, 58, label, "white/0.18")
     if chosen:
         pill(chosen, w, 58, label, ACCENT, stroke=ACCENT, text_fill=NAVY)
+    size = fit(24, english, w - 24)
+    pill(normal[:-3] + "_uk", w, 58, english, "white/0.18", size=size)
+    pill(chosen[:-3] + "_uk", w, 58, english, ACCENT, stroke=ACCENT, text_fill=NAVY, size=size)
 
 
 def round_button(name, inner, fill="white/0.18", stroke="white"):
@@ -122,10 +131,13 @@ TROPHY = ('<path d="M14 18 h18 v6 a9 9 0 0 1 -18 0 Z" fill="%s"/><rect x="20" y=
           '<rect x="15" y="38" width="16" height="4" rx="2" fill="%s"/>')
 BOOK = ('<rect x="12" y="16" width="20" height="26" rx="3" fill="%s"/>'
         '<path d="M17 24 l8 8 M25 24 l-8 8" stroke="%s" stroke-width="3" stroke-linecap="round"/>')
-for name, label, shape in (("toprank", "排行榜", TROPHY), ("wronglist", "错题本", BOOK)):
-    pill(name, 109, 58, label, "white/0.18", size=20,
+for name, label, shape in (("toprank", "排行榜", TROPHY), ("wronglist", "错题本", BOOK),
+                           ("toprank_uk", "Ranking", TROPHY), ("wronglist_uk", "Mistakes", BOOK)):
+    size = fit(20, label, 68) if name.endswith("_uk") else 20
+    activ = name[:-3] + "_activ_uk" if name.endswith("_uk") else name + "_activ"
+    pill(name, 109, 58, label, "white/0.18", size=size,
          icon=shape % (("white", "white", "white") if shape == TROPHY else ("white", "#7c52e6")))
-    pill(name + "_activ", 109, 58, label, ACCENT, stroke=ACCENT, text_fill=NAVY, size=20,
+    pill(activ, 109, 58, label, ACCENT, stroke=ACCENT, text_fill=NAVY, size=size,
          icon=shape % ((NAVY, NAVY, NAVY) if shape == TROPHY else (NAVY, ACCENT)))
 
 # First-level tag buttons: a rounded tab with a small arrow at the right.

@@ -5,6 +5,7 @@ Run make.sh beside this file to turn the drawings into the pictures of the theme
 Every tile is drawn at its size in the 1200 x 720 design of the home screen; the home screen
 scales it to the desktop.
 """
+import html
 import os
 import sys
 
@@ -26,6 +27,23 @@ TILES = {
     "onlineeducation": (163, 160, "在线教育", "", "#8ee063", "#4fb52f", "cap"),
     "onlinenote": (199, 80, "笔记", "", "#4fd1e8", "#1aa6c4", "notebook"),
     "theme": (163, 160, "主题", "", "#ffd84d", "#f2b200", "palette"),
+}
+
+# The English tiles ("<key>_uk"): the same cards with an English caption and no subtitle.
+ENGLISH = {
+    "login": "Sign in",
+    "subscription": "Subscriptions",
+    "gifts": "Gifts",
+    "onlinetest": "Online tests",
+    "store": "Store",
+    "settings": "Settings",
+    "mycourse": "My courses",
+    "questionsanswers": "Q &amp; A",
+    "onlinecourse": "Online courses",
+    "navigation": "Navigation",
+    "onlineeducation": "Education",
+    "onlinenote": "Notes",
+    "theme": "Themes",
 }
 
 
@@ -185,8 +203,18 @@ def shadowed(x, y, size, s, deep, anchor="middle"):
             + text(x, y, size, s, anchor=anchor))
 
 
-def tile_svg(key):
+def fitted(size, caption, room, english):
+    """The caption's font size: English words are longer than the Chinese ones, so they shrink
+    until they fit the room beside the icon (about 0.56 of the size per letter)."""
+    if not english:
+        return size
+    return min(size, int(room / (0.56 * len(html.unescape(caption)))))
+
+
+def tile_svg(key, english=False):
     w, h, cap, sub, light, deep, kind = TILES[key]
+    if english:
+        cap, sub = ENGLISH[key], ""
     m = 3.0            # room for the outline
     sh = 4.0           # drop shadow below the card
     cw, ch = w - 2 * m, h - 2 * m - sh
@@ -214,30 +242,31 @@ def tile_svg(key):
     cx0, cy0 = m + cw / 2, m + ch / 2
     if key == "login":
         body.append(icon(kind, cx0, m + ch * 0.38, ch * 0.6, deep))
-        body.append(shadowed(cx0, m + ch - 6, 17, cap, deep))
+        body.append(shadowed(cx0, m + ch - 6, fitted(17, cap, cw - 6, english), cap, deep))
     elif key == "settings":
         body.append(icon(kind, cx0, m + ch * 0.4, ch * 0.55, deep))
-        body.append(shadowed(cx0, m + ch - 7, 18, cap, deep))
+        body.append(shadowed(cx0, m + ch - 7, fitted(18, cap, cw - 6, english), cap, deep))
     elif h <= 90:                       # the small tiles of the top bar
         s = ch * 0.78
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.25"/>'
                     % (m + 12 + s / 2, cy0, s / 2 + 2))
         body.append(icon(kind, m + 12 + s / 2, cy0, s * 0.78, deep))
         tx = m + 12 + s + (cw - 12 - s) / 2
-        body.append(shadowed(tx, cy0 + 11, 30, cap, deep))
+        body.append(shadowed(tx, cy0 + 11, fitted(30, cap, cw - 18 - s, english), cap, deep))
     elif w < 200:                       # square tiles
         s = ch * 0.52
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.25"/>'
                     % (cx0, m + 12 + s / 2, s / 2 + 6))
         body.append(icon(kind, cx0, m + 12 + s / 2, s * 0.84, deep))
-        body.append(shadowed(cx0, m + ch - 18, 28, cap, deep))
+        body.append(shadowed(cx0, m + ch - 18, fitted(28, cap, cw - 12, english), cap, deep))
     elif h > 300:                       # the big course tile
         s = ch * 0.5
         body.append('<circle cx="%.1f" cy="%.1f" r="%.1f" fill="#ffffff" fill-opacity="0.25"/>'
                     % (cx0, m + 30 + s / 2, s / 2 + 12))
         body.append(icon(kind, cx0, m + 30 + s / 2, s * 0.86, deep))
-        body.append(shadowed(cx0, m + ch - 62, 52, cap, deep))
-        body.append(text(cx0, m + ch - 26, 22, sub, opacity=0.9, weight="normal"))
+        body.append(shadowed(cx0, m + ch - (44 if english else 62), fitted(52, cap, cw - 24, english), cap, deep))
+        if sub:
+            body.append(text(cx0, m + ch - 26, 22, sub, opacity=0.9, weight="normal"))
     else:                               # wide tiles
         s = ch * 0.7
         ix = m + 22 + s / 2
@@ -245,7 +274,7 @@ def tile_svg(key):
                     % (ix, cy0, s / 2 + 6))
         body.append(icon(kind, ix, cy0, s * 0.82, deep))
         tx = m + 22 + s + (cw - 22 - s) / 2
-        size = 42 if ch > 130 else 38
+        size = fitted(42 if ch > 130 else 38, cap, cw - 30 - s, english)
         body.append(shadowed(tx, cy0 + (6 if sub else 14), size, cap, deep))
         if sub:
             body.append(text(tx, cy0 + 40, 19, sub, opacity=0.9, weight="normal"))
@@ -259,7 +288,7 @@ def cloud(x, y, s, opacity=0.95):
                      % (x + dx * s, y + dy * s, rr * s, opacity) for dx, dy, rr in parts)
 
 
-def background_svg():
+def background_svg(english=False):
     import math
     W, H = 1200, 720
     b = []
@@ -294,7 +323,8 @@ def background_svg():
     # the name of the client beside the sun
     b.append(text(113, 62, 34, "Tarvel", fill="#e8640c", anchor="start"))
     b.append(text(110, 59, 34, "Tarvel", fill="#ffffff", anchor="start"))
-    b.append(text(112, 96, 19, "快乐学习每一天", fill="#1f6fbf", anchor="start"))
+    b.append(text(112, 96, 19, "Have fun learning!" if english else "快乐学习每一天", fill="#1f6fbf",
+                  anchor="start"))
     # clouds
     b.append(cloud(330, 112, 0.9, 0.85))
     b.append(cloud(640, 105, 0.7, 0.8))
@@ -332,8 +362,12 @@ def main():
     for key in TILES:
         with open(os.path.join(OUT, "%s_zh.svg" % key), "w", encoding="utf-8") as f:
             f.write(tile_svg(key))
+        with open(os.path.join(OUT, "%s_uk.svg" % key), "w", encoding="utf-8") as f:
+            f.write(tile_svg(key, english=True))
     with open(os.path.join(OUT, "homebackground.svg"), "w", encoding="utf-8") as f:
         f.write(background_svg())
+    with open(os.path.join(OUT, "homebackground_uk.svg"), "w", encoding="utf-8") as f:
+        f.write(background_svg(english=True))
     for key, spec in TILES.items():
         print("%s %d %d" % (key, spec[0], spec[1]))
 
