@@ -122,23 +122,28 @@ int MNotesManager::addNewNotes(const QList<CourseNoteObj> &notes)
     if (notes.isEmpty() || !openDatabase())
         return 0;
     QSqlDatabase db = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    // The write lock is taken first, so no other connection adds a note between the read of the
+    // ids held and the inserts. Inside a transaction the caller already holds, the rows simply
+    // join it.
+    QSqlQuery control(db);
+    const bool own = control.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const auto rollback = [&] {
+        if (own)
+            control.exec(QStringLiteral("ROLLBACK"));
+        return 0;
+    };
     QSet<qlonglong> held;
     QSqlQuery ids(db);
     if (!ids.exec(QStringLiteral("SELECT DISTINCT ServerId FROM ") + kTable))
-        return 0;
+        return rollback();
     while (ids.next())
         if (!ids.value(0).isNull())
             held.insert(ids.value(0).toLongLong());
     ids.finish();
 
-    // Inside a transaction the caller already holds, the rows simply join it.
-    const bool own = db.transaction();
     QSqlQuery insert(db);
-    if (!insert.prepare(insertStatement())) {
-        if (own)
-            db.rollback();
-        return 0;
-    }
+    if (!insert.prepare(insertStatement()))
+        return rollback();
     int added = 0;
     for (const CourseNoteObj &note : notes) {
         bool isNumber = false;
@@ -152,10 +157,9 @@ int MNotesManager::addNewNotes(const QList<CourseNoteObj> &notes)
         if (isNumber)
             held.insert(id);
     }
-    if (own && !db.commit()) {
-        db.rollback();
-        return 0;
-    }
+    insert.finish();
+    if (own && !control.exec(QStringLiteral("COMMIT")))
+        return rollback();
     MLOG_WARN() << "********addNewNotes count=" << added << "  courseId=" << notes.first().courseId;
     return added;
 }

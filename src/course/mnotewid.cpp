@@ -9,9 +9,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
 #include <QFontInfo>
 #include <QPropertyAnimation>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 
 MNoteWid::MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent)
@@ -70,6 +73,28 @@ void MNoteWid::menuChanged_slots(int id)
     loadNotes(m_kinds.at(id));
 }
 
+namespace {
+// Stores the service's notes on a worker thread, one such write at a time, while the event loop
+// runs on: the disk syncs of the commit never hold the window. The write goes on to its end
+// even when the tab closes meanwhile.
+void storeNotes(const QList<CourseNoteObj> &notes)
+{
+    if (notes.isEmpty())
+        return;
+    QThread *writer = QThread::create([notes] {
+        static QMutex writing;
+        QMutexLocker lock(&writing);
+        MNotesManager store;
+        store.addNewNotes(notes);
+    });
+    QEventLoop loop;
+    QObject::connect(writer, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
+    loop.exec();
+}
+} // namespace
+
 bool MNoteWid::fetchNewer(const QString &kind)
 {
     if (!m_service)
@@ -80,13 +105,8 @@ bool MNoteWid::fetchNewer(const QString &kind)
     if (!ok)
         return false;
     // What the service sent is kept, even when the tab was closed during the wait.
-    if (!self) {
-        MNotesManager store;
-        store.addNewNotes(notes);
-        return false;
-    }
-    m_store->addNewNotes(notes);
-    return true;
+    storeNotes(notes);
+    return bool(self);
 }
 
 void MNoteWid::styleRow(MNoteItem *row, int index)
