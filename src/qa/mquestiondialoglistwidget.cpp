@@ -30,7 +30,7 @@ const int kEditorHeight = 180;
 // The avatar download's documented limit.
 const int kAvatarTimeoutMs = 25000;
 // How long one slice of a closed history page's deletion takes at most.
-const int kDismantleSliceMs = 8;
+const int kDismantleSliceMs = 5;
 
 QSize desktopSize()
 {
@@ -281,7 +281,15 @@ void MQuestionDialogListWidget::onBntClickedSlot()
         page->hide();
         page->setObjectName(QString());   // no longer the history page shown
         auto *list = page->findChild<MVScrollWidget *>();
-        dismantlePage(page, list ? list->widget() : nullptr);
+        QWidget *content = list ? list->widget() : nullptr;
+        if (!content || content->children().isEmpty()) {
+            page->deleteLater();
+            return;
+        }
+        // The tap is answered now; the bubbles go from the next turn of the event loop on.
+        QPointer<QWidget> guard(page);
+        QPointer<QWidget> bubbles(content);
+        QTimer::singleShot(0, page, [guard, bubbles] { dismantlePage(guard, bubbles); });
     }
 }
 
