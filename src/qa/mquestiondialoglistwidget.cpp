@@ -278,24 +278,26 @@ void MQuestionDialogListWidget::onBntClickedSlot()
     if (!loaded || !button || button->objectName() != QLatin1String("return"))
         return;
     if (QWidget *page = button->parentWidget()) {
-        page->hide();
         page->setObjectName(QString());   // no longer the history page shown
         auto *list = page->findChild<MVScrollWidget *>();
         QWidget *content = list ? list->widget() : nullptr;
         if (!content || content->children().isEmpty()) {
+            page->hide();
             page->deleteLater();
             return;
         }
-        // The tap is answered now; the bubbles go from the next turn of the event loop on.
+        // The page leaves the view at once: hiding it would visit each of its thousands of
+        // bubbles while the tap waits. The bubbles go from the next turn of the event loop on.
+        page->move(width(), 0);
         QPointer<QWidget> guard(page);
         QPointer<QWidget> bubbles(content);
         QTimer::singleShot(0, page, [guard, bubbles] { dismantlePage(guard, bubbles); });
     }
 }
 
-// A closed history page goes away a slice of bubbles per turn of the event loop, the oldest
-// first, and then as a whole: the thousands of widgets of a long conversation deleted at once
-// would hold the window long after Return was tapped.
+// A closed history page, out of sight, goes away a slice of bubbles per turn of the event loop,
+// the oldest first, and then as a whole: the thousands of widgets of a long conversation
+// deleted at once would hold the window long after Return was tapped.
 void MQuestionDialogListWidget::dismantlePage(QPointer<QWidget> page, QPointer<QWidget> content)
 {
     if (!page)
@@ -311,5 +313,6 @@ void MQuestionDialogListWidget::dismantlePage(QPointer<QWidget> page, QPointer<Q
             return;
         }
     }
+    page->hide();
     page->deleteLater();
 }

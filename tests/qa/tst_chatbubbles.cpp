@@ -687,7 +687,7 @@ void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers_data()
     QTest::newRow("view closed while the page goes away") << true;
 }
 
-// Return on a long history: the page is hidden at once and is no longer the history page;
+// Return on a long history: the page leaves the view at once and is no longer the history page;
 // its bubbles go on later turns of the event loop, then the page; the view's own bubbles stay.
 // A view closed meanwhile takes the rest with it.
 void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers()
@@ -715,7 +715,7 @@ void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers()
     QCOMPARE(bodies(content).size(), count);
 
     emit back->clicked();
-    QVERIFY(page && page->isHidden());
+    QVERIFY(page && !page->geometry().intersects(view->rect()));   // out of sight at once
     QVERIFY(!view->findChild<QWidget *>(QStringLiteral("historypage")));
     QCOMPARE(bodies(view->content()).size(), 10);
     if (viewClosed) {
