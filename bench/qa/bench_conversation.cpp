@@ -2,8 +2,9 @@
 // (loadAllData, until its last bubble is built and the Return button shows) of a question with
 // 2,000 stored messages beside one with 200, in the same run. The history grows with the
 // messages (goal: at most 10x for ten times the messages); the latest ten do not (goal: at most
-// 2x). While the history of 2,000 is built the GUI thread never stops for long (goal: no gap
-// over 50 ms between two ticks of a 10 ms timer); the gap while it is closed is shown too.
+// 2x). While the history of 2,000 is built and while it is closed with its Return button, the
+// GUI thread never stops for long (goal: no gap over 50 ms between two ticks of a 10 ms timer,
+// the median of five rounds); the time the Return tap itself takes is shown too.
 // The history page's goal is judged on the two sizes timed in turn, the median of nine openings
 // each, so a slower or faster spell of the machine falls on both (the means of three openings,
 // one size after the other, are printed beside it).
@@ -73,19 +74,25 @@ QWidget *openPage(MQuestionDialogListWidget &view)
     return page;
 }
 
-// Closes the page as its Return button does and lets the deletion run.
-void closePage(QWidget *page)
+// Closes the page as its Return button does and lets the deletion run; returns how long the
+// tap itself took (ms).
+double closePage(QWidget *page)
 {
     QPointer<QWidget> guard(page);
+    QElapsedTimer tap;
+    tap.start();
     if (auto *back = page->findChild<QWidget *>(QStringLiteral("return")))
         QMetaObject::invokeMethod(back, "clicked");
+    const double answered = tap.nsecsElapsed() / 1e6;
     while (guard) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
+    return answered;
 }
 
 const int kAlternatingRounds = 9;
+const int kCloseRounds = 5;
 
 // One opening of a question's history page, timed until its Return button shows; then closed.
 double timedOpening(const QString &question)
@@ -108,6 +115,11 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     const size_t mid = values.size() / 2;
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double longest(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 void openHistory(benchmark::State &state)
@@ -171,18 +183,35 @@ int main(int argc, char **argv)
                     kAlternatingRounds, a, b, a / b, a / b <= 10 ? "" : "  MISSED");
     }
 
+    // Built and closed five times each: the medians of the longest gaps (longest of all beside).
     MQuestionDialogListWidget view(QSize(600, 648));
     view.setQuestionInfo(QStringLiteral("2000"), QString(), QString(), QString());
     view.show();
     view.loadData();
-    QWidget *page = nullptr;
-    const GuiGap open = measureGuiGap([&] { page = openPage(view); });
-    std::printf("history page of 2,000: longest GUI gap %.1f ms while it is built in %.1f ms (goal 50)\n",
-                open.longestMs, open.totalMs);
-    if (page) {
-        const GuiGap close = measureGuiGap([&] { closePage(page); });
-        std::printf("history page of 2,000: longest GUI gap %.1f ms while it is closed in %.1f ms (no goal)\n",
-                    close.longestMs, close.totalMs);
+    std::vector<double> openGaps, closeGaps, closeMs, answerMs;
+    for (int round = 0; round < kCloseRounds; ++round) {
+        QWidget *page = nullptr;
+        const GuiGap open = measureGuiGap([&] { page = openPage(view); });
+        openGaps.push_back(open.longestMs);
+        if (!page)
+            break;
+        double answered = 0;
+        const GuiGap close = measureGuiGap([&] { answered = closePage(page); });
+        closeGaps.push_back(close.longestMs);
+        closeMs.push_back(close.totalMs);
+        answerMs.push_back(answered);
+    }
+    if (!openGaps.empty())
+        std::printf("history page of 2,000: longest GUI gap while it is built, median of %d (longest of all) "
+                    "%.1f ms (%.1f) (goal 50)%s\n",
+                    int(openGaps.size()), median(openGaps), longest(openGaps), median(openGaps) > 50 ? "  MISSED" : "");
+    if (!closeGaps.empty()) {
+        std::printf("history page of 2,000 closed: the Return tap answered in %.1f ms, the page gone after %.1f ms "
+                    "(medians of %d)\n",
+                    median(answerMs), median(closeMs), int(closeGaps.size()));
+        std::printf("history page of 2,000 closed: longest GUI gap, median of %d (longest of all) %.1f ms (%.1f) "
+                    "(goal 50)%s\n",
+                    int(closeGaps.size()), median(closeGaps), longest(closeGaps), median(closeGaps) > 50 ? "  MISSED" : "");
     }
     return 0;
 }

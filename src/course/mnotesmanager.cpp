@@ -4,6 +4,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -70,35 +71,97 @@ bool MNotesManager::createTable()
     return run(query, createStatement(), {});
 }
 
+QString MNotesManager::insertStatement()
+{
+    return QStringLiteral("INSERT INTO ") + kTable
+        + QStringLiteral(" (ServerId,CourseId,AppId,Title,Type,Text,Len,PlayUrl,IconUrl,CreateDT,RefreshDT,UserId)"
+                         "VALUES(:ServerId, :CourseId, :AppId, :Title, :Type, :Text, :Len, :PlayUrl, :IconUrl, "
+                         ":CreateDT, :RefreshDT, :UserId)");
+}
+
+void MNotesManager::bindNote(QSqlQuery &query, const CourseNoteObj &note)
+{
+    query.bindValue(QStringLiteral(":ServerId"), number(note.serverId));
+    query.bindValue(QStringLiteral(":CourseId"), number(note.courseId));
+    query.bindValue(QStringLiteral(":AppId"), number(note.appId));
+    query.bindValue(QStringLiteral(":Title"), note.title.isEmpty() ? QStringLiteral("") : note.title);
+    query.bindValue(QStringLiteral(":Type"), note.type);
+    query.bindValue(QStringLiteral(":Text"), note.text);
+    query.bindValue(QStringLiteral(":Len"), note.length);
+    query.bindValue(QStringLiteral(":PlayUrl"), note.playUrl);
+    query.bindValue(QStringLiteral(":IconUrl"), note.iconUrl);
+    query.bindValue(QStringLiteral(":CreateDT"), note.created);
+    query.bindValue(QStringLiteral(":RefreshDT"), note.refreshed);
+    query.bindValue(QStringLiteral(":UserId"), currentUser());
+}
+
 bool MNotesManager::addNote(const CourseNoteObj &note, int *insertedId)
 {
     if (insertedId)
         *insertedId = -1;
     MLOG_WARN() << "********addNewNotes appId=" << note.appId << "  courseId=" << note.courseId;
-    QSqlQuery query;
-    const bool ok = run(query,
-        QStringLiteral("INSERT INTO ") + kTable
-            + QStringLiteral(" (ServerId,CourseId,AppId,Title,Type,Text,Len,PlayUrl,IconUrl,CreateDT,RefreshDT,UserId)"
-                             "VALUES(:ServerId, :CourseId, :AppId, :Title, :Type, :Text, :Len, :PlayUrl, :IconUrl, "
-                             ":CreateDT, :RefreshDT, :UserId)"),
-        {{QStringLiteral(":ServerId"), number(note.serverId)},
-         {QStringLiteral(":CourseId"), number(note.courseId)},
-         {QStringLiteral(":AppId"), number(note.appId)},
-         {QStringLiteral(":Title"), note.title.isEmpty() ? QStringLiteral("") : note.title},
-         {QStringLiteral(":Type"), note.type},
-         {QStringLiteral(":Text"), note.text},
-         {QStringLiteral(":Len"), note.length},
-         {QStringLiteral(":PlayUrl"), note.playUrl},
-         {QStringLiteral(":IconUrl"), note.iconUrl},
-         {QStringLiteral(":CreateDT"), note.created},
-         {QStringLiteral(":RefreshDT"), note.refreshed},
-         {QStringLiteral(":UserId"), currentUser()}});
+    if (!openDatabase())
+        return false;
+    QSqlQuery query(QSqlDatabase::database(MDatabaseManager::connectionName(), false));
+    if (!query.prepare(insertStatement()))
+        return false;
+    bindNote(query, note);
+    const bool ok = query.exec();
     if (ok && insertedId) {
         bool isNumber = false;
         const int id = query.lastInsertId().toInt(&isNumber);
         *insertedId = isNumber ? id : -1;
     }
     return ok;
+}
+
+// The ids held are read once, and all rows go to the disk together: a fill of a thousand notes
+// costs one journal sync instead of one per note.
+int MNotesManager::addNewNotes(const QList<CourseNoteObj> &notes)
+{
+    if (notes.isEmpty() || !openDatabase())
+        return 0;
+    QSqlDatabase db = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    // The write lock is taken first, so no other connection adds a note between the read of the
+    // ids held and the inserts. Inside a transaction the caller already holds, the rows simply
+    // join it.
+    QSqlQuery control(db);
+    const bool own = control.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const auto rollback = [&] {
+        if (own)
+            control.exec(QStringLiteral("ROLLBACK"));
+        return 0;
+    };
+    QSet<qlonglong> held;
+    QSqlQuery ids(db);
+    if (!ids.exec(QStringLiteral("SELECT DISTINCT ServerId FROM ") + kTable))
+        return rollback();
+    while (ids.next())
+        if (!ids.value(0).isNull())
+            held.insert(ids.value(0).toLongLong());
+    ids.finish();
+
+    QSqlQuery insert(db);
+    if (!insert.prepare(insertStatement()))
+        return rollback();
+    int added = 0;
+    for (const CourseNoteObj &note : notes) {
+        bool isNumber = false;
+        const qlonglong id = note.serverId.toLongLong(&isNumber, 10);
+        if (isNumber && held.contains(id))
+            continue;
+        bindNote(insert, note);
+        if (!insert.exec())
+            continue;
+        ++added;
+        if (isNumber)
+            held.insert(id);
+    }
+    insert.finish();
+    if (own && !control.exec(QStringLiteral("COMMIT")))
+        return rollback();
+    MLOG_WARN() << "********addNewNotes count=" << added << "  courseId=" << notes.first().courseId;
+    return added;
 }
 
 bool MNotesManager::runForCourse(QSqlQuery &query, const QString &select, const QString &type, const QString &tail)

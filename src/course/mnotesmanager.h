@@ -32,6 +32,10 @@ public:
     // 0 when they are none). insertedId, when given, receives the new row's local id, or -1
     // when nothing was inserted.
     bool addNote(const CourseNoteObj &note, int *insertedId = nullptr);
+    // Inserts, in one transaction, each note whose server id no row holds yet (a note whose
+    // id is no number is always inserted, as addNote after isServerIdExist does); the same id
+    // twice in the list is stored once. Returns how many rows were inserted.
+    int addNewNotes(const QList<CourseNoteObj> &notes);
     // The largest server id of this course's notes of the current user, of one kind (all kinds
     // for an empty kind; "-1" is a kind like any other here): "" when none, "0" on failure.
     QString getMaxServerId(const QString &type);
@@ -51,6 +55,8 @@ private:
     bool createTable();
     // Prepares the statement, binds the named values and executes it.
     bool run(QSqlQuery &query, const QString &statement, const QList<QPair<QString, QVariant>> &binds);
+    static QString insertStatement();
+    static void bindNote(QSqlQuery &query, const CourseNoteObj &note);
     // select + the current course's and user's filter (and the kind's, unless empty) + tail.
     bool runForCourse(QSqlQuery &query, const QString &select, const QString &type, const QString &tail);
 

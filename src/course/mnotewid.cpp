@@ -8,9 +8,14 @@
 #include "newnoteedit.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
 #include <QFontInfo>
 #include <QPropertyAnimation>
 #include <QTextEdit>
+#include <QThread>
+#include <QTimer>
 
 MNoteWid::MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent)
     : QWidget(parent)
@@ -68,6 +73,28 @@ void MNoteWid::menuChanged_slots(int id)
     loadNotes(m_kinds.at(id));
 }
 
+namespace {
+// Stores the service's notes on a worker thread, one such write at a time, while the event loop
+// runs on: the disk syncs of the commit never hold the window. The write goes on to its end
+// even when the tab closes meanwhile.
+void storeNotes(const QList<CourseNoteObj> &notes)
+{
+    if (notes.isEmpty())
+        return;
+    QThread *writer = QThread::create([notes] {
+        static QMutex writing;
+        QMutexLocker lock(&writing);
+        MNotesManager store;
+        store.addNewNotes(notes);
+    });
+    QEventLoop loop;
+    QObject::connect(writer, &QThread::finished, &loop, &QEventLoop::quit);
+    QObject::connect(writer, &QThread::finished, writer, &QObject::deleteLater);
+    writer->start();
+    loop.exec();
+}
+} // namespace
+
 bool MNoteWid::fetchNewer(const QString &kind)
 {
     if (!m_service)
@@ -75,12 +102,11 @@ bool MNoteWid::fetchNewer(const QString &kind)
     QPointer<MNoteWid> self(this);
     QList<CourseNoteObj> notes;
     const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toLongLong(), notes);
-    if (!self || !ok)
+    if (!ok)
         return false;
-    for (const CourseNoteObj &note : qAsConst(notes))
-        if (!m_store->isServerIdExist(note))
-            m_store->addNote(note);
-    return true;
+    // What the service sent is kept, even when the tab was closed during the wait.
+    storeNotes(notes);
+    return bool(self);
 }
 
 void MNoteWid::styleRow(MNoteItem *row, int index)
@@ -88,23 +114,47 @@ void MNoteWid::styleRow(MNoteItem *row, int index)
     CourseRowStyle::apply(row, index, m_folder, m_colours);
 }
 
+namespace {
+// A slice of rows takes about this long at most (at least one row), so the tab keeps answering
+// while a long list is built. The first slice fills the view and holds at least
+// kFirstSliceRows rows, so a short list is there at once.
+const int kSliceMs = 8;
+const int kFirstSliceRows = 20;
+} // namespace
+
 void MNoteWid::loadNotes(const QString &kind)
 {
+    const int generation = ++m_fillGeneration;   // a fill still running ends here
+    m_fill.clear();
     resetItems();
     QList<CourseNoteObj> notes = m_store->listNotes(kind);
     if (notes.isEmpty()) {
         QPointer<MNoteWid> self(this);
         const bool fetched = fetchNewer(kind);
-        if (!self)
+        if (!self || generation != m_fillGeneration)
             return;
         if (fetched)
             notes = m_store->listNotes(kind);
     }
-    int y = 0;
-    for (int i = 0; i < notes.size(); ++i) {
-        const CourseNoteObj &note = notes.at(i);
+    m_fill = notes;
+    m_fillNext = 0;
+    fillRows(generation);
+}
+
+void MNoteWid::fillRows(int generation)
+{
+    if (generation != m_fillGeneration)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const int rowHeight = qMax(1, 6 * QFontMetrics(font()).height());
+    const int inView = m_fillNext == 0 ? qMax(kFirstSliceRows, m_listView->height() / rowHeight + 1) : 1;
+    int built = 0;
+    int y = m_stackedHeight;
+    while (m_fillNext < m_fill.size() && (built < inView || clock.elapsed() < kSliceMs)) {
+        const CourseNoteObj note = m_fill.at(m_fillNext++);
         MNoteItem *row = getFreeItem();
-        styleRow(row, i);
+        styleRow(row, m_shownCount);
         row->setData(note);
         if (note.type == m_kinds.at(1)) {
             QString path = note.iconPath;
@@ -118,15 +168,26 @@ void MNoteWid::loadNotes(const QString &kind)
         }
         row->move(0, y);
         row->show();
+        ++m_shownCount;
+        ++built;
         y += row->height();
     }
+    m_stackedHeight = y;
     if (m_listView->contentHeight() < y)
         m_listView->setContentSize(QSize(m_listView->width(), y));
+    if (m_fillNext < m_fill.size()) {
+        QTimer::singleShot(0, this, [this, generation] { fillRows(generation); });
+        return;
+    }
+    m_fill.clear();
     emit loadDone_signals();
 }
 
 MNoteItem *MNoteWid::getFreeItem()
 {
+    // The shown rows come first, so the first hidden row follows them.
+    if (m_shownCount < m_rows.size() && m_rows.at(m_shownCount)->isHidden())
+        return m_rows.at(m_shownCount);
     for (MNoteItem *row : qAsConst(m_rows))
         if (row->isHidden())
             return row;
@@ -148,6 +209,8 @@ void MNoteWid::resetItems()
         row->reset();
         row->hide();
     }
+    m_shownCount = 0;
+    m_stackedHeight = 0;
     m_listView->resetList();
 }
 
@@ -164,6 +227,7 @@ int MNoteWid::stackRows(bool restyle)
         row->move(0, y);
         y += row->height();
     }
+    m_stackedHeight = y;
     return y;
 }
 
@@ -210,8 +274,11 @@ void MNoteWid::deleteNote(int index)
     MNoteItem *row = m_rows.at(index);
     const CourseNoteObj note = row->getData();
     m_store->deleteNote(note.localId.trimmed().toInt());
+    const bool wasShown = !row->isHidden();
     row->reset();
     row->hide();
+    if (wasShown)
+        --m_shownCount;
     m_rows.move(index, m_rows.size() - 1);
     const int y = stackRows(false);
     m_listView->setContentSize(QSize(m_listView->width(), qMax(m_listView->height(), y)));
@@ -351,6 +418,7 @@ void MNoteWid::saveNewNote()
     m_rows.prepend(row);
     row->setData(note);
     row->show();
+    ++m_shownCount;
     const int y = stackRows(true);
     if (m_listView->contentHeight() < y)
         m_listView->setContentSize(QSize(m_listView->width(), y));

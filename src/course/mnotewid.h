@@ -3,7 +3,8 @@
 // from the local store, filled from the account service while the store holds none of the
 // kind and refreshed by pulling the list. Text notes are written and changed in the editor
 // that slides in over the list; a swipe and a tap delete a note here and on the service;
-// other kinds of note are handed to the page (getCurrentNote()). Rows are reused.
+// other kinds of note are handed to the page (getCurrentNote()). Rows are reused, and a long
+// list is built a slice at a time on the event loop, the rows in view first.
 
 #include "coursedatamagager.h"
 
@@ -60,7 +61,12 @@ protected:
 
 private:
     void loadNotes(const QString &kind);
-    // Adds the service's notes of the kind newer than the store's; false when the request failed.
+    // Builds the next slice of rows of the fill numbered generation; emits loadDone_signals
+    // once the last is built. A later loadNotes ends an earlier fill.
+    void fillRows(int generation);
+    // Adds the service's notes of the kind newer than the store's, all in one transaction, also
+    // when the panel is closed during the request; false when the request failed or the panel
+    // is gone.
     bool fetchNewer(const QString &kind);
     MNoteItem *getFreeItem();
     void resetItems();
@@ -78,6 +84,11 @@ private:
     MyListView_ver *m_listView;
     NewNoteEdit *m_editor = nullptr;
     QList<MNoteItem *> m_rows;
+    int m_shownCount = 0;            // the first m_shownCount rows are the shown ones
+    int m_stackedHeight = 0;         // the height the shown rows take
+    QList<CourseNoteObj> m_fill;     // notes whose rows are still to be built
+    int m_fillNext = 0;
+    int m_fillGeneration = 0;
     int m_kindIndex = -1;
     int m_editedRow = -1;
     QList<QColor> m_colours;

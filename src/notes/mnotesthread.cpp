@@ -483,16 +483,19 @@ bool MNotesThread::findSentNote(const NotesTaskObj &task, MNotesService &service
             return true;
         }
     }
-    // Not there in all the service shows: it is sent now. A cut list leaves it unknown, and
-    // sending again could make a twin.
-    return end != ListEnd::Cut;
+    // Not there in the whole list: it is sent now. A list cut short, or one whose pages repeat
+    // (the service ignores the page number), may hold it further on: sending again could make
+    // a twin.
+    return end == ListEnd::Complete;
 }
 
 bool MNotesThread::serviceLacksNote(const NotesTaskObj &task, MNotesService &service)
 {
     const QString item = notesHasServerId(task.parentId) ? task.parentId : task.appId;
     QList<MyNotesObj> notes;
-    if (readNotesList(item, QString(), task.isMarket(), service, notes) == ListEnd::Cut)
+    // Only the whole list shows what the service lacks: a cut or repeating one may hold the
+    // note past what arrived.
+    if (readNotesList(item, QString(), task.isMarket(), service, notes) != ListEnd::Complete)
         return false;
     for (const MyNotesObj &n : notes) {
         if (n.notesId == task.notesId)

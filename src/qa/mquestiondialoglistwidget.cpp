@@ -18,15 +18,19 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPropertyAnimation>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace {
 
 const int kEditorHeight = 180;
 // The avatar download's documented limit.
 const int kAvatarTimeoutMs = 25000;
+// How long one slice of a closed history page's deletion takes at most.
+const int kDismantleSliceMs = 5;
 
 QSize desktopSize()
 {
@@ -274,7 +278,41 @@ void MQuestionDialogListWidget::onBntClickedSlot()
     if (!loaded || !button || button->objectName() != QLatin1String("return"))
         return;
     if (QWidget *page = button->parentWidget()) {
-        page->hide();
-        page->deleteLater();
+        page->setObjectName(QString());   // no longer the history page shown
+        auto *list = page->findChild<MVScrollWidget *>();
+        QWidget *content = list ? list->widget() : nullptr;
+        if (!content || content->children().isEmpty()) {
+            page->hide();
+            page->deleteLater();
+            return;
+        }
+        // The page leaves the view at once: hiding it would visit each of its thousands of
+        // bubbles while the tap waits. The bubbles go from the next turn of the event loop on.
+        page->move(width(), 0);
+        QPointer<QWidget> guard(page);
+        QPointer<QWidget> bubbles(content);
+        QTimer::singleShot(0, page, [guard, bubbles] { dismantlePage(guard, bubbles); });
     }
+}
+
+// A closed history page, out of sight, goes away a slice of bubbles per turn of the event loop,
+// the oldest first, and then as a whole: the thousands of widgets of a long conversation
+// deleted at once would hold the window long after Return was tapped.
+void MQuestionDialogListWidget::dismantlePage(QPointer<QWidget> page, QPointer<QWidget> content)
+{
+    if (!page)
+        return;
+    if (content) {
+        QElapsedTimer clock;
+        clock.start();
+        // From the front: each deletion takes its widget out of the parent's list at once.
+        while (!content->children().isEmpty() && clock.elapsed() < kDismantleSliceMs)
+            delete content->children().first();
+        if (!content->children().isEmpty()) {
+            QTimer::singleShot(0, page.data(), [page, content] { dismantlePage(page, content); });
+            return;
+        }
+    }
+    page->hide();
+    page->deleteLater();
 }

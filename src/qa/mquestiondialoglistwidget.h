@@ -38,6 +38,12 @@ public:
     static QString ownAvatarFile();
     // Registers a bubble tile waiting for the picture at url (a later one replaces it).
     void waitForPicture(const QString &url, QWidget *tile);
+    // Whether a package a message names may be opened: an address on the questions-and-answers
+    // service, or a local file (links and ".." resolved) that the client downloaded into its
+    // own folders or that the pupil sent from this installation.
+    static bool isTrustedPackage(const QString &address);
+    // Keeps, in the installation's settings, that the pupil sends the package at path.
+    static void rememberSentPackage(const QString &path);
 
 signals:
     void animFinishd();
@@ -71,6 +77,7 @@ private:
     int t(int n) const { return int(n * xScale); }
     // Grows the content to hold a bubble ending above top and scrolls top into view.
     void placed(int top);
+    static void dismantlePage(QPointer<QWidget> page, QPointer<QWidget> content);
     // The history page's Return button: a grey rounded key with "Return" on it.
     QPixmap returnPicture() const;
 

@@ -16,6 +16,7 @@
 #include "mqaprotocol.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
+#include "msettingsaccess.h"
 #include "mtimeouts.h"
 #include "mvoicelabel.h"
 #include "mvscrollwidget.h"
@@ -65,16 +66,60 @@ bool isHttps(const QUrl &url)
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-bool isTrustedPackage(const QString &address)
+// The packages the pupil sent from this installation, as their real paths; the newest last.
+const QString kSettingsGroup = QStringLiteral("questionsanswers");
+const QString kSentPackagesKey = QStringLiteral("sentpackages");
+const int kSentPackagesKept = 500;
+
+QStringList sentPackages()
 {
-    if (!MQaProtocol::isServiceAddress(address))
-        return QFileInfo(address).isFile();
-    const QUrl service(MServiceConfig::url(MServiceConfig::QuestionsAnswers, QString()));
-    const QUrl package(address);
-    return package.isValid() && !package.host().isEmpty()
-           && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
-           && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+    MSettingsAccess settings;
+    return settings.value(kSettingsGroup, kSentPackagesKey).toStringList();
 }
+
+// True when the real path lies inside the folder (itself resolved to its real path).
+bool isInsideFolder(const QString &realPath, const QString &folder)
+{
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    return !root.isEmpty() && realPath.startsWith(root + QLatin1Char('/'));
+}
+
+} // namespace
+
+bool MQuestionDialogListWidget::isTrustedPackage(const QString &address)
+{
+    if (MQaProtocol::isServiceAddress(address)) {
+        const QUrl service(MServiceConfig::url(MServiceConfig::QuestionsAnswers, QString()));
+        const QUrl package(address);
+        return package.isValid() && !package.host().isEmpty()
+               && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
+               && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+    }
+    // Links and ".." are resolved first: a name inside a folder may point anywhere.
+    const QString real = QFileInfo(address).canonicalFilePath();
+    if (real.isEmpty() || !QFileInfo(real).isFile())
+        return false;
+    if (isInsideFolder(real, MQaProtocol::folder()) || isInsideFolder(real, MOpenOnlineTPA::downloadFolder()))
+        return true;
+    return sentPackages().contains(real);
+}
+
+void MQuestionDialogListWidget::rememberSentPackage(const QString &path)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return;
+    MSettingsAccess settings;
+    QStringList sent = settings.value(kSettingsGroup, kSentPackagesKey).toStringList();
+    if (sent.contains(real))
+        return;
+    sent.append(real);
+    while (sent.size() > kSentPackagesKept)
+        sent.removeFirst();
+    settings.setValue(kSettingsGroup, kSentPackagesKey, sent);
+}
+
+namespace {
 
 // The history page is filled in slices, one slice per turn of the event loop: the spinner keeps
 // turning and the window keeps answering while a long conversation is built. The first slice,
@@ -199,6 +244,9 @@ void MQuestionDialogListWidget::sendFile(int type, const QString &str, const QSt
                                          const QString &question_id, bool isUploaded,
                                          const QString &thumb, const QString &time)
 {
+    // Every view hears of every file sent; a package the pupil sends may be opened from here on.
+    if (type == 4)
+        rememberSentPackage(str);
     if (question_id != questionId)
         return;
     QaBubbleBuilder builder(this, contentWidget, detailWidget->font(), QaBubbleBuilder::Source::Sent);
@@ -404,7 +452,7 @@ void MQuestionDialogListWidget::openAccessorySlot()
             platform->playVideo(path, 0, 0, 800, 600, 1, false, nullptr);
             break;
         case 4: {
-            if (!isTrustedPackage(address)) {
+            if (!MQuestionDialogListWidget::isTrustedPackage(address)) {
                 MLOG_WARN() << "package refused, not from the service:" << address.left(200);
                 MyMessageBox::showMessage(tr("This file cannot be opened"), 2000, this);
                 break;

@@ -81,6 +81,9 @@ private slots:
     void editKeepsItsPlaceAndIsSent();
     void swipeThenTapDeletes();
     void initWhileEditingCancels();
+    void closedHalfWayKeepsEachNoteOnce_data();
+    void closedHalfWayKeepsEachNoteOnce();
+    void longListBuiltInSlices();
 
 private:
     void makePanel();
@@ -355,6 +358,93 @@ void TestMNoteWid::initWhileEditingCancels()
     finishSlides(m_panel);
     QVERIFY(m_panel->editor()->isHidden());
     QVERIFY(m_panel->listView()->isVisible());
+}
+
+void TestMNoteWid::closedHalfWayKeepsEachNoteOnce_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("closed while the service answers") << "request";
+    QTest::newRow("closed while the rows are built") << "rows";
+}
+
+// The tab is closed half way through its first fill: each note the service sent (one of them
+// twice) is in the store once, and the tab opened again shows them all without asking again.
+void TestMNoteWid::closedHalfWayKeepsEachNoteOnce()
+{
+    QFETCH(QString, when);
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 300; ++id)
+        ids << id;
+    ids << 7;
+    LoopbackService::Reply reply = LoopbackService::Reply::json(notesReply(ids));
+    reply.delayMs = when == "request" ? 200 : 0;
+    m_loop->route("GET", kList, reply);
+    makePanel();
+    QPointer<MNoteWid> panel(m_panel);
+    if (when == "request")   // runs in the wait for the reply
+        QTimer::singleShot(0, m_panel, [this] { delete m_panel; });
+    m_panel->init();
+    QCOMPARE(panel.isNull(), when == "request");
+    delete panel.data();   // closed with its first rows built, the rest still to come
+    m_panel = nullptr;
+    QCoreApplication::processEvents();
+
+    QSqlQuery count(QSqlDatabase::database(MDatabaseManager::connectionName()));
+    QVERIFY(count.exec("SELECT COUNT(*), COUNT(DISTINCT ServerId) FROM notes"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), 300);
+    QCOMPARE(count.value(1).toInt(), 300);
+
+    makePanel();
+    QSignalSpy done(m_panel, &MNoteWid::loadDone_signals);
+    m_panel->init();
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(m_panel->shownRows().size(), 300);
+    QCOMPARE(m_loop->requestsTo(kList).size(), 1);
+}
+
+// A list far longer than the view: the rows in view come at once, the rest on later turns of
+// the event loop; a note deleted meanwhile leaves no gap, and a new fill ends the one running.
+void TestMNoteWid::longListBuiltInSlices()
+{
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= 400; ++id)
+        ids << id;
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply(ids)));
+    makePanel();
+    QSignalSpy done(m_panel, &MNoteWid::loadDone_signals);
+    m_panel->init();
+    const int first = m_panel->shownRows().size();
+    QVERIFY2(first > 0 && first < 400, qPrintable(QString::number(first)));
+    QCOMPARE(done.count(), 0);
+
+    MNoteItem *top = m_panel->shownRows().first();
+    const QString deleted = top->getData().serverId;
+    m_loop->route("DELETE", kOne, LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    top->leftRightMove_slots();
+    emit top->clicked_signals();
+    QTRY_COMPARE(done.count(), 1);
+
+    const QList<MNoteItem *> shown = m_panel->shownRows();
+    QCOMPARE(shown.size(), 399);
+    QSet<QString> seen;
+    int y = 0;
+    for (MNoteItem *row : shown) {
+        QCOMPARE(row->y(), y);
+        y += row->height();
+        seen.insert(row->getData().serverId);
+    }
+    QCOMPARE(seen.size(), 399);
+    QVERIFY(!seen.contains(deleted));
+    QVERIFY(m_panel->listView()->contentHeight() >= y);
+
+    // A second fill started while one runs: the list is that of the second, once.
+    m_panel->menuChanged_slots(0);
+    m_panel->menuChanged_slots(0);
+    QTRY_COMPARE(done.count(), 2);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.count(), 2);
+    QCOMPARE(m_panel->shownRows().size(), 399);
 }
 
 QTEST_MAIN(TestMNoteWid)

@@ -198,7 +198,7 @@ private slots:
     void uploadReplyWithoutUrl();
     void listThatNeverEnds_data();
     void listThatNeverEnds();
-    void resendAfterListThatRepeats();
+    void noResendAfterListThatRepeats();
     void deleteAlreadyCarriedOut_data();
     void deleteAlreadyCarriedOut();
     void killedBetweenTwoWrites_data();
@@ -716,11 +716,11 @@ void TestNotesFatory::listThatNeverEnds()
     QVERIFY(localTexts("12").contains(QStringLiteral("本地")));
 }
 
-void TestNotesFatory::resendAfterListThatRepeats()
+void TestNotesFatory::noResendAfterListThatRepeats()
 {
     // An attempt of the add was made before (its answer never came), so the service's list is
     // looked through before the note goes again; the service answers every page with the same
-    // 50 notes.
+    // 50 notes. Such a list may hold the note further on: it is not sent again, the task waits.
     m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:\\d+/limit:50\\.json", Reply::json(fullPage(1, 1)));
     QVERIFY(m_notes->store().insertNoteWithTask(textNote("12", QStringLiteral("再发"), "2026-02-01 08:00:00")));
     NotesTaskObj task;
@@ -728,8 +728,8 @@ void TestNotesFatory::resendAfterListThatRepeats()
     QVERIFY(m_notes->store().addTimes(task.id, 2));
     QVERIFY(pass());
     QCOMPARE(m_loop->requestsTo("/account/.*/12/page:.*").size(), 2);
-    QCOMPARE(m_fake->adds, 1);
-    QCOMPARE(tasks(), 0);
+    QCOMPARE(m_fake->adds, 0);
+    QCOMPARE(tasks(), 1);
 }
 
 void TestNotesFatory::deleteAlreadyCarriedOut_data()

@@ -1,6 +1,8 @@
 // The notes sync worker: its command stack while it is busy, a final stop from the GUI
 // thread that ends a hanging request at once, and the task queue's attempts across commit
-// passes (retries, one attempt per task and pass, downloads of one note removed together).
+// passes (retries, one attempt per task and pass, downloads of one note removed together), and
+// a notes list that repeats its first page or breaks off, which never tells that a note is
+// missing on the service.
 
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
@@ -30,6 +32,8 @@ private slots:
     void oneTransferForBothDownloads();
     void pictureDownloads_data();
     void pictureDownloads();
+    void partialListDecidesNothing_data();
+    void partialListDecidesNothing();
 
 private:
     QString addNote(const QString &notesId, const QString &playUrl = QString());
@@ -281,6 +285,69 @@ void TestNotesThread::pictureDownloads()
     if (saved) {
         QCOMPARE(m_dir->readFile(local), picture);
         QCOMPARE(finished.first().at(0).toString(), url);
+    }
+}
+
+void TestNotesThread::partialListDecidesNothing_data()
+{
+    QTest::addColumn<QString>("command");   // "delete" refused by the service, "add" unanswered before
+    QTest::addColumn<QString>("list");      // "repeat": every page the same full page; "cut": page 2 fails;
+                                            // "whole": one short page
+    QTest::addColumn<bool>("decided");      // the delete counts as done / the add is sent again
+
+    QTest::newRow("refused delete, repeating list") << "delete" << "repeat" << false;
+    QTest::newRow("refused delete, cut list") << "delete" << "cut" << false;
+    QTest::newRow("refused delete, whole list") << "delete" << "whole" << true;
+    QTest::newRow("unanswered add, repeating list") << "add" << "repeat" << false;
+    QTest::newRow("unanswered add, cut list") << "add" << "cut" << false;
+    QTest::newRow("unanswered add, whole list") << "add" << "whole" << true;
+}
+
+// The service's list of item 12 never holds the task's note in what arrives; only a list read
+// to its short last page shows that the service lacks it.
+void TestNotesThread::partialListDecidesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, list);
+    QFETCH(bool, decided);
+
+    QStringList page;
+    const int size = list == "whole" ? 3 : 50;
+    for (int i = 0; i < size; ++i)
+        page << QString(R"({"id":"%1","product_id":"12","app_id":"0","n_type":"1","description":"其他",)"
+                        R"("created":"2026-05-01 08:00:00","modified":"2026-05-01 08:00:00"})")
+                    .arg(1000 + i);
+    const QByteArray full = QString(R"({"statusText":"OK","data":[%1]})").arg(page.join(',')).toUtf8();
+    m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json", LoopbackService::Reply::json(full));
+    if (list == "repeat")
+        m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:[0-9]+/limit:50\\.json",
+                      LoopbackService::Reply::json(full));
+    else if (list == "cut")
+        m_loop->route("GET", "/account/users/notes/cloud/zh_CN/12/page:2/limit:50\\.json",
+                      LoopbackService::Reply::text("<html>busy</html>", 503));
+    std::atomic<int> adds{0};
+    m_loop->route("POST", "/account/users/notes/cloud/zh_CN/12\\.json", [&adds](const LoopbackService::Request &) {
+        ++adds;
+        return LoopbackService::Reply::json(R"({"statusText":"OK","id":"601"})");
+    });
+    m_loop->route("DELETE", "/account/users/notes/cloud/zh_CN/12/2000\\.json",
+                  LoopbackService::Reply::json(R"({"statusText":"ERROR"})"));
+
+    const QString dbId = addNote(command == "delete" ? "2000" : "0");
+    QVERIFY(m_store->addTaskRow(command, dbId));
+    NotesTaskObj task;
+    QVERIFY(m_store->nextTask(task));
+    if (command == "add")
+        QVERIFY(m_store->addTimes(task.id, 1));   // sent once; the answer never came
+
+    QVERIFY(runPass());
+    if (command == "delete") {
+        QCOMPARE(exeTimes(task.id), decided ? QString("deleted") : QString("1"));
+    } else {
+        QCOMPARE(adds.load(), decided ? 1 : 0);
+        MyNotesObj note;
+        QVERIFY(m_store->noteById(note, dbId));
+        QCOMPARE(note.notesId, decided ? QString("601") : QString("0"));
     }
 }
 

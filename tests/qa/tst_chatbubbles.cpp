@@ -2,6 +2,7 @@
 #include "mglobal.h"
 #include "mplatformplugin.h"
 #include "mqamessage.h"
+#include "mopenonlinetpa.h"
 #include "mqaprotocol.h"
 #include "mquestiondialoglistwidget.h"
 #include "mscrollanimitem.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QDir>
 #include <QtEndian>
 #include <QLabel>
 #include <QMovie>
@@ -118,11 +120,15 @@ private slots:
     void storedMessagesAndHistory();
     void longHistoryBuiltWhileTheWindowAnswers_data();
     void longHistoryBuiltWhileTheWindowAnswers();
+    void longHistoryClosedWhileTheWindowAnswers_data();
+    void longHistoryClosedWhileTheWindowAnswers();
     void unreachableTeacherFaceAskedOncePerPage_data();
     void unreachableTeacherFaceAskedOncePerPage();
     void openAttachment_data();
     void openAttachment();
     void busyBubbleAndClosedView();
+    void packagesOpenedOnlyFromTrustedPlaces_data();
+    void packagesOpenedOnlyFromTrustedPlaces();
     void timeText_data();
     void timeText();
 };
@@ -674,6 +680,59 @@ void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers()
     delete view.data();
 }
 
+void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers_data()
+{
+    QTest::addColumn<bool>("viewClosed");
+    QTest::newRow("page goes away") << false;
+    QTest::newRow("view closed while the page goes away") << true;
+}
+
+// Return on a long history: the page leaves the view at once and is no longer the history page;
+// its bubbles go on later turns of the event loop, then the page; the view's own bubbles stay.
+// A view closed meanwhile takes the rest with it.
+void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers()
+{
+    QFETCH(bool, viewClosed);
+    QaEnvironment env;
+    QVERIFY(env.databaseReady);
+    const int count = 600;
+    QVERIFY(QSqlDatabase::database().transaction());
+    for (int id = 1; id <= count; ++id)
+        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
+    QVERIFY(QSqlDatabase::database().commit());
+
+    QPointer<MQuestionDialogListWidget> view = new MQuestionDialogListWidget(QSize(600, 648));
+    view->setQuestionInfo("7", "", "", QString());
+    view->show();
+    view->loadData();
+    view->loadAllData();
+    QPointer<QWidget> page = view->findChild<QWidget *>(QStringLiteral("historypage"));
+    QVERIFY(page);
+    QPointer<MScrollAnimItem> back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));
+    QVERIFY(back);
+    QTRY_VERIFY(back->isVisible());
+    QPointer<QWidget> content = page->findChild<MVScrollWidget *>()->widget();
+    QCOMPARE(bodies(content).size(), count);
+
+    emit back->clicked();
+    QVERIFY(page && !page->geometry().intersects(view->rect()));   // out of sight at once
+    QVERIFY(!view->findChild<QWidget *>(QStringLiteral("historypage")));
+    QCOMPARE(bodies(view->content()).size(), 10);
+    if (viewClosed) {
+        delete view.data();
+        QVERIFY(!page);
+    }
+    QTRY_VERIFY(!page);
+    QCoreApplication::processEvents();
+    if (view) {
+        QCOMPARE(bodies(view->content()).size(), 10);
+        // The history opens again, built afresh.
+        view->loadAllData();
+        QVERIFY(view->findChild<QWidget *>(QStringLiteral("historypage")));
+        delete view.data();
+    }
+}
+
 void TestChatBubbles::unreachableTeacherFaceAskedOncePerPage_data()
 {
     QTest::addColumn<QString>("face");
@@ -816,6 +875,81 @@ void TestChatBubbles::busyBubbleAndClosedView()
     QPointer<MQuestionDialogListWidget> watch(view);
     emit body->clicked();
     QVERIFY(!watch);
+}
+
+void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("downloaded into the questions folder") << "qa" << true;
+    QTest::newRow("downloaded into the package download folder") << "download" << true;
+    QTest::newRow("sent by the pupil from here") << "sent" << true;
+    QTest::newRow("sent by the pupil, then a link put in its place") << "sent, replaced by a link" << false;
+    QTest::newRow("another file of the pupil's") << "other" << false;
+    QTest::newRow("system file") << "/etc/passwd" << false;
+    QTest::newRow("climbing out of the questions folder") << "qa/../.." << false;
+    QTest::newRow("link in the questions folder to a file outside") << "link" << false;
+    QTest::newRow("missing file in the questions folder") << "missing" << false;
+    QTest::newRow("folder in the questions folder") << "folder" << false;
+}
+
+// A package a message names opens only from the client's own download folders or when the
+// pupil sent that very file from this installation; a path that leads elsewhere is refused.
+void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, opens);
+    QaEnvironment env;
+    const QString outside = env.dir.filePath(QStringLiteral("home/lesson.tpa"));
+    QVERIFY(env.dir.writeFile(QStringLiteral("home/lesson.tpa"), "PK"));
+    const QString qa = MQaProtocol::folder();
+    QString path;
+    if (where == "qa") {
+        path = qa + QStringLiteral("fetched.tpa");
+        QVERIFY(env.dir.writeFile(QStringLiteral("data/tarvel/doruv3/qa/fetched.tpa"), "PK"));
+    } else if (where == "download") {
+        QVERIFY(QDir().mkpath(MOpenOnlineTPA::downloadFolder()));
+        path = MOpenOnlineTPA::downloadFolder() + QStringLiteral("/game.tpa");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("PK");
+    } else if (where.startsWith("sent")) {
+        // Every view hears of the file the pupil sends, whichever question it shows.
+        MQuestionDialogListWidget view(QSize(600, 648));
+        view.setQuestionInfo("q7", "", "", QString());
+        view.sendFile(4, outside, QString(), QStringLiteral("q8"), true, QString(), QStringLiteral("5"));
+        path = outside;
+        if (where.contains("link")) {
+            QVERIFY(QFile::rename(outside, outside + ".old"));
+            QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), outside));
+        }
+    } else if (where == "other") {
+        path = outside;
+    } else if (where == "/etc/passwd") {
+        path = where;
+    } else if (where == "qa/../..") {
+        path = qa + QStringLiteral("../../../../home/lesson.tpa");
+        QVERIFY(QFileInfo(path).isFile());
+    } else if (where == "link") {
+        path = qa + QStringLiteral("link.tpa");
+        QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), path));
+    } else if (where == "missing") {
+        path = qa + QStringLiteral("gone.tpa");
+    } else if (where == "folder") {
+        path = qa + QStringLiteral("dir.tpa");
+        QVERIFY(QDir().mkpath(path));
+    }
+    QCOMPARE(MQuestionDialogListWidget::isTrustedPackage(path), opens);
+
+    // A tap on a refused package's bubble starts nothing and tells the pupil.
+    if (!opens) {
+        PlatformDouble platform;
+        MQuestionDialogListWidget view(QSize(600, 648));
+        view.setQuestionInfo("q7", "", "", QString());
+        view.addDialog(row("", "0", path, "4", QString(), "0"));
+        emit bodies(view.content()).first()->clicked();
+        QVERIFY(platform.startedPackages().isEmpty());
+    }
 }
 
 void TestChatBubbles::timeText_data()
