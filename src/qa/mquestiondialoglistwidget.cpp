@@ -24,6 +24,8 @@
 #include <QProgressBar>
 #include <QTimer>
 
+#include <cstdlib>
+
 namespace {
 
 const int kEditorHeight = 180;
@@ -295,6 +297,17 @@ void MQuestionDialogListWidget::onBntClickedSlot()
     }
 }
 
+// The C library merges the small blocks freed by deleted widgets only when a large block is next
+// asked for or given back; after the thousands of a long history that merge is one long stall at
+// some later moment. Asking for a large block after each slice merges each slice's share then.
+static void settleFreedMemory()
+{
+#ifdef __GLIBC__
+    void *volatile block = std::malloc(4096);
+    std::free(block);
+#endif
+}
+
 // A closed history page, out of sight, goes away a slice of bubbles per turn of the event loop,
 // the oldest first, and then as a whole: the thousands of widgets of a long conversation
 // deleted at once would hold the window long after Return was tapped.
@@ -308,6 +321,7 @@ void MQuestionDialogListWidget::dismantlePage(QPointer<QWidget> page, QPointer<Q
         // From the front: each deletion takes its widget out of the parent's list at once.
         while (!content->children().isEmpty() && clock.elapsed() < kDismantleSliceMs)
             delete content->children().first();
+        settleFreedMemory();
         if (!content->children().isEmpty()) {
             QTimer::singleShot(0, page.data(), [page, content] { dismantlePage(page, content); });
             return;
