@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using Reply = LoopbackService::Reply;
@@ -933,6 +934,7 @@ public:
     int opened = 0;
     int closed = 0;
     QList<QByteArray> heads;
+    std::function<void()> onHang;   // called when a request for /hang has come in
 
 private:
     void accept()
@@ -954,8 +956,11 @@ private:
                         return;
                     buffer->remove(0, end + 4 + length);
                     heads << head;
-                    if (head.contains(" /hang "))
+                    if (head.contains(" /hang ")) {
+                        if (onHang)
+                            onHang();
                         continue;
+                    }
                     const QByteArray body = head.startsWith("HEAD ") ? QByteArray() : QByteArray("{\"n\":") + QByteArray::number(heads.size()) + "}";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nSet-Cookie: session=s1; Path=/\r\n"
                                   "Content-Length: " + QByteArray::number(head.startsWith("HEAD ") ? 2 : body.size()) + "\r\n\r\n" + body);
@@ -1023,17 +1028,18 @@ void TestNetworkHelper::abandonedCallClosesItsConnection()
     KeepAliveServer server;
     auto *helper = new MNetworkHelper;
     QPointer<MNetworkHelper> alive(helper);
+    // The call ends once its request is in (the time-out leaves a loaded machine time to send it).
     if (end == "deleted")
-        QTimer::singleShot(30, helper, [helper] { delete helper; });
+        server.onHang = [helper] { QTimer::singleShot(0, helper, [helper] { delete helper; }); };
     else if (end == "aborted")
-        QTimer::singleShot(30, helper, &MNetworkHelper::timeout);
-    const QByteArray body = helper->getDataByBlock(server.url("/hang"), end == "timeout" ? 30 : 0);
+        server.onHang = [helper] { QTimer::singleShot(0, helper, &MNetworkHelper::timeout); };
+    const QByteArray body = helper->getDataByBlock(server.url("/hang"), end == "timeout" ? 1000 : 0);
     QVERIFY(body.isEmpty());
     QCOMPARE(bool(alive), end != "deleted");
     delete alive.data();
-    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 30000);
     MNetworkHelper next;
-    QCOMPARE(next.getDataByBlock(server.url("/next"), 2000), QByteArray("{\"n\":2}"));
+    QCOMPARE(next.getDataByBlock(server.url("/next"), 10000), QByteArray("{\"n\":2}"));
 }
 
 // Calls made in a worker thread share that thread's connection, and it closes when the thread
