@@ -214,11 +214,12 @@ void TestNetworkHelper::earlyTimedCallDoesNotEndALaterCall()
 {
     m_service->route("GET", "/quick", Reply::json("q"));
     Reply slow = Reply::json("s");
-    slow.delayMs = 120;
+    slow.delayMs = 1500;
     m_service->route("GET", "/slower", slow);
     MNetworkHelper helper;
-    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/quick", 60), QByteArray("q"));
-    // The first call's 60 ms would have passed during this one.
+    // A limit a loaded machine's quick reply meets.
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/quick", 1000), QByteArray("q"));
+    // The first call's limit would have passed during this one.
     QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/slower", 0), QByteArray("s"));
 }
 
