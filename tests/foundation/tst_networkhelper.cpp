@@ -17,8 +17,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 
 using Reply = LoopbackService::Reply;
@@ -75,6 +77,7 @@ private slots:
     void pageFaulterLeavesTheBytesAlone();
     void secondCallDuringAWaitIsRefused_data();
     void secondCallDuringAWaitIsRefused();
+    void callBeforeTheEndedCallReturnsIsRefused();
     void redirectsOnlyToWebAddresses_data();
     void redirectsOnlyToWebAddresses();
     void uploadTraceKeepsOneLine();
@@ -831,9 +834,13 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused_data()
 void TestNetworkHelper::secondCallDuringAWaitIsRefused()
 {
     QFETCH(QString, second);
-    Reply slow = Reply::json("{\"list\":1}");
-    slow.delayMs = 150;
-    m_service->route("GET", "/list", slow);
+    // The list is answered once the second call has been tried, however late that comes.
+    auto tried = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> secondTried = tried->get_future().share();
+    m_service->route("GET", "/list", [secondTried](const LoopbackService::Request &) {
+        secondTried.wait_for(std::chrono::seconds(30));
+        return Reply::json("{\"list\":1}");
+    });
     m_service->route("*", "/balance", Reply::json("{\"balance\":1}"));
     QVERIFY(m_dir->writeFile("up.txt", "x"));
     MNetworkHelper helper;
@@ -855,6 +862,7 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused()
             helper.downloadFile(balance, m_dir->filePath("b.json"));
         else
             secondBody = helper.upload(balance, "l", m_dir->filePath("up.txt"), "p", "d");
+        tried->set_value();
     });
     // Without a limit of its own, the first call can only end by its reply.
     const QByteArray first = helper.getDataByBlock(m_service->baseUrl() + "/list", 0);
@@ -868,6 +876,38 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused()
         QVERIFY(!secondFile);
     // Once the first call has ended, the helper takes calls again.
     QCOMPARE(helper.getDataByBlock(balance, 2000), QByteArray("{\"balance\":1}"));
+}
+
+// The page ends the waiting call and asks again at once, before the ended call has come back to
+// its caller (as when the reply finishes and a timer fires in the same pass of the loop): the
+// second call is refused, so the ended call keeps its own reply and state.
+void TestNetworkHelper::callBeforeTheEndedCallReturnsIsRefused()
+{
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/list", hang);
+    m_service->route("*", "/balance", Reply::json("{\"balance\":1}"));
+    MNetworkHelper helper;
+    const QString balance = m_service->baseUrl() + "/balance";
+    QByteArray second = "unchanged";
+    bool ended = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &helper, [&] {
+        if (ended || m_service->requestsTo("/list").isEmpty())
+            return;
+        ended = true;
+        helper.timeout();
+        second = helper.getDataByBlock(balance, 10000);
+    });
+    poll.start(10);
+    const QByteArray first = helper.getDataByBlock(m_service->baseUrl() + "/list", 0);
+    poll.stop();
+    QVERIFY(ended);
+    QVERIFY(first.isEmpty());
+    QVERIFY(second.isEmpty());
+    QVERIFY(m_service->requestsTo("/balance").isEmpty());
+    // Once the ended call has returned, the helper takes calls again.
+    QCOMPARE(helper.getDataByBlock(balance, 10000), QByteArray("{\"balance\":1}"));
 }
 
 void TestNetworkHelper::redirectsOnlyToWebAddresses_data()
