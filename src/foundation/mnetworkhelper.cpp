@@ -228,9 +228,11 @@ int MNetworkHelper::wait(int timeoutMs)
         timer->start(limit);
     }
     QPointer<MNetworkHelper> self(this);
+    m_waiting = true;
     const int code = loop.exec();
     if (!self)
         return Destroyed;
+    m_waiting = false;
     m_loop = nullptr;
     delete m_timer;   // serves this call only
     return code;
@@ -265,9 +267,10 @@ void MNetworkHelper::releaseReply()
 
 bool MNetworkHelper::refuseWhileBusy(const QString &url)
 {
-    if (!m_loop && !m_probe)
+    if (!m_loop && !m_probe && !m_waiting)
         return false;
-    // One exchange at a time: the waiting call keeps its reply, loop and timer and ends as usual.
+    // One exchange at a time: the waiting call keeps its reply, loop and timer and ends as usual,
+    // also when its loop has ended and it has not yet returned to its caller.
     MLOG_WARN() << "refused: this helper is still waiting for an earlier call; not sent:"
                 << logSafeUrl(url);
     return true;

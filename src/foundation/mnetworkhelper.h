@@ -148,6 +148,7 @@ private:
     QFile *m_file = nullptr;
     QPointer<QTimer> m_timer;
     QPointer<QEventLoop> m_loop;
+    bool m_waiting = false;   // a call's wait has not returned to it yet (its loop may have ended)
     bool m_blocking = true;
     QUpFile *m_upFile = nullptr;
 

@@ -279,11 +279,16 @@ void MNotesThread::run()
             bool endRun = false;
             if (command.name == kCommit) {
                 m_state.store(Committing);
-                while (!m_stop.load() && !g_commitLock.tryLock(50)) {
+                bool locked = false;
+                while (!m_stop.load() && !(locked = g_commitLock.tryLock(50))) {
                 }
-                if (!m_stop.load()) {
-                    store.resetFailedTasks();
-                    commitTasks(store, service);
+                if (locked) {
+                    // A stop that came as the lock was taken still lets it go, or every
+                    // other worker would wait for it for good.
+                    if (!m_stop.load()) {
+                        store.resetFailedTasks();
+                        commitTasks(store, service);
+                    }
                     g_commitLock.unlock();
                 }
                 pauseAfter = true;

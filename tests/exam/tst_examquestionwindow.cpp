@@ -1475,7 +1475,7 @@ void TestExamQuestionWindow::failedAnswerIsSentAgainWithTheNext()
 {
     QFETCH(LoopbackService::Reply, failure);
     const int savedCap = MTimeouts::cap();
-    MTimeouts::setCap(300);   // the answer's wait; a retry on its own waits as long
+    MTimeouts::setCap(300);   // the first answer's wait, and the wait before its retry on its own
     auto answers = std::make_shared<std::atomic<int>>(0);
     m_env->service.route("POST", "/exam/answer/.*", [answers, failure](const LoopbackService::Request &) {
         return answers->fetch_add(1) == 0 ? failure : LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
@@ -1485,9 +1485,10 @@ void TestExamQuestionWindow::failedAnswerIsSentAgainWithTheNext()
     w->commitAnswer_slots("A");
     QVERIFY(w->questions().value(1).isAnswered());
     QCOMPARE(w->outbox()->unsent(), 1);
+    // What is sent from here on is answered in time, also on a loaded machine.
+    MTimeouts::setCap(savedCap);
     QTRY_COMPARE(w->shownNumber(), 2);
     w->commitAnswer_slots("B");
-    MTimeouts::setCap(savedCap);
     QCOMPARE(w->outbox()->unsent(), 0);
     QCOMPARE(requestsTo("/exam/answer/1/K1\\.json"), 2);
     QCOMPARE(requestsTo("/exam/answer/2/K1\\.json"), 1);

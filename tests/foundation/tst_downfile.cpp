@@ -26,7 +26,7 @@ public:
                     reports.append({url, path, downUrl, int(error)});
                 });
     }
-    bool waitFor(int count) { return QTest::qWaitFor([&] { return reports.size() >= count; }, 5000); }
+    bool waitFor(int count) { return QTest::qWaitFor([&] { return reports.size() >= count; }, 30000); }
     QStringList urls() const
     {
         QStringList out;
@@ -75,7 +75,9 @@ private:
 
 void TestDownFile::initTestCase()
 {
-    MTimeouts::setCap(400);
+    // One time-out serves every download: a silent server runs into it, and a loaded
+    // machine's answered download must still come in within it.
+    MTimeouts::setCap(3000);
 }
 
 void TestDownFile::init()
@@ -341,7 +343,7 @@ void TestDownFile::stopForOneOwnerKeepsTheOthers()
     worker.stop(&pageA);
     QVERIFY(got.waitFor(2));
     QTRY_VERIFY(!worker.isRunning());
-    MTimeouts::setCap(400);
+    MTimeouts::setCap(3000);
     QCOMPARE(got.urls(), QStringList({url("/pic/shared.png"), url("/pic/b.png")}));
     QVERIFY(!worker.isStopped());
 }

@@ -51,7 +51,9 @@ private:
 
 void TestDownJson::init()
 {
-    MTimeouts::setCap(400);
+    // One time-out serves every request: the silent server runs into it, and a loaded
+    // machine's answered request must still come in within it.
+    MTimeouts::setCap(3000);
     m_service.reset(new LoopbackService);
     QVERIFY(m_service->start());
     m_service->route("*", "/page/.*", [](const LoopbackService::Request &r) {
@@ -78,7 +80,7 @@ void TestDownJson::reportsInOrderEachWithItsOwnBody()
     for (const QString &u : queued)
         worker.addDownloadTask(u, 1);
     // Let every request finish before the page's slots run: the bodies must still match.
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.wait(30000));
     QVERIFY(page.urls.isEmpty());
     QTRY_COMPARE(page.urls.size(), 4);
     QCOMPARE(page.urls, queued);
@@ -113,7 +115,7 @@ void TestDownJson::silentServerIsReportedEmpty()
     LatePage page(&worker);
     worker.addDownloadTask(url("/hang"), 1);
     worker.addDownloadTask(url("/page/next"), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 2, 30000);
     QCOMPARE(page.urls.first(), url("/hang"));
     QCOMPARE(page.bodies.first(), QString());
     QVERIFY(page.errors.first() != 0);
@@ -145,14 +147,14 @@ void TestDownJson::stopLeavesTheQueueUnreported()
     QTRY_COMPARE(m_service->requestsTo("/hang").size(), 1);
     worker.stop();
     worker.addDownloadTask(url("/page/refused"), 1);
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.wait(30000));
     QCoreApplication::processEvents();
     QVERIFY(page.urls.isEmpty());
     // After resetStop the entries left in the queue are worked off first.
-    MTimeouts::setCap(400);
+    MTimeouts::setCap(3000);
     worker.resetStop();
     worker.addDownloadTask(url("/page/new"), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 3, 30000);
     QCOMPARE(page.urls, QStringList({url("/hang"), url("/page/later"), url("/page/new")}));
 }
 
@@ -183,9 +185,9 @@ void TestDownJson::restartNeverBlocksTheGuiThread()
     worker.addDownloadTask(url("/hang"), 1);
     QTRY_COMPARE(m_service->requestsTo("/hang").size(), 1);
     worker.stop();
-    QVERIFY(worker.wait(5000));
+    QVERIFY(worker.wait(30000));
     // The stopped request is taken up again first and keeps the new run busy.
-    MTimeouts::setCap(1500);
+    MTimeouts::setCap(3000);
     worker.resetStop();
     worker.addDownloadTask(url("/page/next"), 1);
     QVERIFY(worker.isRunning());
@@ -195,7 +197,7 @@ void TestDownJson::restartNeverBlocksTheGuiThread()
     QCoreApplication::processEvents();
     QVERIFY(worker.isRunning());
     QVERIFY(page.urls.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 2, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestDownJson)

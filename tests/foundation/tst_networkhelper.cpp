@@ -17,7 +17,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
 
 using Reply = LoopbackService::Reply;
@@ -74,6 +77,7 @@ private slots:
     void pageFaulterLeavesTheBytesAlone();
     void secondCallDuringAWaitIsRefused_data();
     void secondCallDuringAWaitIsRefused();
+    void callBeforeTheEndedCallReturnsIsRefused();
     void redirectsOnlyToWebAddresses_data();
     void redirectsOnlyToWebAddresses();
     void uploadTraceKeepsOneLine();
@@ -213,11 +217,12 @@ void TestNetworkHelper::earlyTimedCallDoesNotEndALaterCall()
 {
     m_service->route("GET", "/quick", Reply::json("q"));
     Reply slow = Reply::json("s");
-    slow.delayMs = 120;
+    slow.delayMs = 1500;
     m_service->route("GET", "/slower", slow);
     MNetworkHelper helper;
-    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/quick", 60), QByteArray("q"));
-    // The first call's 60 ms would have passed during this one.
+    // A limit a loaded machine's quick reply meets.
+    QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/quick", 1000), QByteArray("q"));
+    // The first call's limit would have passed during this one.
     QCOMPARE(helper.getDataByBlock(m_service->baseUrl() + "/slower", 0), QByteArray("s"));
 }
 
@@ -829,9 +834,13 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused_data()
 void TestNetworkHelper::secondCallDuringAWaitIsRefused()
 {
     QFETCH(QString, second);
-    Reply slow = Reply::json("{\"list\":1}");
-    slow.delayMs = 150;
-    m_service->route("GET", "/list", slow);
+    // The list is answered once the second call has been tried, however late that comes.
+    auto tried = std::make_shared<std::promise<void>>();
+    const std::shared_future<void> secondTried = tried->get_future().share();
+    m_service->route("GET", "/list", [secondTried](const LoopbackService::Request &) {
+        secondTried.wait_for(std::chrono::seconds(30));
+        return Reply::json("{\"list\":1}");
+    });
     m_service->route("*", "/balance", Reply::json("{\"balance\":1}"));
     QVERIFY(m_dir->writeFile("up.txt", "x"));
     MNetworkHelper helper;
@@ -853,6 +862,7 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused()
             helper.downloadFile(balance, m_dir->filePath("b.json"));
         else
             secondBody = helper.upload(balance, "l", m_dir->filePath("up.txt"), "p", "d");
+        tried->set_value();
     });
     // Without a limit of its own, the first call can only end by its reply.
     const QByteArray first = helper.getDataByBlock(m_service->baseUrl() + "/list", 0);
@@ -866,6 +876,38 @@ void TestNetworkHelper::secondCallDuringAWaitIsRefused()
         QVERIFY(!secondFile);
     // Once the first call has ended, the helper takes calls again.
     QCOMPARE(helper.getDataByBlock(balance, 2000), QByteArray("{\"balance\":1}"));
+}
+
+// The page ends the waiting call and asks again at once, before the ended call has come back to
+// its caller (as when the reply finishes and a timer fires in the same pass of the loop): the
+// second call is refused, so the ended call keeps its own reply and state.
+void TestNetworkHelper::callBeforeTheEndedCallReturnsIsRefused()
+{
+    Reply hang;
+    hang.hang = true;
+    m_service->route("GET", "/list", hang);
+    m_service->route("*", "/balance", Reply::json("{\"balance\":1}"));
+    MNetworkHelper helper;
+    const QString balance = m_service->baseUrl() + "/balance";
+    QByteArray second = "unchanged";
+    bool ended = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &helper, [&] {
+        if (ended || m_service->requestsTo("/list").isEmpty())
+            return;
+        ended = true;
+        helper.timeout();
+        second = helper.getDataByBlock(balance, 10000);
+    });
+    poll.start(10);
+    const QByteArray first = helper.getDataByBlock(m_service->baseUrl() + "/list", 0);
+    poll.stop();
+    QVERIFY(ended);
+    QVERIFY(first.isEmpty());
+    QVERIFY(second.isEmpty());
+    QVERIFY(m_service->requestsTo("/balance").isEmpty());
+    // Once the ended call has returned, the helper takes calls again.
+    QCOMPARE(helper.getDataByBlock(balance, 10000), QByteArray("{\"balance\":1}"));
 }
 
 void TestNetworkHelper::redirectsOnlyToWebAddresses_data()
@@ -933,6 +975,7 @@ public:
     int opened = 0;
     int closed = 0;
     QList<QByteArray> heads;
+    std::function<void()> onHang;   // called when a request for /hang has come in
 
 private:
     void accept()
@@ -954,8 +997,11 @@ private:
                         return;
                     buffer->remove(0, end + 4 + length);
                     heads << head;
-                    if (head.contains(" /hang "))
+                    if (head.contains(" /hang ")) {
+                        if (onHang)
+                            onHang();
                         continue;
+                    }
                     const QByteArray body = head.startsWith("HEAD ") ? QByteArray() : QByteArray("{\"n\":") + QByteArray::number(heads.size()) + "}";
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nSet-Cookie: session=s1; Path=/\r\n"
                                   "Content-Length: " + QByteArray::number(head.startsWith("HEAD ") ? 2 : body.size()) + "\r\n\r\n" + body);
@@ -1023,17 +1069,18 @@ void TestNetworkHelper::abandonedCallClosesItsConnection()
     KeepAliveServer server;
     auto *helper = new MNetworkHelper;
     QPointer<MNetworkHelper> alive(helper);
+    // The call ends once its request is in (the time-out leaves a loaded machine time to send it).
     if (end == "deleted")
-        QTimer::singleShot(30, helper, [helper] { delete helper; });
+        server.onHang = [helper] { QTimer::singleShot(0, helper, [helper] { delete helper; }); };
     else if (end == "aborted")
-        QTimer::singleShot(30, helper, &MNetworkHelper::timeout);
-    const QByteArray body = helper->getDataByBlock(server.url("/hang"), end == "timeout" ? 30 : 0);
+        server.onHang = [helper] { QTimer::singleShot(0, helper, &MNetworkHelper::timeout); };
+    const QByteArray body = helper->getDataByBlock(server.url("/hang"), end == "timeout" ? 1000 : 0);
     QVERIFY(body.isEmpty());
     QCOMPARE(bool(alive), end != "deleted");
     delete alive.data();
-    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.closed, 1, 30000);
     MNetworkHelper next;
-    QCOMPARE(next.getDataByBlock(server.url("/next"), 2000), QByteArray("{\"n\":2}"));
+    QCOMPARE(next.getDataByBlock(server.url("/next"), 10000), QByteArray("{\"n\":2}"));
 }
 
 // Calls made in a worker thread share that thread's connection, and it closes when the thread

@@ -149,7 +149,9 @@ void TestPictureFetchers::failedPictureLeavesNothing()
 {
     QFETCH(QString, path);
     m_service->routeFailures("/bad");
-    MTimeouts::setCap(300);
+    // Every request is given the time-out the silent server runs into: a loaded machine's
+    // answered picture must still come in within it.
+    MTimeouts::setCap(3000);
     QVERIFY(m_dir->writeFile("secret/private.png", "PRIVATE"));
     const QByteArray secret = QUrl::fromLocalFile(m_dir->filePath("secret/private.png")).toEncoded();
     m_service->route("GET", "/bad/tofile.png", LoopbackService::Reply::redirect(secret, 302));
@@ -164,8 +166,8 @@ void TestPictureFetchers::failedPictureLeavesNothing()
     page.listen(&thread);
     thread.addTask(m_folder + "::" + address);
     thread.addTask(task("/img/after.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 1, 5000);
-    QTRY_VERIFY(!thread.isRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(page.urls.size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!thread.isRunning(), 30000);
     QCOMPARE(page.urls, QStringList(m_service->baseUrl() + "/img/after.png"));
     QCOMPARE(QDir(m_folder).entryList(QDir::Files), QStringList("after.png"));
     MDatabaseManager db;

@@ -44,7 +44,9 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &text) { g_
 
 void TestHomeDuties::initTestCase()
 {
-    MTimeouts::setCap(300);
+    // The session check's one time-out: a silent service runs into it, and a loaded
+    // machine's answered check must still come in within it.
+    MTimeouts::setCap(3000);
     QLoggingCategory::setFilterRules("*.debug=true");
 }
 

@@ -10,6 +10,7 @@
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
 #include "mglobal.h"
+#include "mpicturegetthread.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "msubmoduleflatstylewidget.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 
@@ -281,7 +283,14 @@ void TestBrowserLists::picturesHeldNearTheView()
         return label && !label->pixmap(Qt::ReturnByValue).isNull()
                && label->pixmap(Qt::ReturnByValue).toImage().pixelColor(90, 90) == QColor(Qt::darkCyan);
     };
-    QTRY_VERIFY(shown(239));
+    // Every picture asked for on the way down has been fetched (also those of bands let go
+    // meanwhile) before the requests are counted: the list's picture thread and the
+    // runnables of the bands near the view are done.
+    const auto picturesSettled = [&] {
+        auto *thread = browser->findChild<MPictureGetThread *>();
+        return (!thread || !thread->isRunning()) && QThreadPool::globalInstance()->activeThreadCount() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(shown(239) && picturesSettled(), 30000);
     QVERIFY(picture(0) && picture(0)->pixmap(Qt::ReturnByValue).isNull());
     QVERIFY(picture(100)->pixmap(Qt::ReturnByValue).isNull());
     const int fetched = m_env->service.requestsTo(QStringLiteral("/pictures/.*")).size();

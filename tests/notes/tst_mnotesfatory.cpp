@@ -334,6 +334,7 @@ void TestNotesFatory::lateAddReplyMakesNoTwin()
     // this pass, and the second already finds the note in the service's list.
     QVERIFY(tasks() <= 1);
     m_fake->addDelayMs = 0;
+    MTimeouts::setCap(3000);   // the list is answered in time again, also on a loaded machine
     QVERIFY(pass());
     QCOMPARE(tasks(), 0);
     QCOMPARE(m_fake->adds, 1);
@@ -603,10 +604,11 @@ void TestNotesFatory::listEntriesWithoutUsableId()
                   Reply::json("{\"statusText\":\"OK\",\"data\":" + data + "}"));
 
     QVERIFY(sync("12"));
+    // Counted before the notes are listed: listing them hands the queued changes to the worker.
+    QCOMPARE(tasks(), 2);
     QStringList expected = afterwards;
     expected.sort();
     QCOMPARE(localTexts("12"), expected);
-    QCOMPARE(tasks(), 2);
 }
 
 void TestNotesFatory::addReplyWithoutUsableId_data()

@@ -2,7 +2,8 @@
 // thread that ends a hanging request at once, and the task queue's attempts across commit
 // passes (retries, one attempt per task and pass, downloads of one note removed together), and
 // a notes list that repeats its first page or breaks off, which never tells that a note is
-// missing on the service.
+// missing on the service, and the one sending pass at a time among workers when a waiting
+// worker is stopped.
 
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class TestNotesThread : public QObject
 {
@@ -34,6 +36,7 @@ private slots:
     void pictureDownloads();
     void partialListDecidesNothing_data();
     void partialListDecidesNothing();
+    void stopWhileWaitingToSend();
 
 private:
     QString addNote(const QString &notesId, const QString &playUrl = QString());
@@ -349,6 +352,48 @@ void TestNotesThread::partialListDecidesNothing()
         QVERIFY(m_store->noteById(note, dbId));
         QCOMPARE(note.notesId, decided ? QString("601") : QString("0"));
     }
+}
+
+void TestNotesThread::stopWhileWaitingToSend()
+{
+    // Each round: one worker sends a change the service never answers while others wait for
+    // their turn to send; the waiting ones are stopped, then the sending one, so the turn comes
+    // free while the waiting ones are being stopped. Stopped, none of them may keep the turn.
+    LoopbackService::Reply hang;
+    hang.hang = true;
+    m_loop->route("POST", ".*", hang);
+    MTimeouts::setCap(60000);
+    QVERIFY(m_store->addTaskRow("modified", addNote("40")));
+    NotesTaskObj task;
+    QVERIFY(m_store->nextTask(task));
+    const auto newWorker = [this] {
+        auto *worker = new MNotesThread;
+        worker->setUserInfo("1001", "zh_CN", m_dir->filePath("myNotes/"));
+        return std::unique_ptr<MNotesThread>(worker);
+    };
+    for (int round = 0; round < 3; ++round) {
+        const int posts = m_loop->requestsTo(".*/12/40\\.json").size();
+        std::unique_ptr<MNotesThread> sending = newWorker();
+        sending->commitData();
+        QTRY_COMPARE_WITH_TIMEOUT(m_loop->requestsTo(".*/12/40\\.json").size(), posts + 1, 30000);
+        std::vector<std::unique_ptr<MNotesThread>> waiting;
+        for (int i = 0; i < 6; ++i) {
+            waiting.push_back(newWorker());
+            waiting.back()->commitData();
+        }
+        for (const auto &worker : waiting)
+            QTRY_COMPARE_WITH_TIMEOUT(worker->state(), int(MNotesThread::Committing), 30000);
+        for (const auto &worker : waiting)
+            worker->stopAll(true);
+        sending->stopAll(true);
+        for (const auto &worker : waiting)
+            QTRY_VERIFY_WITH_TIMEOUT(!worker->isRunning(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sending->isRunning(), 30000);
+    }
+    // The next pass sends.
+    m_loop->route("POST", ".*", LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    m_worker->commitData();
+    QTRY_COMPARE_WITH_TIMEOUT(exeTimes(task.id), QString("deleted"), 30000);
 }
 
 QTEST_MAIN(TestNotesThread)

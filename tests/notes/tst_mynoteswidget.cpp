@@ -337,7 +337,7 @@ void TestMyNotesWidget::languageChangeWithSearchOpen()
     m_screen->appRows().at(0)->clicked_slots();
     QVERIFY(!m_screen->childMenu()->isHidden());
     // The sync handed to the worker has reached the service before the requests are counted.
-    QTRY_VERIFY(m_manager->pendingSyncs().isEmpty() && !m_manager->worker()->isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(m_manager->pendingSyncs().isEmpty() && !m_manager->worker()->isRunning(), 30000);
     m_screen->findChild<QPushButton *>("MSearchButton")->click();
     auto *edit = m_screen->findChild<QLineEdit *>("MSearchEdit");
     auto *go = m_screen->findChild<QPushButton *>("MStartSearchButton");

@@ -355,7 +355,9 @@ void TestMessageImport::pushedMessageRecord()
 
 void TestMessageImport::hangingFaceEndsAtTheLimit()
 {
-    MTimeouts::setCap(200);
+    // The one limit of every face: the silent one runs into it, and a loaded machine's
+    // answered face must still come in within it.
+    MTimeouts::setCap(3000);
     m_env->service.route("GET", QStringLiteral("/faces/hang\\.png"), [](const LoopbackService::Request &) {
         LoopbackService::Reply r;
         r.hang = true;

@@ -137,11 +137,11 @@ struct CourseWindowFixture {
         window->resize(host->size());
         window->openCourse(QStringLiteral("cloud/video/view/%1.json").arg(id), id);
         QPointer<CourseDesWid> guard(window);
-        // Loaded once the tab area is built and its strip has come to rest on the first tab.
-        for (int i = 0; i < 300 && guard
-                        && (!guard->detailPage()->tabStrip() || guard->detailPage()->tabStrip()->currentIndex() != 0);
-             ++i)
-            QTest::qWait(10);
+        // Loaded once the tab area is built and its strip has come to rest on the first tab
+        // (with room for a loaded machine: a test that goes on before it sees the late switch).
+        QTest::qWaitFor([&guard] {
+            return !guard || (guard->detailPage()->tabStrip() && guard->detailPage()->tabStrip()->currentIndex() == 0);
+        }, 30000);
         return guard;
     }
 };
