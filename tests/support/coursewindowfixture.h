@@ -139,9 +139,12 @@ struct CourseWindowFixture {
         QPointer<CourseDesWid> guard(window);
         // Loaded once the tab area is built and its strip has come to rest on the first tab
         // (with room for a loaded machine: a test that goes on before it sees the late switch).
-        QTest::qWaitFor([&guard] {
+        // A window that never comes to rest is handed back as it is: the test's own checks fail.
+        const bool rested = QTest::qWaitFor([&guard] {
             return !guard || (guard->detailPage()->tabStrip() && guard->detailPage()->tabStrip()->currentIndex() == 0);
         }, 30000);
+        if (!rested)
+            qWarning("course window: the tab strip did not come to rest on the first tab");
         return guard;
     }
 };
