@@ -94,6 +94,13 @@ const QString kColumns = QStringLiteral(
     "status, send_time, uc_uid, user_name, user_email, file_name, file_md5, file_path, file_size, "
     "file_type, user_face, file_thumb_img, file_play_time, face_path");
 
+QString insertStatement()
+{
+    return QStringLiteral("insert into aqlist (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?)")
+        .arg(kColumns);
+}
+
 // The columns that tell one message from another under the same msg_id, as indexes into
 // rowValues(): question_id, sender_id, msg_content, uc_uid, file_md5.
 const int kIdentity[] = {1, 2, 6, 11, 15};
@@ -103,10 +110,7 @@ const int kIdentity[] = {1, 2, 6, 11, 15};
 bool MQaMessage::insert(MDatabaseManager &db) const
 {
     bool ok = false;
-    db.execSql(QStringLiteral("insert into aqlist (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                              "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                   .arg(kColumns),
-               &ok, rowValues());
+    db.execSql(insertStatement(), &ok, rowValues());
     return ok;
 }
 
@@ -114,10 +118,7 @@ MQaMessage::Stored MQaMessage::store(MDatabaseManager &db, QString *error) const
 {
     const QVariantList values = rowValues();
     bool ok = false;
-    QSqlQuery inserted = db.execSql(QStringLiteral("insert into aqlist (%1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                        .arg(kColumns),
-                                    &ok, values);
+    QSqlQuery inserted = db.execSql(insertStatement(), &ok, values);
     if (ok)
         return Stored::Added;
     const QString reason = inserted.lastError().text();

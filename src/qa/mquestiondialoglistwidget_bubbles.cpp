@@ -109,13 +109,13 @@ void MQuestionDialogListWidget::rememberSentPackage(const QString &path)
     const QString real = QFileInfo(path).canonicalFilePath();
     if (real.isEmpty())
         return;
-    MSettingsAccess settings;
-    QStringList sent = settings.value(kSettingsGroup, kSentPackagesKey).toStringList();
+    QStringList sent = sentPackages();
     if (sent.contains(real))
         return;
     sent.append(real);
     while (sent.size() > kSentPackagesKept)
         sent.removeFirst();
+    MSettingsAccess settings;
     settings.setValue(kSettingsGroup, kSentPackagesKey, sent);
 }
 

@@ -34,6 +34,8 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 using Reply = LoopbackService::Reply;
 using Request = LoopbackService::Request;
@@ -549,7 +551,6 @@ void TestPracticeList::postComment()
     QFETCH(bool, hangs);
     QFETCH(bool, taken);
     QFETCH(QByteArray, body);
-    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_loop->route("GET", "/exam/plan/comment/42/1/10\\.json", commentsReply({5}));
     m_loop->route("GET", "/exam/plan/comment/42/1/20\\.json", commentsReply({6}));
     Reply reply = Reply::json(body, status);
@@ -575,10 +576,17 @@ void TestPracticeList::postComment()
     m_loop->clearRequests();
     ToastCatcher toasts;
     bool tappedAgain = false;
+    // Only the post that never answers has a short time-out, so the wait for it stays short.
+    std::optional<TimeoutCap> postCap;
+    if (hangs)
+        postCap.emplace(150);
     QTimer::singleShot(0, editor, [&] {
         QVERIFY(!editor->submitButton()->isEnabled());
         editor->submitComment_slots();
         tappedAgain = true;
+        // The post's own wait has its short limit by the next turn; every other request keeps
+        // the suite's limit, which a loaded machine meets.
+        QTimer::singleShot(0, [&postCap] { postCap.reset(); });
     });
     QTest::mouseClick(editor->submitButton(), Qt::LeftButton);
     // Nothing goes out before the next turn.

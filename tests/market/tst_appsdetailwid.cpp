@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 using Reply = LoopbackService::Reply;
 
@@ -347,7 +348,6 @@ void TestAppsDetailWid::refusedPostKeepsTheText()
     QFETCH(int, status);
     QFETCH(bool, hangs);
     QFETCH(bool, taken);
-    const TimeoutCap cap(hangs ? 150 : MTimeouts::cap());
     m_fx->routeSeries();
     Reply reply = Reply::json(body, status);
     reply.hang = hangs;
@@ -366,12 +366,19 @@ void TestAppsDetailWid::refusedPostKeepsTheText()
 
     ToastCatcher toasts;
     bool tappedAgain = false;
+    // Only the post that never answers has a short time-out, so the wait for it stays short.
+    std::optional<TimeoutCap> postCap;
+    if (hangs)
+        postCap.emplace(150);
     QTimer::singleShot(0, editor, [&] {
         // Runs while the post waits for its answer.
         QVERIFY(editor->isVisible());
         QVERIFY(!editor->submitButton()->isEnabled());
         editor->submitComment_slots();
         tappedAgain = true;
+        // The post's own wait has its short limit by the next turn; every other request keeps
+        // the suite's limit, which a loaded machine meets.
+        QTimer::singleShot(0, [&postCap] { postCap.reset(); });
     });
     QTest::mouseClick(editor->submitButton(), Qt::LeftButton);
     QTRY_VERIFY(tappedAgain);

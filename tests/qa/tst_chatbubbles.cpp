@@ -602,6 +602,26 @@ void TestChatBubbles::storedMessagesAndHistory()
     QVERIFY(!view.findChild<QWidget *>(QStringLiteral("historypage")));
 }
 
+namespace {
+// Stores `count` messages of question 7 ("第1条" ...) and opens their history page in a new view.
+bool openHistoryOf(int count, QPointer<MQuestionDialogListWidget> &view)
+{
+    if (!QSqlDatabase::database().transaction())
+        return false;
+    for (int id = 1; id <= count; ++id)
+        if (!insertMessage(id, "7", QStringLiteral("第%1条").arg(id)))
+            return false;
+    if (!QSqlDatabase::database().commit())
+        return false;
+    view = new MQuestionDialogListWidget(QSize(600, 648));
+    view->setQuestionInfo("7", "", "", QString());
+    view->show();
+    view->loadData();
+    view->loadAllData();
+    return true;
+}
+} // namespace
+
 void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers_data()
 {
     QTest::addColumn<QString>("interruption");
@@ -619,16 +639,8 @@ void TestChatBubbles::longHistoryBuiltWhileTheWindowAnswers()
     QaEnvironment env;
     QVERIFY(env.databaseReady);
     const int count = 230;
-    QVERIFY(QSqlDatabase::database().transaction());
-    for (int id = 1; id <= count; ++id)
-        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
-    QVERIFY(QSqlDatabase::database().commit());
-
-    QPointer<MQuestionDialogListWidget> view = new MQuestionDialogListWidget(QSize(600, 648));
-    view->setQuestionInfo("7", "", "", QString());
-    view->show();
-    view->loadData();
-    view->loadAllData();
+    QPointer<MQuestionDialogListWidget> view;
+    QVERIFY(openHistoryOf(count, view));
     QPointer<QWidget> page = view->findChild<QWidget *>(QStringLiteral("historypage"));
     QVERIFY(page);
     QPointer<MScrollAnimItem> back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));
@@ -696,16 +708,8 @@ void TestChatBubbles::longHistoryClosedWhileTheWindowAnswers()
     QaEnvironment env;
     QVERIFY(env.databaseReady);
     const int count = 600;
-    QVERIFY(QSqlDatabase::database().transaction());
-    for (int id = 1; id <= count; ++id)
-        QVERIFY(insertMessage(id, "7", QStringLiteral("第%1条").arg(id)));
-    QVERIFY(QSqlDatabase::database().commit());
-
-    QPointer<MQuestionDialogListWidget> view = new MQuestionDialogListWidget(QSize(600, 648));
-    view->setQuestionInfo("7", "", "", QString());
-    view->show();
-    view->loadData();
-    view->loadAllData();
+    QPointer<MQuestionDialogListWidget> view;
+    QVERIFY(openHistoryOf(count, view));
     QPointer<QWidget> page = view->findChild<QWidget *>(QStringLiteral("historypage"));
     QVERIFY(page);
     QPointer<MScrollAnimItem> back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"));

@@ -61,6 +61,8 @@ private:
     QString writePicture(const QString &relative, int width, int height,
                          const QColor &colour = QColor(255, 179, 71));
     QVariantList row(qint64 msgId) const;
+    // The pupil's text to question 500 through the manager's send action; the action's result.
+    int sendText(const QString &text);
 
     std::unique_ptr<QaEnvironment> m_env;
     std::unique_ptr<PlatformDouble> m_platform;
@@ -152,6 +154,17 @@ QString TestQuestionManager::writePicture(const QString &relative, int width, in
     return path;
 }
 
+int TestQuestionManager::sendText(const QString &text)
+{
+    MWinIntent intent;
+    intent.setAction(MQuestionManager::questionSendAction());
+    intent.putExtra("content", text);
+    intent.putExtra("app_id", kAppId);
+    intent.putExtra("question_id", "500");
+    m_manager->onRecieveMessage(&intent);
+    return intent.getIntExtra("result", -1);
+}
+
 QVariantList TestQuestionManager::row(qint64 msgId) const
 {
     MDatabaseManager db;
@@ -211,12 +224,7 @@ void TestQuestionManager::textPost()
     m_sendStatus = status;
     QSignalSpy added(m_manager, &MQuestionManager::newMessage);
 
-    MWinIntent intent;
-    intent.setAction(MQuestionManager::questionSendAction());
-    intent.putExtra("content", text);
-    intent.putExtra("app_id", kAppId);
-    intent.putExtra("question_id", "500");
-    m_manager->onRecieveMessage(&intent);
+    const int result = sendText(text);
 
     const auto posts = m_env->service.requestsTo("/qa/online/send\\.json");
     QCOMPARE(posts.size(), 1);
@@ -224,7 +232,7 @@ void TestQuestionManager::textPost()
     QCOMPARE(posts.first().param("pid"), QStringLiteral("500"));
     QCOMPARE(posts.first().param("uid"), QStringLiteral("1001"));
     QCOMPARE(posts.first().param("type"), QStringLiteral("0"));
-    QCOMPARE(intent.getIntExtra("result", -1), stored ? 1 : 0);
+    QCOMPARE(result, stored ? 1 : 0);
 
     const QVariantList values = row(m_nextId);
     if (!stored) {
@@ -270,14 +278,7 @@ void TestQuestionManager::sentTextTakesTheIdOfAnOlderMessage()
         QVERIFY(old.insert(db));
     }
     QSignalSpy added(m_manager, &MQuestionManager::newMessage);
-    MWinIntent intent;
-    intent.setAction(MQuestionManager::questionSendAction());
-    intent.putExtra("content", QStringLiteral("新的问题"));
-    intent.putExtra("app_id", kAppId);
-    intent.putExtra("question_id", "500");
-    m_manager->onRecieveMessage(&intent);
-
-    QCOMPARE(intent.getIntExtra("result", -1), 1);
+    QCOMPARE(sendText(QStringLiteral("新的问题")), 1);
     QCOMPARE(added.size(), 1);
     const QVariantList values = row(m_nextId);
     QCOMPARE(values.size(), 23);
@@ -298,17 +299,8 @@ void TestQuestionManager::sentTextKeptWhenItsRowCannotBeWritten()
         QVERIFY(ok);
     }
     QSignalSpy added(m_manager, &MQuestionManager::newMessage);
-    const auto send = [this](const QString &text) {
-        MWinIntent intent;
-        intent.setAction(MQuestionManager::questionSendAction());
-        intent.putExtra("content", text);
-        intent.putExtra("app_id", kAppId);
-        intent.putExtra("question_id", "500");
-        m_manager->onRecieveMessage(&intent);
-        return intent.getIntExtra("result", -1);
-    };
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("sent message 9001 not stored: .*database or disk is full"));
-    QCOMPARE(send(QStringLiteral("第一句")), 1);
+    QCOMPARE(sendText(QStringLiteral("第一句")), 1);
     QCOMPARE(added.size(), 1);
     QCOMPARE(MQaProtocol::narrow(added.first().first().toString().split(MQaProtocol::recordSeparator()).value(4)),
              QStringLiteral("第一句"));
@@ -321,7 +313,7 @@ void TestQuestionManager::sentTextKeptWhenItsRowCannotBeWritten()
         QVERIFY(ok);
     }
     m_nextId = 9002;
-    QCOMPARE(send(QStringLiteral("第二句")), 1);
+    QCOMPARE(sendText(QStringLiteral("第二句")), 1);
     QCOMPARE(MQaProtocol::narrow(row(9001).value(6).toString()), QStringLiteral("第一句"));
     QCOMPARE(MQaProtocol::narrow(row(9002).value(6).toString()), QStringLiteral("第二句"));
 }
