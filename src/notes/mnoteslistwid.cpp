@@ -129,11 +129,10 @@ MNotesListWid::~MNotesListWid()
 {
     // What the pupil was typing is stored (without touching the screen, which is going); a
     // recording still open is abandoned, and the worker is never waited for here.
-    const QString typed = m_editor->toPlainText();
-    if (m_mode == TextMode && typed != m_current.content && !typed.trimmed().isEmpty())
-        storeText(typed);
+    if (m_mode == TextMode && typedTextToKeep())
+        storeText(m_editor->toPlainText());
     else if (m_mode == VoiceTitleMode)
-        storeVoice(typed);
+        storeVoice(m_editor->toPlainText());
     if (m_recorder)
         m_recorder->stop();
     if (m_manager)
@@ -929,14 +928,16 @@ bool MNotesListWid::saveText(bool reload)
     return true;
 }
 
+bool MNotesListWid::typedTextToKeep() const
+{
+    const QString text = m_editor->toPlainText();
+    return text != m_current.content && !text.trimmed().isEmpty();
+}
+
 bool MNotesListWid::keepTypedText()
 {
-    if (m_mode == TextMode) {
-        const QString text = m_editor->toPlainText();
-        if (text == m_current.content || text.trimmed().isEmpty())
-            return true;
-        return saveText(false);
-    }
+    if (m_mode == TextMode)
+        return !typedTextToKeep() || saveText(false);
     if (m_mode == VoiceTitleMode)
         return saveVoice(false);
     return true;
@@ -956,6 +957,12 @@ void MNotesListWid::clickedItem_slots()
         return;
     if (row->isCheckMode()) {
         row->setChecked(!row->isChecked());
+        return;
+    }
+    // A text being typed is stored before another note opens: this tap saves it (the list is
+    // read again), the next one opens the note.
+    if (m_mode == TextMode && typedTextToKeep()) {
+        saveText(true);
         return;
     }
     const int p = m_rows.indexOf(row);

@@ -126,6 +126,8 @@ private:
     bool saveVoice(bool reload);
     // The store's part of a save, without touching the screen; false when it refused.
     bool storeText(const QString &text);
+    // The editor holds a text, changed and not blank, that leaving it would lose.
+    bool typedTextToKeep() const;
     bool storeVoice(const QString &title);
     void fillNoteDefaults(MyNotesObj &note, bool clear) const;
     void showNotice(const char *text);

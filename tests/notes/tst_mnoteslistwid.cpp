@@ -43,6 +43,8 @@ private slots:
     void recordingWithoutAFile();
     void storeRefuses_data();
     void storeRefuses();
+    void tapOnANoteKeepsTheTypedText_data();
+    void tapOnANoteKeepsTheTypedText();
     void deleteModeChecks();
     void formatDuration_data();
     void formatDuration();
@@ -435,6 +437,44 @@ void TestMNotesListWid::storeRefuses()
     for (const MyNotesObj &n : stored())
         now << n.content;
     QCOMPARE(now, afterwards);
+}
+
+void TestMNotesListWid::tapOnANoteKeepsTheTypedText_data()
+{
+    QTest::addColumn<bool>("newNote");
+    QTest::newRow("a changed note") << false;
+    QTest::newRow("a new note") << true;
+}
+
+// The pupil types and taps a note of the list without pressing Save: the tap stores the text
+// and the list is read again; the next tap opens the note tapped.
+void TestMNotesListWid::tapOnANoteKeepsTheTypedText()
+{
+    QFETCH(bool, newNote);
+    seed("1", QStringLiteral("第一条"));
+    m_now = m_now.addSecs(-3600);
+    seed("1", QStringLiteral("第二条"));
+    QCOMPARE(m_panel->notes().size(), 2);
+    if (newNote)
+        press("KeyboardButton");
+    else
+        m_panel->rows().at(0)->clicked_slots();
+    m_panel->editor()->setPlainText(QStringLiteral("刚写的字"));
+    m_panel->rows().at(1)->clicked_slots();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QStringList texts;
+    for (const MyNotesObj &n : stored())
+        texts << n.content;
+    texts.sort();
+    QStringList expected{QStringLiteral("刚写的字"), QStringLiteral("第二条")};
+    if (newNote)
+        expected << QStringLiteral("第一条");
+    expected.sort();
+    QCOMPARE(texts, expected);
+    QTRY_COMPARE(m_panel->notes().size(), expected.size());
+    m_panel->rows().at(1)->clicked_slots();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::TextMode));
+    QCOMPARE(m_panel->editor()->toPlainText(), m_panel->notes().at(1).content);
 }
 
 void TestMNotesListWid::deleteModeChecks()
