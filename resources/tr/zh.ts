@@ -819,8 +819,8 @@
         <translation>录音没能保存。</translation>
     </message>
     <message>
-        <source>This note was not saved. Please try again.</source>
-        <translation>这条笔记没有保存，请再试一次。</translation>
+        <source>Not saved. Please try again.</source>
+        <translation>没有保存，请再试一次。</translation>
     </message>
 </context>
 <context>

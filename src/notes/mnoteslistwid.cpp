@@ -218,7 +218,8 @@ void MNotesListWid::buildWidgets()
     m_notice->setAlignment(Qt::AlignVCenter);
     m_notice->setTextFormat(Qt::PlainText);
     m_notice->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:rgb(255,214,102);"
-                                           "font-weight:bold;padding-left:10px;}"));
+                                           "font-size:%1px;font-weight:bold;padding-left:10px;}")
+                                .arg(qMax(1, font().pixelSize() - 3)));
     m_notice->hide();
     m_tools << iconButton(QStringLiteral("MDeleteButton"), QStringLiteral("delete_icon.png"), d / 2 * 3)
             << iconButton(QStringLiteral("MicrophoneButton"), QStringLiteral("microphone_icon.png"), d / 2 * 3)
@@ -873,7 +874,7 @@ bool MNotesListWid::saveVoice(bool reload)
     }
     if (!storeVoice(m_editor->toPlainText())) {
         // The title and the recording stay: Save may be pressed again.
-        showNotice(QT_TR_NOOP("This note was not saved. Please try again."));
+        showNotice(QT_TR_NOOP("Not saved. Please try again."));
         return false;
     }
     fillNoteDefaults(true);
@@ -918,7 +919,7 @@ bool MNotesListWid::saveText(bool reload)
     }
     if (!storeText(text)) {
         // Nothing is lost: the text stays in the editor and Save may be pressed again.
-        showNotice(QT_TR_NOOP("This note was not saved. Please try again."));
+        showNotice(QT_TR_NOOP("Not saved. Please try again."));
         return false;
     }
     fillNoteDefaults(true);

@@ -418,7 +418,7 @@ void TestMNotesListWid::storeRefuses()
     press("MSaveButton");
     QCOMPARE(m_panel->editMode(), mode);
     QCOMPARE(m_panel->editor()->toPlainText(), typed);
-    QCOMPARE(m_panel->noticeText(), QStringLiteral("This note was not saved. Please try again."));
+    QCOMPARE(m_panel->noticeText(), QStringLiteral("Not saved. Please try again."));
     QVERIFY(m_panel->findChild<QPushButton *>("MSaveButton")->isEnabled());
     QCoreApplication::processEvents();   // no reload sweeps the editor away
     QCOMPARE(m_panel->editor()->toPlainText(), typed);

@@ -460,7 +460,7 @@ void TestMyNotesWidget::typedNoteKeptWhenLeaving()
         QVERIFY(!m_screen->childRows().at(0)->isSelected());
         QCOMPARE(page->editMode(), int(MNotesListWid::TextMode));
         QCOMPARE(page->editor()->toPlainText(), typed);
-        QCOMPARE(page->noticeText(), QStringLiteral("This note was not saved. Please try again."));
+        QCOMPARE(page->noticeText(), QStringLiteral("Not saved. Please try again."));
         QCOMPARE(page->notes().size(), 1);
         QVERIFY(QSqlQuery(db).exec("DROP TRIGGER refuse_tasks"));
         doLeave();
