@@ -810,6 +810,18 @@
         <source>duration</source>
         <translation>时长</translation>
     </message>
+    <message>
+        <source>The microphone could not be opened.</source>
+        <translation>无法打开麦克风。</translation>
+    </message>
+    <message>
+        <source>The recording could not be saved.</source>
+        <translation>录音没能保存。</translation>
+    </message>
+    <message>
+        <source>Not saved. Please try again.</source>
+        <translation>没有保存，请再试一次。</translation>
+    </message>
 </context>
 <context>
     <name>MQsListWid</name>
