@@ -371,17 +371,7 @@ void QAEditorBox::startRecordAudio_slots()
 {
     QWidget *host = parentWidget();
     if (auto *recorder = findChild<AudioRecorder *>(QLatin1String(kRecorderName))) {
-        if (host) {
-            if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName),
-                                                        Qt::FindDirectChildrenOnly)) {
-                strip->hide();
-                strip->setObjectName(QString());
-                strip->deleteLater();
-            }
-        }
-        recorder->stop();
-        recorder->setObjectName(QString());
-        recorder->deleteLater();
+        discardRecording(recorder);
         return;
     }
 
@@ -436,10 +426,27 @@ void QAEditorBox::startRecordAudio_slots()
     connect(recorder, &AudioRecorder::heartbeating_signals, this, &QAEditorBox::recording_slots);
     const QString dir = workDir + QStringLiteral("/recorder/");
     recorder->setDefSaveDir(dir);
-    if (!recorder->start(kRecordLimitMs))
+    if (!recorder->start(kRecordLimitMs)) {
+        // Nothing records: the strip goes at once, the voice tool starts afresh next time.
         toast(tr("The microphone could not be opened."));
+        discardRecording(recorder);
+        return;
+    }
     heartbeatCount = 0;
     send->setEnabled(false);
+}
+
+void QAEditorBox::discardRecording(AudioRecorder *recorder)
+{
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly)) {
+        strip->hide();
+        strip->setObjectName(QString());
+        strip->deleteLater();
+    }
+    recorder->stop();
+    recorder->setObjectName(QString());
+    recorder->deleteLater();
 }
 
 void QAEditorBox::recording_slots(float percentage)

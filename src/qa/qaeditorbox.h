@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWidget>
 
+class AudioRecorder;
 class MCButton;
 class QLabel;
 class QPushButton;
@@ -65,6 +66,8 @@ private:
     bool acceptPicked(const QString &path, const QStringList &suffixes);
     void placeStrip();
     QString appId() const;
+    // Removes the recording strip and the recorder; nothing is sent.
+    void discardRecording(AudioRecorder *recorder);
 
     QTextEdit *textEdit = nullptr;
     QLabel *toolBar = nullptr;

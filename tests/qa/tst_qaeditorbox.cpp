@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -103,6 +104,8 @@ private slots:
     void recordingLimit();
     void secondTapCancels();
     void languageChangeWhileRecording();
+    void noMicrophone_data();
+    void noMicrophone();
 
 private:
     QAEditorBox *makeBox();
@@ -521,6 +524,40 @@ void TestQAEditorBox::languageChangeWhileRecording()
     QVERIFY(fits(cancel));   // the wider of the two
     QCOMPARE(cancel->geometry().right(), 600 - 10 - 1);
     QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师，这个字怎么读？"));
+}
+
+void TestQAEditorBox::noMicrophone_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no sound input") << "input";
+    QTest::newRow("no folder for recordings") << "folder";
+}
+
+// A machine without a microphone: the voice tool tells the pupil and leaves no recording strip
+// with Send and Cancel behind; the next tap tries again, and what is typed stays.
+void TestQAEditorBox::noMicrophone()
+{
+    QFETCH(QString, missing);
+    PlatformDouble platform;
+    const QByteArray alsa = qgetenv("ALSA_CONFIG_PATH");
+    const auto restore = qScopeGuard([alsa] { qputenv("ALSA_CONFIG_PATH", alsa); });
+    if (missing == QLatin1String("input")) {
+        QVERIFY(m_dir->writeFile(QStringLiteral("alsa-without-devices.conf"), "# no sound devices\n"));
+        qputenv("ALSA_CONFIG_PATH", m_dir->filePath(QStringLiteral("alsa-without-devices.conf")).toUtf8());
+    } else {
+        QVERIFY(m_dir->writeFile(QStringLiteral("recorder"), "a file where the folder belongs"));
+    }
+    m_box->editor()->setPlainText(QStringLiteral("老师好"));
+    for (int tap = 1; tap <= 2; ++tap) {
+        QTest::mouseClick(tool(3), Qt::LeftButton);
+        QCOMPARE(platform.toasts().size(), tap);
+        QCOMPARE(platform.toasts().last(), QStringLiteral("The microphone could not be opened."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!strip());
+        QVERIFY(!recorder());
+    }
+    QVERIFY(m_receiver->sent.isEmpty());
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师好"));
 }
 
 QTEST_MAIN(TestQAEditorBox)
