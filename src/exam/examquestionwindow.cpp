@@ -1,6 +1,7 @@
 #include "examquestionwindow.h"
 
 #include "answeroutbox.h"
+#include "answertext.h"
 #include "manalyzebox.h"
 #include "mcbutton.h"
 #include "mcontentactions.h"
@@ -268,7 +269,8 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         QPointer<ExamQuestionWindow> self(this);
         const int choices = m_choices;
         if (m_examMode != WrongExam) {
-            m_outbox->send({answer, QString::number(number), m_plan.exam_key});
+            // The service is sent the blanks' values joined as it reads them.
+            m_outbox->send({AnswerText::plain(answer), QString::number(number), m_plan.exam_key});
         } else if (question.answered_right && !m_corrected.contains(number)) {
             // A re-exam question is corrected once: answered right again after a restart, its
             // wrong record was already amended and its row already lowered.

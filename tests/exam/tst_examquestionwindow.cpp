@@ -139,6 +139,8 @@ private slots:
     void failedAnswerIsSentAgainWithTheNext();
     void answersStillUnsentAtTheEndAreTold_data();
     void answersStillUnsentAtTheEndAreTold();
+    void semicolonInABlankIsJudgedAndSentAsTyped_data();
+    void semicolonInABlankIsJudgedAndSentAsTyped();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
     void continueAfterACommitShowsTheAnswer_data();
@@ -1547,6 +1549,44 @@ void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold()
         QCOMPARE(requestsTo("/exam/answer/.*"), before + 1);
     }
     QTRY_VERIFY(!alive);
+}
+
+void TestExamQuestionWindow::semicolonInABlankIsJudgedAndSentAsTyped_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("isRight");
+    QTest::newRow("a ; inside a blank") << QStringList{"3;4", "x"} << "3\\;4;x" << true;
+    QTest::newRow("a blank ending in ;") << QStringList{"1;", "2"} << "1;2" << false;
+}
+
+// A typed question whose first blank holds ";": Submit commits it, the verdict compares each
+// blank with its own right answer, and the service is sent the blanks joined by ";", as ever.
+void TestExamQuestionWindow::semicolonInABlankIsJudgedAndSentAsTyped()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, right);
+    QFETCH(bool, isRight);
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.question_type = "2";
+    q.question_description = "<p><input> and <input></p>";
+    q.question_right_answer = right;
+    q.answer_explanations.clear();
+    w->map().insert(2, q);
+    w->showQuestion(2);
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QList<QLineEdit *> fields;
+    QTRY_COMPARE((fields = w->viewManager()->view()->htmlView()->findChildren<QLineEdit *>()).size(), 2);
+    fields.at(0)->setText(typed.at(0));
+    fields.at(1)->setText(typed.at(1));
+    QTest::mouseClick(w->viewManager()->view()->submitButton(), Qt::LeftButton);
+    QVERIFY(w->questions().value(2).isAnswered());
+    QCOMPARE(w->questions().value(2).answered_right, isRight);
+    const QList<LoopbackService::Request> sent = m_env->service.requestsTo("/exam/answer/2/K1\\.json");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().param("useranswer"), typed.join(';'));
 }
 
 void TestExamQuestionWindow::continueAfterACommitShowsTheAnswer_data()
