@@ -1461,6 +1461,10 @@
         <source>This practice is not free. Would you like to buy it?</source>
         <translation>这是收费练习，是否购买?</translation>
     </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
+    </message>
 </context>
 <context>
     <name>PracticeListCommon</name>

@@ -58,11 +58,23 @@ public:
     bool commitAnswer(const QString &answer, const QString &number, const QString &examKey);
     // Marks a wrong question as corrected. Always false: the reply is only logged.
     bool changedWrongRecord(const QString &questionId);
+    // The price, the balance and the subscription of a purchase: each waits on a line of its
+    // own, so no later request of the screen ends it. When one fails, lastFailure() tells how
+    // and lastMessage() holds the service's words of a refusal ("" when it gave none).
     bool subscribeExam(const QString &priceId, QString &message);
+    // A reply that says it failed ("statusText" other than "OK", or "status" other than 200)
+    // is a refusal, not a balance.
     bool getBalance(BalanceObj &balance);
     // Fills the exam fields of plan (cid, is_test, groups, count, sumscore, sumtime, exam_key).
     bool getPlanKey(PlanObj &plan);
     bool getPrice(const QString &url, PriceObj &price);
+    enum Failure {
+        NoFailure,
+        Unreached,   // no whole reply: the network, an error page, no answer in time
+        Refused      // the service answered and said no
+    };
+    Failure lastFailure() const { return m_lastFailure; }
+    QString lastMessage() const { return m_lastMessage; }
     // Appends the package's plans to plans (the list is not cleared). packageUrl must lie on
     // the exam service: the request carries the pupil's id.
     bool getPlanList(const QString &packageUrl, QList<PlanObj> &plans);
@@ -107,6 +119,8 @@ private:
     QString examUrl(const QString &path) const;
     // The reply parsed; empty for an empty or malformed one.
     static QVariantMap statusReply(const QByteArray &body, bool needOk);
+    // Reads a purchase reply and notes how it failed: empty when it did.
+    QVariantMap purchaseReply(const QByteArray &body, bool needOk);
 
     struct Waiting {
         QPointer<MNetworkHelper> helper;
@@ -120,4 +134,6 @@ private:
     int m_appId = 0;
     QString m_subscribed;
     bool m_picturesStopped = false;
+    Failure m_lastFailure = NoFailure;
+    QString m_lastMessage;
 };
