@@ -182,19 +182,34 @@ void PracticeDataMag::generateQuestions(const QString &url)
                  << mlogPrintable(QString::fromUtf8(reply.left(200)));
 }
 
+QString PracticeDataMag::answerUrl(const QString &number, const QString &examKey)
+{
+    return MServiceConfig::url(MServiceConfig::Exam, QStringLiteral("answer/%1/%2.json").arg(enc(number), enc(examKey)));
+}
+
+QByteArray PracticeDataMag::answerForm(const QString &answer)
+{
+    return MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
+}
+
+bool PracticeDataMag::answerTaken(const QByteArray &reply)
+{
+    // An error page, or a refusal inside a 200, is an answer the service did not take.
+    return !statusReply(reply, true).isEmpty();
+}
+
 bool PracticeDataMag::commitAnswer(const QString &answer, const QString &number, const QString &examKey)
 {
     stopRequest();
-    const QString url = examUrl(QStringLiteral("answer/%1/%2.json").arg(enc(number), enc(examKey)));
-    const QByteArray form = MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
+    const QString url = answerUrl(number, examKey);
+    const QByteArray form = answerForm(answer);
     MLOG_DEBUG() << "*********commitAnswer=" << MNetworkHelper::logSafeUrl(url) << "  content=" << form.size() << "bytes";
     bool alive = true;
     // On a line of its own: the next question's fetch does not end an answer on its way, which
     // would then be sent again although the service may have taken it.
-    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, OwnLine, alive);
+    const QByteArray reply = exchange(Post, url, form, kAnswerTimeoutMs, OwnLine, alive);
     MLOG_DEBUG() << "commitAnswer::" << mlogPrintable(QString::fromUtf8(reply.left(200)));
-    // An error page, or a refusal inside a 200, is an answer the service did not take.
-    return alive && !statusReply(reply, true).isEmpty();
+    return alive && answerTaken(reply);
 }
 
 bool PracticeDataMag::changedWrongRecord(const QString &questionId)

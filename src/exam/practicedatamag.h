@@ -56,6 +56,12 @@ public:
     bool initHomeworkQS(const QString &examKey, const QString &homeworkKey);
     // Sends one answer; true when the service took it (its reply says "OK").
     bool commitAnswer(const QString &answer, const QString &number, const QString &examKey);
+    // The request that sends one answer, and whether a reply to it says the answer was taken
+    // (an error page or a refusal inside a 200 is no). For senders with a client of their own.
+    static QString answerUrl(const QString &number, const QString &examKey);
+    static QByteArray answerForm(const QString &answer);
+    static bool answerTaken(const QByteArray &reply);
+    static const int kAnswerTimeoutMs = 15000;
     // Marks a wrong question as corrected. Always false: the reply is only logged.
     bool changedWrongRecord(const QString &questionId);
     // The price, the balance and the subscription of a purchase: each waits on a line of its
