@@ -51,7 +51,8 @@ public:
     // The rectangle that holds the text drawn in the last paint, margins included (empty
     // before any).
     QRect textRect() const { return reachOf(m_drawnPieces); }
-    // The fields' values in document order joined by ";".
+    // The fields' values in document order as one answer (AnswerText: a ";" typed in a field
+    // stays inside its part).
     QString getAnswer() const;
     // The fields' values in document order, one each (a value may hold ";"), and put back as
     // read, the fields left unlocked: what the pupil typed and has not submitted yet.
