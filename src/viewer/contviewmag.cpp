@@ -386,9 +386,7 @@ QUrl ContViewMag::searchUrl(const QString &text)
 
 QUrl ContViewMag::encyclopediaUrl(const QString &text)
 {
-    return QUrl(MServiceConfig::url(MServiceConfig::Encyclopedia, QStringLiteral("wiki/"))
-                    + QString::fromLatin1(QUrl::toPercentEncoding(text)),
-                QUrl::StrictMode);
+    return QUrl(contEncyclopediaAddress(text), QUrl::StrictMode);
 }
 
 void ContViewMag::userOper_slots(int operation, QString text)
