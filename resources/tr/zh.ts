@@ -1357,6 +1357,10 @@
         <source>The picture has been saved to</source>
         <translation>图片已保存到</translation>
     </message>
+    <message>
+        <source>The picture could not be saved.</source>
+        <translation>图片保存失败。</translation>
+    </message>
 </context>
 <context>
     <name>NewNoteEdit</name>
