@@ -749,10 +749,6 @@
         <translation>输入要找的词</translation>
     </message>
     <message>
-        <source>The web page could not be opened.</source>
-        <translation>无法打开这个网页。</translation>
-    </message>
-    <message>
         <source>This could not be removed. Please try again later.</source>
         <translation>没有删除成功，请稍后再试。</translation>
     </message>
@@ -1251,6 +1247,13 @@
     <message>
         <source>My coins:</source>
         <translation>我的金币：</translation>
+    </message>
+</context>
+<context>
+    <name>MWebPageOpener</name>
+    <message>
+        <source>The web page could not be opened.</source>
+        <translation>无法打开这个网页。</translation>
     </message>
 </context>
 <context>

@@ -3,9 +3,9 @@
 #include "contglobals.h"
 #include "contview.h"
 #include "mlog.h"
-#include "mplatformplugin.h"
 #include "mservicereply.h"
 #include "mserviceconfig.h"
+#include "mwebpageopener.h"
 #include "mymessagebox.h"
 #include "mypictureview.h"
 #include "readerfont.h"
@@ -399,7 +399,7 @@ void ContViewMag::userOper_slots(int operation, QString text)
     case 1: {
         const QUrl url = searchUrl(text);
         MLOG_DEBUG() << "str=" << url.toString();
-        MPlatformPlugin::openWebLink(url.toString(QUrl::FullyEncoded));
+        MWebPageOpener::open(url.toString(QUrl::FullyEncoded), this);
         break;
     }
     case 2: {
@@ -412,7 +412,7 @@ void ContViewMag::userOper_slots(int operation, QString text)
     case 3: {
         const QUrl url = encyclopediaUrl(text);
         MLOG_DEBUG() << "str=" << url.toString();
-        MPlatformPlugin::openWebLink(url.toString(QUrl::FullyEncoded));
+        MWebPageOpener::open(url.toString(QUrl::FullyEncoded), this);
         break;
     }
     default:
