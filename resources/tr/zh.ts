@@ -749,10 +749,6 @@
         <translation>输入要找的词</translation>
     </message>
     <message>
-        <source>The web page could not be opened.</source>
-        <translation>无法打开这个网页。</translation>
-    </message>
-    <message>
         <source>This could not be removed. Please try again later.</source>
         <translation>没有删除成功，请稍后再试。</translation>
     </message>
@@ -1266,6 +1262,13 @@
     </message>
 </context>
 <context>
+    <name>MWebPageOpener</name>
+    <message>
+        <source>The web page could not be opened.</source>
+        <translation>无法打开这个网页。</translation>
+    </message>
+</context>
+<context>
     <name>MWebSiteManager</name>
     <message>
         <source>Website (URL)</source>
@@ -1368,6 +1371,10 @@
     <message>
         <source>The picture has been saved to</source>
         <translation>图片已保存到</translation>
+    </message>
+    <message>
+        <source>The picture could not be saved.</source>
+        <translation>图片保存失败。</translation>
     </message>
 </context>
 <context>

@@ -28,9 +28,14 @@ ServiceCache &cache()
 const char *const kKeys[] = {"market", "account", "exam", "qa", "school",
                              "web", "readingshop", "translation", "websearch", "encyclopedia"};
 
-// Addresses used when the installation names none: the platform's public hosts.
+// Addresses used when the installation names none: the platform's public hosts, and public
+// sites for the reader's look-ups ("%1" in the encyclopedia's: the reader's language part).
 QString defaultBase(const QString &key)
 {
+    if (key == QLatin1String("websearch"))
+        return QStringLiteral("https://www.google.com");
+    if (key == QLatin1String("encyclopedia"))
+        return QStringLiteral("https://%1.wikipedia.org");
     return QStringLiteral("https://%1.tarvel-school.com").arg(key);
 }
 

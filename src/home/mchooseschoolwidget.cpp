@@ -13,7 +13,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
 MCardGrid MCardGrid::compute(int contentWidth, int step)
 {
@@ -56,12 +55,7 @@ void MChooseSchoolWidget::initVScroolWidget()
     QPushButton *cancel = newTopButton(QStringLiteral("cancel"), QString(), S(126));
     connect(cancel, &QPushButton::clicked, this, &MRegionPage::closeSignal);
     writeTexts();
-    // The first level shows as soon as it is read, under the loading overlay, without waiting
-    // for a tap on its tile; a level the pupil opened meanwhile stays.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_listArea && !isLoading() && currentIndex() == 0)
-            initAreaListWidget();
-    });
+    openFirstLevelLater();
 }
 
 QString MChooseSchoolWidget::gradeTitle(int grade)

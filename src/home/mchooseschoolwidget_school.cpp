@@ -263,6 +263,12 @@ void MChooseSchoolWidget::showJoinDialog()
     password->setEchoMode(QLineEdit::Password);
     password->setStyleSheet(editStyle);
     password->setGeometry(S(300), S(110), S(280), S(40));
+    // What the pupil typed comes back with the dialog (after a failed join, Cancel or a
+    // course look); it is kept in memory only, while the page lives.
+    number->setText(d->studentNumber);
+    password->setText(d->classPassword);
+    connect(number, &QLineEdit::textChanged, this, [this](const QString &text) { d->studentNumber = text; });
+    connect(password, &QLineEdit::textChanged, this, [this](const QString &text) { d->classPassword = text; });
 
     const struct {
         const char *name;
@@ -324,11 +330,6 @@ void MChooseSchoolWidget::onBtnClicked()
             dialog->deleteLater();
         }
     } else if (name == QLatin1String("ok")) {
-        QObject *box = button->parent();
-        if (auto *number = box ? box->findChild<QLineEdit *>(QStringLiteral("number")) : nullptr)
-            d->studentNumber = number->text();
-        if (auto *password = box ? box->findChild<QLineEdit *>(QStringLiteral("password")) : nullptr)
-            d->classPassword = password->text();
         removeDialog();
         join();
     } else if (name == QLatin1String("subscribe")) {
@@ -360,8 +361,11 @@ void MChooseSchoolWidget::join()
         --m_busy;
     }
     MPlatformPlugin::getInstance()->dismissProgressDialog();
-    if (success)
+    if (success) {
         d->joinedClassId = d->classId;
+        // Another class has its own password; the student number stays offered.
+        d->classPassword.clear();
+    }
     showJoinResult(success);
 }
 

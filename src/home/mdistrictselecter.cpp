@@ -30,6 +30,7 @@ void MDistrictSelecter::initVScroolWidget()
     QPushButton *cancel = newTopButton(QStringLiteral("cancel"), QString(), S(126));
     connect(cancel, &QPushButton::clicked, this, &MDistrictSelecter::onBtnClicked);
     writeTexts();
+    openFirstLevelLater();
 }
 
 void MDistrictSelecter::writeTexts()

@@ -12,6 +12,7 @@
 #include "mserviceconfig.h"
 #include "mservicereply.h"
 #include "mvolumeinfo.h"
+#include "mwebpageopener.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -309,8 +310,7 @@ void MLoginWindow::closeEvent(QCloseEvent *event)
 void MLoginWindow::onRegist()
 {
     const QString url = MServiceConfig::url(MServiceConfig::Account, QStringLiteral("/regist"));
-    if (!MPlatformPlugin::openWebLink(url))
-        MLOG_WARN() << "registration page not opened" << MNetworkHelper::logSafeUrl(url);
+    MWebPageOpener::open(url, this);
 }
 
 void MLoginWindow::onForgetPassword()

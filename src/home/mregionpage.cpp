@@ -294,6 +294,14 @@ void MRegionPage::reopenCurrentLater()
     });
 }
 
+void MRegionPage::openFirstLevelLater()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (!m_listArea && !isLoading() && currentIndex() == 0)
+            initAreaListWidget();
+    });
+}
+
 void MRegionPage::showLoadingOverlay()
 {
     hideLoadingOverlay();

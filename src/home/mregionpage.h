@@ -103,6 +103,9 @@ protected:
     QString predecessorName() const;
     // Emits the current tile's clicked() on the next turn of the event loop.
     void reopenCurrentLater();
+    // The first level shows as soon as it is read, under the loading overlay, without waiting
+    // for a tap on its tile; a level the pupil opened meanwhile stays.
+    void openFirstLevelLater();
 
     // Loading overlay with its spinner over the whole page.
     void showLoadingOverlay();

@@ -2,10 +2,11 @@
 
 #include "mglobal.h"
 #include "mnetworkhelper.h"
-#include "mplatformplugin.h"
 #include "mserviceconfig.h"
+#include "mwebpageopener.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace {
 QPointer<MContentActions> g_contentActions;
@@ -51,7 +52,7 @@ void MContentActions::setFactory(Factory f)
 
 void MContentActions::openWebPage(const QString &url, int)
 {
-    MPlatformPlugin::openWebLink(url);
+    MWebPageOpener::open(url, qobject_cast<QWidget *>(parent()));
 }
 
 bool MContentActions::isSubscribeLink(const QString &text, int modelId) const

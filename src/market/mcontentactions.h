@@ -38,7 +38,8 @@ public:
     virtual void playMedia(const QString &url, int moduleId, const QString &id) = 0;
     // Opens a web address in the platform browser whatever file ending it holds (a search for
     // "song.mp3" is still a page); anything but an http(s) address with a host is not opened.
-    // By default straight through the platform's browser call.
+    // By default straight to the system browser; a page that cannot open is told over the
+    // parent widget.
     virtual void openWebPage(const QString &url, int moduleId);
     virtual void openContView(const QString &viewType, const QString &url, int moduleId,
                               const QString &pictureDir, int imageMode, QWidget *parent) = 0;

@@ -21,6 +21,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "mvscrollwidget.h"
+#include "mwebpageopener.h"
 #include "mymessagebox.h"
 
 #include <QDateTime>
@@ -230,18 +231,8 @@ QLabel *MModuleBrowser::markOf(QWidget *tile, int index) const
 
 void MModuleBrowser::openInBrowser(const QString &link)
 {
-    const QUrl url = MPlatformPlugin::webLinkUrl(link);
-    if (!url.isValid()) {
-        MLOG_WARN() << profile.logName << "link refused:" << mlogPrintable(MNetworkHelper::logSafeUrl(link.left(200)));
-        return;
-    }
-    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
-    platform->destroyAll();
-    const int handle = platform->createBrowser(0, 0, screenInfo->screenWidth, screenInfo->screenHeight, QString());
-    MLOG_WARN() << profile.logName << "opens" << MNetworkHelper::logSafeUrl(url.toString());
-    // Without a web browser on the machine nothing would show: the pupil is told.
-    if (!platform->openBrowserUrl(handle, url.toString(), 1, nullptr))
-        MyMessageBox::showMessage(tr("The web page could not be opened."), 2000, this);
+    MLOG_WARN() << profile.logName << "opens a web site";
+    MWebPageOpener::open(link, this);
 }
 
 void MModuleBrowser::startLocalPackage(const QString &storedFolder)

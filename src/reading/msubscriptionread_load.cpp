@@ -9,8 +9,10 @@
 #include "readingcache.h"
 
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 void MSubscriptionRead::loadList(const QString &url, ReadItemDataList *out)
@@ -48,12 +50,27 @@ void MSubscriptionRead::loadList(const QString &url, ReadItemDataList *out)
             pictures.append(item->picture);
 
         MReadingIndex index(m_userFolder);
-        // The oldest list file goes, with the pictures it brought in.
+        // The oldest list file goes, with the pictures it brought in; never the file just
+        // written, which is listed again as the newest below. A list naming only that file
+        // loses one of its entries and keeps the file.
         if (m_cachedLists.size() >= kMaxCachedLists) {
-            const QString oldest = m_cachedLists.takeFirst();
-            emit removeCachePath(QStringList{oldest} + index.pictures(oldest));
-            if (!self)
-                return;
+            const auto other = std::find_if(m_cachedLists.begin(), m_cachedLists.end(),
+                                            [&path](const QString &listed) { return listed != path; });
+            if (other == m_cachedLists.end()) {
+                m_cachedLists.removeFirst();
+            } else {
+                const QString oldest = *other;
+                m_cachedLists.erase(other);
+                // Pictures that the new list brought in again stay with it.
+                QStringList gone = index.pictures(oldest);
+                const QSet<QString> kept(pictures.cbegin(), pictures.cend());
+                gone.erase(std::remove_if(gone.begin(), gone.end(),
+                                          [&kept](const QString &picture) { return kept.contains(picture); }),
+                           gone.end());
+                emit removeCachePath(QStringList{oldest} + gone);
+                if (!self)
+                    return;
+            }
         }
         m_cachedLists.append(path);
         index.setCachedLists(m_channelId, m_cachedLists);

@@ -5,10 +5,10 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mpackagefolders.h"
-#include "mplatformplugin.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
+#include "mwebpageopener.h"
 #include "qmyedit.h"
 #include "slidingmessage.h"
 #include "themepicture.h"
@@ -412,14 +412,11 @@ void MWebSiteManager::openBrowser()
     const QString stored = MPackageFolders::fromStoredForm(m_urlMap.value(area));
     MLOG_DEBUG() << "==url===" << stored;
     const QString url = browserUrl(stored);
-    if (url.isEmpty()) {
-        MLOG_DEBUG() << "not a web address, the browser does not open it";
-        return;
-    }
-    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
-    platform->destroyAll();
-    const int id = platform->createBrowser(0, 0, screenWidth, screenHeight, QString());
-    platform->openBrowserUrl(id, url, 1, nullptr);
+    // A site that is no web address, or a machine without a web browser, is told.
+    if (url.isEmpty())
+        MWebPageOpener::refuse(stored, this);
+    else
+        MWebPageOpener::open(url, this);
 }
 
 void MWebSiteManager::setHint(QMyEdit *edit, const QString &hint, const QString &style)

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSize>
+#include <QUrl>
 
 int g_contFontSize = 20;
 int g_contViewWidth = -1;
@@ -43,6 +44,19 @@ QString contDefaultOpenId()
 {
     return MServiceConfig::installationValue(QStringLiteral("readerOpenId"),
                                              QStringLiteral("5f2b9c4e8a0d4c7b9e1f3a6d2c8b7e40"));
+}
+
+QString contLanguagePart(const QString &code)
+{
+    return code.section(QLatin1Char('_'), 0, 0);
+}
+
+QString contEncyclopediaAddress(const QString &text)
+{
+    QString page = MServiceConfig::url(MServiceConfig::Encyclopedia, QStringLiteral("wiki/"));
+    // Filled before the text is added: the encoded text may itself hold "%1".
+    page.replace(QLatin1String("%1"), contLanguagePart(g_contLanguage));
+    return page + QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
 double contScaleFactor()

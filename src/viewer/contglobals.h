@@ -29,6 +29,15 @@ void contApplyWindow(const QSize &windowSize, int layoutType);
 // services file, 32 lowercase hexadecimal digits by default.
 QString contDefaultOpenId();
 
+// The language part of a language code: the text before its first "_" ("zh" of "zh_CN"), the
+// whole code when it has none.
+QString contLanguagePart(const QString &code);
+
+// The encyclopedia page of a selected text: the encyclopedia's address followed by "wiki/" and
+// the text, percent-encoded. A "%1" in the configured address stands for the language part of
+// g_contLanguage (the public encyclopedia keeps one site per language).
+QString contEncyclopediaAddress(const QString &text);
+
 // Factor from the 800-wide design to the reader window (1 before the first window).
 double contScaleFactor();
 

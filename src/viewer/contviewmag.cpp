@@ -3,9 +3,9 @@
 #include "contglobals.h"
 #include "contview.h"
 #include "mlog.h"
-#include "mplatformplugin.h"
 #include "mservicereply.h"
 #include "mserviceconfig.h"
+#include "mwebpageopener.h"
 #include "mymessagebox.h"
 #include "mypictureview.h"
 #include "readerfont.h"
@@ -386,9 +386,7 @@ QUrl ContViewMag::searchUrl(const QString &text)
 
 QUrl ContViewMag::encyclopediaUrl(const QString &text)
 {
-    return QUrl(MServiceConfig::url(MServiceConfig::Encyclopedia, QStringLiteral("wiki/"))
-                    + QString::fromLatin1(QUrl::toPercentEncoding(text)),
-                QUrl::StrictMode);
+    return QUrl(contEncyclopediaAddress(text), QUrl::StrictMode);
 }
 
 void ContViewMag::userOper_slots(int operation, QString text)
@@ -401,7 +399,7 @@ void ContViewMag::userOper_slots(int operation, QString text)
     case 1: {
         const QUrl url = searchUrl(text);
         MLOG_DEBUG() << "str=" << url.toString();
-        MPlatformPlugin::openWebLink(url.toString(QUrl::FullyEncoded));
+        MWebPageOpener::open(url.toString(QUrl::FullyEncoded), this);
         break;
     }
     case 2: {
@@ -414,7 +412,7 @@ void ContViewMag::userOper_slots(int operation, QString text)
     case 3: {
         const QUrl url = encyclopediaUrl(text);
         MLOG_DEBUG() << "str=" << url.toString();
-        MPlatformPlugin::openWebLink(url.toString(QUrl::FullyEncoded));
+        MWebPageOpener::open(url.toString(QUrl::FullyEncoded), this);
         break;
     }
     default:

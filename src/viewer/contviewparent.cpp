@@ -235,8 +235,7 @@ QString ContViewParent::searchAddress(const QString &text)
 
 QString ContViewParent::encyclopediaAddress(const QString &text)
 {
-    return MServiceConfig::url(MServiceConfig::Encyclopedia, QStringLiteral("wiki/"))
-        + QString::fromLatin1(QUrl::toPercentEncoding(text));
+    return contEncyclopediaAddress(text);
 }
 
 void ContViewParent::textOperator_slots(QString text, int operation)

@@ -294,12 +294,12 @@ QString MyPictureView::savePicture() const
 void MyPictureView::btnDownClick_slots()
 {
     const QString folder = savePicture();
-    if (folder.isEmpty())
-        return;
-    showSaved(tr("The picture has been saved to") + folder);
+    // A picture not yet on disk, or a folder that cannot take it, is told too.
+    showToast(folder.isEmpty() ? tr("The picture could not be saved.")
+                               : tr("The picture has been saved to") + folder);
 }
 
-void MyPictureView::showSaved(const QString &text)
+void MyPictureView::showToast(const QString &text)
 {
     if (m_readerTwin)
         MyMsgBox::showMessage(text, 1600, parentWidget());

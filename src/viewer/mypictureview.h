@@ -63,7 +63,7 @@ private:
     void prepareNeighbour(int x);
     void shiftTo(int x);
     void updateCounter();
-    void showSaved(const QString &text);
+    void showToast(const QString &text);
 
     const bool m_readerTwin;
     QColor m_background = Qt::transparent;

@@ -20,6 +20,7 @@
 #include "msigneduser.h"
 #include "mtimeouts.h"
 #include "mweburl.h"
+#include "mwebpageopener.h"
 #include "pcvideoplayer.h"
 #include "tpadownloadmanager.h"
 
@@ -243,9 +244,11 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
     case WebPageLink:
     case OtherLink:
         // Only a web address with a host goes to the browser; "javascript:", "file:" and
-        // the like are not opened.
+        // the like are not opened, and the pupil is told so.
         if (isWebAddress(url))
             openWebLink(url, modelId);
+        else
+            refuseLink(url, true);
         break;
     default:
         break;
@@ -259,8 +262,15 @@ void MyTvIfterface::playMedia(const QString &url, int modelId, const QString &id
 
 void MyTvIfterface::openWebPage(const QString &url, int modelId)
 {
-    if (!checkLogin() || !m_ready || !isWebAddress(url))
+    if (!checkLogin() || !m_ready)
         return;
+    if (!isWebAddress(url)) {
+        QPointer<MyTvIfterface> self(this);
+        refuseLink(url, false);
+        if (self)
+            m_ready = true;
+        return;
+    }
     showLoading(QString());
     stopLocalPlayer();
     stopVideoPlayer();
@@ -412,11 +422,18 @@ void MyTvIfterface::openWebLink(const QString &url, int modelId)
     getAdList(modelId);
     if (!self)
         return;
-    MPlatformPlugin *plugin = MPlatformPlugin::getInstance();
-    plugin->destroyAll();
-    const QSize desktop = mDesktopSize();
-    const int handle = plugin->createBrowser(0, 0, desktop.width(), desktop.height(), QString());
-    plugin->openBrowserUrl(handle, url, 1, nullptr);
+    // Without a web browser on the machine the pupil is told, once the busy sign has gone.
+    MWebPageOpener::open(url, qobject_cast<QWidget *>(m_owner.data()), [this] { hideLoading(); });
+}
+
+void MyTvIfterface::refuseLink(const QString &url, bool closeBusySign)
+{
+    // A second tap while the notice shows is ignored like one while a page opens.
+    m_ready = false;
+    std::function<void()> beforeNotice;
+    if (closeBusySign)
+        beforeNotice = [this] { hideLoading(); };
+    MWebPageOpener::refuse(url, qobject_cast<QWidget *>(m_owner.data()), beforeNotice);
 }
 
 void MyTvIfterface::openOnlineTpa(const QString &url, int modelId, const QString &id)

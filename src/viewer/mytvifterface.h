@@ -101,6 +101,9 @@ private:
     void stopLocalPlayer();
     void stopVideoPlayer();
     static bool isWebAddress(const QString &url);
+    // Tells the pupil that a link the facade does not open could not be opened (the busy sign
+    // first closed when asked); the facade is not ready meanwhile.
+    void refuseLink(const QString &url, bool closeBusySign);
 
     QMap<int, QStringList> m_adLists;
     QPointer<QObject> m_owner;

@@ -29,6 +29,7 @@ namespace {
 const int kSentCharacters = 200;
 const int kRequestTimeoutMs = 35000;
 const char kTimedOut[] = "translationTimedOut";
+const char kTooLarge[] = "translationTooLarge";
 } // namespace
 
 QUrl TranslateObj::requestUrl(const QString &text)
@@ -51,8 +52,18 @@ QUrl TranslateObj::requestUrl(const QString &text)
 
 void TranslateObj::translate(const QString &text)
 {
+    // One answer at a time: an earlier request still running is given up.
+    if (QNetworkReply *earlier = m_reply) {
+        m_reply = nullptr;
+        earlier->abort();
+    }
+    m_body = QByteArray();
     // The address carries the key: it is never logged.
     QNetworkReply *reply = m_network->get(QNetworkRequest(requestUrl(text)));
+    m_reply = reply;
+    // The answer arrives in blocks and is kept only up to the size any page may have.
+    reply->setReadBufferSize(kReplyReadBlockBytes);
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeBody(reply); });
     auto *limit = new QTimer(reply);
     limit->setSingleShot(true);
     connect(limit, &QTimer::timeout, reply, [reply] {
@@ -62,14 +73,30 @@ void TranslateObj::translate(const QString &text)
     limit->start(MTimeouts::effective(kRequestTimeoutMs));
 }
 
+void TranslateObj::takeBody(QNetworkReply *reply)
+{
+    if (reply != m_reply || reply->property(kTooLarge).toBool())
+        return;
+    if (!takeBoundedBody(reply, m_body)) {
+        MLOG_WARN() << "translation reply too large, dropped";
+        reply->setProperty(kTooLarge, true);
+        reply->abort();
+    }
+}
+
 void TranslateObj::finish_slots(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->property(kTimedOut).toBool()) {
+    if (reply != m_reply)   // given up for a later request
+        return;
+    takeBody(reply);
+    m_reply = nullptr;
+    const QByteArray body = m_body;
+    m_body = QByteArray();
+    if (reply->property(kTimedOut).toBool() || reply->property(kTooLarge).toBool()) {
         emit transFailed_signals();
         return;
     }
-    const QByteArray body = reply->readAll();
     // Only a whole reply with a 2xx status carries an answer; the answer's own error code is
     // read from it below. An error page, a cut reply or no reply at all is a failure.
     if (!replySucceeded(reply, body.size())) {

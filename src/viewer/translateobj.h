@@ -2,11 +2,13 @@
 // Asks the translation service for one text and reads its XML answer. Owned by the pop-up;
 // a reply that arrives after the pop-up closed dies with it.
 
+#include <QByteArray>
+#include <QNetworkReply>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 class TranslateObj : public QObject
 {
@@ -24,12 +26,18 @@ public:
 signals:
     void transFilish_signals(QString result);
     // No answer: the service did not answer within the request time-out, could not be
-    // reached, or sent an error page or a cut reply.
+    // reached, or sent an error page, a cut reply or one too large to keep.
     void transFailed_signals();
 
 public slots:
     void finish_slots(QNetworkReply *reply);
 
 private:
+    // Takes what has arrived of the answer; gives the request up once the answer passes the
+    // size a reply may have in memory.
+    void takeBody(QNetworkReply *reply);
+
     QNetworkAccessManager *m_network;
+    QPointer<QNetworkReply> m_reply;   // the request whose answer is awaited
+    QByteArray m_body;                 // its answer as it arrives
 };

@@ -8,7 +8,9 @@
 #include "mcbutton.h"
 #include "mmessagedialog.h"
 #include "mnotewid.h"
+#include "mytvifterface.h"
 #include "newnoteedit.h"
+#include "toastcatcher.h"
 
 #include <QPropertyAnimation>
 #include <QTextEdit>
@@ -45,6 +47,7 @@ private slots:
     void refreshReloadsOnTheSameService();
     void links_data();
     void links();
+    void webLinkWithoutABrowserIsTold();
     void eachWindowHasItsOwnService();
     void failureDialog();
     void escapeClosesLayersFirst();
@@ -196,6 +199,20 @@ void TestCourseDesWid::links()
     arguments.replaceInStrings("<pictures>", window->dataService()->getPictureDir());
     if (!arguments.isEmpty())
         QCOMPARE(f.actions->calls.last().arguments, arguments);
+}
+
+// With the client's own facade on a machine without a web browser, a lesson's web page is told
+// to the pupil over the screen instead of nothing happening.
+void TestCourseDesWid::webLinkWithoutABrowserIsTold()
+{
+    f.actions.reset();
+    MyTvIfterface *facade = MyTvIfterface::instance(f.host.get());
+    CourseDesWid *window = f.open();
+    QVERIFY(window);
+    ToastCatcher toasts;
+    QVERIFY(QMetaObject::invokeMethod(window, "openLink_slots", Q_ARG(QString, QStringLiteral("https://h.example/lesson.html@3"))));
+    QCOMPARE(toasts.texts, QStringList{QStringLiteral("The web page could not be opened.")});
+    QVERIFY(facade->isReady());
 }
 
 void TestCourseDesWid::eachWindowHasItsOwnService()

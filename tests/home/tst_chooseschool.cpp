@@ -3,6 +3,7 @@
 // cases and closing the page while it waits.
 
 #include "languageswitch.h"
+#include "logcapture.h"
 #include "mchooseschoolwidget.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
@@ -259,22 +260,27 @@ void TestChooseSchool::joinsClassFromSchoolPage()
     const QString subject = QStringLiteral("51?:?语文?:?http://market.example:8080/cloud/video/view/51.json?:?7001");
     tap(school->findChild<QWidget *>(subject));
 
-    // The join dialog over the opener; Cancel removes only the dialog.
+    // The join dialog over the opener; Cancel removes only the dialog, and what was typed
+    // comes back with the next one.
     QVERIFY(dialog());
     QCOMPARE(dialog()->parentWidget(), m_host);
+    auto edit = [this](const char *name) { return dialog()->findChild<QLineEdit *>(QLatin1String(name)); };
+    QVERIFY(edit("number") && edit("password"));
+    QCOMPARE(edit("password")->echoMode(), QLineEdit::Password);
+    edit("number")->setText(QStringLiteral("12"));
     tap(dialog()->findChild<QWidget *>(QStringLiteral("cancel")));
     QVERIFY(!dialog());
     QVERIFY(m_page->schoolPage());
 
     tap(school->findChild<QWidget *>(subject));
     QVERIFY(dialog());
-    auto *number = dialog()->findChild<QLineEdit *>(QStringLiteral("number"));
-    auto *password = dialog()->findChild<QLineEdit *>(QStringLiteral("password"));
-    QVERIFY(number && password);
-    QCOMPARE(password->echoMode(), QLineEdit::Password);
-    number->setText(QStringLiteral("12&3"));
-    password->setText(QStringLiteral("p w#1"));
+    QCOMPARE(edit("number")->text(), QStringLiteral("12"));
+    edit("number")->setText(QStringLiteral("12&3"));
+    edit("password")->setText(QStringLiteral("p w#1"));
+    LogCapture log(true);
     tap(dialog()->findChild<QWidget *>(QStringLiteral("ok")));
+    QVERIFY(log.linesWith(QStringLiteral("p w#1")).isEmpty());
+    QVERIFY(log.linesWith(QStringLiteral("p%20w")).isEmpty());
 
     const auto joins = m_env->service.requestsTo(QStringLiteral("/school/setuserszclassid/.*"));
     QCOMPARE(joins.size(), 1);
@@ -312,9 +318,15 @@ void TestChooseSchool::joinsClassFromSchoolPage()
         QCOMPARE(m_courses.at(0).link, QStringLiteral("http://market.example:8080/cloud/video/view/51.json"));
         QCOMPARE(m_courses.at(0).id, QStringLiteral("51"));
         QVERIFY(!dialog());
+        // The student number stays offered; another class has its own password.
+        QCOMPARE(m_page->state().studentNumber, QStringLiteral("12&3"));
+        QVERIFY(m_page->state().classPassword.isEmpty());
     } else {
         QVERIFY(m_courses.isEmpty());
         QVERIFY(dialog());
+        // After a failed join the dialog comes back with what was typed.
+        QCOMPARE(edit("number")->text(), QStringLiteral("12&3"));
+        QCOMPARE(edit("password")->text(), QStringLiteral("p w#1"));
         // Subscribe Courses opens the last subject tapped.
         tap(dialog()->findChild<QWidget *>(QStringLiteral("subscribe")));
         QVERIFY(!dialog());

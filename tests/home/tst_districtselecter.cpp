@@ -24,6 +24,7 @@ private slots:
     void init();
     void cleanup();
 
+    void provincesShowWithoutATap();
     void savesTheChosenCity_data();
     void savesTheChosenCity();
     void cityAnswer_data();
@@ -34,7 +35,7 @@ private slots:
     void languageChangeWhileChoosing();
 
 private:
-    void openPage();
+    void openPage(bool tapFirstTile = true);
     bool choose(const QString &tag, const QString &nextList = QString());
     QWidget *dialog() const { return m_host->findChild<QWidget *>(QStringLiteral("schooldailog")); }
 
@@ -60,14 +61,27 @@ void TestDistrictSelecter::cleanup()
     m_env = nullptr;
 }
 
-void TestDistrictSelecter::openPage()
+void TestDistrictSelecter::openPage(bool tapFirstTile)
 {
     m_page = new MDistrictSelecter(2, m_host);
     m_page->setObjectName(QStringLiteral("shoolwidget"));
     m_page->resize(m_host->size());
     m_page->initVScroolWidget();
     m_page->show();
-    QMetaObject::invokeMethod(m_page->levelTiles().at(0), "clicked", Qt::DirectConnection);
+    if (tapFirstTile)
+        QMetaObject::invokeMethod(m_page->levelTiles().at(0), "clicked", Qt::DirectConnection);
+}
+
+// The page opens on the provinces, read once, without a tap on its first level tile.
+void TestDistrictSelecter::provincesShowWithoutATap()
+{
+    openPage(false);
+    QTRY_VERIFY(m_page->listArea() && m_page->listArea()->isVisible() && !m_page->isLoading());
+    QCOMPARE(m_page->listArea()->objectName(), QStringLiteral("areawidget0:0:closed"));
+    QVERIFY(m_page->listArea()->widget()->findChild<QWidget *>(QStringLiteral("44:广东省:closed")));
+    QCOMPARE(m_page->currentTile(), m_page->levelTiles().value(0));
+    QCOMPARE(m_env->count(QStringLiteral("/school/mapnodes/0\\.json")), 1);
+    QVERIFY(!m_page->submitButton()->isEnabled());
 }
 
 bool TestDistrictSelecter::choose(const QString &tag, const QString &nextList)

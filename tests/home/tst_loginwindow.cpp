@@ -11,6 +11,7 @@
 #include "mtimeouts.h"
 #include "mtokenprotector.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 
 #include <QCryptographicHash>
 #include <QDesktopServices>
@@ -544,16 +545,21 @@ public slots:
 void TestLoginWindow::registrationLinkOpensOnlyWebAddresses_data()
 {
     QTest::addColumn<QString>("accountBase");   // empty: the loopback service
+    QTest::addColumn<bool>("browser");          // a web browser on the machine
     QTest::addColumn<bool>("opens");
-    QTest::newRow("http service") << "" << true;
-    QTest::newRow("https service") << "https://account.example.org/base" << true;
-    QTest::newRow("local file") << "file:///etc" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("http service") << "" << true << true;
+    QTest::newRow("https service") << "https://account.example.org/base" << true << true;
+    QTest::newRow("local file") << "file:///etc" << true << false;
+    QTest::newRow("script") << "javascript:alert(1)" << true << false;
+    QTest::newRow("no web browser") << "" << false << false;
 }
 
+// The sign-up and password pages open in the browser; when they cannot, the pupil is told
+// over the sign-in window, which stays open.
 void TestLoginWindow::registrationLinkOpensOnlyWebAddresses()
 {
     QFETCH(QString, accountBase);
+    QFETCH(bool, browser);
     QFETCH(bool, opens);
     if (!accountBase.isEmpty()) {
         QVERIFY(m_dir->writeFile("services.ini", "[services]\naccount=" + accountBase.toUtf8() + "\n"));
@@ -561,23 +567,29 @@ void TestLoginWindow::registrationLinkOpensOnlyWebAddresses()
     }
     const QString expected = MServiceConfig::url(MServiceConfig::Account, "/regist");
     LinkCatcher catcher;
-    for (const char *scheme : {"http", "https", "file", "javascript"})
-        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+    const QStringList schemes{"http", "https", "file", "javascript"};
+    if (browser)
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     bool stillRunning = false;
+    ToastCatcher toasts;
     runWindow([&](MLoginWindow *w) {
         button(w, "registbtn")->click();
         button(w, "forgetbtn")->click();
         stillRunning = w->isRunning();
         w->close();
     });
-    for (const char *scheme : {"http", "https", "file", "javascript"})
+    for (const QString &scheme : schemes)
         QDesktopServices::unsetUrlHandler(scheme);
     QVERIFY(stillRunning);
     if (opens) {
         QCOMPARE(catcher.opened.size(), 2);
         QCOMPARE(catcher.opened.first().toString(), expected);
+        QVERIFY(toasts.texts.isEmpty());
     } else {
         QVERIFY(catcher.opened.isEmpty());
+        const QString told = QStringLiteral("The web page could not be opened.");
+        QCOMPARE(toasts.texts, (QStringList{told, told}));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "loopbackservice.h"
 #include "mserviceconfig.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 
 #include <QDesktopServices>
 #include <QtTest>
@@ -27,7 +28,7 @@ namespace {
 class PlainActions : public MContentActions
 {
 public:
-    PlainActions() : MContentActions(nullptr) {}
+    explicit PlainActions(QObject *parent = nullptr) : MContentActions(parent) {}
     bool isReady() const override { return true; }
     void showLoading(const QString &) override {}
     void hideLoading() override {}
@@ -115,28 +116,36 @@ void TestContentActions::playAvdioReachesTheFacade()
 void TestContentActions::webPageGoesStraightToTheBrowser_data()
 {
     QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("browser");   // a web browser on the machine
     QTest::addColumn<bool>("opens");
-    QTest::newRow("search for a sound name") << "https://find.example/search?q=song.mp3" << true;
-    QTest::newRow("article about a film") << "http://wiki.example/wiki/clip.mp4" << true;
-    QTest::newRow("file address") << "file:///etc/passwd" << false;
-    QTest::newRow("no host") << "http:///search?q=a.mp3" << false;
+    QTest::newRow("search for a sound name") << "https://find.example/search?q=song.mp3" << true << true;
+    QTest::newRow("article about a film") << "http://wiki.example/wiki/clip.mp4" << true << true;
+    QTest::newRow("file address") << "file:///etc/passwd" << true << false;
+    QTest::newRow("no host") << "http:///search?q=a.mp3" << true << false;
+    QTest::newRow("no web browser") << "https://find.example/search?q=a" << false << false;
 }
 
-// A facade that has no opener of its own hands web pages to the browser, never to a player.
+// A facade that has no opener of its own hands web pages to the browser, never to a player;
+// a page that cannot open is told over the facade's screen.
 void TestContentActions::webPageGoesStraightToTheBrowser()
 {
     QFETCH(QString, url);
+    QFETCH(bool, browser);
     QFETCH(bool, opens);
-    BrowserCatcher browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "handle");
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "handle");
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "handle");
-    PlainActions facade;
+    BrowserCatcher catcher;
+    const QStringList schemes{"http", "https", "file"};
+    if (browser)
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &catcher, "handle");
+    QWidget screen;
+    screen.show();
+    PlainActions facade(&screen);
+    ToastCatcher toasts;
     facade.openWebPage(url, -1);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(browser.opened, opens ? QStringList{url} : QStringList());
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+    QCOMPARE(catcher.opened, opens ? QStringList{url} : QStringList());
+    QCOMPARE(toasts.texts, opens ? QStringList() : QStringList{QStringLiteral("The web page could not be opened.")});
     QVERIFY(facade.played.isEmpty());
 }
 

@@ -121,10 +121,12 @@ private slots:
 
 private:
     // What the tap did, as sorted words: "url:<address>", "facade", "signin", "series",
-    // "course:<url>", "practice:<url>", "stream".
-    QString outcome(MModuleBrowser *browser) const
+    // "course:<url>", "practice:<url>", "stream", "told" (a toast showed).
+    QString outcome(MModuleBrowser *browser, const ToastCatcher *toasts = nullptr) const
     {
         QStringList what;
+        if (toasts && !toasts->texts.isEmpty())
+            what << QStringLiteral("told");
         for (const QString &url : m_catcher.urls)
             what << QStringLiteral("url:") + url;
         if (m_actions->callNames().contains(QStringLiteral("playMedia")))
@@ -209,9 +211,9 @@ void TestBrowserOpen::dispatch_data()
     QTest::newRow("navigate 197: host, port and path")
         << false << 197 << "navigate" << "localhost:3000/games" << "" << true << "url:http://localhost:3000/games";
     QTest::newRow("navigate 197: javascript: never opens")
-        << true << 197 << "navigate" << "javascript:alert(1)" << "" << true << "nothing";
+        << true << 197 << "navigate" << "javascript:alert(1)" << "" << true << "told";
     QTest::newRow("navigate 197: file: never opens")
-        << true << 197 << "navigate" << "file:///etc/passwd" << "" << true << "nothing";
+        << true << 197 << "navigate" << "file:///etc/passwd" << "" << true << "told";
     QTest::newRow("navigate list of another module does nothing")
         << true << 112 << "navigate" << "a/b" << "" << true << "nothing";
     QTest::newRow("home 197 link") << true << 197 << "home" << "www.site.cn" << "" << true << "url:http://www.site.cn";
@@ -265,9 +267,10 @@ void TestBrowserOpen::dispatch()
     item->detailLink = detail.arg(base);
     item->picture = m_env->pictureUrl(QStringLiteral("p42"));
     MScrollItem *tile = addTile(browser.get(), twin, view, item);
+    ToastCatcher toasts;
     emit tile->clicked();
     QCoreApplication::processEvents();
-    QCOMPARE(outcome(browser.get()), expected.arg(base));
+    QCOMPARE(outcome(browser.get(), &toasts), expected.arg(base));
 }
 
 void TestBrowserOpen::markingNeverOpens()
@@ -364,13 +367,13 @@ void TestBrowserOpen::noWebBrowserIsTold_data()
 {
     QTest::addColumn<QString>("view");
     QTest::addColumn<QString>("link");
-    QTest::addColumn<bool>("told");
-    QTest::newRow("a saved site") << "navigate" << "www.site.cn" << true;
-    QTest::newRow("a saved site with its port") << "navigate" << "example.com:8080" << true;
-    QTest::newRow("an online site") << "home" << "https://x.cn/p" << true;
-    QTest::newRow("a favourite site") << "favourites" << "a/b" << true;
-    QTest::newRow("a found site") << "search" << "https://x.cn/q" << true;
-    QTest::newRow("a refused link is not a page to open") << "navigate" << "file:///etc/passwd" << false;
+    QTest::newRow("a saved site") << "navigate" << "www.site.cn";
+    QTest::newRow("a saved site with its port") << "navigate" << "example.com:8080";
+    QTest::newRow("an online site") << "home" << "https://x.cn/p";
+    QTest::newRow("a favourite site") << "favourites" << "a/b";
+    QTest::newRow("a found site") << "search" << "https://x.cn/q";
+    // A link that may not be opened is no page either: the pupil is told the same.
+    QTest::newRow("a refused link") << "navigate" << "file:///etc/passwd";
 }
 
 // On a machine without a web browser the system cannot open a page: the pupil is told instead
@@ -379,7 +382,6 @@ void TestBrowserOpen::noWebBrowserIsTold()
 {
     QFETCH(QString, view);
     QFETCH(QString, link);
-    QFETCH(bool, told);
     // A handler that cannot take the address stands for a desktop without a web browser.
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_catcher, "noSuchHandler");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_catcher, "noSuchHandler");
@@ -392,7 +394,7 @@ void TestBrowserOpen::noWebBrowserIsTold()
     MScrollItem *tile = addTile(browser.get(), true, view, item);
     ToastCatcher toasts;
     emit tile->clicked();
-    QCOMPARE(toasts.texts, told ? QStringList{QStringLiteral("The web page could not be opened.")} : QStringList());
+    QCOMPARE(toasts.texts, QStringList{QStringLiteral("The web page could not be opened.")});
 }
 
 // The membership dialog over the navigation browser, as the content facade opens it: one

@@ -25,7 +25,8 @@ private slots:
     void newListIsFetchedAndIndexed();
     void cachedListIsReadWithoutRequest();
     void cachedEmptyListIsFetchedAgainAndListedTwice();
-    void fullIndexEvictsTheOldestWithItsPictures();
+    void fullIndexEvictsTheOldestOtherList_data();
+    void fullIndexEvictsTheOldestOtherList();
     void emptyFirstLoadStoresSinceZero();
     void batchNumberGrowsWhileTheListHoldsArticles();
     void dismissedProgressDialogEndsASlowList();
@@ -160,29 +161,78 @@ void TestReadingCache::cachedEmptyListIsFetchedAgainAndListedTwice()
     QCOMPARE(page.pageCountOfService(), 0);
 }
 
-void TestReadingCache::fullIndexEvictsTheOldestWithItsPictures()
+void TestReadingCache::fullIndexEvictsTheOldestOtherList_data()
 {
+    // The index names "new" (the list loaded, when listed: its cached copy held no articles,
+    // so it is fetched again) and old lists; the pictures recorded for "old0", and what the
+    // load must name for deletion (the oldest list with its pictures, never the one written).
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QStringList>("oldPictures");
+    QTest::addColumn<QStringList>("removed");
+    QStringList old;
+    QStringList onlyNew;
+    for (int i = 0; i < 99; ++i) {
+        old << QString("old%1").arg(i);
+        onlyNew << "new";
+    }
+    QTest::newRow("a list not yet listed") << old << QStringList{"a.png", "b.png"}
+                                           << QStringList{"old0", "a.png", "b.png"};
+    const QStringList oldestIsNew = QStringList{"new"} + old.mid(0, 98);
+    QTest::newRow("the list fetched again is the oldest")
+        << oldestIsNew << QStringList{"x.png"} << QStringList{"old0", "x.png"};
+    QTest::newRow("the index names only the list fetched again")
+        << onlyNew << QStringList() << QStringList();
+    // A picture the fetched list brought in again stays on disk with it.
+    QTest::newRow("the evicted list shares a picture with the new one")
+        << oldestIsNew << QStringList{"x.png", "p5000.png", "p4996.png"} << QStringList{"old0", "x.png"};
+}
+
+void TestReadingCache::fullIndexEvictsTheOldestOtherList()
+{
+    QFETCH(QStringList, listed);
+    QFETCH(QStringList, oldPictures);
+    QFETCH(QStringList, removed);
+    const QString path = ReadingCache::jsonPath(listUrl(1));
+    auto full = [&path](const QString &name) {
+        if (name == QLatin1String("new"))
+            return path;
+        if (name.endsWith(QLatin1String(".png")))
+            return ReadingCache::pictureFolder() + name;
+        return ReadingCache::jsonFolder() + name + ".json";
+    };
+    auto fullNames = [&full](const QStringList &names) {
+        QStringList paths;
+        for (const QString &name : names)
+            paths << full(name);
+        return paths;
+    };
     MReadingIndex index(userFolder());
-    QStringList paths;
-    for (int i = 0; i < 99; ++i)
-        paths << ReadingCache::jsonFolder() + QString("old%1.json").arg(i);
-    index.setCachedLists("7", paths);
-    index.setPictures(paths.first(), {ReadingCache::pictureFolder() + "a.png", ReadingCache::pictureFolder() + "b.png"});
+    index.setCachedLists("7", fullNames(listed));
+    index.setPictures(full("old0"), fullNames(oldPictures));
+    // A cached copy of the list without articles.
+    QFile empty(path);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.write(m_shop->page(0, 1, 4));
+    empty.close();
 
     m_shop->setBatch(1, 5);
     MSubscriptionRead page("7");
     page.readIndex();
-    QSignalSpy removed(&page, &MSubscriptionRead::removeCachePath);
+    QSignalSpy evicted(&page, &MSubscriptionRead::removeCachePath);
     ReadItemDataList list;
     page.loadList(listUrl(1), &list);
-    QCOMPARE(removed.size(), 1);
-    QCOMPARE(removed.first().first().toStringList(),
-             (QStringList{paths.first(), ReadingCache::pictureFolder() + "a.png", ReadingCache::pictureFolder() + "b.png"}));
+    QCOMPARE(list.size(), 5);
+    QCOMPARE(m_shop->listRequests(), 1);
+    QCOMPARE(evicted.size(), removed.isEmpty() ? 0 : 1);
+    if (!removed.isEmpty())
+        QCOMPARE(evicted.first().first().toStringList(), fullNames(removed));
+    QVERIFY(QFileInfo::exists(path));
 
     const QStringList now = index.cachedLists("7");
     QCOMPARE(now.size(), 99);
-    QCOMPARE(now.first(), paths.at(1));
-    QCOMPARE(now.last(), ReadingCache::jsonPath(listUrl(1)));
+    QCOMPARE(now.last(), path);
+    if (!removed.isEmpty())
+        QVERIFY(!now.contains(full(removed.first())));
     qDeleteAll(list);
 }
 

@@ -6,6 +6,7 @@
 #include "mwebsitemanager.h"
 #include "qmyedit.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -276,9 +277,22 @@ void TestWebSiteManager::openingCallsBrowser()
     QCOMPARE(m_page->count(), 3);
     const QList<QWidget *> areas = m_page->urlAreas();
     QCOMPARE(areas.size(), 3);
+    ToastCatcher toasts;
     for (QWidget *area : areas)
         QMetaObject::invokeMethod(area, "clicked");
     QCOMPARE(m_catcher.opened, (QList<QUrl>{QUrl("http://example.com:8080"), QUrl("https://secure.example.org/kids")}));
+    // The local file is not opened, and the parent is told so.
+    const QString told = QStringLiteral("The web page could not be opened.");
+    QCOMPARE(toasts.texts, QStringList{told});
+
+    // Without a web browser on the machine no site opens: each tap is told.
+    for (const char *scheme : {"http", "https"})
+        QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    toasts.texts.clear();
+    QMetaObject::invokeMethod(areas.at(0), "clicked");
+    QMetaObject::invokeMethod(areas.at(1), "clicked");
+    QCOMPARE(toasts.texts, (QStringList{told, told}));
+    QCOMPARE(m_catcher.opened.size(), 2);
 }
 
 void TestWebSiteManager::hints()

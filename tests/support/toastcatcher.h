@@ -10,20 +10,25 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
+
 class ToastCatcher : public QObject
 {
 public:
     QStringList texts;
 
-    ToastCatcher()
+    // onToast, when given, runs as each toast is caught, before it is closed.
+    explicit ToastCatcher(std::function<void()> onToast = nullptr)
     {
-        connect(&m_poll, &QTimer::timeout, this, [this] {
+        connect(&m_poll, &QTimer::timeout, this, [this, onToast] {
             for (QWidget *widget : QApplication::allWidgets()) {
                 auto *box = qobject_cast<MyMessageBox *>(widget);
                 if (!box || !box->isVisible() || m_closed.contains(box))
                     continue;
                 m_closed << box;
                 texts << box->text();
+                if (onToast)
+                    onToast();
                 box->reject();
             }
         });

@@ -15,6 +15,8 @@ private slots:
     void windowSetsTheReaderValues();
     void openIdComesFromTheInstallation();
     void seededDrawsRepeat();
+    void languagePart_data();
+    void languagePart();
 };
 
 void TestContGlobals::startValues()
@@ -81,6 +83,24 @@ void TestContGlobals::seededDrawsRepeat()
     contSeedRandom(11);
     QCOMPARE(contRandom().generate(), a);
     QCOMPARE(contRandom().generate(), b);
+}
+
+void TestContGlobals::languagePart_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("part");
+    QTest::newRow("language and country") << "zh_CN" << "zh";
+    QTest::newRow("no country") << "en" << "en";
+    QTest::newRow("two underscores") << "pt_BR_x" << "pt";
+    QTest::newRow("empty") << "" << "";
+}
+
+// The language part of a code: before the first "_", the whole code without one.
+void TestContGlobals::languagePart()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, part);
+    QCOMPARE(contLanguagePart(code), part);
 }
 
 QTEST_MAIN(TestContGlobals)

@@ -6,13 +6,16 @@
 #include "mypictureview.h"
 #include "readerfont.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 #include "touchinput.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -36,6 +39,16 @@ public:
 
 // The article viewer: first delivery, prefetching, refused and repeated requests, picture
 // routing, paragraphs, relative times, Chinese text from disk, and Escape.
+// Takes what the system browser would be handed.
+class UrlTaker : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> taken;
+public slots:
+    void take(const QUrl &url) { taken << url; }
+};
+
 class TestContViewMag : public QObject
 {
     Q_OBJECT
@@ -288,6 +301,35 @@ private slots:
         QVERIFY(viewer->currentPage()->isMenuShown());
         QTest::keyRelease(viewer.get(), Qt::Key_Escape);
         QVERIFY(!viewer->currentPage()->isMenuShown());
+    }
+
+    void lookUpsOpenTheBrowserOrAreTold_data()
+    {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<bool>("browser");   // a web browser on the machine
+        QTest::newRow("search") << 1 << true;
+        QTest::newRow("encyclopedia") << 3 << true;
+        QTest::newRow("search, no web browser") << 1 << false;
+        QTest::newRow("encyclopedia, no web browser") << 3 << false;
+    }
+
+    // The article viewer's look-ups open in the system browser; without one the pupil is told.
+    void lookUpsOpenTheBrowserOrAreTold()
+    {
+        QFETCH(int, operation);
+        QFETCH(bool, browser);
+        UrlTaker taker;
+        if (browser)
+            QDesktopServices::setUrlHandler(QStringLiteral("https"), &taker, "take");
+        const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        RecordingCallBack callBack;
+        std::unique_ptr<ContViewMag> viewer(makeViewer(&callBack));
+        ToastCatcher toasts;
+        const QString word = QString::fromUtf8("熊猫");
+        QVERIFY(QMetaObject::invokeMethod(viewer.get(), "userOper_slots", Q_ARG(int, operation), Q_ARG(QString, word)));
+        const QUrl address = operation == 1 ? ContViewMag::searchUrl(word) : ContViewMag::encyclopediaUrl(word);
+        QCOMPARE(taker.taken, browser ? QList<QUrl>{address} : QList<QUrl>());
+        QCOMPARE(toasts.texts, browser ? QStringList() : QStringList{QStringLiteral("The web page could not be opened.")});
     }
 
     void searchAndEncyclopediaAddressesAreEncoded()

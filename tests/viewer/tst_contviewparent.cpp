@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -186,6 +187,64 @@ private slots:
         }
         qunsetenv("TARVEL_SERVICES");
         MServiceConfig::reload();
+    }
+
+    void lookUpAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("services");   // the services file's [services] lines
+        QTest::addColumn<bool>("article");          // the article viewer, else the reader
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("address");
+        const QString panda = QString::fromUtf8("熊猫");
+        const QString encoded = "%E7%86%8A%E7%8C%AB";
+        for (bool article : {false, true}) {
+            const QByteArray who = article ? "article viewer, " : "reader, ";
+            // The encyclopedia keeps one site per language: "%1" takes the language part.
+            QTest::newRow(who + "encyclopedia site per language")
+                << QByteArray("encyclopedia=https://%1.wiki.example/\n") << article << 3 << panda
+                << "https://zh.wiki.example/wiki/" + encoded;
+            QTest::newRow(who + "encyclopedia without a language place")
+                << QByteArray("encyclopedia=https://wiki.example/encyclopedia\n") << article << 3 << "a b"
+                << "https://wiki.example/encyclopedia/wiki/a%20b";
+            // The text's own "%1" (an encoded control character) is not a place to fill.
+            QTest::newRow(who + "encyclopedia of a text that encodes to %1")
+                << QByteArray("encyclopedia=https://%1.wiki.example\n") << article << 3 << QString(QChar(0x1a)) + "x"
+                << "https://zh.wiki.example/wiki/%1Ax";
+            // Without settings both open real public sites.
+            QTest::newRow(who + "default encyclopedia") << QByteArray() << article << 3 << panda
+                                                        << "https://zh.wikipedia.org/wiki/" + encoded;
+            QTest::newRow(who + "default web search")
+                << QByteArray() << article << 1 << "a&b"
+                << (article ? QStringLiteral("https://www.google.com/search?newwindow=1&safe=strict&q=a%26b")
+                            : QStringLiteral("https://www.google.com/search?hl=zh_CN&q=a%26b"));
+        }
+    }
+
+    // The addresses the selection menu's look-ups open, from the settings or the defaults.
+    void lookUpAddresses()
+    {
+        QFETCH(QByteArray, services);
+        QFETCH(bool, article);
+        QFETCH(int, operation);
+        QFETCH(QString, text);
+        QFETCH(QString, address);
+        TestWorkDir dir;
+        QVERIFY(dir.writeFile("services.ini", "[services]\nmarket=http://127.0.0.1:9/market\n" + services));
+        qputenv("TARVEL_SERVICES", dir.filePath("services.ini").toUtf8());
+        MServiceConfig::reload();
+        const auto restore = qScopeGuard([] {
+            qunsetenv("TARVEL_SERVICES");
+            MServiceConfig::reload();
+        });
+        QString opened;
+        if (article)
+            opened = (operation == 1 ? ContViewMag::searchUrl(text) : ContViewMag::encyclopediaUrl(text))
+                         .toString(QUrl::FullyEncoded);
+        else
+            opened = operation == 1 ? ContViewParent::searchAddress(text) : ContViewParent::encyclopediaAddress(text);
+        QCOMPARE(opened, address);
+        QVERIFY(QUrl(opened, QUrl::StrictMode).isValid());
     }
 
     void copyGivesPlainLineBreaks_data()

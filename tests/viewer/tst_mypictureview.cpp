@@ -2,11 +2,13 @@
 #include "myimganimation.h"
 #include "mypictureview.h"
 #include "testworkdir.h"
+#include "toastcatcher.h"
 #include "touchinput.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTimeLine>
@@ -160,6 +162,47 @@ private slots:
         const QStringList saved = QDir(m_dir->filePath("saved/Tarvel-School")).entryList(QDir::Files);
         QCOMPARE(saved, (QStringList{"a-1.png", "a.png"}));
         MyPictureView::setSaveFolder(QString());
+    }
+
+    void theDownloadButtonTellsTheOutcome_data()
+    {
+        QTest::addColumn<bool>("readerTwin");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QString>("folder");   // relative to the test folder
+        QTest::addColumn<QString>("told");
+        const QString failed = QStringLiteral("The picture could not be saved.");
+        for (bool reader : {true, false}) {
+            const QByteArray twin = reader ? "reader, " : "article viewer, ";
+            QTest::newRow(twin + "saved") << reader << "a.png" << QString::fromUtf8("保存/图片")
+                                          << "The picture has been saved to" + m_dir->filePath(QString::fromUtf8("保存/图片"));
+            QTest::newRow(twin + "picture not arrived yet") << reader << "missing.png" << "saved" << failed;
+            // A file stands where the folder should be made.
+            QTest::newRow(twin + "folder cannot be made") << reader << "a.png" << "a.png/inside" << failed;
+        }
+    }
+
+    // The pupil is told what became of a tapped save: where the picture went, or that it
+    // could not be saved.
+    void theDownloadButtonTellsTheOutcome()
+    {
+        QFETCH(bool, readerTwin);
+        QFETCH(QString, picture);
+        QFETCH(QString, folder);
+        QFETCH(QString, told);
+        MyPictureView::setSaveFolder(m_dir->filePath(folder));
+        QWidget page;
+        page.resize(800, 600);
+        page.show();
+        MyPictureView *view = readerTwin ? new MyPictureView(&page) : new PictureView(&page);
+        view->setPictures({m_dir->filePath(picture) + "@10@20"}, 0);
+        view->show();
+        TouchInput::finishTimeLines(view);
+        ToastCatcher toasts;
+        view->downloadButton()->click();
+        MyPictureView::setSaveFolder(QString());
+        QCOMPARE(toasts.texts.size(), 1);
+        // A long text is broken into lines to fit the screen.
+        QCOMPARE(toasts.texts.first().remove(QLatin1Char('\n')), told);
     }
 
     void placeIsTheLastTwoFields_data()

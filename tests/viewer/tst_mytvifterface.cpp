@@ -1,3 +1,5 @@
+#include "appsdeswid.h"
+#include "appsdetailabs.h"
 #include "mcontentactions.h"
 #include "mgetsubscribeinfo.h"
 #include "mmarketview.h"
@@ -9,6 +11,7 @@
 #include "platformdouble.h"
 #include "serviceenvironment.h"
 #include "silentaudio.h"
+#include "toastcatcher.h"
 #include "tpadownloadmanager.h"
 
 #include <QDesktopServices>
@@ -54,6 +57,8 @@ private slots:
     void loginRule();
     void webLinks_data();
     void webLinks();
+    void noWebBrowserIsTold_data();
+    void noWebBrowserIsTold();
     void progressDialogAroundTheOpen();
     void selectedWordsGoToTheBrowser_data();
     void selectedWordsGoToTheBrowser();
@@ -158,27 +163,65 @@ void TestMyTvIfterface::webLinks_data()
 {
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("http page") << "http://h.example/a.html" << true;
-    QTest::newRow("https page") << "https://h.example/a.html" << true;
-    QTest::newRow("https flash") << "https://h.example/a.swf" << true;
-    QTest::newRow("https other") << "https://h.example/lesson" << true;
-    QTest::newRow("javascript") << "javascript:alert('http://x')//.html" << false;
-    QTest::newRow("file") << "file:///etc/passwd.html" << false;
-    QTest::newRow("no host") << "http:///a.html" << false;
-    QTest::newRow("no scheme") << "h.example/a.html" << false;
-    QTest::newRow("picture") << "http://h.example/a.png" << false;
-    QTest::newRow("content json") << "http://h.example/a.json" << false;
+    QTest::addColumn<bool>("told");   // the pupil is told that the page could not be opened
+    QTest::newRow("http page") << "http://h.example/a.html" << true << false;
+    QTest::newRow("https page") << "https://h.example/a.html" << true << false;
+    QTest::newRow("https flash") << "https://h.example/a.swf" << true << false;
+    QTest::newRow("https other") << "https://h.example/lesson" << true << false;
+    QTest::newRow("javascript") << "javascript:alert('http://x')//.html" << false << true;
+    QTest::newRow("file") << "file:///etc/passwd.html" << false << true;
+    QTest::newRow("no host") << "http:///a.html" << false << true;
+    QTest::newRow("no scheme") << "h.example/a.html" << false << true;
+    QTest::newRow("picture") << "http://h.example/a.png" << false << false;
+    QTest::newRow("content json") << "http://h.example/a.json" << false << false;
 }
 
 void TestMyTvIfterface::webLinks()
 {
     QFETCH(QString, url);
     QFETCH(bool, opens);
+    QFETCH(bool, told);
     MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    ToastCatcher toasts;
     facade->playMedia(url, 53, QString());
     QCOMPARE(m_browser.opened.size(), opens ? 1 : 0);
     if (opens)
         QCOMPARE(QUrl(m_browser.opened.first()), QUrl(url));
+    QCOMPARE(toasts.texts, told ? QStringList{QStringLiteral("The web page could not be opened.")} : QStringList());
+    QVERIFY(facade->isReady());
+    QVERIFY(!m_platform->progressDialogShown());
+}
+
+void TestMyTvIfterface::noWebBrowserIsTold_data()
+{
+    QTest::addColumn<QString>("caller");
+    QTest::newRow("a web page played") << "play";
+    QTest::newRow("a series episode") << "series";
+    QTest::newRow("a looked-up word in the reader") << "reader";
+}
+
+// On a machine without a web browser every web page the facade opens is told to the pupil,
+// once its busy sign has gone, and the facade is ready again afterwards.
+void TestMyTvIfterface::noWebBrowserIsTold()
+{
+    QFETCH(QString, caller);
+    // Offscreen, without a handler, the system has no browser to hand a page to.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    MyTvIfterface *facade = MyTvIfterface::instance(m_owner.get());
+    QList<bool> busyWhileTold;
+    ToastCatcher toasts([&busyWhileTold] { busyWhileTold << MPlatformPlugin::getInstance()->isProgressDialogShown(); });
+    if (caller == QLatin1String("play")) {
+        facade->playMedia(QStringLiteral("https://h.example/a.html"), 53, QString());
+    } else if (caller == QLatin1String("series")) {
+        AppsDesWid series(53, 1, m_owner.get());
+        emit series.page()->openLink_signals(QStringLiteral("https://h.example/episode.html##7"));
+    } else {
+        ContView_hor layout(m_owner.get());
+        layout.textOperator_slots(QString::fromUtf8("熊猫"), 3);
+    }
+    QCOMPARE(toasts.texts, QStringList{QStringLiteral("The web page could not be opened.")});
+    QCOMPARE(busyWhileTold, QList<bool>{false});
     QVERIFY(facade->isReady());
     QVERIFY(!m_platform->progressDialogShown());
 }

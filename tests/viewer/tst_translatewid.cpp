@@ -1,5 +1,6 @@
 #include "languageswitch.h"
 #include "loopbackservice.h"
+#include "mbodylimit.h"
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "testworkdir.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
@@ -29,6 +31,7 @@ private:
     QString m_lastKey;
     QByteArray m_answer;
     int m_status = 200;
+    bool m_omitLength = false;
 
     // Points the translation at a service that takes each request and never answers (the
     // test points it back at m_service when done).
@@ -69,7 +72,9 @@ private slots:
         m_service.route("GET", "/translation/openapi.do", [this](const LoopbackService::Request &r) {
             m_lastQ = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
             m_lastKey = r.query.queryItemValue(QStringLiteral("key"));
-            return LoopbackService::Reply::text(m_answer, m_status);
+            LoopbackService::Reply reply = LoopbackService::Reply::text(m_answer, m_status);
+            reply.omitLength = m_omitLength;
+            return reply;
         });
     }
 
@@ -161,6 +166,42 @@ private slots:
         pop.translate(QStringLiteral("hello"));
         QTRY_COMPARE_WITH_TIMEOUT(pop.textView()->toPlainText(), shown, 3000);
         m_status = 200;
+    }
+
+    void oversizedAnswerIsCutOffAndTold_data()
+    {
+        QTest::addColumn<bool>("omitLength");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("shown");
+        const QString failed = TranslateWid::tr("Please check your network!");
+        QTest::newRow("announced length over the bound") << false << 64 * 1024 << failed;
+        QTest::newRow("streamed without a length, over the bound") << true << 64 * 1024 << failed;
+        QTest::newRow("just within the bound") << false << 4096 << QString::fromUtf8("你好");
+        QTest::newRow("streamed, just within the bound") << true << 4096 << QString::fromUtf8("你好");
+    }
+
+    // An answer is kept in memory only up to the size any reply may have there: a longer one
+    // is given up as soon as it passes it and told like a broken network.
+    void oversizedAnswerIsCutOffAndTold()
+    {
+        QFETCH(bool, omitLength);
+        QFETCH(int, bytes);
+        QFETCH(QString, shown);
+        MBodyLimit::setBytes(4096);
+        const auto restore = qScopeGuard([this] {
+            MBodyLimit::setBytes(0);
+            m_omitLength = false;
+        });
+        const QByteArray head = "<r><errorCode>0</errorCode><translation>你好</translation><p>";
+        const QByteArray tail = "</p></r>";
+        m_answer = head + QByteArray(bytes - head.size() - tail.size(), 'x') + tail;
+        m_omitLength = omitLength;
+        TranslateWid pop;
+        QSignalSpy failed(pop.translator(), &TranslateObj::transFailed_signals);
+        QSignalSpy answered(pop.translator(), &TranslateObj::transFilish_signals);
+        pop.translate(QStringLiteral("hello"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + answered.count(), 1, 3000);
+        QCOMPARE(pop.textView()->toPlainText(), shown);
     }
 
     // No service to reach is told as a failure too, not shown as an empty answer.
