@@ -45,7 +45,9 @@ QString trustedDescriptionUrl(const QString &link)
         return MServiceConfig::url(MServiceConfig::Market, link);
     if (!isWebUrl(link) || hasDotSegment(link))
         return QString();
-    for (int s = MServiceConfig::Market; s <= MServiceConfig::Encyclopedia; ++s) {
+    // Only the platform's own services get the pupil's ids: the translation, web search and
+    // encyclopedia addresses are public sites of others.
+    for (int s = MServiceConfig::Market; s < MServiceConfig::Translation; ++s) {
         const QString base = MServiceConfig::baseUrl(MServiceConfig::Service(s));
         if (!base.isEmpty() && link.startsWith(base + QLatin1Char('/')))
             return link;

@@ -335,6 +335,9 @@ void TestCourseDataMagager::descriptionLinks_data()
     QTest::newRow("relative") << "cloud/video/view/9.json" << "/market/cloud/video/view/9.json";
     QTest::newRow("configured exam address") << "%1/exam/plan/view/9.json" << "/exam/plan/view/9.json";
     QTest::newRow("foreign host") << "http://example.invalid/view/9.json" << "";
+    QTest::newRow("web search address") << "%1/websearch/view/9.json" << "";
+    QTest::newRow("encyclopedia address") << "%1/encyclopedia/view/9.json" << "";
+    QTest::newRow("translation address") << "%1/translation/view/9.json" << "";
     QTest::newRow("prefix without a slash") << "%1/marketplace/view.json" << "";
     QTest::newRow("file") << "file:///etc/passwd" << "";
     QTest::newRow("dot segment") << "%1/market/../secret.json" << "";
