@@ -433,7 +433,14 @@ void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, in
     player->setWindowFlags(Qt::Window);
     player->setAttribute(Qt::WA_DeleteOnClose);
     player->setObjectName(QStringLiteral("platformVideoPlayer"));
-    player->setGeometry(x, y, width > 0 ? width : 800, height > 0 ? height : 600);
+    const QSize size(width > 0 ? width : 800, height > 0 ? height : 600);
+    // Inside a window of the caller the rectangle is the caller's; a window of its own opens
+    // at that size on a screen of the design size, scaled with the screen and centred over
+    // the window the pupil was using.
+    if (parent)
+        player->setGeometry(QRect(QPoint(x, y), size));
+    else
+        player->setDesignSize(size);
     connect(player, &PcVideoPlayer::finished_signals, player, [this, player, path, loop] {
         emit m_notifier->eMediaPlayerCompleted(0);
         if (loop)

@@ -113,6 +113,9 @@ public:
     // The media object behind the calls above (created on first use); the music player
     // drives it directly. Its end is reported on the notifier as mediaCompleted().
     Phonon::MediaObject *audioObject();
+    // Plays a video in the video window: with a parent, at (x, y, width, height) inside the
+    // parent's window; without one, as a window of its own of width x height at the design
+    // size of the screen, centred over the window in use.
     void playVideo(const QString &path, int x, int y, int width, int height, int mode,
                    bool loop, QWidget *parent);
     // A picture of a frame of a video file; a null picture for a file that is not a film.
