@@ -247,7 +247,9 @@ void TestPcVideoPlayer::opensCentredOverTheWindowThatOpenedIt()
     const QRect screen = opener.screen()->geometry();
     const double scale = qMin(screen.width() / 1200.0, screen.height() / 720.0);
 
+    // As the content facade makes it.
     PcVideoPlayer player(true, nullptr);
+    player.setWindowFlags(Qt::Window);
     player.show();
     QCOMPARE(player.size(), QSize(int(800 * scale), int(520 * scale)));
     QVERIFY2((player.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength() <= 2,
