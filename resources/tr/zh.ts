@@ -1429,6 +1429,10 @@
         <source>Play</source>
         <translation>播放</translation>
     </message>
+    <message>
+        <source>Now playing</source>
+        <translation>正在播放</translation>
+    </message>
 </context>
 <context>
     <name>PracticeListAbs</name>

@@ -3,6 +3,9 @@
 // sound or film the library can read, and a picture of a frame of a film. The client installs
 // it as the platform plug-in's media reader at start. Files are read in process, only the one
 // file named: playlists and other files that name further files or addresses open nothing more.
+// Every call is bounded: it ends within a few seconds (the media read time-out of MTimeouts)
+// and after reading at most 32 MB of the file, and gives nothing when it runs past either; no
+// picture larger than 4096 x 4096 pixels is decoded. Both calls are safe on any thread.
 
 #include <QImage>
 #include <QString>

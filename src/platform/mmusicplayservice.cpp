@@ -5,14 +5,24 @@
 #include "mplatformplugin.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include <phonon/MediaObject>
 
 namespace {
 
+std::function<bool()> &backendProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
 bool backendPlays(Phonon::MediaObject *media)
 {
+    if (backendProbe())
+        return backendProbe()();
     return media->isValid() && media->state() != Phonon::ErrorState;
 }
 
@@ -24,6 +34,11 @@ MMusicPlayService *MMusicPlayService::getInstance(QObject *)
     if (!instance)
         instance = new MMusicPlayService(MPlatformPlugin::getInstance());
     return instance;
+}
+
+void MMusicPlayService::setBackendProbe(std::function<bool()> probe)
+{
+    backendProbe() = std::move(probe);
 }
 
 void MMusicPlayService::setClock(std::function<qint64()> clock)
@@ -63,7 +78,7 @@ void MMusicPlayService::setRepeatMode(int mode)
 bool MMusicPlayService::isPlaying() const
 {
     if (m_silent)
-        return m_silentPlaying;
+        return m_silentPlaying || (m_lengthPending && !m_pausedWhilePending);
     return MediaClock::of(MPlatformPlugin::getInstance()->audioObject())->state() == Phonon::PlayingState;
 }
 
@@ -75,6 +90,8 @@ QString MMusicPlayService::currentSource() const
 void MMusicPlayService::pause()
 {
     if (m_silent) {
+        if (m_lengthPending)
+            m_pausedWhilePending = true;
         if (!m_silentPlaying)
             return;
         m_silentPausedAt = silentPosition();
@@ -90,6 +107,10 @@ void MMusicPlayService::start()
     if (currentSource().isEmpty())
         return;
     if (m_silent) {
+        if (m_lengthPending) {
+            m_pausedWhilePending = false;
+            return;
+        }
         if (m_silentPlaying)
             return;
         m_silentStartMs = now() - m_silentPausedAt;
@@ -103,6 +124,8 @@ void MMusicPlayService::start()
 void MMusicPlayService::stop()
 {
     m_timer->stop();
+    m_lengthPending = false;
+    ++m_lengthRead;
     m_silentPlaying = false;
     m_silentPausedAt = 0;
     MPlatformPlugin::getInstance()->stopAudio();
@@ -129,19 +152,41 @@ void MMusicPlayService::playCurrent()
     if (!m_silent)
         return;
     // No sound back end: a WAV file plays for its length on the silent output; anything
-    // else ends after this call returns, so nobody waits for an end that never comes.
+    // else ends once its length has come back as 0, after this call has returned, so nobody
+    // waits for an end that never comes. The length is read on a worker (the media reader
+    // takes up to its deadline on a damaged file); the watcher, a child of this player, is
+    // gone with it, so a read that ends later reaches nobody.
     plugin->stopAudio();
-    m_silentTotal = QFileInfo(path).isFile() ? plugin->getMediaDuration(path) : 0;
+    m_silentPlaying = false;
+    m_silentTotal = 0;
+    m_silentPausedAt = 0;
+    m_lengthPending = true;
+    m_pausedWhilePending = false;
+    const int read = ++m_lengthRead;
+    auto *watcher = new QFutureWatcher<qint64>(this);
+    connect(watcher, &QFutureWatcher<qint64>::finished, this, [this, watcher, read] {
+        watcher->deleteLater();
+        silentLengthRead(read, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([path] {
+        return QFileInfo(path).isFile() ? MPlatformPlugin::getInstance()->getMediaDuration(path) : qint64(0);
+    }));
+}
+
+void MMusicPlayService::silentLengthRead(int read, qint64 total)
+{
+    if (read != m_lengthRead || !m_lengthPending)
+        return;
+    m_lengthPending = false;
+    m_silentTotal = total;
     m_silentPausedAt = 0;
     if (m_silentTotal <= 0) {
-        m_silentPlaying = false;
-        QTimer::singleShot(0, this, [this, path] {
-            if (currentSource() == path)
-                sourceEnded();
-        });
+        sourceEnded();
         return;
     }
     m_silentStartMs = now();
+    if (m_pausedWhilePending)
+        return;
     m_silentPlaying = true;
     m_timer->start();
 }

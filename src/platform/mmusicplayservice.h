@@ -3,7 +3,8 @@
 // plug-in's audio output and reports the playing position. Where the machine has no sound
 // back end, WAV files play on a silent output driven by a clock, so positions and the end
 // still arrive; a file that cannot be played at all ends at once. The end of a source is
-// reported on the notifier as mediaCompleted().
+// reported on the notifier as mediaCompleted(). The silent output reads a file's length on a
+// worker and starts its clock when the length arrives, so a slow file never stalls the screen.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -43,6 +44,9 @@ public:
     static void setClock(std::function<qint64()> clock);
     // Interval of the position reports, in ms.
     static int tickInterval() { return 200; }
+    // Replaces the check whether the sound back end plays what was loaded (tests of a machine
+    // without one); null restores it.
+    static void setBackendProbe(std::function<bool()> probe);
 
 public slots:
     // One position report of the silent output (its timer calls it; tests may call it).
@@ -55,6 +59,7 @@ signals:
 private:
     explicit MMusicPlayService(QObject *parent);
     void playCurrent();
+    void silentLengthRead(int generation, qint64 total);
     void sourceEnded();
     qint64 now() const;
     qint64 silentPosition() const;
@@ -64,6 +69,12 @@ private:
     int m_repeatMode = RepeatList;
     bool m_silent = false;
     bool m_silentPlaying = false;
+    // The silent output waits for the length of the current source from its worker; a pause
+    // asked meanwhile is kept for when it arrives. Each read is numbered, so a late answer
+    // for an earlier source is dropped.
+    bool m_lengthPending = false;
+    bool m_pausedWhilePending = false;
+    int m_lengthRead = 0;
     qint64 m_silentTotal = 0;
     qint64 m_silentStartMs = 0;   // clock at position 0 of the current play
     qint64 m_silentPausedAt = 0;

@@ -433,7 +433,14 @@ void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, in
     player->setWindowFlags(Qt::Window);
     player->setAttribute(Qt::WA_DeleteOnClose);
     player->setObjectName(QStringLiteral("platformVideoPlayer"));
-    player->setGeometry(x, y, width > 0 ? width : 800, height > 0 ? height : 600);
+    const QSize size(width > 0 ? width : 800, height > 0 ? height : 600);
+    // Inside a window of the caller the rectangle is the caller's; a window of its own opens
+    // at that size on a screen of the design size, scaled with the screen and centred over
+    // the window the pupil was using.
+    if (parent)
+        player->setGeometry(QRect(QPoint(x, y), size));
+    else
+        player->setDesignSize(size);
     connect(player, &PcVideoPlayer::finished_signals, player, [this, player, path, loop] {
         emit m_notifier->eMediaPlayerCompleted(0);
         if (loop)
@@ -446,28 +453,51 @@ void MPlatformPlugin::playVideo(const QString &path, int x, int y, int width, in
     player->play(path);
 }
 
+void MPlatformPlugin::setMediaReader(MediaReader reader)
+{
+    const QMutexLocker lock(&m_mediaLock);
+    m_mediaReader = std::move(reader);
+}
+
+bool MPlatformPlugin::hasMediaReader() const
+{
+    const QMutexLocker lock(&m_mediaLock);
+    return bool(m_mediaReader.duration);
+}
+
 void MPlatformPlugin::setMediaOverride(const QString &path, qint64 durationMs, const QImage &still)
 {
+    const QMutexLocker lock(&m_mediaLock);
     m_mediaOverrides.insert(QFileInfo(path).absoluteFilePath(), MediaOverride{durationMs, still});
 }
 
 QImage MPlatformPlugin::getVideoThumbnail(const QString &path) const
 {
-    const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
-    if (forced != m_mediaOverrides.constEnd() && !forced->still.isNull())
-        return forced->still;
-    if (!m_mediaReader.still || !QFileInfo(path).isFile())
+    std::function<QImage(const QString &)> still;
+    {
+        const QMutexLocker lock(&m_mediaLock);
+        const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
+        if (forced != m_mediaOverrides.constEnd() && !forced->still.isNull())
+            return forced->still;
+        still = m_mediaReader.still;
+    }
+    if (!still || !QFileInfo(path).isFile())
         return QImage();
-    return m_mediaReader.still(path);
+    return still(path);
 }
 
 qint64 MPlatformPlugin::getMediaDuration(const QString &path) const
 {
-    const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
-    if (forced != m_mediaOverrides.constEnd())
-        return forced->durationMs;
-    if (m_mediaReader.duration)
-        return QFileInfo(path).isFile() ? m_mediaReader.duration(path) : 0;
+    std::function<qint64(const QString &)> duration;
+    {
+        const QMutexLocker lock(&m_mediaLock);
+        const auto forced = m_mediaOverrides.constFind(QFileInfo(path).absoluteFilePath());
+        if (forced != m_mediaOverrides.constEnd())
+            return forced->durationMs;
+        duration = m_mediaReader.duration;
+    }
+    if (duration)
+        return QFileInfo(path).isFile() ? duration(path) : 0;
     return wavDuration(path);
 }
 
@@ -480,8 +510,11 @@ qint64 MPlatformPlugin::wavDuration(const QString &path)
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
         return 0;
     quint32 byteRate = 0;
-    // Walk the chunks: "fmt " gives the byte rate, "data" the length of the samples.
-    while (!f.atEnd()) {
+    // Walk the chunks: "fmt " gives the byte rate, "data" the length of the samples. A sound
+    // has a handful of chunks before its samples; a file of empty chunks (zeros) is not
+    // walked to its end.
+    const int kMaxChunks = 64;
+    for (int chunks = 0; chunks < kMaxChunks && !f.atEnd(); ++chunks) {
         const QByteArray chunk = f.read(8);
         if (chunk.size() < 8)
             break;
@@ -515,5 +548,6 @@ void MPlatformPlugin::clearRecords()
     m_started.clear();
     m_toasts.clear();
     m_removed.clear();
+    const QMutexLocker lock(&m_mediaLock);
     m_mediaOverrides.clear();
 }

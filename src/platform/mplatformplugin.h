@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -112,20 +113,26 @@ public:
     // The media object behind the calls above (created on first use); the music player
     // drives it directly. Its end is reported on the notifier as mediaCompleted().
     Phonon::MediaObject *audioObject();
+    // Plays a video in the video window: with a parent, at (x, y, width, height) inside the
+    // parent's window; without one, as a window of its own of width x height at the design
+    // size of the screen, centred over the window in use.
     void playVideo(const QString &path, int x, int y, int width, int height, int mode,
                    bool loop, QWidget *parent);
     // A picture of a frame of a video file; a null picture for a file that is not a film.
+    // Both media calls read the file within the reader's deadline and are safe on any thread:
+    // screens call them on a worker so a slow file never stalls them.
     QImage getVideoThumbnail(const QString &path) const;
     // Length in milliseconds of a sound or a film; 0 for a file that is not media.
     qint64 getMediaDuration(const QString &path) const;
     // What reads media files. The client installs its media library's reader at start; a
-    // program without one reads only the length of WAV files and no pictures.
+    // program without one reads only the length of WAV files and no pictures. The reader's
+    // functions are called on any thread.
     struct MediaReader {
         std::function<qint64(const QString &)> duration;
         std::function<QImage(const QString &)> still;
     };
-    void setMediaReader(MediaReader reader) { m_mediaReader = std::move(reader); }
-    bool hasMediaReader() const { return bool(m_mediaReader.duration); }
+    void setMediaReader(MediaReader reader);
+    bool hasMediaReader() const;
 
     // Test hooks: force the network state (-1 restores detection), and act as the user who
     // dismisses the progress dialog.
@@ -168,6 +175,8 @@ private:
         qint64 durationMs = 0;
         QImage still;
     };
+    // The media calls run on workers too: the overrides and the reader are read under the lock.
+    mutable QMutex m_mediaLock;
     QHash<QString, MediaOverride> m_mediaOverrides;
     MediaReader m_mediaReader;
 };

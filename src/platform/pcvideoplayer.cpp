@@ -2,8 +2,11 @@
 
 #include "mediaclock.h"
 #include "mediaoutput.h"
+#include "songpanel.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -11,7 +14,9 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSlider>
+#include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -27,10 +32,20 @@ namespace {
 // Lyrics files are a few kilobytes; anything far larger is not one and is not read.
 const qint64 kMaxLyricsBytes = 256 * 1024;
 
+// Sizes in pixels at the design size of the screen; %1 is the font size, %2 the corner radius,
+// %3 and %4 the padding.
 const char *const kButtonStyle =
     "QPushButton{color:white;background:rgba(255,255,255,40);border:2px solid rgba(255,255,255,120);"
-    "border-radius:16px;padding:4px 18px;font-size:15px;}"
+    "border-radius:%2px;padding:%3px %4px;font-size:%1px;}"
     "QPushButton:pressed{background:rgba(255,179,71,160);}";
+
+const int kDesignWidth = 1200;
+const int kDesignHeight = 720;
+
+int scaled(int designPixels, double scale)
+{
+    return std::max(1, int(designPixels * scale));
+}
 
 } // namespace
 
@@ -40,6 +55,8 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
     , m_video(new Phonon::VideoWidget(this))
     , m_audio(createMediaAudioOutput(Phonon::VideoCategory, this))
     , m_lyricLabel(new QLabel(this))
+    , m_stage(new QStackedWidget(this))
+    , m_panel(new SongPanel(this))
 {
     setObjectName(QStringLiteral("pcVideoPlayer"));
     setWindowTitle(tr("Video"));
@@ -47,7 +64,10 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(24, 28, 44));
     setPalette(pal);
-    resize(800, 520);
+    // Its own size and place come when it is first shown (placeOverOpener), unless its owner
+    // gives it a geometry first.
+    resize(m_designSize);
+    setAttribute(Qt::WA_Resized, false);
 
     Phonon::createPath(m_media, m_video);
     Phonon::createPath(m_media, m_audio);
@@ -56,18 +76,19 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
     m_lyricLabel->setObjectName(QStringLiteral("lyricLabel"));
     m_lyricLabel->setTextFormat(Qt::PlainText);
     m_lyricLabel->setAlignment(Qt::AlignCenter);
-    m_lyricLabel->setStyleSheet(QStringLiteral("color:#ffd27a;font-size:18px;"));
     m_lyricLabel->hide();
+    // The film, or the song panel while the source has no film.
+    m_stage->setObjectName(QStringLiteral("videoStage"));
+    m_stage->addWidget(m_panel);
+    m_stage->addWidget(m_video);
 
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(8, 8, 8, 8);
-    column->addWidget(m_video, 1);
+    column->addWidget(m_stage, 1);
     column->addWidget(m_lyricLabel);
     if (withControls) {
         auto *row = new QHBoxLayout;
         m_playButton = new QPushButton(this);
         m_playButton->setObjectName(QStringLiteral("playPauseButton"));
-        m_playButton->setStyleSheet(QLatin1String(kButtonStyle));
         m_playButton->setFocusPolicy(Qt::NoFocus);
         connect(m_playButton, &QPushButton::clicked, this, &PcVideoPlayer::togglePause);
         m_slider = new Phonon::SeekSlider(m_media, this);
@@ -75,7 +96,6 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
         m_slider->setIconVisible(false);
         m_closeButton = new QPushButton(tr("Close"), this);
         m_closeButton->setObjectName(QStringLiteral("closeButton"));
-        m_closeButton->setStyleSheet(QLatin1String(kButtonStyle));
         m_closeButton->setFocusPolicy(Qt::NoFocus);
         connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
         row->addWidget(m_playButton);
@@ -84,12 +104,15 @@ PcVideoPlayer::PcVideoPlayer(bool withControls, QWidget *parent)
         column->addLayout(row);
     }
     updateButton();
+    applyScale(1.0);
+    showStage();
 
     MediaClock *clock = MediaClock::of(m_media);
     connect(clock, &MediaClock::tick, this, &PcVideoPlayer::showPosition);
     connect(m_media, &Phonon::MediaObject::stateChanged, this, &PcVideoPlayer::updateButton);
     connect(clock, &MediaClock::stateChanged, this, &PcVideoPlayer::updateButton);
     connect(clock, &MediaClock::finished, this, &PcVideoPlayer::finished_signals);
+    connect(m_media, &Phonon::MediaObject::hasVideoChanged, this, &PcVideoPlayer::showStage);
 }
 
 PcVideoPlayer::~PcVideoPlayer()
@@ -107,17 +130,102 @@ void PcVideoPlayer::setVideoNotesInfo(const QString &videoId, const QString &use
     m_notesLanguage = language;
 }
 
+void PcVideoPlayer::setSongInfo(const QString &title, const QImage &picture)
+{
+    m_songTitle = title;
+    m_panel->setPicture(picture);
+    m_panel->setTitle(panelTitle());
+}
+
+QString PcVideoPlayer::panelTitle() const
+{
+    if (!m_songTitle.isEmpty())
+        return m_songTitle;
+    const QUrl address(m_url);
+    const QString path = address.isValid() && !address.scheme().isEmpty() && address.scheme().size() > 1
+                             ? address.path()
+                             : m_url;
+    const QString name = QFileInfo(path).completeBaseName();
+    // Files named by a service id say nothing to the pupil.
+    static const QRegularExpression number(QStringLiteral("^[0-9_\\-]*$"));
+    return number.match(name).hasMatch() ? tr("Now playing") : name;
+}
+
+bool PcVideoPlayer::showsSongPanel() const
+{
+    return m_stage->currentWidget() == m_panel;
+}
+
+void PcVideoPlayer::showStage()
+{
+    const bool film = m_media->hasVideo();
+    m_stage->setCurrentWidget(film ? static_cast<QWidget *>(m_video) : m_panel);
+    // The panel shows the lyrics itself; under a film they run in their own line.
+    m_lyricLabel->setVisible(film && !m_lyricsUrl.isEmpty());
+}
+
 void PcVideoPlayer::play(const QString &url, const QString &lyricsUrl)
 {
     m_url = url;
     m_lyricsUrl = lyricsUrl;
     m_lyrics.clear();
     m_lyricLabel->clear();
-    m_lyricLabel->setVisible(!lyricsUrl.isEmpty());
+    m_panel->setLyrics(QString(), QString());
+    m_panel->setTitle(panelTitle());
     if (!lyricsUrl.isEmpty())
         loadLyrics(lyricsUrl);
     m_media->setCurrentSource(mediaSourceOf(url));
+    showStage();
     m_media->play();
+}
+
+QRect PcVideoPlayer::placement(const QSize &designSize, const QRect &opener, const QRect &screen)
+{
+    const double scale = std::min(double(screen.width()) / kDesignWidth, double(screen.height()) / kDesignHeight);
+    QSize size(int(designSize.width() * scale), int(designSize.height() * scale));
+    size = size.boundedTo(screen.size()).expandedTo(QSize(1, 1));
+    QRect place(QPoint(0, 0), size);
+    place.moveCenter(opener.isValid() ? opener.center() : screen.center());
+    // Kept on the screen, however near its edge the opener stands.
+    place.moveLeft(std::max(screen.left(), std::min(place.left(), screen.right() + 1 - size.width())));
+    place.moveTop(std::max(screen.top(), std::min(place.top(), screen.bottom() + 1 - size.height())));
+    return place;
+}
+
+void PcVideoPlayer::showEvent(QShowEvent *event)
+{
+    if (isWindow() && !testAttribute(Qt::WA_Moved) && !testAttribute(Qt::WA_Resized))
+        placeOverOpener();
+    QWidget::showEvent(event);
+}
+
+void PcVideoPlayer::placeOverOpener()
+{
+    // The window that opened this one: its parent's, else the one the pupil was using.
+    QWidget *opener = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (opener == this || (opener && !opener->isVisible()))
+        opener = nullptr;
+    const QScreen *screen = opener ? opener->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, kDesignWidth, kDesignHeight);
+    const QRect place = placement(m_designSize, opener ? opener->frameGeometry() : QRect(), area);
+    applyScale(std::min(double(area.width()) / kDesignWidth, double(area.height()) / kDesignHeight));
+    setGeometry(place);
+}
+
+void PcVideoPlayer::applyScale(double scale)
+{
+    const QString buttons = QString::fromLatin1(kButtonStyle)
+                                .arg(scaled(15, scale))
+                                .arg(scaled(16, scale))
+                                .arg(scaled(4, scale))
+                                .arg(scaled(18, scale));
+    if (m_playButton)
+        m_playButton->setStyleSheet(buttons);
+    if (m_closeButton)
+        m_closeButton->setStyleSheet(buttons);
+    m_lyricLabel->setStyleSheet(QStringLiteral("color:#ffd27a;font-size:%1px;").arg(scaled(18, scale)));
+    const int margin = scaled(8, scale);
+    layout()->setContentsMargins(margin, margin, margin, margin);
 }
 
 void PcVideoPlayer::stop()
@@ -252,8 +360,13 @@ void PcVideoPlayer::showPosition(qint64 positionMs)
             bar->setValue(int(qMin<qint64>(positionMs, INT_MAX)));
         }
     }
-    if (!m_lyrics.isEmpty())
-        m_lyricLabel->setText(lyricAt(positionMs));
+    if (m_lyrics.isEmpty())
+        return;
+    m_lyricLabel->setText(lyricAt(positionMs));
+    // The next line too, for the song panel: the first line that starts later.
+    auto after = std::upper_bound(m_lyrics.cbegin(), m_lyrics.cend(), positionMs,
+                                  [](qint64 pos, const LyricLine &line) { return pos < line.first; });
+    m_panel->setLyrics(m_lyricLabel->text(), after != m_lyrics.cend() ? after->second : QString());
 }
 
 void PcVideoPlayer::updateButton()

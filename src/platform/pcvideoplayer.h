@@ -1,9 +1,13 @@
 #pragma once
 // The platform's video window: the picture, a play/pause button, the position slider, a close
-// button and, when a lyrics file is given, its current line under the picture. The content
-// facade makes one top-level window and keeps it until it closes; closing (the button, Escape
-// or the window's own close) emits close_signals() and the owner deletes it.
+// button and, when a lyrics file is given, its current line under the picture. A sound without
+// a film shows a calm song panel instead of the picture (the song's picture or a drawn note,
+// its title and its lyrics). The window opens centred over the window that opened it, at its
+// design size scaled with the screen as the client's pages are. The content facade makes one
+// top-level window and keeps it until it closes; closing (the button, Escape or the window's
+// own close) emits close_signals() and the owner deletes it.
 
+#include <QImage>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -14,6 +18,8 @@
 class QLabel;
 class QNetworkAccessManager;
 class QPushButton;
+class QStackedWidget;
+class SongPanel;
 
 namespace Phonon {
 class AudioOutput;
@@ -43,6 +49,23 @@ public:
     QString notesUserId() const { return m_notesUserId; }
     QString notesDir() const { return m_notesDir; }
     QString notesLanguage() const { return m_notesLanguage; }
+
+    // The window's size on a screen of the design size, 1200 x 720 (800 x 520 unless set); it
+    // opens at this size scaled with its screen. Set before the window is first shown; a
+    // window given its geometry by its owner keeps that geometry.
+    void setDesignSize(const QSize &size) { m_designSize = size; }
+    QSize designSize() const { return m_designSize; }
+    // Where a window of designSize opens: scaled by the smaller of screen width / 1200 and
+    // height / 720, centred over the opener's frame (over the screen when opener is not
+    // valid) and kept inside the screen.
+    static QRect placement(const QSize &designSize, const QRect &opener, const QRect &screen);
+
+    // The song's title and picture for the song panel; without them the panel shows the
+    // file's name (or "Now playing" for a bare number) and a drawn note.
+    void setSongInfo(const QString &title, const QImage &picture);
+    // True while the panel stands where the film would be: the source has no film (yet).
+    bool showsSongPanel() const;
+    SongPanel *songPanel() const { return m_panel; }
 
     // Plays a web address or a local file; lyricsUrl (a web address, may be empty) is an LRC
     // file whose lines follow the position. Lyrics over 256 KB are not read.
@@ -74,8 +97,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void placeOverOpener();
+    void applyScale(double scale);
+    void showStage();
+    QString panelTitle() const;
     void loadLyrics(const QString &url);
     void setLyricsText(const QByteArray &text);
     void showPosition(qint64 positionMs);
@@ -88,6 +116,8 @@ private:
     QPushButton *m_playButton = nullptr;
     QPushButton *m_closeButton = nullptr;
     QLabel *m_lyricLabel;
+    QStackedWidget *m_stage;
+    SongPanel *m_panel;
     QNetworkAccessManager *m_network = nullptr;
     QString m_defDir;
     QString m_videoId;
@@ -98,5 +128,7 @@ private:
     QString m_url;
     QString m_lyricsUrl;
     QList<LyricLine> m_lyrics;
+    QSize m_designSize{800, 520};
+    QString m_songTitle;
     bool m_closing = false;
 };

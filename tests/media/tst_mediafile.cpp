@@ -1,6 +1,7 @@
 // Lengths and pictures of media files read through the media library: real MP3, Ogg, WebM
-// and MP4 files encoded by the test itself, a WAV tone, an AVI clip, and files that are no
-// media at all.
+// and MP4 files encoded by the test itself, a WAV tone, an AVI clip, films one to eight pixels
+// wide in several pixel formats, and files that are no media at all. The test runs with the C
+// library's heap checks on (see CMakeLists.txt): a picture written past its end aborts it.
 
 #include "encodedmedia.h"
 #include "mmediafile.h"
@@ -33,6 +34,8 @@ private slots:
     void still_data();
     void still();
     void stillFitsTheAskedSize();
+    void stillOfNarrowFilm_data();
+    void stillOfNarrowFilm();
     void platformReadsThroughTheLibraryOnceInstalled();
 
 private:
@@ -147,6 +150,64 @@ void TestMediaFile::stillFitsTheAskedSize()
     QCOMPARE(small.size(), QSize(80, 60));
     // Never made larger than the film.
     QCOMPARE(MMediaFile::still(m_dir->filePath("orange.webm"), 1000).size(), QSize(160, 120));
+}
+
+void TestMediaFile::stillOfNarrowFilm_data()
+{
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QString>("encoder");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("format");
+    const struct {
+        const char *container;
+        const char *encoder;
+        AVPixelFormat format;
+        const char *name;
+    } kinds[] = {
+        {"webm", "libvpx", AV_PIX_FMT_YUV420P, "WebM VP8"},
+        {"avi", "ffv1", AV_PIX_FMT_YUV420P, "AVI FFV1 4:2:0"},
+        {"avi", "ffv1", AV_PIX_FMT_YUV422P, "AVI FFV1 4:2:2"},
+        {"avi", "ffv1", AV_PIX_FMT_YUV444P, "AVI FFV1 4:4:4"},
+        {"matroska", "ffv1", AV_PIX_FMT_YUV420P10LE, "Matroska FFV1 4:2:0 10 bit"},
+        {"matroska", "ffv1", AV_PIX_FMT_GRAY8, "Matroska FFV1 grey"},
+        {"matroska", "ffv1", AV_PIX_FMT_BGR0, "Matroska FFV1 RGB"},
+    };
+    for (const auto &kind : kinds) {
+        for (int width = 1; width <= 8; ++width) {
+            // Odd heights: the last line is where a write past the picture lands.
+            for (int height : {239, 15}) {
+                if (kind.format == AV_PIX_FMT_GRAY8 && height == 15)
+                    continue;
+                QTest::addRow("%s, %d x %d", kind.name, width, height)
+                    << kind.container << kind.encoder << width << height << int(kind.format);
+            }
+        }
+    }
+}
+
+// A film a few pixels wide gives its whole picture, and the reader writes only inside it.
+void TestMediaFile::stillOfNarrowFilm()
+{
+    QFETCH(QString, container);
+    QFETCH(QString, encoder);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, format);
+    const QString file = m_dir->filePath(QStringLiteral("narrow.%1").arg(container));
+    QVERIFY(encodedmedia::writeFilm(file, qPrintable(container), qPrintable(encoder), 3, 10, kOrange,
+                                    {width, height, AVPixelFormat(format)}));
+    // Whole, and scaled down to pictures a few pixels in size.
+    for (int maxSide : {640, 100, 7}) {
+        const QImage picture = MMediaFile::still(file, maxSide);
+        QVERIFY(!picture.isNull());
+        if (maxSide >= height)
+            QCOMPARE(picture.size(), QSize(width, height));
+        else
+            QVERIFY(picture.height() == maxSide && picture.width() <= width);
+        const QColor seen = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+        QVERIFY2(format == AV_PIX_FMT_GRAY8 || near(seen, kOrange), qPrintable(QStringLiteral("%1 at %2").arg(seen.name()).arg(maxSide)));
+    }
 }
 
 void TestMediaFile::platformReadsThroughTheLibraryOnceInstalled()

@@ -3,18 +3,23 @@
 #include "mplatformplugin.h"
 #include "pcvideoplayer.h"
 #include "samplemedia.h"
+#include "songpanel.h"
 #include "testworkdir.h"
 
+#include <QLabel>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <phonon/MediaObject>
+#include <phonon/VideoWidget>
 
-// The video window: lyrics read from LRC text, play and pause, closing, and the platform's
-// video call, with clips decoded for real on ALSA's null device.
+// The video window: lyrics read from LRC text, play and pause, closing, where the window opens,
+// the song panel of a sound without a film, and the platform's video call, with clips and
+// sounds decoded for real on ALSA's null device.
 class TestPcVideoPlayer : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,12 @@ private slots:
     void localClipPlaysPausesAndCloses();
     void notesInfoIsKept();
     void platformVideoClosesAtTheEnd();
+    void placement_data();
+    void placement();
+    void opensCentredOverTheWindowThatOpenedIt();
+    void soundShowsTheSongPanel();
+    void filmShowsThePicture();
+    void songPanelSingsTheLyrics();
 
 private:
     // Plays the clip with lyrics served at path and waits until their request has ended.
@@ -41,6 +52,7 @@ private:
 
     TestWorkDir m_dir;
     QString m_clip;
+    QString m_song;
     LoopbackService m_service;
 };
 
@@ -49,6 +61,8 @@ void TestPcVideoPlayer::initTestCase()
     useSilentMediaOutput();
     m_clip = m_dir.filePath(QStringLiteral("clip.avi"));
     QVERIFY(writeMjpegAvi(m_clip, 8, 10));
+    m_song = m_dir.filePath(QStringLiteral("小星星.wav"));
+    QVERIFY(writeToneWav(m_song, 4000));
     QVERIFY(m_service.start());
 }
 
@@ -192,6 +206,115 @@ void TestPcVideoPlayer::platformVideoClosesAtTheEnd()
     QCOMPARE(player->currentUrl(), m_clip);
     QTRY_COMPARE(completed.count(), 1);
     QTRY_VERIFY(!player);
+}
+
+void TestPcVideoPlayer::placement_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QRect>("opener");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("design screen, opener over all of it")
+        << QRect(0, 0, 1200, 720) << QRect(0, 0, 1200, 720) << QRect(200, 100, 800, 520);
+    QTest::newRow("design screen, opener in its right half, kept on the screen")
+        << QRect(0, 0, 1200, 720) << QRect(600, 0, 600, 720) << QRect(400, 100, 800, 520);
+    QTest::newRow("twice the design screen")
+        << QRect(0, 0, 2400, 1440) << QRect(200, 100, 1600, 1000) << QRect(200, 80, 1600, 1040);
+    QTest::newRow("1920 x 1080: the height rules")
+        << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1920, 1080) << QRect(360, 150, 1200, 780);
+    QTest::newRow("half the design screen, no opener")
+        << QRect(0, 0, 600, 360) << QRect() << QRect(100, 50, 400, 260);
+    QTest::newRow("second screen, opener near its corner")
+        << QRect(1200, 0, 1200, 720) << QRect(1300, 100, 400, 300) << QRect(1200, 0, 800, 520);
+}
+
+void TestPcVideoPlayer::placement()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QRect, opener);
+    QFETCH(QRect, expected);
+    QCOMPARE(PcVideoPlayer::placement(QSize(800, 520), opener, screen), expected);
+}
+
+// The content facade's window and the platform's own video window open over the window the
+// pupil was using, scaled with the screen, not at the screen's corner.
+void TestPcVideoPlayer::opensCentredOverTheWindowThatOpenedIt()
+{
+    QWidget opener;
+    opener.setGeometry(100, 80, 500, 400);
+    opener.show();
+    QApplication::setActiveWindow(&opener);
+    QTRY_COMPARE(QApplication::activeWindow(), &opener);
+    const QRect screen = opener.screen()->geometry();
+    const double scale = qMin(screen.width() / 1200.0, screen.height() / 720.0);
+
+    // As the content facade makes it.
+    PcVideoPlayer player(true, nullptr);
+    player.setWindowFlags(Qt::Window);
+    player.show();
+    QCOMPARE(player.size(), QSize(int(800 * scale), int(520 * scale)));
+    QVERIFY2((player.frameGeometry().center() - opener.frameGeometry().center()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2").arg(player.x()).arg(player.y())));
+
+    MPlatformPlugin::getInstance()->playVideo(m_clip, 0, 0, 800, 600, 1, false, nullptr);
+    QPointer<QWidget> window;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("platformVideoPlayer") && w->isVisible())
+            window = w;
+    QVERIFY(window);
+    QCOMPARE(window->size(), QSize(int(800 * scale), int(600 * scale)));
+    QVERIFY((window->frameGeometry().center() - opener.frameGeometry().center()).manhattanLength() <= 2);
+    MPlatformPlugin::getInstance()->stopAudio();   // closes the platform's video window
+    QTRY_VERIFY(!window);
+}
+
+// A sound without a film shows the song panel with the song's name, never a black film area.
+void TestPcVideoPlayer::soundShowsTheSongPanel()
+{
+    PcVideoPlayer player(true, nullptr);
+    player.show();
+    player.play(m_song);
+    QTRY_COMPARE(player.state(), Phonon::PlayingState);
+    auto *panel = player.findChild<QWidget *>(QStringLiteral("songPanel"));
+    QVERIFY(panel);
+    QVERIFY(panel->isVisible());
+    QVERIFY(!player.videoWidget()->isVisible());
+    QCOMPARE(static_cast<SongPanel *>(panel)->title(), QStringLiteral("小星星"));
+    QVERIFY(!static_cast<SongPanel *>(panel)->hasPicture());
+    // The caller's title and picture, when it gives them.
+    QImage cover(40, 40, QImage::Format_RGB32);
+    cover.fill(Qt::yellow);
+    player.setSongInfo(QStringLiteral("一闪一闪亮晶晶"), cover);
+    QCOMPARE(static_cast<SongPanel *>(panel)->title(), QStringLiteral("一闪一闪亮晶晶"));
+    QVERIFY(static_cast<SongPanel *>(panel)->hasPicture());
+    QVERIFY(!panel->grab().isNull());
+    player.stop();
+}
+
+void TestPcVideoPlayer::filmShowsThePicture()
+{
+    PcVideoPlayer player(true, nullptr);
+    player.show();
+    player.play(m_clip);
+    QTRY_VERIFY(player.videoWidget()->isVisible());
+    QVERIFY(!player.showsSongPanel());
+    QVERIFY(!player.songPanel()->isVisible());
+    player.stop();
+}
+
+// The song panel sings along: the line of the position in large letters, the next one under it.
+void TestPcVideoPlayer::songPanelSingsTheLyrics()
+{
+    PcVideoPlayer player(true, nullptr);
+    player.show();
+    m_service.route("GET", "/lyrics/song\\.lrc",
+                    LoopbackService::Reply::text(QStringLiteral("[00:00.00]一闪一闪\n[00:30.00]亮晶晶\n").toUtf8()));
+    player.play(m_song, m_service.baseUrl() + "/lyrics/song.lrc");
+    QTRY_VERIFY(!player.findChild<QNetworkReply *>());
+    QTRY_COMPARE(player.songPanel()->currentLyric(), QStringLiteral("一闪一闪"));
+    QVERIFY(player.showsSongPanel());
+    // The line under the picture is for films: with the panel it stays hidden.
+    QVERIFY(!player.findChild<QLabel *>(QStringLiteral("lyricLabel"))->isVisible());
+    player.stop();
 }
 
 QTEST_MAIN(TestPcVideoPlayer)

@@ -39,6 +39,7 @@ private slots:
     void openBrowserUrlOpensOnlyWebAddresses();
     void wavDuration();
     void installedMediaReaderAnswers();
+    void wavOfEmptyChunksEnds();
     void wavChunkSizesBeyondTheFile_data();
     void wavChunkSizesBeyondTheFile();
     void removePackageReportsLater();
@@ -243,6 +244,18 @@ void tst_PlatformPlugin::installedMediaReaderAnswers()
     p->setMediaReader(MPlatformPlugin::MediaReader());
     p->clearRecords();
     QCOMPARE(asked, (QStringList{"a.ogg", "a.ogg"}));
+}
+
+// A WAV header followed by a 2 GB hole reads as chunks of nothing: the length reader gives up
+// after the few chunks a sound has before its samples, instead of walking the whole file.
+void tst_PlatformPlugin::wavOfEmptyChunksEnds()
+{
+    TestWorkDir dir;
+    QVERIFY(dir.writeFile("hole.wav", QByteArray("RIFF\xf8\xff\xff\x7fWAVE", 12)));
+    QFile hole(dir.filePath("hole.wav"));
+    QVERIFY(hole.open(QIODevice::ReadWrite) && hole.resize(qint64(2) << 30));
+    hole.close();
+    QCOMPARE(MPlatformPlugin::getInstance()->getMediaDuration(hole.fileName()), qint64(0));
 }
 
 void tst_PlatformPlugin::wavChunkSizesBeyondTheFile_data()

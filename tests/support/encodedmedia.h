@@ -1,6 +1,7 @@
 #pragma once
 // Real media files for tests, encoded on the spot with FFmpeg's own encoders: a tone as MP3 or
-// Ogg Vorbis, a film of plain coloured frames as WebM (VP8) or MP4 (MPEG-4 part 2). Only for
+// Ogg Vorbis, a film of plain coloured frames of any size and pixel format (WebM with VP8, MP4
+// with MPEG-4 part 2, AVI or Matroska with FFV1, MPEG-TS with MPEG-2). Only for
 // test programs that link the media library (tarvel_media), which brings FFmpeg's headers.
 // Header-only.
 
@@ -8,13 +9,17 @@
 #include <QColor>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
 
 namespace encodedmedia {
@@ -129,45 +134,74 @@ inline bool writeTone(const QString &path, const char *container, const char *en
     return ok && w.finish();
 }
 
-// A film of frames pictures at fps a second, 160 x 120, each filled with colour. container
-// "webm" with encoder "libvpx", or "mp4" with "mpeg4".
+// The picture of a film: its size in pixels and the pixel format the encoder is given.
+struct FilmPicture {
+    int width = 160;
+    int height = 120;
+    AVPixelFormat format = AV_PIX_FMT_YUV420P;
+};
+
+// A film of frames pictures at fps a second, each filled with colour. container "webm" with
+// encoder "libvpx", "mp4" with "mpeg4", "avi" or "matroska" with "ffv1" (any of its pixel
+// formats), "mpegts" with "mpeg2video".
 inline bool writeFilm(const QString &path, const char *container, const char *encoderName, int frames,
-                      int fps, const QColor &colour)
+                      int fps, const QColor &colour, const FilmPicture &picture = FilmPicture())
 {
     Writer w;
     if (!w.begin(path, container, encoderName))
         return false;
     AVCodecContext *c = w.codec;
-    c->width = 160;
-    c->height = 120;
-    c->pix_fmt = AV_PIX_FMT_YUV420P;
+    c->width = picture.width;
+    c->height = picture.height;
+    c->pix_fmt = picture.format;
     c->time_base = {1, fps};
     c->framerate = {fps, 1};
     c->gop_size = 10;
     c->bit_rate = 400000;
     if (!w.open())
         return false;
+    // The colour is painted on a small RGB picture of even size and converted into the film's
+    // pixel format; the first pixel of each plane of that is then spread over the film's planes
+    // (the converter leaves colour columns of odd or tiny widths unwritten).
+    const int sampleSide = 16;
+    AVFrame *painted = av_frame_alloc();
+    painted->format = AV_PIX_FMT_BGR0;
+    painted->width = painted->height = sampleSide;
+    AVFrame *sample = av_frame_alloc();
+    sample->format = c->pix_fmt;
+    sample->width = sample->height = sampleSide;
     AVFrame *frame = av_frame_alloc();
     frame->format = c->pix_fmt;
     frame->width = c->width;
     frame->height = c->height;
-    bool ok = av_frame_get_buffer(frame, 0) >= 0;
-    // The colour in the film's own terms (BT.601, limited range).
-    const int r = colour.red(), g = colour.green(), b = colour.blue();
-    const int y = qBound(16, int(16 + 0.257 * r + 0.504 * g + 0.098 * b + 0.5), 235);
-    const int u = qBound(16, int(128 - 0.148 * r - 0.291 * g + 0.439 * b + 0.5), 240);
-    const int v = qBound(16, int(128 + 0.439 * r - 0.368 * g - 0.071 * b + 0.5), 240);
+    SwsContext *convert = sws_getContext(sampleSide, sampleSide, AV_PIX_FMT_BGR0, sampleSide, sampleSide, c->pix_fmt,
+                                         SWS_POINT, nullptr, nullptr, nullptr);
+    bool ok = convert && av_frame_get_buffer(painted, 0) >= 0 && av_frame_get_buffer(sample, 0) >= 0
+              && av_frame_get_buffer(frame, 0) >= 0;
+    for (int row = 0; ok && row < sampleSide; ++row) {
+        auto *pixel = reinterpret_cast<quint32 *>(painted->data[0] + row * painted->linesize[0]);
+        std::fill(pixel, pixel + sampleSide, quint32(colour.rgb()));
+    }
+    ok = ok && sws_scale(convert, painted->data, painted->linesize, 0, sampleSide, sample->data, sample->linesize) > 0;
+    const AVPixFmtDescriptor *desc = av_pix_fmt_desc_get(c->pix_fmt);
     for (int i = 0; ok && i < frames; ++i) {
         ok = av_frame_make_writable(frame) >= 0;
-        for (int row = 0; row < c->height; ++row)
-            memset(frame->data[0] + row * frame->linesize[0], y, c->width);
-        for (int row = 0; row < c->height / 2; ++row) {
-            memset(frame->data[1] + row * frame->linesize[1], u, c->width / 2);
-            memset(frame->data[2] + row * frame->linesize[2], v, c->width / 2);
+        for (int k = 0; ok && k < desc->nb_components; ++k) {
+            const AVComponentDescriptor &comp = desc->comp[k];
+            const bool chroma = (k == 1 || k == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB);
+            const int planeWidth = chroma ? AV_CEIL_RSHIFT(c->width, desc->log2_chroma_w) : c->width;
+            const int planeHeight = chroma ? AV_CEIL_RSHIFT(c->height, desc->log2_chroma_h) : c->height;
+            for (int row = 0; row < planeHeight; ++row)
+                for (int x = 0; x < planeWidth; ++x)
+                    memcpy(frame->data[comp.plane] + row * frame->linesize[comp.plane] + x * comp.step,
+                           sample->data[comp.plane], size_t(comp.step));
         }
         frame->pts = i;
         ok = ok && w.encode(frame);
     }
+    sws_freeContext(convert);
+    av_frame_free(&painted);
+    av_frame_free(&sample);
     av_frame_free(&frame);
     return ok && w.finish();
 }
