@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -92,11 +94,24 @@ void MImageView::showFile(const QString &file)
     updateClickable();
 }
 
-// A media element takes taps; so does a remote picture whose download failed, to ask again.
+// A media element takes taps; so does a remote picture whose download failed, to ask again,
+// and a picture shown smaller than whole, to open it whole.
 void MImageView::updateClickable()
 {
     d->label->setClickable(!d->mediaUrl.isEmpty()
-                           || (!d->pictureUrl.isEmpty() && d->localFile.isEmpty() && !d->label->hasPicture()));
+                           || (!d->pictureUrl.isEmpty() && d->localFile.isEmpty() && !d->label->hasPicture())
+                           || opensWhole());
+}
+
+bool MImageView::opensWhole() const
+{
+    return d->shrunk && d->mediaUrl.isEmpty() && !d->localFile.isEmpty() && d->label->hasPicture();
+}
+
+void MImageView::setShrunk(bool shrunk)
+{
+    d->shrunk = shrunk;
+    updateClickable();
 }
 
 void MImageView::askForDownload()
@@ -162,6 +177,16 @@ QSize MImageView::pictureSize() const
 
 void MImageView::clicked_slots()
 {
+    if (opensWhole()) {
+        // Opened after the tap has been handled: the viewer waits until it is closed, while
+        // the exam goes on and may replace this picture.
+        const QString file = d->localFile;
+        const QPointer<QWidget> top(window());
+        QTimer::singleShot(0, MPlatformPlugin::getInstance(), [file, top] {
+            MPlatformPlugin::getInstance()->viewPicture(file, top);
+        });
+        return;
+    }
     if (!d->label->hasPicture() && !d->pictureUrl.isEmpty() && d->localFile.isEmpty()
         && !d->label->isLoading()) {
         askForDownload();
