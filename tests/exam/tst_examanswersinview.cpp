@@ -80,6 +80,28 @@ QString outOfView(const QuestionView *view)
     return out.join(QStringLiteral("; "));
 }
 
+// Scrolled to its end, the question's last answer text is in view and the scroll bar stands
+// at the bottom of the list.
+bool lastAnswerInViewAtTheEnd(QuestionView *view)
+{
+    MyListView_ver *list = view->list();
+    const MHTmlViewWid *html = view->htmlView();
+    list->setScrollValue(list->verticalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    const QRegularExpression answerLine(QStringLiteral("^[A-Z]\\. "));
+    const QFontMetrics metrics(html->font());
+    int last = -1;
+    for (const MHTmlViewWid::TextPiece &piece : html->textPieces())
+        if (answerLine.match(piece.text).hasMatch())
+            last = html->mapTo(list->viewport(), piece.at).y();
+    const QWidget *bar = view->scrollBar();
+    if (last < 0 || last - metrics.ascent() < 0 || last + metrics.descent() > list->height()) {
+        qWarning("last answer at %d in a list %d high", last, list->height());
+        return false;
+    }
+    return bar->isVisible() && bar->y() + bar->height() == list->height();
+}
+
 template<typename Window>
 class Probe : public Window
 {
@@ -141,14 +163,17 @@ void TestExamAnswersInView::sampleQuestionShowsWhole_data()
     QTest::addColumn<bool>("children");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("answeredWrong");   // shown again with its verdict and both answers
     for (const bool children : {false, true}) {
         for (const QSize &size : {QSize(1280, 800), QSize(1366, 768), QSize(1920, 1080)}) {
             for (int n = 1; n <= 8; ++n) {
                 QTest::addRow("%s, %dx%d, question %d", children ? "children" : "adult", size.width(), size.height(), n)
-                    << children << size << n;
+                    << children << size << n << false;
             }
         }
     }
+    for (int n : {1, 2, 4, 7})
+        QTest::addRow("adult, 1366x768, question %d answered wrong", n) << false << QSize(1366, 768) << n << true;
 }
 
 void TestExamAnswersInView::sampleQuestionShowsWhole()
@@ -156,6 +181,7 @@ void TestExamAnswersInView::sampleQuestionShowsWhole()
     QFETCH(bool, children);
     QFETCH(QSize, size);
     QFETCH(int, number);
+    QFETCH(bool, answeredWrong);
     QVERIFY(m_platform && m_platform->isRunning());
 
     const std::unique_ptr<ExamQuestionWindow> window = openWindow(children, size);
@@ -176,11 +202,27 @@ void TestExamAnswersInView::sampleQuestionShowsWhole()
         window->showQuestion(number);
         QTRY_COMPARE_WITH_TIMEOUT(window->shownNumber(), number, 10000);
     }
+    if (answeredWrong) {
+        QuestionObj &q = static_cast<Probe<MExamQuestionWid> *>(window.get())->map()[number];
+        q.answered = QStringLiteral("true");
+        q.answered_right = false;
+        q.user_answer = q.question_type == QLatin1String("2") ? QStringLiteral("8") : QStringLiteral("D");
+        window->showQuestion(number);
+        QTRY_VERIFY(window->viewManager()->view()->resultText()->isVisible());
+    }
     QuestionView *view = window->viewManager()->view();
     QVERIFY(view && view->isVisible());
     // One picture arrives only after a few seconds.
     QTRY_VERIFY_WITH_TIMEOUT(picturesSettled(view->htmlView()), 15000);
 
+    if (answeredWrong) {
+        // The verdict and both answers above and below: what does not fit scrolls.
+        QTRY_VERIFY(outOfView(view).isEmpty() || view->scrollBar()->isVisible());
+        QVERIFY(view->scrollBar()->isVisible() == (view->list()->contentHeight() > view->list()->height()));
+        if (view->scrollBar()->isVisible())
+            QVERIFY(lastAnswerInViewAtTheEnd(view));
+        return;
+    }
     QTRY_COMPARE(outOfView(view), QString());
     QVERIFY(!view->scrollBar()->isVisible());
     // Every answer text of a choice question was looked at.
@@ -277,22 +319,7 @@ void TestExamAnswersInView::tooTallQuestionScrolls()
     QVERIFY(bar->height() < list->height());
     QVERIFY(!outOfView(view).isEmpty());
 
-    // Scrolled to its end, the last answer is in view and the bar stands at the bottom.
-    list->setScrollValue(list->verticalScrollBar()->maximum());
-    QCoreApplication::processEvents();
-    const QRegularExpression last(QStringLiteral("^D\\. "));
-    const QFontMetrics metrics(html->font());
-    bool seen = false;
-    for (const MHTmlViewWid::TextPiece &piece : html->textPieces()) {
-        if (!last.match(piece.text).hasMatch())
-            continue;
-        seen = true;
-        const int y = html->mapTo(list->viewport(), piece.at).y();
-        QVERIFY2(y - metrics.ascent() >= 0 && y + metrics.descent() <= list->height(), qPrintable(QString::number(y)));
-    }
-    QVERIFY(seen);
-    QVERIFY(bar->isVisible());
-    QCOMPARE(bar->y() + bar->height(), list->height());
+    QVERIFY(lastAnswerInViewAtTheEnd(view));
 }
 
 void TestExamAnswersInView::shrunkPictureOpensWhole()
