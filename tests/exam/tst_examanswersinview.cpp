@@ -322,6 +322,30 @@ void TestExamAnswersInView::tooTallQuestionScrolls()
     QVERIFY(lastAnswerInViewAtTheEnd(view));
 }
 
+namespace {
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QWidget *widget, QEvent::Type type, int *count) : m_type(type), m_count(count)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int *m_count;
+};
+} // namespace
+
 void TestExamAnswersInView::shrunkPictureOpensWhole()
 {
     ExamWindowEnvironment fixture;
@@ -343,12 +367,20 @@ void TestExamAnswersInView::shrunkPictureOpensWhole()
             return;
         sawViewer = viewer->isModal() && viewer->width() >= 240 && viewer->height() >= 180;
         closer.stop();
-        QTest::keyClick(viewer, Qt::Key_Escape);
+        QTest::keyPress(viewer, Qt::Key_Escape);
     });
     closer.start();
     QTest::mouseClick(picture->label(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTRY_VERIFY(sawViewer);
     QTRY_VERIFY(!platform->pictureViewer());
+    // Escape closed the viewer on its press: its release, coming once the viewer has gone,
+    // is not the exam's (where it would ask to leave). The next Escape is.
+    int releases = 0;
+    EventCounter counter(window.get(), QEvent::KeyRelease, &releases);
+    QTest::keyRelease(window.get(), Qt::Key_Escape);
+    QCOMPARE(releases, 0);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QCOMPARE(releases, 1);
     // The window and its question are as they were.
     QCOMPARE(window->shownNumber(), 1);
     QVERIFY(picture->isVisible());
