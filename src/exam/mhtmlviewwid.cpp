@@ -766,8 +766,13 @@ void MHTmlViewWid::fitContent()
             || search(close, loose, [&](int lineHeight) { return arranged(pictured, lineHeight, INT_MAX); }, chosen)
             // Shrinking in the column, the lines closest.
             || (pictured && search(lowest, tallest, [&](int cap) { return arranged(true, close, cap); }, chosen));
-        if (!found)
-            chosen = arranged(false, 0, lowest);
+        if (!found) {
+            // The shortest it can be: the lines closest, the pictures at their smallest, in
+            // the text or beside it.
+            const Arrangement inText = arranged(false, close, lowest);
+            const Arrangement beside = arranged(pictured, close, lowest);
+            chosen = drawContent(nullptr, &beside) < drawContent(nullptr, &inText) ? beside : inText;
+        }
     }
     if (chosen.lineHeight == loose)
         chosen.lineHeight = 0;

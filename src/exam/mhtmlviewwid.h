@@ -59,9 +59,9 @@ public:
     // pixels or less not at all); then the pictures stand whole in a column at the right,
     // beside the text, and the lines of text draw closer, down to a quarter of the font's
     // height between them; then the pictures in that column shrink as above. Content that
-    // still does not fit stands as written, its pictures at half their size, taller than the
-    // height. A picture wider than a line is always shrunk to the line; a shrunk picture
-    // opens whole when tapped.
+    // still does not fit is left as short as it gets (the lines closest, the pictures at
+    // their smallest, beside the text or in it), taller than the height. A picture wider than
+    // a line is always shrunk to the line; a shrunk picture opens whole when tapped.
     void setFitHeight(int height);
     int fitHeight() const { return m_fitHeight; }
     // The size a picture element's widget has when shown whole (its own size for any other).

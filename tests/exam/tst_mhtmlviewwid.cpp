@@ -522,7 +522,7 @@ void TestMHTmlViewWid::picturesGiveWayToAFitHeight_data()
     QTest::newRow("room to spare") << -50 << 160 << 160 << false << true;
     QTest::newRow("a little short: the tall picture gives what is needed") << 30 << 100 << 159 << false << true;
     QTest::newRow("more short than the pictures can give: beside the text") << 120 << 80 << 160 << true << true;
-    QTest::newRow("cannot fit: as written, pictures at half") << 100000 << 80 << 80 << false << false;
+    QTest::newRow("cannot fit: as short as it gets, pictures at half") << 100000 << 80 << 80 << true << false;
 }
 
 void TestMHTmlViewWid::picturesGiveWayToAFitHeight()
