@@ -263,9 +263,9 @@
 <context>
     <name>ExamQuestionWindow</name>
     <message numerus="yes">
-        <source>%n answer(s) could not be sent: this exam will be missing from your history and ranking.</source>
+        <source>%n answer(s) could not be sent yet. They are kept and will be sent when the exam service can be reached.</source>
         <translation>
-            <numerusform>有 %n 道题的答案未能提交：本次练习不会出现在练习记录和排行榜中。</numerusform>
+            <numerusform>有 %n 道题的答案暂时未能提交，已保存在本机，连上练习服务后会自动补交。</numerusform>
         </translation>
     </message>
 </context>
@@ -809,6 +809,18 @@
     <message>
         <source>duration</source>
         <translation>时长</translation>
+    </message>
+    <message>
+        <source>The microphone could not be opened.</source>
+        <translation>无法打开麦克风。</translation>
+    </message>
+    <message>
+        <source>The recording could not be saved.</source>
+        <translation>录音没能保存。</translation>
+    </message>
+    <message>
+        <source>Not saved. Please try again.</source>
+        <translation>没有保存，请再试一次。</translation>
     </message>
 </context>
 <context>
@@ -1460,6 +1472,10 @@
     <message>
         <source>This practice is not free. Would you like to buy it?</source>
         <translation>这是收费练习，是否购买?</translation>
+    </message>
+    <message>
+        <source>Please check your network!</source>
+        <translation>请检查您的网络！</translation>
     </message>
 </context>
 <context>

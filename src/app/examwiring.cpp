@@ -1,5 +1,6 @@
 #include "examwiring.h"
 
+#include "answeroutbox.h"
 #include "coursedeswid.h"
 #include "itemdataobj.h"
 #include "mexamquestionbabywid.h"
@@ -24,6 +25,7 @@ PracticeWid *openPractice(QWidget *parent, int adult, int modelId, bool listMode
 
 void registerOpeners()
 {
+    AnswerOutbox::sendKeptAfterStart();   // answers an earlier run could not send
     // The adult exam window for adult practice, the children's one otherwise.
     PracticeWid::setExamWindowFactory([](bool adult, QWidget *parent) -> PracticeExamWindow * {
         if (adult)

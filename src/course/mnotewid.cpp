@@ -2,8 +2,11 @@
 
 #include "courserowstyle.h"
 #include "mcbutton.h"
+#include "mglobal.h"
 #include "mnoteitem.h"
+#include "mnotesfatory.h"
 #include "mnotesmanager.h"
+#include "mnotesstore.h"
 #include "mylistview_ver.h"
 #include "newnoteedit.h"
 
@@ -34,6 +37,88 @@ MNoteWid::MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent)
         connect(service, &CourseDataMagager::downFileFinish_signals, this, &MNoteWid::downPicFinish_slots);
 }
 
+MNoteWid::~MNoteWid()
+{
+    // The queue sends on by itself until its worker ends; the tab never waits for it.
+    MNotesFatory::release(m_queue);
+}
+
+namespace {
+
+// The notes' change queue as the signed-in pupil's, looked at or written without a notes
+// manager (one is made only when something waits).
+struct QueueStore {
+    MNotesStore store;
+    QueueStore() { store.setUserId(g_tarvelUid.value()); }
+    bool changeWaits(const QString &serverId)
+    {
+        return store.hasQueuedServerTask(serverId, QStringLiteral("modified"))
+               || store.hasQueuedServerTask(serverId, QStringLiteral("delete"));
+    }
+};
+
+// A course note's change as the queue keeps it: the course's notes are under the cloud part of
+// the account service, the course being the note's item.
+MyNotesObj queuedChange(const CourseNoteObj &note, const QString &courseId)
+{
+    MyNotesObj change;
+    change.notesId = note.serverId.trimmed();
+    change.parentId = courseId.isEmpty() ? note.courseId : courseId;
+    change.appId = note.appId;
+    change.userId = g_tarvelUid.value();
+    change.type = note.type;
+    change.title = note.title;
+    change.content = note.text;
+    change.length = QString::number(note.text.size());   // the play time the tab itself sends
+    change.addDT = note.created;
+    change.modifiedDT = note.refreshed;
+    change.hostType = QStringLiteral("app");
+    return change;
+}
+
+} // namespace
+
+MNotesFatory *MNoteWid::sendQueue() const
+{
+    return m_queue.data();
+}
+
+MNotesFatory *MNoteWid::ensureQueue()
+{
+    if (!m_queue) {
+        m_queue = new MNotesFatory(this);
+        QString language;
+        getLanguageCode(language, QString());
+        // Sends what waits at once, then again on its timer while changes stay queued.
+        m_queue->setUserInfo(g_tarvelUid.value(), language, getDataRootPath() + QStringLiteral("/myNotes/"));
+    }
+    return m_queue;
+}
+
+void MNoteWid::sendChange(const QString &command, const CourseNoteObj &note)
+{
+    const MyNotesObj change = queuedChange(note, m_service ? m_service->appId() : QString());
+    if (!notesHasServerId(change.notesId))
+        return;   // a note the service never had
+    bool sent = false;
+    // A change of the note still waiting goes first: this one waits behind it.
+    if (m_service && !QueueStore().changeWaits(change.notesId)) {
+        QPointer<MNoteWid> self(this);
+        sent = command == QLatin1String("delete") ? m_service->deleteNotes(change.notesId) : m_service->modifiedNotes(note);
+        if (!self) {
+            // The tab closed during the wait: the change waits for its next opening.
+            if (!sent) {
+                QueueStore queue;
+                queue.store.createTables();
+                queue.store.addOutsideTask(command, change);
+            }
+            return;
+        }
+    }
+    if (!sent)
+        ensureQueue()->queueOutsideChange(command, change);
+}
+
 bool MNoteWid::editorShown() const
 {
     return m_editor && m_editor->isVisible();
@@ -51,6 +136,9 @@ QList<MNoteItem *> MNoteWid::shownRows() const
 void MNoteWid::init()
 {
     m_store->setCourseId(m_courseId);
+    // Changes that could not be sent before go out now.
+    if (!m_queue && MNotesStore().hasQueuedTasks())
+        ensureQueue();
     if (editorShown()) {
         m_editor->cancelButton()->click();
         emit loadDone_signals();
@@ -104,6 +192,14 @@ bool MNoteWid::fetchNewer(const QString &kind)
     const bool ok = m_service->getNotes(kind, m_store->getMaxServerId(kind).toLongLong(), notes);
     if (!ok)
         return false;
+    // A note deleted here whose deletion still waits to be sent is not taken back.
+    QueueStore queue;
+    if (queue.store.hasQueuedTasks()) {
+        for (int i = notes.size() - 1; i >= 0; --i) {
+            if (queue.store.hasQueuedServerTask(notes.at(i).serverId.trimmed(), QStringLiteral("delete")))
+                notes.removeAt(i);
+        }
+    }
     // What the service sent is kept, even when the tab was closed during the wait.
     storeNotes(notes);
     return bool(self);
@@ -282,8 +378,7 @@ void MNoteWid::deleteNote(int index)
     m_rows.move(index, m_rows.size() - 1);
     const int y = stackRows(false);
     m_listView->setContentSize(QSize(m_listView->width(), qMax(m_listView->height(), y)));
-    if (m_service)
-        m_service->deleteNotes(note.serverId);
+    sendChange(QStringLiteral("delete"), note);
 }
 
 void MNoteWid::newNote()
@@ -429,8 +524,7 @@ void MNoteWid::updateNote(const CourseNoteObj &note)
     if (m_editedRow >= 0 && m_editedRow < m_rows.size())
         m_rows.at(m_editedRow)->setData(note);
     m_store->updateNote(note.localId.trimmed().toInt(), note.text, note.refreshed);
-    if (m_service)
-        m_service->modifiedNotes(note);
+    sendChange(QStringLiteral("modified"), note);
 }
 
 void MNoteWid::downPicFinish_slots(const QString &url, const QString &path)

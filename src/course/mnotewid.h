@@ -2,7 +2,8 @@
 // The notes tab of a course: the signed-in pupil's notes of the course, newest change first,
 // from the local store, filled from the account service while the store holds none of the
 // kind and refreshed by pulling the list. Text notes are written and changed in the editor
-// that slides in over the list; a swipe and a tap delete a note here and on the service;
+// that slides in over the list; a swipe and a tap delete a note here and on the service (an
+// edit or deletion the service does not take is queued and sent again later);
 // other kinds of note are handed to the page (getCurrentNote()). Rows are reused, and a long
 // list is built a slice at a time on the event loop, the rows in view first.
 
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 class MNoteItem;
+class MNotesFatory;
 class MNotesManager;
 class MyListView_ver;
 class NewNoteEdit;
@@ -25,6 +27,7 @@ class MNoteWid : public QWidget
 public:
     // service: the page's own data service.
     MNoteWid(int courseId, CourseDataMagager *service, QWidget *parent = nullptr);
+    ~MNoteWid() override;
 
     void newNote();
     // Escape or the window's close button while the editor is open: the editor closes (the
@@ -38,6 +41,8 @@ public:
     NewNoteEdit *editor() const { return m_editor; }
     QList<MNoteItem *> rows() const { return m_rows; }
     MNotesManager *store() const { return m_store; }
+    // The notes' change queue this tab sends through; null until a change waits in it.
+    MNotesFatory *sendQueue() const;
     // The rows shown, top first.
     QList<MNoteItem *> shownRows() const;
 
@@ -73,6 +78,11 @@ private:
     void styleRow(MNoteItem *row, int index);
     void deleteNote(int index);
     void updateNote(const CourseNoteObj &note);
+    // Sends an edit ("modified") or a deletion ("delete") of a note to the service; one the
+    // service does not take, or one behind a change of the note still waiting, joins the
+    // notes' change queue and goes out later (the tab's next opening, the queue's timer).
+    void sendChange(const QString &command, const CourseNoteObj &note);
+    MNotesFatory *ensureQueue();
     void saveNewNote();
     void slideEditorOut();
     void showEditor(const CourseNoteObj &note, bool isNew);
@@ -93,6 +103,7 @@ private:
     int m_editedRow = -1;
     QList<QColor> m_colours;
     MNotesManager *m_store;
+    QPointer<MNotesFatory> m_queue;
     QPointer<CourseDataMagager> m_service;
     QStringList m_kinds;
     bool m_editing = false;   // the editor is open or sliding in

@@ -1,9 +1,11 @@
 #include "examquestionwindow.h"
 
 #include "answeroutbox.h"
+#include "answertext.h"
 #include "manalyzebox.h"
 #include "mcbutton.h"
 #include "mcontentactions.h"
+#include "mglobal.h"
 #include "mhandwritingboard.h"
 #include "mqslistwid.h"
 #include "mqspauseclew.h"
@@ -45,6 +47,8 @@ MCButton *ExamQuestionWindow::button(const QString &name) const
 
 void ExamQuestionWindow::startExam(const PlanObj &plan)
 {
+    // The answers belong to the pupil who starts the exam, whoever is signed in when they go.
+    m_outbox->setPupil(g_tarvelUid.value());
     QPointer<ExamQuestionWindow> self(this);
     ExamQuestionAbs::startExam(plan);
     if (self)
@@ -268,7 +272,8 @@ void ExamQuestionWindow::commitAnswer_slots(const QString &answer)
         QPointer<ExamQuestionWindow> self(this);
         const int choices = m_choices;
         if (m_examMode != WrongExam) {
-            m_outbox->send({answer, QString::number(number), m_plan.exam_key});
+            // The service is sent the blanks' values joined as it reads them.
+            m_outbox->send({AnswerText::plain(answer), QString::number(number), m_plan.exam_key, QString()});
         } else if (question.answered_right && !m_corrected.contains(number)) {
             // A re-exam question is corrected once: answered right again after a restart, its
             // wrong record was already amended and its row already lowered.
@@ -507,8 +512,8 @@ void ExamQuestionWindow::endExam()
         return;
     if (unsent > 0) {
         // The toast waits in a loop of its own.
-        MyMsgBox::showMessage(tr("%n answer(s) could not be sent: this exam will be missing from your history and "
-                                 "ranking.", nullptr, unsent),
+        MyMsgBox::showMessage(tr("%n answer(s) could not be sent yet. They are kept and will be sent when the "
+                                 "exam service can be reached.", nullptr, unsent),
                               2000, window());
         if (!self)
             return;

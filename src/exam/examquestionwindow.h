@@ -88,7 +88,7 @@ private:
     void showPrompt(const QString &name);
     void restartExam();
     // Ends the exam: the answers not yet sent are tried once more, and the pupil is told when
-    // some still could not be.
+    // some still could not be (they stay kept and go later).
     void endExam();
     void keepDraft();
     void markBoard();

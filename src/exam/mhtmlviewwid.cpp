@@ -1,5 +1,6 @@
 #include "mhtmlviewwid.h"
 
+#include "answertext.h"
 #include "mimageview.h"
 #include "mparseall.h"
 #include "shapedtext.h"
@@ -404,7 +405,7 @@ void MHTmlViewWid::clearWidgets(bool repaint)
 
 QString MHTmlViewWid::getAnswer() const
 {
-    return fieldValues().join(QLatin1Char(';'));
+    return AnswerText::join(fieldValues());
 }
 
 QStringList MHTmlViewWid::fieldValues() const

@@ -77,7 +77,8 @@ public:
     using TextPieces = QVector<TextPiece>;
     // The pieces of text of the content as last laid out, in document order.
     const TextPieces &textPieces() const { return m_pieces; }
-    // The fields' values in document order joined by ";".
+    // The fields' values in document order as one answer (AnswerText: a ";" typed in a field
+    // stays inside its part).
     QString getAnswer() const;
     // The fields' values in document order, one each (a value may hold ";"), and put back as
     // read, the fields left unlocked: what the pupil typed and has not submitted yet.

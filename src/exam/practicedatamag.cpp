@@ -182,19 +182,34 @@ void PracticeDataMag::generateQuestions(const QString &url)
                  << mlogPrintable(QString::fromUtf8(reply.left(200)));
 }
 
+QString PracticeDataMag::answerUrl(const QString &number, const QString &examKey)
+{
+    return MServiceConfig::url(MServiceConfig::Exam, QStringLiteral("answer/%1/%2.json").arg(enc(number), enc(examKey)));
+}
+
+QByteArray PracticeDataMag::answerForm(const QString &answer)
+{
+    return MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
+}
+
+bool PracticeDataMag::answerTaken(const QByteArray &reply)
+{
+    // An error page, or a refusal inside a 200, is an answer the service did not take.
+    return !statusReply(reply, true).isEmpty();
+}
+
 bool PracticeDataMag::commitAnswer(const QString &answer, const QString &number, const QString &examKey)
 {
     stopRequest();
-    const QString url = examUrl(QStringLiteral("answer/%1/%2.json").arg(enc(number), enc(examKey)));
-    const QByteArray form = MNetworkHelper::formBody({{QStringLiteral("useranswer"), answer}});
+    const QString url = answerUrl(number, examKey);
+    const QByteArray form = answerForm(answer);
     MLOG_DEBUG() << "*********commitAnswer=" << MNetworkHelper::logSafeUrl(url) << "  content=" << form.size() << "bytes";
     bool alive = true;
     // On a line of its own: the next question's fetch does not end an answer on its way, which
     // would then be sent again although the service may have taken it.
-    const QByteArray reply = exchange(Post, url, form, kRequestTimeoutMs, OwnLine, alive);
+    const QByteArray reply = exchange(Post, url, form, kAnswerTimeoutMs, OwnLine, alive);
     MLOG_DEBUG() << "commitAnswer::" << mlogPrintable(QString::fromUtf8(reply.left(200)));
-    // An error page, or a refusal inside a 200, is an answer the service did not take.
-    return alive && !statusReply(reply, true).isEmpty();
+    return alive && answerTaken(reply);
 }
 
 bool PracticeDataMag::changedWrongRecord(const QString &questionId)
@@ -207,20 +222,58 @@ bool PracticeDataMag::changedWrongRecord(const QString &questionId)
     return false;
 }
 
+QVariantMap PracticeDataMag::purchaseReply(const QByteArray &body, bool needOk)
+{
+    m_lastMessage.clear();
+    const QVariantMap reply = MServiceReply::parseMap(body);
+    if (reply.isEmpty()) {
+        m_lastFailure = Unreached;
+        return reply;
+    }
+    bool refused = false;
+    if (needOk) {
+        refused = !MServiceReply::isSuccess(reply, MServiceReply::StatusText);
+    } else {
+        // A balance carries no status of its own; one that comes with a failing status is
+        // a refusal all the same.
+        const QString statusText = MServiceReply::text(reply, QStringLiteral("statusText"));
+        const QString status = MServiceReply::text(reply, QStringLiteral("status"));
+        refused = (!statusText.isEmpty() && statusText != QLatin1String("OK"))
+            || (!status.isEmpty() && status != QLatin1String("200"));
+    }
+    if (!refused) {
+        m_lastFailure = NoFailure;
+        return reply;
+    }
+    m_lastFailure = Refused;
+    m_lastMessage = MServiceReply::text(reply, QStringLiteral("message")).trimmed();
+    return QVariantMap();
+}
+
 bool PracticeDataMag::subscribeExam(const QString &priceId, QString &message)
 {
     stopRequest();
     const QString url = examUrl(QStringLiteral("plan/subscribeexam/%1/%2/1/%3.json?openid=%4")
                                     .arg(enc(uid()), enc(m_language), enc(priceId), enc(g_tarvelOpenid.value())));
     bool alive = true;
-    const QByteArray body = exchange(Get, url, QByteArray(), kAccountTimeoutMs, Shared, alive);
+    // The purchase itself: nothing the pupil does meanwhile ends its wait, so its outcome is
+    // the service's.
+    const QByteArray body = exchange(Get, url, QByteArray(), kAccountTimeoutMs, OwnLine, alive);
+    if (!alive)
+        return false;
     // The address holds the open-id that authorises the purchase: only its path is logged.
     MLOG_DEBUG() << "url===" << MNetworkHelper::logSafeUrl(url) << "  jd=" << mlogPrintable(QString::fromUtf8(body.left(200)));
     const QVariantMap reply = statusReply(body, false);
-    if (!alive || reply.isEmpty())
+    if (reply.isEmpty()) {
+        m_lastFailure = Unreached;
+        m_lastMessage.clear();
         return false;
+    }
     message = MServiceReply::text(reply, QStringLiteral("message"));
-    return MServiceReply::isSuccess(reply, MServiceReply::StatusText);
+    const bool ok = MServiceReply::isSuccess(reply, MServiceReply::StatusText);
+    m_lastFailure = ok ? NoFailure : Refused;
+    m_lastMessage = ok ? QString() : message.trimmed();
+    return ok;
 }
 
 bool PracticeDataMag::getBalance(BalanceObj &balance)
@@ -230,8 +283,11 @@ bool PracticeDataMag::getBalance(BalanceObj &balance)
     const QString url = MServiceConfig::url(MServiceConfig::Market,
         QStringLiteral("pay/account/balance/%1/%2.json").arg(enc(uid()), enc(m_language)));
     bool alive = true;
-    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kAccountTimeoutMs, OwnLine, alive), false);
-    if (!alive || reply.isEmpty())
+    const QByteArray body = exchange(Get, url, QByteArray(), kAccountTimeoutMs, OwnLine, alive);
+    if (!alive)
+        return false;
+    const QVariantMap reply = purchaseReply(body, false);
+    if (reply.isEmpty())
         return false;
     balance = BalanceObj::fromMap(reply);
     return true;
@@ -255,8 +311,11 @@ bool PracticeDataMag::getPrice(const QString &url, PriceObj &price)
     stopRequest();
     MLOG_DEBUG() << "getPrice==" << MNetworkHelper::logSafeUrl(url) << "    appId==" << m_appId;
     bool alive = true;
-    const QVariantMap reply = statusReply(exchange(Get, url, QByteArray(), kRequestTimeoutMs, Shared, alive), true);
-    if (!alive || reply.isEmpty())
+    const QByteArray body = exchange(Get, url, QByteArray(), kRequestTimeoutMs, OwnLine, alive);
+    if (!alive)
+        return false;
+    const QVariantMap reply = purchaseReply(body, true);
+    if (reply.isEmpty())
         return false;
     price = PriceObj::fromMap(MServiceReply::dataMap(reply));
     return true;

@@ -56,13 +56,31 @@ public:
     bool initHomeworkQS(const QString &examKey, const QString &homeworkKey);
     // Sends one answer; true when the service took it (its reply says "OK").
     bool commitAnswer(const QString &answer, const QString &number, const QString &examKey);
+    // The request that sends one answer, and whether a reply to it says the answer was taken
+    // (an error page or a refusal inside a 200 is no). For senders with a client of their own.
+    static QString answerUrl(const QString &number, const QString &examKey);
+    static QByteArray answerForm(const QString &answer);
+    static bool answerTaken(const QByteArray &reply);
+    static const int kAnswerTimeoutMs = 15000;
     // Marks a wrong question as corrected. Always false: the reply is only logged.
     bool changedWrongRecord(const QString &questionId);
+    // The price, the balance and the subscription of a purchase: each waits on a line of its
+    // own, so no later request of the screen ends it. When one fails, lastFailure() tells how
+    // and lastMessage() holds the service's words of a refusal ("" when it gave none).
     bool subscribeExam(const QString &priceId, QString &message);
+    // A reply that says it failed ("statusText" other than "OK", or "status" other than 200)
+    // is a refusal, not a balance.
     bool getBalance(BalanceObj &balance);
     // Fills the exam fields of plan (cid, is_test, groups, count, sumscore, sumtime, exam_key).
     bool getPlanKey(PlanObj &plan);
     bool getPrice(const QString &url, PriceObj &price);
+    enum Failure {
+        NoFailure,
+        Unreached,   // no whole reply: the network, an error page, no answer in time
+        Refused      // the service answered and said no
+    };
+    Failure lastFailure() const { return m_lastFailure; }
+    QString lastMessage() const { return m_lastMessage; }
     // Appends the package's plans to plans (the list is not cleared). packageUrl must lie on
     // the exam service: the request carries the pupil's id.
     bool getPlanList(const QString &packageUrl, QList<PlanObj> &plans);
@@ -107,6 +125,8 @@ private:
     QString examUrl(const QString &path) const;
     // The reply parsed; empty for an empty or malformed one.
     static QVariantMap statusReply(const QByteArray &body, bool needOk);
+    // Reads a purchase reply and notes how it failed: empty when it did.
+    QVariantMap purchaseReply(const QByteArray &body, bool needOk);
 
     struct Waiting {
         QPointer<MNetworkHelper> helper;
@@ -120,4 +140,6 @@ private:
     int m_appId = 0;
     QString m_subscribed;
     bool m_picturesStopped = false;
+    Failure m_lastFailure = NoFailure;
+    QString m_lastMessage;
 };

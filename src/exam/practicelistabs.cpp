@@ -85,6 +85,8 @@ void PracticeListAbs::writeResult(MMessageDialog *dialog)
         dialog->setText(message);
     else if (dialog->objectName() == QLatin1String("MMessageBox_subscribe_ok"))
         dialog->setText(tr("Subscribe succeeded"));
+    else if (dialog->property("unreached").toBool())
+        dialog->setText(tr("Please check your network!"));
     else
         dialog->setText(tr("Subscribe failed, please try again"));
     dialog->setButtonText(1, tr("OK"));
@@ -147,11 +149,26 @@ PriceObj PracticeListAbs::getPriceInfo(bool &ok)
 
 void PracticeListAbs::buyHere()
 {
+    // The question went without an answer (closed with the list's page): a new one may come.
+    if (m_purchase == Purchase::Asking) {
+        const auto *question = findChild<MMessageDialog *>(QStringLiteral("MMessageBox_subscribe"));
+        if (!question || !question->isVisible())
+            m_purchase = Purchase::None;
+    }
+    if (m_purchase != Purchase::None)
+        return;
+    m_purchase = Purchase::Waiting;
     bool ok = false;
     QPointer<PracticeListAbs> self(this);
     getPriceInfo(ok);
-    if (!self || !ok)
+    if (!self)
         return;
+    if (!ok) {
+        m_purchase = Purchase::None;
+        showPurchaseFailure();
+        return;
+    }
+    m_purchase = Purchase::Asking;
     auto *dialog = new MMessageDialog(2, this);
     dialog->setObjectName(QStringLiteral("MMessageBox_subscribe"));
     dialog->setStyleSheet(kDialogStyle);
@@ -172,17 +189,30 @@ void PracticeListAbs::dismissSender()
 void PracticeListAbs::buyClew_slots(int value)
 {
     dismissSender();
-    if (value != 1 || !m_dataService)
+    // Only the open question is answered, once.
+    if (m_purchase != Purchase::Asking)
         return;
+    if (value != 1 || !m_dataService) {
+        m_purchase = Purchase::None;
+        return;
+    }
+    m_purchase = Purchase::Waiting;
     QPointer<PracticeListAbs> self(this);
     bool ok = false;
     const PriceObj price = getPriceInfo(ok);
-    if (!self || !ok || !m_dataService)
+    if (!self)
         return;
     BalanceObj balance;
-    const bool read = m_dataService->getBalance(balance);
-    if (!self || !read || !m_dataService)
+    if (ok && m_dataService) {
+        ok = m_dataService->getBalance(balance);
+        if (!self)
+            return;
+    }
+    if (!ok || !m_dataService) {
+        m_purchase = Purchase::None;
+        showPurchaseFailure();
         return;
+    }
     if (balance.money.isEmpty() || amount(price.subscribe_price) > amount(balance.money)) {
         showRechargeHint();
         return;
@@ -191,6 +221,7 @@ void PracticeListAbs::buyClew_slots(int value)
     const bool subscribed = m_dataService->subscribeExam(price.id, message);
     if (!self)
         return;
+    m_purchase = Purchase::None;
     showResult(subscribed, message);
 }
 
@@ -206,15 +237,33 @@ void PracticeListAbs::showResult(bool ok, const QString &message)
     dialog->show();
 }
 
+void PracticeListAbs::showPurchaseFailure()
+{
+    // A refusal tells the service's words when it gave some; a service out of reach asks the
+    // pupil to check the network.
+    const bool refused = m_dataService && m_dataService->lastFailure() == PracticeDataMag::Refused;
+    auto *dialog = new MMessageDialog(1, this);
+    dialog->setStyleSheet(kDialogStyle);
+    dialog->setObjectName(QStringLiteral("MMessageBox_subscribe_failed"));
+    dialog->setProperty("serviceMessage", refused ? m_dataService->lastMessage() : QString());
+    dialog->setProperty("unreached", !refused);
+    writeResult(dialog);
+    connect(dialog, &MMessageDialog::closeSignal, this, &PracticeListAbs::messageDalog_slots);
+    dialog->show();
+}
+
 void PracticeListAbs::showRechargeHint()
 {
-    if (!m_dataService)
-        return;
     QPointer<PracticeListAbs> self(this);
     BalanceObj balance;
-    const bool read = m_dataService->getBalance(balance);
-    if (!self || !read)
+    const bool read = m_dataService && m_dataService->getBalance(balance);
+    if (!self)
         return;
+    m_purchase = Purchase::None;
+    if (!read) {
+        showPurchaseFailure();
+        return;
+    }
     auto *box = new MRechargeTipsBox(g_userName.value() + QLatin1Char('(') + balance.id + QStringLiteral(")@")
                                          + balance.money,
                                      this);

@@ -32,6 +32,8 @@ public:
     void setBusy() { m_busy = true; }
     void clearBusy() { m_busy = false; }
     bool isBusy() const { return m_busy; }
+    // A purchase is under way: its question is open or it waits for the service.
+    bool isPurchasing() const { return m_purchase != Purchase::None; }
     // The plan at the current index; an empty plan when there is none.
     PlanObj currentPlan() const;
     // True when a plan with this exam key must be bought first.
@@ -71,6 +73,9 @@ protected:
     // The sender dialog is put away and the list takes the focus back.
     void dismissSender();
     void showResult(bool ok, const QString &message);
+    // The price or the balance could not be had: the pupil is told why, and nothing is bought.
+    void showPurchaseFailure();
+    // Asks the balance again for the hint; ends the purchase.
     void showRechargeHint();
     void readCaptions();
     // The texts of the purchase question and of the result dialog, in the current language.
@@ -92,4 +97,9 @@ protected:
     QString m_imagePath;
     PriceObj m_price;
     bool m_busy = false;
+
+private:
+    // One purchase at a time: from the tap on "buy" to its outcome, a second tap does nothing.
+    enum class Purchase { None, Asking, Waiting };
+    Purchase m_purchase = Purchase::None;
 };

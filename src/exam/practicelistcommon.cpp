@@ -249,7 +249,8 @@ void PracticeListCommon::itemClicked_slots()
     QPointer<PracticeListCommon> self(this);
     QObject *source = sender();
     QCoreApplication::processEvents();
-    if (!self || m_planRows.isEmpty())
+    // A purchase under way keeps the plan it is for.
+    if (!self || m_planRows.isEmpty() || isPurchasing())
         return;
     if (isBusy()) {
         // A tap while a plan's details load only ends that loading.

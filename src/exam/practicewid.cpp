@@ -1,5 +1,6 @@
 #include "practicewid.h"
 
+#include "answeroutbox.h"
 #include "loadingwid.h"
 #include "mcbutton.h"
 #include "mcontentactions.h"
@@ -24,6 +25,7 @@ PracticeExamWindow::Factory &examFactory()
 }
 
 const int kHomeworkDelayMs = 20;
+const int kKeptAnswersDelayMs = 1000;
 } // namespace
 
 void PracticeWid::setExamWindowFactory(PracticeExamWindow::Factory factory)
@@ -62,6 +64,8 @@ PracticeWid::PracticeWid(int adult, int modelId, bool listMode, QWidget *parent)
     if (!MContentActions::current())
         MContentActions::shared(this);
     m_dataService = new PracticeDataMag(modelId, this);
+    // Answers of earlier exams that could not be sent go now, once this screen has loaded.
+    AnswerOutbox::sendKeptLater(kKeptAnswersDelayMs);
 
     if (m_listMode)
         createPlanList();

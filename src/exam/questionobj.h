@@ -28,7 +28,7 @@ struct QuestionObj {
     QString question_right_answer;    // parts split by ";", alternatives in a part by "||"
     QString add_time;
     QString cat_name;                 // the category, shown as the exam window's title
-    QString user_answer;              // the committed answer, or "timeout"
+    QString user_answer;              // the committed answer (AnswerText), or "timeout"
     QString question_answer_result;
     QString answered;                 // "true" once committed; anything else is open
     bool answered_right = false;      // the verdict, meaningful while answered is "true"

@@ -1,5 +1,6 @@
 #include "questionview.h"
 
+#include "answertext.h"
 #include "keptpicture.h"
 #include "mhtmlviewwid.h"
 #include "mthememanage.h"
@@ -448,7 +449,7 @@ void QuestionView::writeVerdict()
     }
     m_resultText->setText(tr("The answer is incorrect, please make persistent efforts."));
     // Both answers are text: a typed "<img src=...>" shows as typed.
-    browser()->setHtml(tr("your answer") + ":<b><font color='blue'>" + m_question.user_answer.toHtmlEscaped()
+    browser()->setHtml(tr("your answer") + ":<b><font color='blue'>" + AnswerText::plain(m_question.user_answer).toHtmlEscaped()
                        + "</font></b><br>" + tr("correct answer") + ":<b><font color='blue'>"
                        + m_question.question_right_answer.toHtmlEscaped() + "</font></b>");
     m_browser->resize(m_browser->width(), m_browser->verticalScrollBar()->maximum() + 5);
@@ -563,7 +564,7 @@ void QuestionView::showReviewChoices(int y)
 QStringList QuestionView::givenAnswers() const
 {
     if (m_question.isAnswered() && !m_question.user_answer.isEmpty())
-        return m_question.user_answer.split(QLatin1Char(';'));
+        return AnswerText::split(m_question.user_answer);
     return QStringList();
 }
 
@@ -700,7 +701,7 @@ QString QuestionView::answer() const
         for (int i = 0; i < m_choices.size(); ++i)
             if (m_choices.at(i)->isChecked())
                 letters << PracticeDataMag::answerLetter(i);
-        return letters.join(QLatin1Char(';'));
+        return AnswerText::join(letters);
     }
     return m_html->getAnswer();
 }

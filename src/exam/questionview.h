@@ -34,7 +34,7 @@ public:
     void setResourcePath(const QString &path);
     // Shows the question, or its verdict when it has been answered. kind: 1 choice, 4 typed.
     void setQuestion(const QuestionObj &question, int kind);
-    // The pupil's current answer: the checked letters ("A;C") or the fields' values.
+    // The pupil's current answer (AnswerText): the checked letters ("A;C") or the fields' values.
     QString answer() const;
     // What an open question holds now, kept as QuestionObj::draft when the pupil leaves it:
     // the checked letters of a choice question, the fields' values of a typed one.

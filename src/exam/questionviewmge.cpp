@@ -1,5 +1,6 @@
 #include "questionviewmge.h"
 
+#include "answertext.h"
 #include "mhtmlviewwid.h"
 #include "questionview.h"
 
@@ -25,8 +26,9 @@ Q_LOGGING_CATEGORY(lcJudge, "tarvel.exam.judge", QtInfoMsg)
 
 bool QuestionViewMge::checkAnswer(const QString &rightAnswer, const QString &userAnswer)
 {
-    const QStringList right = rightAnswer.split(QLatin1Char(';'));
-    const QStringList given = userAnswer.split(QLatin1Char(';'));
+    // Both read part by part: a ";" escaped inside a part belongs to that part.
+    const QStringList right = AnswerText::split(rightAnswer);
+    const QStringList given = AnswerText::split(userAnswer);
     if (right.size() != given.size())
         return false;
     for (int i = 0; i < right.size(); ++i) {
@@ -127,7 +129,7 @@ void QuestionViewMge::submitAnswer_slots()
     if (!m_view)
         return;
     const QString answer = m_view->answer();
-    if (answer.split(QLatin1Char(';')).contains(QString()))
+    if (AnswerText::split(answer).contains(QString()))
         return;
     commit(answer);
 }

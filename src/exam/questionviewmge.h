@@ -30,7 +30,8 @@ public:
     // only hides the question.
     void showStatus(int code);
     void pictureDownloaded(const QString &url, const QString &file);
-    // The answer format: parts split by ";" (empty parts kept) compared in order, each part
+    // The answer format (AnswerText): parts split by ";" (empty parts kept; an escaped ";"
+    // stays inside its part) compared in order, each part
     // without regard to case against the right part's "||" alternatives; no trimming.
     static bool checkAnswer(const QString &rightAnswer, const QString &userAnswer);
 

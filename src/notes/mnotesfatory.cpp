@@ -168,6 +168,17 @@ bool MNotesFatory::deleteNote(const QString &id)
     return true;
 }
 
+bool MNotesFatory::queueOutsideChange(const QString &command, const MyNotesObj &note)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_store.addOutsideTask(command, note))
+            return false;
+    }
+    commitSoon(kCommitDelayMs);
+    return true;
+}
+
 QString MNotesFatory::localFilePath(const QString &url)
 {
     return m_store.localFilePath(url);

@@ -28,6 +28,10 @@ public:
     bool addNote(const MyNotesObj &note);
     bool modifyNote(const MyNotesObj &note);
     bool deleteNote(const QString &id);
+    // A change of a note kept outside these tables (a course note) that the service did not
+    // take: it joins the queue and is sent with the notes' own changes (MNotesStore::
+    // addOutsideTask).
+    bool queueOutsideChange(const QString &command, const MyNotesObj &note);
     // The local file of the note's media; its download is queued when it is missing.
     QString getNoteFile(const QString &id);
     // The local file for a picture; the worker fetches it when it is not a loadable picture.

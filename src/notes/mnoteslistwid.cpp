@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -126,7 +127,12 @@ MNotesListWid::MNotesListWid(QWidget *parent)
 
 MNotesListWid::~MNotesListWid()
 {
-    // A recording still open is abandoned, and the worker is never waited for here.
+    // What the pupil was typing is stored (without touching the screen, which is going); a
+    // recording still open is abandoned, and the worker is never waited for here.
+    if (m_mode == TextMode && typedTextToKeep())
+        storeText(m_editor->toPlainText());
+    else if (m_mode == VoiceTitleMode)
+        storeVoice(m_editor->toPlainText());
     if (m_recorder)
         m_recorder->stop();
     if (m_manager)
@@ -206,6 +212,15 @@ void MNotesListWid::buildWidgets()
     m_recordTime->setFixedHeight(d);
     m_recordTime->setAlignment(Qt::AlignVCenter);
     m_recordTime->setTextFormat(Qt::PlainText);
+    m_notice = new QLabel(m_controlBar);
+    m_notice->setObjectName(QStringLiteral("MNoticeLabel"));
+    m_notice->setFixedHeight(d);
+    m_notice->setAlignment(Qt::AlignVCenter);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setStyleSheet(QStringLiteral("QLabel{background-color:transparent;color:rgb(255,214,102);"
+                                           "font-size:%1px;font-weight:bold;padding-left:10px;}")
+                                .arg(qMax(1, font().pixelSize() - 3)));
+    m_notice->hide();
     m_tools << iconButton(QStringLiteral("MDeleteButton"), QStringLiteral("delete_icon.png"), d / 2 * 3)
             << iconButton(QStringLiteral("MicrophoneButton"), QStringLiteral("microphone_icon.png"), d / 2 * 3)
             << iconButton(QStringLiteral("KeyboardButton"), QStringLiteral("keyboard_icon.png"), d / 2 * 3);
@@ -260,6 +275,7 @@ void MNotesListWid::buildWidgets()
     bar->addWidget(m_tools[2]);
     bar->addWidget(m_recordPicture);
     bar->addWidget(m_recordTime);
+    bar->addWidget(m_notice);
     bar->addStretch();
     bar->addWidget(m_tools[3]);
     bar->addWidget(m_tools[4]);
@@ -320,6 +336,7 @@ void MNotesListWid::waitClose()
 void MNotesListWid::setEditMode(int mode)
 {
     m_mode = mode;
+    hideNotice();
     const auto showTools = [this](bool all, bool some) {
         for (int i = 0; i < m_tools.size(); ++i)
             m_tools[i]->setVisible(i < 3 ? all : some);
@@ -423,30 +440,56 @@ void MNotesListWid::changeEvent(QEvent *event)
     if (event->type() != QEvent::LanguageChange)
         return;
     writeModeTexts();
+    if (m_noticeSource)
+        m_notice->setText(tr(m_noticeSource));
     for (int i = 0; i < m_placed; ++i)
         m_rows.at(i)->setInfo(rowInfo(m_notes.at(i)), dateText(m_notes.at(i).modifiedDT));
 }
 
 void MNotesListWid::fillNoteDefaults(bool clear)
 {
-    m_current.addDT = nowText();
-    m_current.modifiedDT = m_current.addDT;
-    m_current.parentId = m_parentId;
-    m_current.appId = m_appId;
-    m_current.userId = m_userId;
-    m_current.hostType = m_isMarket ? QStringLiteral("market") : QStringLiteral("app");
+    fillNoteDefaults(m_current, clear);
+}
+
+void MNotesListWid::fillNoteDefaults(MyNotesObj &note, bool clear) const
+{
+    note.addDT = nowText();
+    note.modifiedDT = note.addDT;
+    note.parentId = m_parentId;
+    note.appId = m_appId;
+    note.userId = m_userId;
+    note.hostType = m_isMarket ? QStringLiteral("market") : QStringLiteral("app");
     if (!clear)
         return;
-    m_current.notesId.clear();
-    m_current.id.clear();
-    m_current.type.clear();
-    m_current.title.clear();
-    m_current.content.clear();
-    m_current.length.clear();
-    m_current.playUrl.clear();
-    m_current.lrcUrl.clear();
-    m_current.iconUrl.clear();
-    m_current.path.clear();
+    note.notesId.clear();
+    note.id.clear();
+    note.type.clear();
+    note.title.clear();
+    note.content.clear();
+    note.length.clear();
+    note.playUrl.clear();
+    note.lrcUrl.clear();
+    note.iconUrl.clear();
+    note.path.clear();
+}
+
+void MNotesListWid::showNotice(const char *text)
+{
+    m_noticeSource = text;
+    m_notice->setText(tr(text));
+    m_notice->show();
+}
+
+void MNotesListWid::hideNotice()
+{
+    m_noticeSource = nullptr;
+    m_notice->clear();
+    m_notice->hide();
+}
+
+QString MNotesListWid::noticeText() const
+{
+    return m_notice->isHidden() ? QString() : m_notice->text();
 }
 
 // --- loading ----------------------------------------------------------------------------
@@ -604,6 +647,11 @@ TpaNotesItem *MNotesListWid::takeRow()
 void MNotesListWid::clearList()
 {
     m_fillTimer.stop();
+    // A recording of the item shown before has no place in the next one: it is abandoned, and
+    // the microphone is let go. The list is read anew by the caller.
+    m_recordTimer.stop();
+    dropRecorder();
+    m_reloadWaiting = false;
     for (int i = 0; i < m_placed && i < m_rows.size(); ++i) {
         TpaNotesItem *row = m_rows.at(i);
         row->hide();
@@ -704,29 +752,17 @@ void MNotesListWid::controlBtn_slots()
             leaveCheckMode();
             QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
             setEditMode(ListMode);
-        } else if (m_mode == RecordMode) {
-            m_recordTimer.stop();
-            m_current.length = QString::number(m_clock.isValid() ? m_clock.elapsed() : 0);
-            // A recorder that never opened its input writes nothing and reports nothing.
-            if (m_recorder && m_recorder->isRecording())
-                m_recorder->done(QString(), false);
-            else
-                dropRecorder();
-            setEditMode(VoiceTitleMode);
+        } else if (m_mode == RecordMode && !m_awaitingFile) {
+            finishRecording();
         }
     } else if (name == QLatin1String("MSaveButton")) {
         if (m_mode == TextMode)
-            saveText();
+            saveText(true);
         else if (m_mode == VoiceTitleMode)
-            saveVoice();
+            saveVoice(true);
     } else if (name == QLatin1String("MCancelButton")) {
-        if (m_mode == VoiceTitleMode) {
-            if (m_recorder)
-                m_dropWhenRecorded = true;   // the file is removed when it arrives
-            else if (!m_current.path.isEmpty() && QFile::exists(m_current.path))
-                QFile::remove(m_current.path);
-            m_saveWhenRecorded = false;
-        }
+        if (m_mode == VoiceTitleMode && !m_current.path.isEmpty() && QFile::exists(m_current.path))
+            QFile::remove(m_current.path);
         setEditMode(ListMode);
     }
 }
@@ -735,28 +771,64 @@ void MNotesListWid::startRecording()
 {
     // A recorder still open is stopped before the next one opens the device.
     dropRecorder();
+    auto *recorder = new AudioRecorder(this);
+    recorder->setDefSaveDir(m_notesDir);
+    if (!recorder->start(0)) {
+        // No input opens (no microphone, or it is taken): nothing would be recorded, so the
+        // pupil is told at once and the list stays.
+        delete recorder;
+        setEditMode(ListMode);
+        showNotice(QT_TR_NOOP("The microphone could not be opened."));
+        return;
+    }
+    m_recorder = recorder;
+    connect(m_recorder, &AudioRecorder::done_signals, this, &MNotesListWid::recorderDone_slots);
     setEditMode(RecordMode);
     fillNoteDefaults(true);
     m_current.type = kVoice;
     m_angle = 0;
     m_clock.start();
-    m_saveWhenRecorded = false;
-    m_dropWhenRecorded = false;
-    m_recorder = new AudioRecorder(this);
-    m_recorder->setDefSaveDir(m_notesDir);
-    connect(m_recorder, &AudioRecorder::done_signals, this, &MNotesListWid::recorderDone_slots);
-    m_recorder->start(0);
+    m_awaitingFile = false;
     m_recordTimer.start(kStepMs, this);
+}
+
+// Done: the recorder writes its file and reports it; only a recording that was written is
+// offered for a title (recorderDone_slots).
+void MNotesListWid::finishRecording()
+{
+    m_recordTimer.stop();
+    m_current.length = QString::number(m_clock.isValid() ? m_clock.elapsed() : 0);
+    if (!m_recorder || !m_recorder->isRecording()) {
+        dropRecorder();
+        setEditMode(ListMode);
+        showNotice(QT_TR_NOOP("The recording could not be saved."));
+        return;
+    }
+    m_awaitingFile = true;
+    m_leftButton->hide();
+    m_rightButton->hide();
+    m_recorder->done(QString(), false);
 }
 
 void MNotesListWid::dropRecorder()
 {
     if (!m_recorder)
         return;
-    m_recorder->disconnect(this);
-    m_recorder->stop();
-    m_recorder->deleteLater();
+    AudioRecorder *recorder = m_recorder;
     m_recorder = nullptr;
+    recorder->disconnect(this);
+    if (m_awaitingFile) {
+        // Its file is written already and reported on the next turn: it is removed then.
+        m_awaitingFile = false;
+        connect(recorder, &AudioRecorder::done_signals, recorder, [recorder](const QString &path) {
+            if (!path.isEmpty())
+                QFile::remove(path);
+            recorder->deleteLater();
+        });
+        return;
+    }
+    recorder->stop();
+    recorder->deleteLater();
 }
 
 void MNotesListWid::recorderDone_slots(QString path)
@@ -766,67 +838,110 @@ void MNotesListWid::recorderDone_slots(QString path)
     if (m_recorder)
         m_recorder->deleteLater();
     m_recorder = nullptr;
-    if (m_dropWhenRecorded) {
-        m_dropWhenRecorded = false;
+    const bool asked = m_awaitingFile;
+    m_awaitingFile = false;
+    const bool written = !path.isEmpty() && QFileInfo(path).isFile();
+    if (!asked || m_mode != RecordMode || !written) {
         if (!path.isEmpty())
             QFile::remove(path);
+        if (m_mode == RecordMode) {
+            setEditMode(ListMode);
+            showNotice(QT_TR_NOOP("The recording could not be saved."));
+        }
         return;
     }
     m_current.path = path;
-    if (m_saveWhenRecorded) {
-        m_saveWhenRecorded = false;
-        saveVoice();
-    }
+    setEditMode(VoiceTitleMode);
 }
 
-void MNotesListWid::saveVoice()
+bool MNotesListWid::storeVoice(const QString &title)
 {
-    m_current.content = m_editor->toPlainText();
-    m_current.type = kVoice;
-    // The note is stored once its file is written, with that file.
-    if (m_recorder) {
-        m_saveWhenRecorded = true;
-        return;
-    }
-    // Without a recording there is no voice to keep (and nothing the service would take).
-    if (m_current.path.isEmpty() || !QFile::exists(m_current.path)) {
-        setEditMode(ListMode);
-        return;
-    }
-    if (m_manager && m_manager->addNote(m_current)) {
-        QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
-        setEditMode(ListMode);
-    }
+    if (!m_manager || m_current.path.isEmpty() || !QFileInfo(m_current.path).isFile())
+        return false;
+    MyNotesObj note = m_current;
+    note.content = title;
+    note.type = kVoice;
+    return m_manager->addNote(note);
 }
 
-void MNotesListWid::saveText()
+bool MNotesListWid::saveVoice(bool reload)
 {
-    const QString text = m_editor->toPlainText();
-    m_editor->clear();
-    bool ok = false;
-    if (m_current.content.isEmpty()) {
-        if (!text.trimmed().isEmpty()) {
-            fillNoteDefaults(false);
-            m_current.content = text;
-            m_current.length = QString::number(text.size());
-            ok = m_manager && m_manager->addNote(m_current);
-            if (!ok)
-                QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
-        }
-    } else if (!text.isEmpty()) {
-        m_current.content = text;
-        if (m_current.type == kText)
-            m_current.length = QString::number(text.size());
-        m_current.modifiedDT = nowText();
-        ok = m_manager && m_manager->modifyNote(m_current);
-    } else {
-        ok = m_manager && m_manager->deleteNote(m_current.id);
+    // Without its recording there is no voice note to keep (nor one the service would take).
+    if (m_current.path.isEmpty() || !QFileInfo(m_current.path).isFile()) {
+        setEditMode(ListMode);
+        showNotice(QT_TR_NOOP("The recording could not be saved."));
+        return true;
+    }
+    if (!storeVoice(m_editor->toPlainText())) {
+        // The title and the recording stay: Save may be pressed again.
+        showNotice(QT_TR_NOOP("Not saved. Please try again."));
+        return false;
     }
     fillNoteDefaults(true);
-    if (ok) {
+    if (reload)
         QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
-        setEditMode(ListMode);
+    setEditMode(ListMode);
+    return true;
+}
+
+// A text typed for the current note: a new note (also one built from a note without text,
+// which keeps that note's type, title and media), the note changed, or, emptied, the note
+// deleted.
+bool MNotesListWid::storeText(const QString &text)
+{
+    if (!m_manager)
+        return false;
+    MyNotesObj note = m_current;
+    if (note.content.isEmpty()) {
+        if (text.trimmed().isEmpty())
+            return false;
+        fillNoteDefaults(note, false);
+        note.content = text;
+        note.length = QString::number(text.size());
+        return m_manager->addNote(note);
     }
+    if (!text.isEmpty()) {
+        note.content = text;
+        if (note.type == kText)
+            note.length = QString::number(text.size());
+        note.modifiedDT = nowText();
+        return m_manager->modifyNote(note);
+    }
+    return m_manager->deleteNote(note.id);
+}
+
+bool MNotesListWid::saveText(bool reload)
+{
+    const QString text = m_editor->toPlainText();
+    if (m_current.content.isEmpty() && text.trimmed().isEmpty()) {
+        m_editor->clear();   // nothing worth a note
+        return true;
+    }
+    if (!storeText(text)) {
+        // Nothing is lost: the text stays in the editor and Save may be pressed again.
+        showNotice(QT_TR_NOOP("Not saved. Please try again."));
+        return false;
+    }
+    fillNoteDefaults(true);
+    if (reload)
+        QTimer::singleShot(0, this, &MNotesListWid::startLoadingChilds_slots);
+    setEditMode(ListMode);
+    return true;
+}
+
+bool MNotesListWid::typedTextToKeep() const
+{
+    const QString text = m_editor->toPlainText();
+    return text != m_current.content && !text.trimmed().isEmpty();
+}
+
+bool MNotesListWid::keepTypedText()
+{
+    if (m_mode == TextMode)
+        return !typedTextToKeep() || saveText(false);
+    if (m_mode == VoiceTitleMode)
+        return saveVoice(false);
+    return true;
 }
 
 void MNotesListWid::textChanged_slots()
@@ -843,6 +958,12 @@ void MNotesListWid::clickedItem_slots()
         return;
     if (row->isCheckMode()) {
         row->setChecked(!row->isChecked());
+        return;
+    }
+    // A text being typed is stored before another note opens: this tap saves it (the list is
+    // read again), the next one opens the note.
+    if (m_mode == TextMode && typedTextToKeep()) {
+        saveText(true);
         return;
     }
     const int p = m_rows.indexOf(row);

@@ -43,6 +43,11 @@ public:
     // Stops the manager's worker and hands the manager over to be deleted once its worker
     // has ended; returns at once.
     void waitClose();
+    // Keeps what the pupil is typing before the panel shows another item or closes: a text
+    // note (new or changed) or a voice note's title is stored as Save would store it. False
+    // when the store refused it: the text stays in the editor with a word that it was not
+    // saved. An emptied note is left as it was.
+    bool keepTypedText();
 
     void setEditMode(int mode);
     int editMode() const { return m_mode; }
@@ -69,6 +74,8 @@ public:
     LoadingWid *busyIndicator() const { return m_busy; }
     MyListView_ver *list() const { return m_list; }
     QString recordingTimeText() const;
+    // The word shown beside the tools when something could not be done; empty when none.
+    QString noticeText() const;
     bool isReloadWaiting() const { return m_reloadWaiting; }
     // A reload after a finished sync is due shortly.
     bool isReloadScheduled() const;
@@ -111,9 +118,20 @@ private:
     void centreBusy();
     void stopBusy();
     void startRecording();
+    void finishRecording();
     void dropRecorder();
-    void saveText();
-    void saveVoice();
+    // Save in the text editor; reload: read the list again once stored. False when the store
+    // refused the note (the text stays, with the word).
+    bool saveText(bool reload);
+    bool saveVoice(bool reload);
+    // The store's part of a save, without touching the screen; false when it refused.
+    bool storeText(const QString &text);
+    // The editor holds a text, changed and not blank, that leaving it would lose.
+    bool typedTextToKeep() const;
+    bool storeVoice(const QString &title);
+    void fillNoteDefaults(MyNotesObj &note, bool clear) const;
+    void showNotice(const char *text);
+    void hideNotice();
     void openPlayer();
     void leaveCheckMode();
     static QString nowText();
@@ -141,8 +159,7 @@ private:
     QElapsedTimer m_clock;
     int m_angle = 0;
     QBasicTimer m_recordTimer;
-    bool m_saveWhenRecorded = false;     // Save was pressed before the recording was written
-    bool m_dropWhenRecorded = false;     // the recording was discarded before it was written
+    bool m_awaitingFile = false;         // Done was pressed: the recorder is writing the file
     bool m_reloadWaiting = false;        // a service change waits for the editor to close
     QTimer *m_reloadTimer = nullptr;
     QPointer<MNotesFatory> m_manager;
@@ -156,6 +173,8 @@ private:
     QList<QPushButton *> m_tools;        // font, emoji, picture, delete, microphone, keyboard
     QLabel *m_recordPicture = nullptr;
     QLabel *m_recordTime = nullptr;
+    QLabel *m_notice = nullptr;
+    const char *m_noticeSource = nullptr;   // untranslated, so a change of language rewrites it
     QPushButton *m_leftButton = nullptr;
     QPushButton *m_rightButton = nullptr;
     QWidget *m_editArea = nullptr;

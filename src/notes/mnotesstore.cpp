@@ -656,6 +656,20 @@ bool MNotesStore::addTaskRow(const QString &command, const QString &id)
     if (!noteById(note, id))
         return false;
     const QString path = command == QLatin1String("download") ? localFilePath(note.playUrl) : note.path;
+    return insertTask(command, note, intValue(note.id), path);
+}
+
+bool MNotesStore::addOutsideTask(const QString &command, const MyNotesObj &note)
+{
+    if (!notesHasServerId(note.notesId) || (command != QLatin1String("modified") && command != QLatin1String("delete")))
+        return false;
+    openNotesDatabase();
+    // Below every id of the notes table, so that no task of a note of its own is touched.
+    return insertTask(command, note, -intValue(note.notesId), note.path);
+}
+
+bool MNotesStore::insertTask(const QString &command, const MyNotesObj &note, qint64 dbId, const QString &path)
+{
     QSqlQuery q(database());
     q.prepare(QStringLiteral("INSERT INTO ") + kTasks
               + QStringLiteral(" (command,userId,dbId ,notesId ,appId ,parentId ,type ,title ,content ,length ,"
@@ -664,7 +678,7 @@ bool MNotesStore::addTaskRow(const QString &command, const QString &id)
                                ":length, :playUrl, :lrcUrl, :iconUrl, :path, :addDT, :modifiedDT, :exeTimes ,:hostType)"));
     q.bindValue(QStringLiteral(":command"), command);
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
-    q.bindValue(QStringLiteral(":dbId"), intValue(note.id));
+    q.bindValue(QStringLiteral(":dbId"), dbId);
     q.bindValue(QStringLiteral(":notesId"), intValue(note.notesId));
     q.bindValue(QStringLiteral(":appId"), intValue(note.appId));
     q.bindValue(QStringLiteral(":parentId"), intValue(note.parentId));

@@ -96,6 +96,10 @@ public:
 
     // The task queue.
     bool addTaskRow(const QString &command, const QString &id);
+    // A change ("modified" or "delete") of a note the service has but this table does not
+    // (the course notes tab keeps its own): the task carries the whole change, names the note
+    // by minus its service id, and is sent like every other. False without a service id.
+    bool addOutsideTask(const QString &command, const MyNotesObj &note);
     bool resetFailedTasks();
     bool nextTask(NotesTaskObj &task);
     bool deleteTask(const QString &id);
@@ -138,6 +142,7 @@ public:
     };
 
 private:
+    bool insertTask(const QString &command, const MyNotesObj &note, qint64 dbId, const QString &path);
     // The statement for sql: the cached one while a StatementCache is held, else local
     // prepared afresh. Callers bind every placeholder before each exec.
     QSqlQuery &statement(QSqlQuery &local, const QString &sql);

@@ -77,6 +77,10 @@ MyNotesWidget::MyNotesWidget(QWidget *parent)
 
 MyNotesWidget::~MyNotesWidget()
 {
+    // An open search goes with the screen: its end must not reach back into a screen that is
+    // being taken apart.
+    if (QWidget *overlay = searchOverlay())
+        disconnect(overlay, nullptr, this, nullptr);
     // Never wait for the worker here: the manager goes once it has ended.
     MNotesFatory::release(m_manager);
 }
@@ -360,6 +364,9 @@ void MyNotesWidget::clickedItem_slots()
     }
     if (index >= m_apps.size())
         return;
+    // A market item opens its notes in the panel: what is being typed there is kept first.
+    if (m_apps.at(index).comeFrom == kMarket && !keepTypedText())
+        return;
     if (m_selectedApp >= 0 && m_selectedApp < m_appRows.size())
         m_appRows.at(m_selectedApp)->setSelected(false);
     row->setSelected(true);
@@ -497,12 +504,19 @@ void MyNotesWidget::childClickedItem_slots()
     const int index = m_childRows.indexOf(row);
     if (!row || index < 0 || index == m_selectedChild || index >= m_childRecords.size() || slideRunning())
         return;
+    if (!keepTypedText())
+        return;
     const MyNotesObj record = m_childRecords.at(index);
     openNotesPage(record.parentId, record.appId, record.hostType == kMarket, "startLoadingChilds_slots");
     if (m_selectedChild >= 0 && m_selectedChild < m_childRows.size())
         m_childRows.at(m_selectedChild)->setSelected(false);
     row->setSelected(true);
     m_selectedChild = index;
+}
+
+bool MyNotesWidget::keepTypedText()
+{
+    return !m_notesPage || m_notesPage->keepTypedText();
 }
 
 bool MyNotesWidget::slideRunning() const
@@ -710,6 +724,9 @@ void MyNotesWidget::watiQuit()
         QTimer::singleShot(0, this, &MyNotesWidget::readyData);
         return;
     }
+    // A note that could not be stored keeps the screen open, its text in the editor.
+    if (!keepTypedText())
+        return;
     m_closing = true;
     if (m_notesPage)
         m_notesPage->waitClose();

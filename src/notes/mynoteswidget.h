@@ -92,6 +92,9 @@ private:
     void closeChildMenu();
     void openNotesPage(const QString &parentId, const QString &appId, bool isMarket, const char *loadingSlot);
     bool slideRunning() const;
+    // What is being typed in the notes panel is stored before it shows another item or the
+    // screen closes; false when the store refused it (the panel then says so).
+    bool keepTypedText();
     // Both take an untranslated text and write it in the pupil's language, also after a change.
     void setTitle(const char *text);
     void showTips(const char *text);

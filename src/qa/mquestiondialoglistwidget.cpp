@@ -161,6 +161,8 @@ void MQuestionDialogListWidget::setQuestionInfo(const QString &id, const QString
         editor->questionId = questionId;
         editor->appTitle = appTitle;
         editor->appPicture = appPicture;
+        // What the pupil typed for this question and did not send is there again.
+        editor->showDraft();
     }
 }
 

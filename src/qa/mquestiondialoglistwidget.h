@@ -38,11 +38,14 @@ public:
     static QString ownAvatarFile();
     // Registers a bubble tile waiting for the picture at url (a later one replaces it).
     void waitForPicture(const QString &url, QWidget *tile);
-    // Whether a package a message names may be opened: an address on the questions-and-answers
-    // service, or a local file (links and ".." resolved) that the client downloaded into its
-    // own folders or that the pupil sent from this installation.
-    static bool isTrustedPackage(const QString &address);
-    // Keeps, in the installation's settings, that the pupil sends the package at path.
+    // What to open for a package a message names, or an empty text when it may not be opened:
+    // an address on the questions-and-answers service as it stands; a local file by its real
+    // path (links and ".." resolved) when the client downloaded it into its own folders or when
+    // it is still the very file the pupil sent from this installation.
+    static QString trustedPackage(const QString &address);
+    static bool isTrustedPackage(const QString &address) { return !trustedPackage(address).isEmpty(); }
+    // Keeps, in the installation's settings, which file the pupil sends as the package at
+    // path: its real path with its device, inode, size and time of change.
     static void rememberSentPackage(const QString &path);
 
 signals:

@@ -39,6 +39,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // An attachment fetched while the tapped bubble waits; generous, but never endless.
@@ -66,15 +69,19 @@ bool isHttps(const QUrl &url)
     return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
-// The packages the pupil sent from this installation, as their real paths; the newest last.
+// The packages the pupil sent from this installation, the newest last: each as its identity
+// (device, inode, size, time of change) and its real path. The earlier version kept only the
+// real paths, under a key of their own.
 const QString kSettingsGroup = QStringLiteral("questionsanswers");
 const QString kSentPackagesKey = QStringLiteral("sentpackages");
+const QString kSentPackageFilesKey = QStringLiteral("sentpackagefiles");
 const int kSentPackagesKept = 500;
+const int kIdentityFields = 4;
 
-QStringList sentPackages()
+QStringList sentPackages(const QString &key)
 {
     MSettingsAccess settings;
-    return settings.value(kSettingsGroup, kSentPackagesKey).toStringList();
+    return settings.value(kSettingsGroup, key).toStringList();
 }
 
 // True when the real path lies inside the folder (itself resolved to its real path).
@@ -84,39 +91,96 @@ bool isInsideFolder(const QString &realPath, const QString &folder)
     return !root.isEmpty() && realPath.startsWith(root + QLatin1Char('/'));
 }
 
+bool statRegular(const QString &realPath, struct stat &st)
+{
+    return ::stat(QFile::encodeName(realPath).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What tells one file from another at the same place: another file put there, or the file
+// written again, gives another identity. Empty for no regular file.
+QString fileIdentity(const QString &realPath)
+{
+    struct stat st;
+    if (!statRegular(realPath, st))
+        return QString();
+    const qint64 changed = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(quint64(st.st_dev))
+        .arg(quint64(st.st_ino))
+        .arg(qint64(st.st_size))
+        .arg(changed);
+}
+
+// Where the path begins in a record "<identity>:<real path>"; -1 for a record without one.
+int recordPathStart(const QString &record)
+{
+    int cut = -1;
+    for (int i = 0; i < kIdentityFields; ++i) {
+        cut = record.indexOf(QLatin1Char(':'), cut + 1);
+        if (cut < 0)
+            return -1;
+    }
+    return cut + 1;
+}
+
+// A package the earlier version recorded knows no identity: it opens only while it is the
+// pupil's own file that no other account may write.
+bool ownedByThePupilAlone(const QString &realPath)
+{
+    struct stat st;
+    return statRegular(realPath, st) && st.st_uid == ::geteuid()
+           && !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
 } // namespace
 
-bool MQuestionDialogListWidget::isTrustedPackage(const QString &address)
+QString MQuestionDialogListWidget::trustedPackage(const QString &address)
 {
     if (MQaProtocol::isServiceAddress(address)) {
         const QUrl service(MServiceConfig::url(MServiceConfig::QuestionsAnswers, QString()));
         const QUrl package(address);
-        return package.isValid() && !package.host().isEmpty()
-               && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
-               && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+        const bool fromService =
+            package.isValid() && !package.host().isEmpty()
+            && package.host().compare(service.host(), Qt::CaseInsensitive) == 0
+            && package.port(isHttps(package) ? 443 : 80) == service.port(isHttps(service) ? 443 : 80);
+        return fromService ? address : QString();
     }
     // Links and ".." are resolved first: a name inside a folder may point anywhere.
     const QString real = QFileInfo(address).canonicalFilePath();
     if (real.isEmpty() || !QFileInfo(real).isFile())
-        return false;
+        return QString();
     if (isInsideFolder(real, MQaProtocol::folder()) || isInsideFolder(real, MOpenOnlineTPA::downloadFolder()))
-        return true;
-    return sentPackages().contains(real);
+        return real;
+    const QString identity = fileIdentity(real);
+    bool recorded = false;
+    for (const QString &record : sentPackages(kSentPackageFilesKey)) {
+        const int pathStart = recordPathStart(record);
+        if (pathStart < 0 || record.mid(pathStart) != real)
+            continue;
+        recorded = true;
+        if (!identity.isEmpty() && record.left(pathStart - 1) == identity)
+            return real;
+    }
+    if (!recorded && sentPackages(kSentPackagesKey).contains(real) && ownedByThePupilAlone(real))
+        return real;
+    return QString();
 }
 
 void MQuestionDialogListWidget::rememberSentPackage(const QString &path)
 {
     const QString real = QFileInfo(path).canonicalFilePath();
-    if (real.isEmpty())
+    const QString identity = real.isEmpty() ? QString() : fileIdentity(real);
+    if (identity.isEmpty())
         return;
-    QStringList sent = sentPackages();
-    if (sent.contains(real))
+    const QString record = identity + QLatin1Char(':') + real;
+    QStringList sent = sentPackages(kSentPackageFilesKey);
+    if (sent.contains(record))
         return;
-    sent.append(real);
+    sent.append(record);
     while (sent.size() > kSentPackagesKept)
         sent.removeFirst();
     MSettingsAccess settings;
-    settings.setValue(kSettingsGroup, kSentPackagesKey, sent);
+    settings.setValue(kSettingsGroup, kSentPackageFilesKey, sent);
 }
 
 namespace {
@@ -452,7 +516,8 @@ void MQuestionDialogListWidget::openAccessorySlot()
             platform->playVideo(path, 0, 0, 800, 600, 1, false, nullptr);
             break;
         case 4: {
-            if (!MQuestionDialogListWidget::isTrustedPackage(address)) {
+            const QString package = trustedPackage(address);
+            if (package.isEmpty()) {
                 MLOG_WARN() << "package refused, not from the service:" << address.left(200);
                 MyMessageBox::showMessage(tr("This file cannot be opened"), 2000, this);
                 break;
@@ -472,7 +537,8 @@ void MQuestionDialogListWidget::openAccessorySlot()
                 if (QProgressBar *progress = bar())
                     progress->hide();
             } else {
-                opener->loadLocalTPA(address);
+                // The very file that was checked, not the address that led to it.
+                opener->loadLocalTPA(package);
                 if (!self)
                     return;
                 opener->openCachedTPA(5, QString());

@@ -20,6 +20,7 @@
 #include <QString>
 
 class MDatabaseManager;
+struct QaMediaPreview;
 class MWinIntent;
 
 class MQuestionManager : public QObject
@@ -80,6 +81,10 @@ private:
 
     void postText(MWinIntent *intent);
     void sendFiles(MWinIntent *intent);
+    // Reads a picture's or a video's thumbnail and a video's length on a worker while the
+    // conversation goes on; preview stays empty when the reader does not answer in time.
+    // False when the manager was destroyed during the wait.
+    bool waitForPreview(const QString &path, bool video, QaMediaPreview &preview);
     // One path of a file command: digest, check, upload and post. False when the manager
     // was destroyed during a wait.
     bool sendOneFile(const QString &path, int kind, int code, const QString &appId,

@@ -16,11 +16,22 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QScopedPointer>
 #include <QTimer>
+#include <QtConcurrent>
+
+// What a picture or a video shows of itself before its upload: its thumbnail and, for a
+// video, its length.
+struct QaMediaPreview
+{
+    QImage thumbnail;
+    qint64 durationMs = 0;
+};
 
 namespace {
 
@@ -38,28 +49,37 @@ QSize thumbnailSize(const QSize &size)
 
 // Decodes the picture straight at the thumbnail size, so a large photo never sits whole in
 // memory.
-bool savePictureThumbnail(const QString &path, const QString &thumb)
+QImage pictureThumbnail(const QString &path)
 {
     QImageReader reader(path);
     const QSize target = thumbnailSize(reader.size());
     if (target.isValid())
         reader.setScaledSize(target);
     QImage image = reader.read();
-    if (image.isNull())
-        return false;
-    if (!target.isValid())
-        image = image.scaled(thumbnailSize(image.size()), Qt::KeepAspectRatio, Qt::FastTransformation);
-    return image.save(thumb);
+    if (image.isNull() || target.isValid())
+        return image;
+    return image.scaled(thumbnailSize(image.size()), Qt::KeepAspectRatio, Qt::FastTransformation);
 }
 
-bool saveVideoThumbnail(const QString &path, const QString &thumb)
+// Runs on a worker: the media reader may take long over a hostile or huge file. The platform
+// plug-in is handed over, never created here.
+QaMediaPreview readPreview(const MPlatformPlugin *platform, const QString &path, bool video)
 {
-    const QImage still = MPlatformPlugin::getInstance()->getVideoThumbnail(path);
-    if (still.isNull())
-        return false;
-    return still.scaled(thumbnailSize(still.size()), Qt::IgnoreAspectRatio, Qt::FastTransformation)
-        .save(thumb);
+    QaMediaPreview preview;
+    if (!video) {
+        preview.thumbnail = pictureThumbnail(path);
+        return preview;
+    }
+    const QImage still = platform->getVideoThumbnail(path);
+    if (!still.isNull())
+        preview.thumbnail = still.scaled(thumbnailSize(still.size()), Qt::IgnoreAspectRatio,
+                                         Qt::FastTransformation);
+    preview.durationMs = platform->getMediaDuration(path);
+    return preview;
 }
+
+// How long a send waits for a file's thumbnail and length; the file goes without them after.
+const int kPreviewTimeoutMs = 60000;
 
 QString md5Of(const QString &path)
 {
@@ -159,11 +179,14 @@ void MQuestionManager::sendFiles(MWinIntent *intent)
             const bool video = preparation == VideoThumbnail;
             // Made anew for every send: a file may have changed since it was last sent.
             thumb = MQaProtocol::folder() + MQaProtocol::thumbnailName(info.absoluteFilePath());
-            if (!(video ? saveVideoThumbnail(path, thumb) : savePictureThumbnail(path, thumb)))
+            QaMediaPreview preview;
+            if (!waitForPreview(path, video, preview))
+                return;
+            if (preview.thumbnail.isNull() || !preview.thumbnail.save(thumb))
                 MLOG_WARN() << "no thumbnail for" << path;
             MQaProtocol::keepOwnerOnly(thumb);
             if (video)
-                time = QString::number(qRound64(MPlatformPlugin::getInstance()->getMediaDuration(path) / 1000.0));
+                time = QString::number(qRound64(preview.durationMs / 1000.0));
             break;
         }
         case VoiceTime:
@@ -176,6 +199,28 @@ void MQuestionManager::sendFiles(MWinIntent *intent)
         if (!sendOneFile(path, kind, code, appId, title, questionId, thumb, time))
             return;
     }
+}
+
+bool MQuestionManager::waitForPreview(const QString &path, bool video, QaMediaPreview &preview)
+{
+    QPointer<MQuestionManager> self(this);
+    QFutureWatcher<QaMediaPreview> watcher;
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(readPreview, MPlatformPlugin::getInstance(), path, video));
+    limit.start(MTimeouts::effective(kPreviewTimeoutMs));
+    if (!watcher.isFinished())
+        loop.exec();
+    if (!self)
+        return false;
+    if (watcher.isFinished())
+        preview = watcher.result();
+    else
+        MLOG_WARN() << "no thumbnail or length in time for" << path;
+    return true;
 }
 
 bool MQuestionManager::sendOneFile(const QString &path, int kind, int code, const QString &appId,

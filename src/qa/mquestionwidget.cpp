@@ -140,7 +140,8 @@ QPixmap MQuestionWidget::titlePicture() const
 {
     QString language;
     getLanguageCode(language, QString());
-    const QPixmap back(themed(QStringLiteral("image/title_questionsanswers_%1.png").arg(language)));
+    // The form for the language on screen (its own file for English).
+    const QPixmap back(languagePicture(themed(QStringLiteral("image/title_questionsanswers_%1.png").arg(language))));
     const QSize design = back.isNull() ? QSize(300, 66) : back.size();
     const QSize scaled(int(design.width() * xScale), int(design.height() * yScale));
     QFont font = this->font();

@@ -3,11 +3,13 @@
 #include "audiorecorder.h"
 #include "mcbutton.h"
 #include "mfilepicker.h"
+#include "mglobal.h"
 #include "mplatformplugin.h"
 #include "mqaprotocol.h"
 #include "mquestionmanager.h"
 #include "mserviceconfig.h"
 #include "mwinintent.h"
+#include "qadrafts.h"
 #include "screenshotwid.h"
 
 #include <QDateTime>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +34,7 @@ const char kMarkActiveStyle[] =
     "QLabel{border-image:url(:/image/flat/icon_recorder_mark_active.png);}";
 const int kRecordLimitMs = 60000;
 const char kCaptionName[] = "RecordingCaption";
+const int kDraftKeepMs = 1000;
 
 // The tools along the top, left to right: a picture and the tip shown over it.
 const struct {
@@ -95,9 +99,42 @@ QAEditorBox::QAEditorBox(QWidget *parent)
     workDir = QDir::currentPath();
     textEdit->setFocus();
     textEdit->installEventFilter(this);
+
+    // What is typed is kept a moment after the typing stops, so it outlasts even a client that
+    // is ended without closing its windows.
+    auto *draftTimer = new QTimer(this);
+    draftTimer->setSingleShot(true);
+    draftTimer->setInterval(kDraftKeepMs);
+    connect(textEdit, &QTextEdit::textChanged, draftTimer, qOverload<>(&QTimer::start));
+    connect(draftTimer, &QTimer::timeout, this, &QAEditorBox::keepDraft);
 }
 
-QAEditorBox::~QAEditorBox() = default;
+// A reply typed and not sent stays with its question when the conversation closes.
+QAEditorBox::~QAEditorBox()
+{
+    keepDraft();
+}
+
+void QAEditorBox::keepDraft()
+{
+    if (!draftQuestion.isEmpty())
+        QaDrafts::keep(draftUid, draftQuestion, textEdit->toPlainText());
+}
+
+void QAEditorBox::showDraft()
+{
+    const QString uid = g_tarvelUid.value();
+    if (uid == draftUid && questionId == draftQuestion)
+        return;
+    const bool hadQuestion = !draftQuestion.isEmpty();
+    keepDraft();
+    draftUid = uid;
+    draftQuestion = questionId;
+    // Words typed before any question was shown stay, after the question's kept reply.
+    const QString kept = QaDrafts::text(uid, questionId);
+    textEdit->setPlainText(hadQuestion ? kept : QaDrafts::joined(kept, textEdit->toPlainText()));
+    textEdit->moveCursor(QTextCursor::End);
+}
 
 void QAEditorBox::addToolButton(const QString &picture)
 {
@@ -247,22 +284,44 @@ bool QAEditorBox::eventFilter(QObject *watched, QEvent *event)
 
 void QAEditorBox::sendMessage_slots()
 {
+    // One text at a time: Send and the send keys do nothing while a text waits.
+    if (sending)
+        return;
     const QString text = textEdit->toPlainText();
     if (text.isEmpty())
         return;
     textEdit->clear();
+    const QString uid = g_tarvelUid.value();
+    const QString question = questionId;
+    sending = true;
+    sendButton->setEnabled(false);
     QPointer<QAEditorBox> self(this);
     MWinIntent intent;
     intent.setAction(MQuestionManager::questionSendAction());
-    intent.putExtra(QStringLiteral("question_id"), questionId);
+    intent.putExtra(QStringLiteral("question_id"), question);
     intent.putExtra(QStringLiteral("app_id"), appId());
     intent.putExtra(QStringLiteral("content"), text);
     emit sendData_signals(&intent);
-    // A text the service did not take comes back, unless the pupil has typed meanwhile.
-    if (self && intent.hasIntExtra(QStringLiteral("result"))
-        && intent.getIntExtra(QStringLiteral("result"), 1) == 0
-        && textEdit->toPlainText().isEmpty())
-        textEdit->setPlainText(text);
+    // A text the service did not take comes back in front of what was typed meanwhile; the
+    // manager has told the pupil.
+    const bool failed = intent.hasIntExtra(QStringLiteral("result"))
+                        && intent.getIntExtra(QStringLiteral("result"), 1) == 0;
+    if (!self) {
+        // The conversation closed while the text waited: it joins the question's kept reply.
+        if (failed)
+            QaDrafts::putBack(uid, question, text);
+        return;
+    }
+    sending = false;
+    sendButton->setEnabled(true);
+    if (!failed)
+        return;
+    if (questionId != question) {
+        QaDrafts::putBack(uid, question, text);
+        return;
+    }
+    textEdit->setPlainText(QaDrafts::joined(text, textEdit->toPlainText()));
+    textEdit->moveCursor(QTextCursor::End);
 }
 
 void QAEditorBox::operator_slots()
@@ -371,17 +430,7 @@ void QAEditorBox::startRecordAudio_slots()
 {
     QWidget *host = parentWidget();
     if (auto *recorder = findChild<AudioRecorder *>(QLatin1String(kRecorderName))) {
-        if (host) {
-            if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName),
-                                                        Qt::FindDirectChildrenOnly)) {
-                strip->hide();
-                strip->setObjectName(QString());
-                strip->deleteLater();
-            }
-        }
-        recorder->stop();
-        recorder->setObjectName(QString());
-        recorder->deleteLater();
+        discardRecording(recorder);
         return;
     }
 
@@ -436,10 +485,27 @@ void QAEditorBox::startRecordAudio_slots()
     connect(recorder, &AudioRecorder::heartbeating_signals, this, &QAEditorBox::recording_slots);
     const QString dir = workDir + QStringLiteral("/recorder/");
     recorder->setDefSaveDir(dir);
-    if (!recorder->start(kRecordLimitMs))
+    if (!recorder->start(kRecordLimitMs)) {
+        // Nothing records: the strip goes at once, the voice tool starts afresh next time.
         toast(tr("The microphone could not be opened."));
+        discardRecording(recorder);
+        return;
+    }
     heartbeatCount = 0;
     send->setEnabled(false);
+}
+
+void QAEditorBox::discardRecording(AudioRecorder *recorder)
+{
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (auto *strip = host->findChild<QLabel *>(QLatin1String(kStripName), Qt::FindDirectChildrenOnly)) {
+        strip->hide();
+        strip->setObjectName(QString());
+        strip->deleteLater();
+    }
+    recorder->stop();
+    recorder->setObjectName(QString());
+    recorder->deleteLater();
 }
 
 void QAEditorBox::recording_slots(float percentage)

@@ -2,7 +2,8 @@
 // The input strip at the bottom of a conversation with a teacher: a tool strip (font,
 // emoticons, jitter, voice, picture, file, screenshot, message history), the text box and
 // Send. What the pupil types, records, picks or captures becomes an MWinIntent handed to the
-// question manager through sendData_signals; the box itself never touches the network.
+// question manager through sendData_signals; the box itself never touches the network. A
+// reply typed and not sent stays with its question (QaDrafts) when the conversation closes.
 
 #include <QColor>
 #include <QList>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+class AudioRecorder;
 class MCButton;
 class QLabel;
 class QPushButton;
@@ -34,6 +36,11 @@ public:
 
     QTextEdit *editor() const { return textEdit; }
     QList<MCButton *> tools() const { return toolButtons; }
+    // Keeps what is typed as the shown question's unsent reply and shows the reply kept for
+    // questionId; the owner calls it whenever it has written new question data.
+    void showDraft();
+    // True while a text waits for the service; Send and the send keys do nothing meanwhile.
+    bool isSending() const { return sending; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,6 +72,10 @@ private:
     bool acceptPicked(const QString &path, const QStringList &suffixes);
     void placeStrip();
     QString appId() const;
+    // Removes the recording strip and the recorder; nothing is sent.
+    void discardRecording(AudioRecorder *recorder);
+    // Keeps the text box's text as the unsent reply of the question it belongs to.
+    void keepDraft();
 
     QTextEdit *textEdit = nullptr;
     QLabel *toolBar = nullptr;
@@ -75,4 +86,8 @@ private:
     int heartbeatCount = 0;
     QString workDir;
     QColor backgroundColor{227, 235, 218, 125};
+    // The pupil and question whose unsent reply the text box shows.
+    QString draftUid;
+    QString draftQuestion;
+    bool sending = false;
 };

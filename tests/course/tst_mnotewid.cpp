@@ -9,7 +9,9 @@
 #include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mnoteitem.h"
+#include "mnotesfatory.h"
 #include "mnotesmanager.h"
+#include "mnotesthread.h"
 #include "mnotewid.h"
 #include "toastwatch.h"
 #include "mserviceconfig.h"
@@ -27,6 +29,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -67,7 +70,11 @@ class TestMNoteWid : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { g_themePath = QStringLiteral(":/"); }
+    void initTestCase()
+    {
+        g_themePath = QStringLiteral(":/");
+        MNotesThread::setPauseFactor(0);
+    }
     void init();
     void cleanup();
     void fillsAnEmptyStoreOnce();
@@ -84,6 +91,8 @@ private slots:
     void closedHalfWayKeepsEachNoteOnce_data();
     void closedHalfWayKeepsEachNoteOnce();
     void longListBuiltInSlices();
+    void refusedChangeSentLater_data();
+    void refusedChangeSentLater();
 
 private:
     void makePanel();
@@ -110,8 +119,11 @@ void TestMNoteWid::init()
 
 void TestMNoteWid::cleanup()
 {
+    // The change queue goes once its worker has ended, after the tab.
+    QPointer<MNotesFatory> queue = m_panel ? m_panel->sendQueue() : nullptr;
     delete m_panel;
     m_panel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!queue, 10000);
     delete m_service;
     m_service = nullptr;
     m_loop.reset();
@@ -445,6 +457,105 @@ void TestMNoteWid::longListBuiltInSlices()
     QCoreApplication::processEvents();
     QCOMPARE(done.count(), 2);
     QCOMPARE(m_panel->shownRows().size(), 399);
+}
+
+void TestMNoteWid::refusedChangeSentLater_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("second edit waits behind the first") << "edit twice";
+}
+
+// The service refuses an edit or a deletion: the tab shows the pupil's change and keeps it in
+// its store, the change waits in the notes' queue (a pull to refresh does not bring a deleted
+// note back), and when the tab is opened again and the service takes changes, it is sent and
+// leaves the queue. A later edit of a note whose change still waits is queued behind it, so
+// the service ends with the newest text.
+void TestMNoteWid::refusedChangeSentLater()
+{
+    QFETCH(QString, change);
+    auto accept = std::make_shared<std::atomic<bool>>(false);
+    const auto answer = [accept](const LoopbackService::Request &) {
+        return accept->load() ? LoopbackService::Reply::json(R"({"statusText":"OK"})")
+                              : LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"busy"})");
+    };
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
+    m_loop->route("POST", kOne, answer);
+    m_loop->route("DELETE", kOne, answer);
+    makePanel();
+    m_panel->init();
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
+    const auto edit = [this](const QString &text) {
+        emit m_panel->shownRows().first()->clicked_signals();
+        m_panel->editor()->textEdit()->setPlainText(text);
+        m_panel->editor()->saveButton()->click();
+        finishSlides(m_panel);
+    };
+    const auto queued = [] {
+        QStringList tasks;
+        QSqlQuery q(QSqlDatabase::database(MDatabaseManager::connectionName(), false));
+        q.exec("SELECT command, notesId, content FROM myNotesTask ORDER BY id");
+        while (q.next())
+            tasks << q.value(0).toString() + " " + q.value(1).toString() + " " + q.value(2).toString();
+        return tasks;
+    };
+    QStringList waiting;
+    if (change == "delete") {
+        MNoteItem *first = m_panel->shownRows().first();
+        first->leftRightMove_slots();
+        emit first->clicked_signals();
+        waiting << "delete 12 笔记12 <b>粗</b>";
+    } else {
+        edit(QStringLiteral("离线改的笔记"));
+        waiting << QStringLiteral("modified 12 离线改的笔记");
+    }
+    // The tab's own request (it sends "created") went at once and was refused.
+    const auto tabSent = [this](const QString &text) {
+        for (const LoopbackService::Request &r : m_loop->requestsTo(kOne))
+            if (r.param("description") == text && !r.param("created").isEmpty())
+                return true;
+        return false;
+    };
+    QVERIFY(!m_loop->requestsTo(kOne).isEmpty());
+    if (change != "delete")
+        QVERIFY(tabSent(QStringLiteral("离线改的笔记")));
+    QCOMPARE(queued(), waiting);
+    if (change == "edit twice") {
+        edit(QStringLiteral("第二次改的笔记"));
+        QVERIFY(!tabSent(QStringLiteral("第二次改的笔记")));   // never sent past the waiting one
+        waiting << QStringLiteral("modified 12 第二次改的笔记");
+        QCOMPARE(queued(), waiting);
+    }
+
+    // The pupil's change stands here, also after a pull to refresh.
+    QVERIFY(QMetaObject::invokeMethod(m_panel, "refreshNotes_slots", Q_ARG(int, 1)));
+    QStringList texts;
+    for (const CourseNoteObj &n : m_panel->store()->listNotes(QString()))
+        texts << n.serverId + " " + n.text;
+    texts.sort();
+    const QString last = change == "edit twice" ? QStringLiteral("第二次改的笔记") : QStringLiteral("离线改的笔记");
+    QCOMPARE(texts, change == "delete" ? QStringList({"11 笔记11 <b>粗</b>"}) : QStringList({"11 笔记11 <b>粗</b>", "12 " + last}));
+    QCOMPARE(serverIds(*m_panel), change == "delete" ? QStringList({"11"}) : QStringList({"12", "11"}));
+
+    // The next opening, with a service that takes changes again.
+    accept->store(true);
+    QPointer<MNotesFatory> queue = m_panel->sendQueue();
+    delete m_panel;
+    m_panel = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!queue, 10000);
+    makePanel();
+    m_panel->init();
+    QTRY_VERIFY_WITH_TIMEOUT(queued().isEmpty(), 10000);
+    const QList<LoopbackService::Request> sent = m_loop->requestsTo(kOne);
+    QCOMPARE(sent.last().path, QStringLiteral("/account/users/notes/cloud/zh/5001/12.json"));
+    QCOMPARE(sent.last().param("uid"), QStringLiteral("10086"));
+    if (change == "delete") {
+        QCOMPARE(sent.last().method, QByteArray("DELETE"));
+    } else {
+        QCOMPARE(sent.last().param("isUpdate"), QStringLiteral("1"));
+        QCOMPARE(sent.last().param("description"), last);
+    }
 }
 
 QTEST_MAIN(TestMNoteWid)

@@ -28,6 +28,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QTemporaryDir>
@@ -139,6 +140,9 @@ private slots:
     void failedAnswerIsSentAgainWithTheNext();
     void answersStillUnsentAtTheEndAreTold_data();
     void answersStillUnsentAtTheEndAreTold();
+    void answersKeptAtTheEndGoWithTheNextExam();
+    void semicolonInABlankIsJudgedAndSentAsTyped_data();
+    void semicolonInABlankIsJudgedAndSentAsTyped();
     void choiceDuringACommitStands_data();
     void choiceDuringACommitStands();
     void continueAfterACommitShowsTheAnswer_data();
@@ -165,6 +169,8 @@ private:
     ProbeWindow *windowWithSlowSecond(bool picture);
     static void slowLoadRows();
     int requestsTo(const QString &pattern) const { return m_env->service.requestsTo(pattern).size(); }
+    // Presses "exit" and closes every notice it shows; their texts.
+    QStringList exitTakingNotices(ProbeWindow *w);
 
     ExamWindowEnvironment *m_fixture = nullptr;
     ServiceEnvironment *m_env = nullptr;
@@ -1522,6 +1528,22 @@ void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold()
     const int before = requestsTo("/exam/answer/.*");
     if (serviceBack)
         m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::json(ExamReplies::ok(QJsonObject())));
+    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
+    const QStringList notices = exitTakingNotices(w);   // every question answered: no question
+    QCOMPARE(quit.size(), 1);
+    if (serviceBack) {
+        QVERIFY(notices.isEmpty());
+        QCOMPARE(requestsTo("/exam/answer/.*"), before + 2);
+    } else {
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("2"), qPrintable(notices.first()));
+        QCOMPARE(requestsTo("/exam/answer/.*"), before + 1);
+    }
+    QTRY_VERIFY(!alive);
+}
+
+QStringList TestExamQuestionWindow::exitTakingNotices(ProbeWindow *w)
+{
     QStringList notices;
     QTimer watch;
     watch.setInterval(5);
@@ -1534,19 +1556,78 @@ void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold()
         }
     });
     watch.start();
-    QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
-    w->button("exit")->click();   // every question answered: the exam ends without asking
+    w->button("exit")->click();
     watch.stop();
-    QCOMPARE(quit.size(), 1);
-    if (serviceBack) {
-        QVERIFY(notices.isEmpty());
-        QCOMPARE(requestsTo("/exam/answer/.*"), before + 2);
-    } else {
-        QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().contains("2"), qPrintable(notices.first()));
-        QCOMPARE(requestsTo("/exam/answer/.*"), before + 1);
-    }
-    QTRY_VERIFY(!alive);
+    return notices;
+}
+
+// An exam ends with its answers unsent and its window goes. Once the service answers again,
+// the next exam's first answer takes them along, each once and before its own.
+void TestExamQuestionWindow::answersKeptAtTheEndGoWithTheNextExam()
+{
+    m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::text("Bad gateway", 502));
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QPointer<ProbeWindow> first(w);
+    w->commitAnswer_slots("A");
+    QTRY_COMPARE(w->shownNumber(), 2);
+    w->commitAnswer_slots(QStringLiteral("北京"));
+    const QStringList notices = exitTakingNotices(w);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY2(notices.first().contains("kept"), qPrintable(notices.first()));
+    QTRY_VERIFY(!first);
+
+    auto taken = std::make_shared<QStringList>();
+    auto lock = std::make_shared<QMutex>();
+    m_env->service.route("POST", "/exam/answer/.*", [taken, lock](const LoopbackService::Request &r) {
+        QMutexLocker locked(lock.get());
+        *taken << r.path.section('/', 3, 3) + "=" + r.param("useranswer");
+        return LoopbackService::Reply::json(ExamReplies::ok(QJsonObject()));
+    });
+    w = startedWindow(2);
+    QVERIFY(w);
+    w->commitAnswer_slots("C");
+    QTRY_COMPARE(w->outbox()->unsent(), 0);
+    QMutexLocker locked(lock.get());
+    QCOMPARE(*taken, (QStringList{"1=A", QStringLiteral("2=北京"), "1=C"}));
+}
+
+void TestExamQuestionWindow::semicolonInABlankIsJudgedAndSentAsTyped_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("isRight");
+    QTest::newRow("a ; inside a blank") << QStringList{"3;4", "x"} << "3\\;4;x" << true;
+    QTest::newRow("a blank ending in ;") << QStringList{"1;", "2"} << "1;2" << false;
+}
+
+// A typed question whose first blank holds ";": Submit commits it, the verdict compares each
+// blank with its own right answer, and the service is sent the blanks joined by ";", as ever.
+void TestExamQuestionWindow::semicolonInABlankIsJudgedAndSentAsTyped()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, right);
+    QFETCH(bool, isRight);
+    ProbeWindow *w = startedWindow(2);
+    QVERIFY(w);
+    QuestionObj q = record(2);
+    q.question_type = "2";
+    q.question_description = "<p><input> and <input></p>";
+    q.question_right_answer = right;
+    q.answer_explanations.clear();
+    w->map().insert(2, q);
+    w->showQuestion(2);
+    QTRY_COMPARE(w->shownNumber(), 2);
+    QList<QLineEdit *> fields;
+    QTRY_COMPARE((fields = w->viewManager()->view()->htmlView()->findChildren<QLineEdit *>()).size(), 2);
+    fields.at(0)->setText(typed.at(0));
+    fields.at(1)->setText(typed.at(1));
+    QTest::mouseClick(w->viewManager()->view()->submitButton(), Qt::LeftButton);
+    QVERIFY(w->questions().value(2).isAnswered());
+    QCOMPARE(w->questions().value(2).answered_right, isRight);
+    const QList<LoopbackService::Request> sent = m_env->service.requestsTo("/exam/answer/2/K1\\.json");
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().param("useranswer"), typed.join(';'));
 }
 
 void TestExamQuestionWindow::continueAfterACommitShowsTheAnswer_data()

@@ -30,6 +30,8 @@ private slots:
     void requests();
     void overtakenRequest_data();
     void overtakenRequest();
+    void purchaseOutlastsLaterRequests_data();
+    void purchaseOutlastsLaterRequests();
     void subscribedText_data();
     void subscribedText();
     void readers();
@@ -194,6 +196,44 @@ void TestPracticeDataMag::overtakenRequest()
     QCOMPARE(firstOk, firstSurvives);
     QCOMPARE(plan.exam_key, firstSurvives ? QString("K1") : QString());
     QVERIFY(secondOk);
+}
+
+void TestPracticeDataMag::purchaseOutlastsLaterRequests_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("price") << "price" << "/market/api/.*";
+    QTest::newRow("subscription") << "subscribe" << "/exam/plan/subscribeexam/.*";
+}
+
+// A request of the screen that starts while the purchase's price or subscription waits (the
+// comments tab loads) does not end it: the purchase's outcome is the service's.
+void TestPracticeDataMag::purchaseOutlastsLaterRequests()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, path);
+    LoopbackService::Reply slow = LoopbackService::Reply::json(kOk);
+    slow.delayMs = 400;
+    m_loop->route("*", ".*", LoopbackService::Reply::json(kOk));
+    m_loop->route("GET", path, slow);
+    PracticeDataMag *service = makeService();
+    Operation purchase;
+    Operation comments;
+    for (const auto &op : operations(m_loop->baseUrl())) {
+        if (op.first == name)
+            purchase = op.second;
+        else if (op.first == "newer comments")
+            comments = op.second;
+    }
+    bool commentsOk = false;
+    bool commentsRan = false;
+    QTimer::singleShot(50, this, [&] {
+        commentsOk = comments(service);
+        commentsRan = true;
+    });
+    QVERIFY(purchase(service));
+    QTRY_VERIFY(commentsRan);
+    QVERIFY(commentsOk);
 }
 
 void TestPracticeDataMag::subscribedText_data()

@@ -3,12 +3,14 @@
 // dialogs, the recharge box, and the refresh of the plans after a bought package.
 
 #include "contentactionsdouble.h"
+#include "hostilereplies.h"
 #include "languageswitch.h"
 #include "mmessagedialog.h"
 #include "mrechargetipsbox.h"
 #include "practicedatamag.h"
 #include "practicelistabs.h"
 #include "serviceenvironment.h"
+#include "mtimeouts.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +64,10 @@ private slots:
     void successRefreshesPlans();
     void failureDialogRefreshesNothing();
     void closedDuringBalanceWait();
+    void failedPriceOrBalanceIsTold_data();
+    void failedPriceOrBalanceIsTold();
+    void secondTapWhileThePurchaseWaits_data();
+    void secondTapWhileThePurchaseWaits();
     void plainOperations();
     void promptsFollowLanguage_data();
     void promptsFollowLanguage();
@@ -141,11 +147,18 @@ void TestPracticeListAbs::purchase_data()
                                             << "MRechargeTipsBox" << "小明(88)|" << recharge;
     QTest::newRow("money at int max") << true << QByteArray("2147483647") << QByteArray(R"({"id":"88","money":"2147483646"})")
                                       << false << ok << "MRechargeTipsBox" << "小明(88)|2147483646" << recharge;
-    QTest::newRow("second balance fails: nothing shown")
-        << true << QByteArray("10.5") << QByteArray(R"({"id":"88","money":"10"})") << true << ok << "" << ""
-        << recharge;
-    QTest::newRow("first balance fails: nothing more")
-        << true << QByteArray("10") << QByteArray() << false << ok << "" << "" << QStringList{"balance"};
+    QTest::newRow("second balance fails: told")
+        << true << QByteArray("10.5") << QByteArray(R"({"id":"88","money":"10"})") << true << ok
+        << "MMessageBox_subscribe_failed" << "Please check your network!" << recharge;
+    QTest::newRow("first balance fails: told, nothing more")
+        << true << QByteArray("10") << QByteArray() << false << ok << "MMessageBox_subscribe_failed"
+        << "Please check your network!" << QStringList{"balance"};
+    QTest::newRow("balance refused inside a 200")
+        << true << QByteArray("10") << QByteArray(R"({"status":500,"statusText":"ERROR","message":"账户已冻结"})")
+        << false << ok << "MMessageBox_subscribe_failed" << "账户已冻结" << QStringList{"balance"};
+    QTest::newRow("balance refused without a word")
+        << true << QByteArray("10") << QByteArray(R"({"status":"401"})") << false << ok
+        << "MMessageBox_subscribe_failed" << "Subscribe failed, please try again" << QStringList{"balance"};
     QTest::newRow("OK without message is a success")
         << true << QByteArray("10") << QByteArray(R"({"id":"88","money":"50"})") << false
         << QByteArray(R"({"statusText":"OK"})") << "MMessageBox_subscribe_ok" << "Subscribe succeeded" << subscribe;
@@ -220,9 +233,13 @@ void TestPracticeListAbs::priceFetchedOnce()
     bool ok = true;
     QVERIFY(list->getPriceInfo(ok).id.isEmpty());
     QVERIFY(!ok);
-    // A failed price shows no question and is asked again next time.
+    // A failed price shows no question but says why, and is asked again next time.
     list->buyHere();
-    QVERIFY(shown(list).isEmpty());
+    QCOMPARE(shown(list), QStringList{"MMessageBox_subscribe_failed"});
+    QCOMPARE(dialogText(list->findChild<MMessageDialog *>("MMessageBox_subscribe_failed")),
+             QString("Subscribe failed, please try again"));
+    press(list->findChild<MMessageDialog *>("MMessageBox_subscribe_failed"), "canclebtn");
+    QTRY_VERIFY(shown(list).isEmpty());
     QCOMPARE(m_loop->requests().size(), 2);
     m_loop->route("GET", "/market/api/.*", LoopbackService::Reply::json(
         R"({"statusText":"OK","data":{"id":"31","subscribe_price":"5","time_quantum_name":"一年"}})"));
@@ -301,6 +318,115 @@ void TestPracticeListAbs::closedDuringBalanceWait()
     emit question->closeSignal(1);
     QVERIFY(!list);
     QVERIFY(m_loop->requestsTo("/exam/plan/subscribeexam/.*").isEmpty());
+}
+
+void TestPracticeListAbs::failedPriceOrBalanceIsTold_data()
+{
+    QTest::addColumn<bool>("priceFails");   // else the balance, after Yes
+    QTest::addColumn<LoopbackService::Reply>("failure");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+
+    const QString network = "Please check your network!";
+    const QString networkZh = QStringLiteral("请检查您的网络！");
+    const QString refusal = QStringLiteral("服务维护中");
+    for (bool price : {true, false}) {
+        const QString what = price ? "price: " : "balance: ";
+        for (const auto &row : HostileReplies::replies(R"({"statusText":"OK","id":"88","money":"50","data":{"id":"31"}})",
+                                                       R"({"status":500,"statusText":"ERROR","message":"服务维护中"})")) {
+            const bool refused = row.first.startsWith("refusal");
+            QTest::newRow(qPrintable(what + row.first)) << price << row.second << (refused ? refusal : network)
+                                                        << (refused ? refusal : networkZh);
+        }
+    }
+}
+
+// The price (at the tap on "buy") or the balance (after Yes) cannot be had: the pupil is told
+// why, in their language, nothing is bought, and closing the notice changes nothing.
+void TestPracticeListAbs::failedPriceOrBalanceIsTold()
+{
+    QFETCH(bool, priceFails);
+    QFETCH(LoopbackService::Reply, failure);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    MTimeouts::setCap(400);   // the silent service's wait
+    const LoopbackService::Reply price = LoopbackService::Reply::json(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"1"}})");
+    m_loop->route("GET", "/market/api/.*", priceFails ? failure : price);
+    m_loop->route("GET", "/market/pay/.*", priceFails ? LoopbackService::Reply::json(R"({"id":"88","money":"50"})") : failure);
+    m_loop->route("GET", "/exam/plan/subscribeexam/.*", LoopbackService::Reply::json(R"({"statusText":"OK"})"));
+    RecordingList *list = makeList();
+    PlanObj plan;
+    plan.id = "1";
+    plan.exam_key = "redirect:subscribe/1";
+    list->setPlans({plan});
+    list->buyHere();
+    if (!priceFails)
+        press(list->findChild<MMessageDialog *>("MMessageBox_subscribe"), "okbtn");
+    QTRY_COMPARE(shown(list), QStringList{"MMessageBox_subscribe_failed"});
+    auto *notice = list->findChild<MMessageDialog *>("MMessageBox_subscribe_failed");
+    QCOMPARE(dialogText(notice), english);
+    language.chinese();
+    QCOMPARE(dialogText(notice), chinese);
+    language.english();
+    QVERIFY(m_loop->requestsTo("/exam/plan/subscribeexam/.*").isEmpty());
+    QCOMPARE(m_loop->requestsTo("/market/pay/.*").size(), priceFails ? 0 : 1);
+    press(notice, "canclebtn");
+    QTRY_VERIFY(shown(list).isEmpty());
+    QCOMPARE(list->planList().first().exam_key, QString("redirect:subscribe/1"));
+    QCOMPARE(list->clicks, 0);
+    QVERIFY(!list->isPurchasing());
+}
+
+void TestPracticeListAbs::secondTapWhileThePurchaseWaits_data()
+{
+    QTest::addColumn<QString>("slow");   // the request the second tap comes during
+    QTest::newRow("price") << "/market/api/.*";
+    QTest::newRow("balance") << "/market/pay/.*";
+    QTest::newRow("subscription") << "/exam/plan/subscribeexam/.*";
+}
+
+// While the purchase waits for the service, a second tap on "buy" or a second Yes does
+// nothing: one question, one request of each kind, one outcome.
+void TestPracticeListAbs::secondTapWhileThePurchaseWaits()
+{
+    QFETCH(QString, slow);
+    LoopbackService::Reply price = LoopbackService::Reply::json(R"({"statusText":"OK","data":{"id":"31","subscribe_price":"1"}})");
+    LoopbackService::Reply balance = LoopbackService::Reply::json(R"({"id":"88","money":"50"})");
+    LoopbackService::Reply subscription = LoopbackService::Reply::json(R"({"statusText":"OK","message":"订阅成功"})");
+    (slow.contains("api") ? price : slow.contains("pay") ? balance : subscription).delayMs = 300;
+    m_loop->route("GET", "/market/api/.*", price);
+    m_loop->route("GET", "/market/pay/.*", balance);
+    m_loop->route("GET", "/exam/plan/subscribeexam/.*", subscription);
+    RecordingList *list = makeList();
+    QPointer<MMessageDialog> question;
+    int taps = 0;
+    m_loop->clearRequests();
+    // Each tap comes once the slow request is on its way.
+    QTimer tapper;
+    tapper.setInterval(5);
+    connect(&tapper, &QTimer::timeout, list, [&] {
+        if (taps > 0 || m_loop->requestsTo(slow).isEmpty())
+            return;
+        ++taps;
+        list->buyHere();
+        if (question)
+            emit question->closeSignal(1);
+    });
+    tapper.start();
+    list->buyHere();
+    question = list->findChild<MMessageDialog *>("MMessageBox_subscribe");
+    QVERIFY(question);
+    if (slow.contains("api"))
+        QCOMPARE(shown(list), QStringList{"MMessageBox_subscribe"});
+    press(question, "okbtn");
+    tapper.stop();
+    QCOMPARE(taps, 1);
+    QCOMPARE(shown(list), QStringList{"MMessageBox_subscribe_ok"});
+    QCOMPARE(m_loop->requestsTo("/market/api/.*").size(), 1);
+    QCOMPARE(m_loop->requestsTo("/market/pay/.*").size(), 1);
+    QCOMPARE(m_loop->requestsTo("/exam/plan/subscribeexam/.*").size(), 1);
 }
 
 void TestPracticeListAbs::plainOperations()

@@ -159,6 +159,8 @@ private slots:
     void typedAfterChoiceShowsNoChoices();
     void wrongVerdictShowsBothAnswersAsText();
     void answeredTypedQuestionIsFilledAndLocked();
+    void semicolonTypedInABlankStaysInIt_data();
+    void semicolonTypedInABlankStaysInIt();
     void statusCodes();
     void statusTextPlacement();
     void beforeFirstQuestionNothingHappens();
@@ -582,6 +584,51 @@ void TestQuestionViewMge::answeredTypedQuestionIsFilledAndLocked()
     QTRY_COMPARE(fields.size(), 1);
     QVERIFY(fields.at(0)->isEnabled());
     QVERIFY(fields.at(0)->text().isEmpty());
+}
+
+void TestQuestionViewMge::semicolonTypedInABlankStaysInIt_data()
+{
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("right");   // as the exam service writes it
+    QTest::addColumn<bool>("isRight");
+    QTest::newRow("a ; inside a blank") << QStringList{"3;4", "x"} << "3\\;4;x" << true;
+    QTest::newRow("a blank ending in ;") << QStringList{"1;", "2"} << "1;2" << false;
+    QTest::newRow("only ; in a blank") << QStringList{";", "2"} << "1;2" << false;
+    QTest::newRow("backslashes around ;") << QStringList{"a\\;\\", "\\"} << "a\\\\\\;\\\\;\\\\" << true;
+    QTest::newRow("Chinese with ;") << QStringList{"北京;上海", "长江"} << "北京\\;上海;长江||长江水" << true;
+    QTest::newRow("plain blanks") << QStringList{"Rome", "5"} << "rome||roma;5" << true;
+}
+
+// What the pupil typed in a blank, ";" and all, is one part: Submit takes it, the judge
+// compares it with its own blank's right answer, and the answered question shows it back in
+// its own blank and in the verdict.
+void TestQuestionViewMge::semicolonTypedInABlankStaysInIt()
+{
+    QFETCH(QStringList, typed);
+    QFETCH(QString, right);
+    QFETCH(bool, isRight);
+    QuestionObj q = question("2", "<input> and <input>", 0);
+    q.question_right_answer = right;
+    QVERIFY(showQuestion(q));
+    QSignalSpy committed(m_mge, &QuestionViewMge::commitAnswer_signals);
+    auto fields = m_mge->view()->htmlView()->findChildren<QLineEdit *>();
+    QCOMPARE(fields.size(), 2);
+    fields.at(0)->setText(typed.at(0));
+    fields.at(1)->setText(typed.at(1));
+    QTest::mouseClick(m_mge->view()->submitButton(), Qt::LeftButton);
+    QCOMPARE(committed.count(), 1);
+    const QString answer = committed.at(0).at(0).toString();
+    QCOMPARE(QuestionViewMge::checkAnswer(right, answer), isRight);
+
+    QVERIFY(showQuestion(answered(q, answer, isRight)));
+    fields = m_mge->view()->htmlView()->findChildren<QLineEdit *>();
+    QTRY_COMPARE(fields.size(), 2);
+    QCOMPARE(fields.at(0)->text(), typed.at(0).toLower());
+    QCOMPARE(fields.at(1)->text(), typed.at(1).toLower());
+    if (!isRight) {
+        const QString shown = m_mge->view()->answerBrowser()->toPlainText();
+        QVERIFY2(shown.contains(typed.join(';')), qPrintable(shown));
+    }
 }
 
 void TestQuestionViewMge::statusCodes()

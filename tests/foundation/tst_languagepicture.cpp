@@ -85,7 +85,7 @@ void tst_LanguagePicture::picksTheScreenLanguagesForm()
 void tst_LanguagePicture::everyBuiltInPictureWithWordsHasAnEnglishForm()
 {
     // The Chinese pictures with words: every one named with the code, and those named without.
-    const QStringList withoutWords = {"title_questionsanswers_zh.png", "title_settings_zh.png"};
+    const QStringList withoutWords = {"title_settings_zh.png"};
     QStringList missing;
     int checked = 0;
     QDirIterator it(QStringLiteral(":/image"));

@@ -8,6 +8,7 @@
 #include "mserviceconfig.h"
 #include "mtimeouts.h"
 #include "mylistview_ver.h"
+#include "notespanelfixture.h"
 #include "silentaudio.h"
 #include "testworkdir.h"
 #include "tpanotesitem.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -37,7 +39,12 @@ private slots:
     void textSaves();
     void markupStaysText();
     void recordingCancelAndClicks();
-    void voiceSavedBeforeFileIsWritten();
+    void voiceTitleAskedOnceWritten();
+    void recordingWithoutAFile();
+    void storeRefuses_data();
+    void storeRefuses();
+    void tapOnANoteKeepsTheTypedText_data();
+    void tapOnANoteKeepsTheTypedText();
     void deleteModeChecks();
     void formatDuration_data();
     void formatDuration();
@@ -62,10 +69,11 @@ private:
     MyNotesObj seed(const QString &type, const QString &content, const QString &title = QString());
     QList<MyNotesObj> stored();
     QStringList wavFiles() const;
+    void refuseWrites(bool refuse);
 
     QDateTime m_now;
-    std::unique_ptr<TestWorkDir> m_dir;
-    std::unique_ptr<LoopbackService> m_loop;
+    NotesPanelFixture m_fixture;
+    TestWorkDir *m_dir = nullptr;
     MNotesListWid *m_panel = nullptr;
 };
 
@@ -79,28 +87,15 @@ void TestMNotesListWid::initTestCase()
 void TestMNotesListWid::init()
 {
     m_now = QDateTime(QDate(2026, 5, 20), QTime(10, 0));
-    MTimeouts::setCap(3000);
-    m_dir.reset(new TestWorkDir);
-    m_loop.reset(new LoopbackService);
-    QVERIFY(m_loop->start());
-    QVERIFY(m_loop->writeServicesFile(m_dir->filePath("services.ini")));
-    MServiceConfig::reload();
-    m_panel = new MNotesListWid;
-    m_panel->resize(800, 600);
-    m_panel->setUserInfo("1001", "zh", m_dir->filePath("myNotes"));
-    m_panel->setApp("200", QString(), false);
-    m_panel->clearList();
+    QVERIFY(m_fixture.open());
+    m_dir = m_fixture.dir.get();
+    m_panel = m_fixture.panel;
 }
 
 void TestMNotesListWid::cleanup()
 {
-    QPointer<MNotesFatory> manager = m_panel->manager();
-    delete m_panel;   // hands the manager over; it goes once its worker has ended
     m_panel = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(!manager, 10000);
-    MDatabaseManager::releaseConnection();
-    m_loop.reset();
-    m_dir.reset();
+    QVERIFY(m_fixture.close());
 }
 
 void TestMNotesListWid::press(const char *name)
@@ -311,7 +306,10 @@ void TestMNotesListWid::recordingCancelAndClicks()
     QCOMPARE(stored().size(), 1);
 }
 
-void TestMNotesListWid::voiceSavedBeforeFileIsWritten()
+// Done: the recorder writes its file first; the title is asked only then, and the note keeps
+// that file. A recording abandoned while its file is written (the pupil goes to another item)
+// leaves no file behind.
+void TestMNotesListWid::voiceTitleAskedOnceWritten()
 {
     press("MicrophoneButton");
     QPointer<AudioRecorder> recorder = m_panel->recorder();
@@ -319,28 +317,164 @@ void TestMNotesListWid::voiceSavedBeforeFileIsWritten()
     if (!recorder->isRecording())
         QSKIP("no audio input opens here");
     press("MRightButton");   // Done: the file is reported after this returns
-    QCOMPARE(m_panel->editMode(), int(MNotesListWid::VoiceTitleMode));
-    m_panel->rows();   // clicks are ignored now too
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::RecordMode));
+    QVERIFY(m_panel->findChild<QPushButton *>("MRightButton")->isHidden());
+    QTRY_COMPARE(m_panel->editMode(), int(MNotesListWid::VoiceTitleMode));
+    QCOMPARE(m_panel->editor()->toPlainText(), QStringLiteral("New Voice Notes"));
     m_panel->editor()->setPlainText("我的录音");
-    press("MSaveButton");   // before the recorder has reported its file
-    QTRY_COMPARE(stored().size(), 1);
+    press("MSaveButton");
+    QCOMPARE(stored().size(), 1);
     const MyNotesObj n = stored().first();
     QCOMPARE(n.type, QStringLiteral("3"));
     QCOMPARE(n.content, QStringLiteral("我的录音"));
-    QVERIFY(!n.path.isEmpty());
     QVERIFY(QFileInfo(n.path).isFile());
     QVERIFY(QFileInfo(n.path).absolutePath().startsWith(QDir(m_dir->filePath("myNotes")).absolutePath()));
     QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
     QTRY_VERIFY(!recorder);
 
-    // Done, then Delete before the file arrived: the file goes when it comes.
     press("MicrophoneButton");
+    recorder = m_panel->recorder();
     press("MRightButton");
-    press("MCancelButton");
+    m_panel->clearList();   // another item is shown before the file is reported
     QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
-    QTRY_VERIFY(!m_panel->recorder());
-    QTRY_COMPARE(wavFiles().size(), 1);
+    QTRY_VERIFY(!recorder);
+    QCOMPARE(wavFiles().size(), 1);
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
     QCOMPARE(stored().size(), 1);
+}
+
+// The recorder reports a recording whose file is not there: no title is asked, the pupil reads
+// that the recording could not be saved, and nothing is stored.
+void TestMNotesListWid::recordingWithoutAFile()
+{
+    press("MicrophoneButton");
+    QPointer<AudioRecorder> recorder = m_panel->recorder();
+    QVERIFY(recorder);
+    if (!recorder->isRecording())
+        QSKIP("no audio input opens here");
+    QTRY_VERIFY(!m_panel->recordingTimeText().isEmpty());
+    press("MRightButton");
+    // The file is gone before the recorder reports it (a full or vanished folder).
+    for (const QString &name : wavFiles())
+        QVERIFY(QFile::remove(QDir(m_dir->filePath("myNotes")).filePath(name)));
+    QTRY_VERIFY(!recorder);
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QCOMPARE(m_panel->noticeText(), QStringLiteral("The recording could not be saved."));
+    QVERIFY(m_panel->findChild<QWidget *>("MEditArea")->isHidden());
+    QVERIFY(stored().isEmpty());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+}
+
+// Makes the store refuse every change of a note, as a locked, read-only or full database does.
+void TestMNotesListWid::refuseWrites(bool refuse)
+{
+    QSqlQuery q(m_panel->manager()->store().database());
+    QVERIFY(q.exec(refuse ? "CREATE TRIGGER refuse_tasks BEFORE INSERT ON myNotesTask "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+                          : "DROP TRIGGER refuse_tasks"));
+}
+
+void TestMNotesListWid::storeRefuses_data()
+{
+    QTest::addColumn<QString>("seedContent");   // "": a new note from the keyboard button
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("afterwards");   // the stored texts once Save went through
+    QTest::newRow("new note") << "" << "第一次记下的话" << QStringList{"第一次记下的话"};
+    QTest::newRow("changed note") << "旧的笔记" << "改过的笔记" << QStringList{"改过的笔记"};
+    QTest::newRow("emptied note") << "旧的笔记" << "" << QStringList{};
+    QTest::newRow("voice title") << "voice" << "春游的录音" << QStringList{"春游的录音"};
+}
+
+// The store refuses a save: the pupil's text stays in the editor, the editor stays open with a
+// word that it was not saved, nothing changes in the store; Save once the store takes it
+// again stores it and the word goes.
+void TestMNotesListWid::storeRefuses()
+{
+    QFETCH(QString, seedContent);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, afterwards);
+    const bool voice = seedContent == "voice";
+    int mode = MNotesListWid::TextMode;
+    if (voice) {
+        press("MicrophoneButton");
+        if (!m_panel->recorder()->isRecording())
+            QSKIP("no audio input opens here");
+        press("MRightButton");
+        QTRY_COMPARE(m_panel->editMode(), int(MNotesListWid::VoiceTitleMode));
+        mode = MNotesListWid::VoiceTitleMode;
+    } else if (seedContent.isEmpty()) {
+        press("KeyboardButton");
+    } else {
+        seed("1", seedContent);
+        m_panel->rows().at(0)->clicked_slots();
+    }
+    m_panel->editor()->setPlainText(typed);
+    QStringList before;
+    for (const MyNotesObj &n : stored())
+        before << n.content;
+
+    refuseWrites(true);
+    press("MSaveButton");
+    QCOMPARE(m_panel->editMode(), mode);
+    QCOMPARE(m_panel->editor()->toPlainText(), typed);
+    QCOMPARE(m_panel->noticeText(), QStringLiteral("Not saved. Please try again."));
+    QVERIFY(m_panel->findChild<QPushButton *>("MSaveButton")->isEnabled());
+    QCoreApplication::processEvents();   // no reload sweeps the editor away
+    QCOMPARE(m_panel->editor()->toPlainText(), typed);
+    QStringList now;
+    for (const MyNotesObj &n : stored())
+        now << n.content;
+    QCOMPARE(now, before);
+    if (voice)
+        QCOMPARE(wavFiles().size(), 1);   // the recording is kept for the next try
+
+    refuseWrites(false);
+    press("MSaveButton");
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QVERIFY(m_panel->noticeText().isEmpty());
+    now.clear();
+    for (const MyNotesObj &n : stored())
+        now << n.content;
+    QCOMPARE(now, afterwards);
+}
+
+void TestMNotesListWid::tapOnANoteKeepsTheTypedText_data()
+{
+    QTest::addColumn<bool>("newNote");
+    QTest::newRow("a changed note") << false;
+    QTest::newRow("a new note") << true;
+}
+
+// The pupil types and taps a note of the list without pressing Save: the tap stores the text
+// and the list is read again; the next tap opens the note tapped.
+void TestMNotesListWid::tapOnANoteKeepsTheTypedText()
+{
+    QFETCH(bool, newNote);
+    seed("1", QStringLiteral("第一条"));
+    m_now = m_now.addSecs(-3600);
+    seed("1", QStringLiteral("第二条"));
+    QCOMPARE(m_panel->notes().size(), 2);
+    if (newNote)
+        press("KeyboardButton");
+    else
+        m_panel->rows().at(0)->clicked_slots();
+    m_panel->editor()->setPlainText(QStringLiteral("刚写的字"));
+    m_panel->rows().at(1)->clicked_slots();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::ListMode));
+    QStringList texts;
+    for (const MyNotesObj &n : stored())
+        texts << n.content;
+    texts.sort();
+    QStringList expected{QStringLiteral("刚写的字"), QStringLiteral("第二条")};
+    if (newNote)
+        expected << QStringLiteral("第一条");
+    expected.sort();
+    QCOMPARE(texts, expected);
+    QTRY_COMPARE(m_panel->notes().size(), expected.size());
+    m_panel->rows().at(1)->clicked_slots();
+    QCOMPARE(m_panel->editMode(), int(MNotesListWid::TextMode));
+    QCOMPARE(m_panel->editor()->toPlainText(), m_panel->notes().at(1).content);
 }
 
 void TestMNotesListWid::deleteModeChecks()

@@ -5,6 +5,7 @@
 #include "mglobal.h"
 #include "mlistitem.h"
 #include "mnotesfatory.h"
+#include "mnotesstore.h"
 #include "mnoteslistwid.h"
 #include "mnotesthread.h"
 #include "mserviceconfig.h"
@@ -17,6 +18,9 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +46,10 @@ private slots:
     void escapeCloses();
     void languageChangeRewritesTitleAndTips();
     void languageChangeWithSearchOpen();
+    void destroyedWithSearchOpen_data();
+    void destroyedWithSearchOpen();
+    void typedNoteKeptWhenLeaving_data();
+    void typedNoteKeptWhenLeaving();
 
 private:
     void newScreen(bool seedItems);
@@ -364,6 +372,118 @@ void TestMyNotesWidget::languageChangeWithSearchOpen()
     QVERIFY(go->width() > QFontMetrics(go->font()).horizontalAdvance(go->text()));
     QVERIFY(go->geometry().right() <= edit->geometry().right());
     QCOMPARE(m_screen->titleText(), QStringLiteral("My Notes"));
+}
+
+void TestMyNotesWidget::destroyedWithSearchOpen_data()
+{
+    QTest::addColumn<bool>("searching");
+    QTest::newRow("search field open") << false;
+    QTest::newRow("search on its way") << true;
+}
+
+// The screen is destroyed inside the home screen while its search is open (the home screen
+// replaces it, or the program ends): the search goes with it and nothing reaches back into
+// the half-destroyed screen; no widget is left pointing at it as its focus.
+void TestMyNotesWidget::destroyedWithSearchOpen()
+{
+    QFETCH(bool, searching);
+    QWidget home;
+    home.resize(1200, 720);
+    m_screen = new MyNotesWidget(&home);
+    m_screen->resize(1200, 720);
+    m_manager = m_screen->manager();
+    home.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&home));
+    m_screen->findChild<QPushButton *>("MSearchButton")->click();
+    auto *edit = m_screen->findChild<QLineEdit *>("MSearchEdit");
+    QVERIFY(edit);
+    if (searching) {
+        edit->setText(QStringLiteral("古诗"));
+        key(Qt::Key_Enter);
+    }
+    QWidget *gone = m_screen.data();
+    delete m_screen.data();
+    QVERIFY(home.focusWidget() != gone);
+    QVERIFY(QApplication::focusWidget() != gone);
+    home.setFocus();   // the home screen takes its focus back without touching the old screen
+    QVERIFY(home.findChildren<QWidget *>().isEmpty());
+}
+
+void TestMyNotesWidget::typedNoteKeptWhenLeaving_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("another item") << "item" << false;
+    QTest::newRow("Escape") << "escape" << false;
+    QTest::newRow("another item, store refuses") << "item" << true;
+    QTest::newRow("Escape, store refuses") << "escape" << true;
+}
+
+// The pupil types a note on a market item and, without pressing Save, taps a lesson of another
+// item or presses Escape: the note is stored with the item it was typed on. When the store
+// refuses it, the panel stays on that item (or the screen stays open) with the text in the
+// editor and a word that it was not saved; once the store takes it, leaving stores it.
+void TestMyNotesWidget::typedNoteKeptWhenLeaving()
+{
+    QFETCH(QString, leave);
+    QFETCH(bool, refused);
+    newScreen(true);
+    QTRY_COMPARE(m_screen->apps().size(), 2);
+    m_screen->appRows().at(1)->clicked_slots();   // the market item 3101
+    MNotesListWid *page = m_screen->notesPage();
+    QVERIFY(page);
+    QTRY_COMPARE(page->notes().size(), 1);
+    page->findChild<QPushButton *>("KeyboardButton")->click();
+    const QString typed = QStringLiteral("声母表：b p m f d t n l");
+    page->editor()->setPlainText(typed);
+    m_screen->appRows().at(0)->clicked_slots();   // a cloud class: its lessons open below it
+    QVERIFY(!m_screen->childMenu()->isHidden());
+    QCOMPARE(page->editor()->toPlainText(), typed);   // the panel is not touched yet
+
+    QSqlDatabase db = QSqlDatabase::database(MDatabaseManager::connectionName(), false);
+    if (refused)
+        QVERIFY(QSqlQuery(db).exec("CREATE TRIGGER refuse_tasks BEFORE INSERT ON myNotesTask "
+                                   "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    QSignalSpy closed(m_screen.data(), &MyNotesWidget::closeSignal);
+    const auto doLeave = [&] {
+        if (leave == "item")
+            m_screen->childRows().at(0)->clicked_slots();
+        else
+            key(Qt::Key_Escape);
+    };
+    doLeave();
+    if (refused) {
+        QCoreApplication::processEvents();
+        QVERIFY(m_screen);
+        QCOMPARE(closed.size(), 0);
+        QVERIFY(!m_screen->findChild<QPropertyAnimation *>("MNotesListWidAnimation"));
+        QVERIFY(!m_screen->childRows().at(0)->isSelected());
+        QCOMPARE(page->editMode(), int(MNotesListWid::TextMode));
+        QCOMPARE(page->editor()->toPlainText(), typed);
+        QCOMPARE(page->noticeText(), QStringLiteral("Not saved. Please try again."));
+        QCOMPARE(page->notes().size(), 1);
+        QVERIFY(QSqlQuery(db).exec("DROP TRIGGER refuse_tasks"));
+        doLeave();
+    }
+    if (leave == "escape")
+        QTRY_COMPARE(closed.size(), 1);
+    else
+        QTRY_COMPARE(page->notes().size(), 1);   // the lesson's one note
+
+    MNotesStore store;
+    store.setUserId("1001");
+    QList<MyNotesObj> kept;
+    QVERIFY(store.getAppNotesList(kept, "3101", QString()));
+    QStringList texts;
+    for (const MyNotesObj &n : kept)
+        texts << n.content;
+    texts.sort();
+    QCOMPARE(texts, QStringList({QStringLiteral("b p m f"), typed}));
+    if (leave == "item") {
+        QCOMPARE(page->editMode(), int(MNotesListWid::ListMode));
+        QVERIFY(page->editor()->toPlainText().isEmpty());
+        QVERIFY(page->notes().first().content != typed);
+    }
 }
 
 QTEST_MAIN(TestMyNotesWidget)

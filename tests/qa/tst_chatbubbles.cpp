@@ -7,11 +7,13 @@
 #include "mquestiondialoglistwidget.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
+#include "msettingsaccess.h"
 #include "mvoicelabel.h"
 #include "mvscrollwidget.h"
 #include "platformdouble.h"
 #include "qachatbubble.h"
 #include "qaenvironment.h"
+#include "samplepackages.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -25,6 +27,8 @@
 #include <QTimeLine>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +133,7 @@ private slots:
     void busyBubbleAndClosedView();
     void packagesOpenedOnlyFromTrustedPlaces_data();
     void packagesOpenedOnlyFromTrustedPlaces();
+    void sentPackageOpensTheFileThatWasChecked();
     void timeText_data();
     void timeText();
 };
@@ -889,6 +894,14 @@ void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces_data()
     QTest::newRow("downloaded into the package download folder") << "download" << true;
     QTest::newRow("sent by the pupil from here") << "sent" << true;
     QTest::newRow("sent by the pupil, then a link put in its place") << "sent, replaced by a link" << false;
+    QTest::newRow("sent by the pupil, then another file put in its place") << "sent, replaced by another file" << false;
+    QTest::newRow("sent by the pupil, then written again") << "sent, written again" << false;
+    QTest::newRow("sent by the pupil, reached through a link") << "sent, through a link" << true;
+    QTest::newRow("kept by the earlier version, the pupil's own file") << "earlier" << true;
+    QTest::newRow("kept by the earlier version, others may write it") << "earlier, writable by others" << false;
+    QTest::newRow("kept by the earlier version, another account's file") << "earlier, another account's" << false;
+    QTest::newRow("kept by the earlier version, then sent again and changed")
+        << "earlier, sent again, written again" << false;
     QTest::newRow("another file of the pupil's") << "other" << false;
     QTest::newRow("system file") << "/etc/passwd" << false;
     QTest::newRow("climbing out of the questions folder") << "qa/../.." << false;
@@ -903,7 +916,7 @@ void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces()
 {
     QFETCH(QString, where);
     QFETCH(bool, opens);
-    QaEnvironment env;
+    QaEnvironment env(300);   // local files only; the refusal's notice goes quickly
     const QString outside = env.dir.filePath(QStringLiteral("home/lesson.tpa"));
     QVERIFY(env.dir.writeFile(QStringLiteral("home/lesson.tpa"), "PK"));
     const QString qa = MQaProtocol::folder();
@@ -923,9 +936,36 @@ void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces()
         view.setQuestionInfo("q7", "", "", QString());
         view.sendFile(4, outside, QString(), QStringLiteral("q8"), true, QString(), QStringLiteral("5"));
         path = outside;
-        if (where.contains("link")) {
+        if (where.contains("replaced by a link")) {
             QVERIFY(QFile::rename(outside, outside + ".old"));
             QVERIFY(QFile::link(QStringLiteral("/etc/passwd"), outside));
+        } else if (where.contains("another file")) {
+            QVERIFY(QFile::rename(outside, outside + ".old"));
+            QVERIFY(env.dir.writeFile(QStringLiteral("home/lesson.tpa"), "PK"));
+        } else if (where.contains("written again")) {
+            QVERIFY(env.dir.writeFile(QStringLiteral("home/lesson.tpa"), "PK, but another package"));
+        } else if (where.contains("through a link")) {
+            path = env.dir.filePath(QStringLiteral("home/alias.tpa"));
+            QVERIFY(QFile::link(outside, path));
+        }
+    } else if (where.startsWith("earlier")) {
+        // The earlier version kept the real paths alone.
+        {
+            MSettingsAccess settings;
+            settings.setValue(QStringLiteral("questionsanswers"), QStringLiteral("sentpackages"),
+                              QStringList{QFileInfo(outside).canonicalFilePath()});
+        }
+        path = outside;
+        if (where.contains("writable by others")) {
+            QVERIFY(QFile::setPermissions(outside, QFile::permissions(outside) | QFile::WriteOther));
+        } else if (where.contains("another account")) {
+            if (::geteuid() != 0)
+                QSKIP("only an administrator can give the file to another account");
+            QCOMPARE(::chown(QFile::encodeName(outside).constData(), 65534, 65534), 0);
+        } else if (where.contains("sent again")) {
+            MQuestionDialogListWidget view(QSize(600, 648));
+            view.sendFile(4, outside, QString(), QStringLiteral("q8"), true, QString(), QStringLiteral("5"));
+            QVERIFY(env.dir.writeFile(QStringLiteral("home/lesson.tpa"), "PK, but another package"));
         }
     } else if (where == "other") {
         path = outside;
@@ -954,6 +994,27 @@ void TestChatBubbles::packagesOpenedOnlyFromTrustedPlaces()
         emit bodies(view.content()).first()->clicked();
         QVERIFY(platform.startedPackages().isEmpty());
     }
+}
+
+// A package the pupil sent opens from the file that was checked, not from the address that led
+// to it: a bubble naming a link to the sent package opens the real file.
+void TestChatBubbles::sentPackageOpensTheFileThatWasChecked()
+{
+    QaEnvironment env;
+    PlatformDouble platform;
+    const QString real = env.dir.filePath(QStringLiteral("home/lesson.tpa"));
+    QVERIFY(QDir().mkpath(QFileInfo(real).absolutePath()));
+    QVERIFY(SamplePackages::writeArchive(real, SamplePackages::contentPackage(QStringLiteral("Abc.tpa"))));
+    const QString alias = env.dir.filePath(QStringLiteral("home/alias.tpa"));
+    QVERIFY(QFile::link(real, alias));
+    MQuestionDialogListWidget view(QSize(600, 648));
+    view.setQuestionInfo("q7", "", "", QString());
+    view.sendFile(4, real, QString(), QStringLiteral("q8"), true, QString(), QStringLiteral("5"));
+    view.addDialog(row("", "0", alias, "4", QString(), "0"));
+    emit bodies(view.content()).first()->clicked();
+    QCOMPARE(platform.startedPackages().size(), 1);
+    const QString started = platform.startedPackages().first().path;
+    QVERIFY2(started.contains(QLatin1String("/cache/lesson.tpa")), qPrintable(started));
 }
 
 void TestChatBubbles::timeText_data()

@@ -2,15 +2,18 @@
 #include "languageswitch.h"
 #include "mcbutton.h"
 #include "mfilepicker.h"
+#include "mglobal.h"
 #include "mserviceconfig.h"
 #include "mwinintent.h"
 #include "platformdouble.h"
+#include "qadrafts.h"
 #include "qaeditorbox.h"
 #include "silentaudio.h"
 #include "testworkdir.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -93,6 +96,9 @@ private slots:
     void keys_data();
     void keys();
     void failedTextReturns();
+    void secondSendWhileTheFirstWaits_data();
+    void secondSendWhileTheFirstWaits();
+    void typedReplyKeptWhileTyping();
     void historyButton();
     void fileType_data();
     void fileType();
@@ -103,12 +109,22 @@ private slots:
     void recordingLimit();
     void secondTapCancels();
     void languageChangeWhileRecording();
+    void noMicrophone_data();
+    void noMicrophone();
 
 private:
     QAEditorBox *makeBox();
     MCButton *tool(int index) { return m_box->tools().at(index); }
     AudioRecorder *recorder() { return m_box->findChild<AudioRecorder *>(QStringLiteral("MAudioRecorder")); }
     QLabel *strip() { return m_host->findChild<QLabel *>(QStringLiteral("AudioRecorderLabel")); }
+    QPushButton *sendButton() const
+    {
+        for (QPushButton *b : m_box->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (b->objectName().isEmpty())
+                return b;
+        }
+        return nullptr;
+    }
 
     qint64 m_now = 0;
     FixturePicker m_picker;
@@ -247,13 +263,74 @@ void TestQAEditorBox::failedTextReturns()
     m_receiver->result = 1;
     QMetaObject::invokeMethod(m_box, "sendMessage_slots");
     QCOMPARE(m_box->editor()->toPlainText(), QString());
-    // Failed while the pupil typed something new: the new text stays.
+    // Failed while the pupil typed something new: the failed text comes first, then the new.
     m_receiver->result = 0;
     m_box->editor()->setPlainText(QStringLiteral("first"));
     connect(m_box, &QAEditorBox::sendData_signals, this,
             [this](void *) { m_box->editor()->setPlainText(QStringLiteral("second")); });
     QMetaObject::invokeMethod(m_box, "sendMessage_slots");
-    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("second"));
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("first\nsecond"));
+}
+
+void TestQAEditorBox::secondSendWhileTheFirstWaits_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Send clicked") << "click";
+    QTest::newRow("Return") << "return";
+    QTest::newRow("Alt+S") << "alt+s";
+}
+
+// While a text waits for the service, Send and the send keys do nothing: the typed words stay
+// in the box and go with the next Send once the first text has its answer.
+void TestQAEditorBox::secondSendWhileTheFirstWaits()
+{
+    QFETCH(QString, how);
+    QPushButton *send = sendButton();
+    QVERIFY(send);
+    QVERIFY(send->isEnabled());
+    bool enabledDuringWait = true;
+    bool once = false;
+    connect(m_box, &QAEditorBox::sendData_signals, this, [&](void *) {
+        if (once)
+            return;
+        once = true;
+        enabledDuringWait = send->isEnabled();
+        QTextEdit *edit = m_box->editor();
+        edit->setPlainText(QStringLiteral("还有一个问题"));
+        if (how == QLatin1String("click")) {
+            QTest::mouseClick(send, Qt::LeftButton);
+        } else {
+            const bool alt = how == QLatin1String("alt+s");
+            QKeyEvent press(QEvent::KeyPress, alt ? Qt::Key_S : Qt::Key_Return,
+                            alt ? Qt::AltModifier : Qt::NoModifier);
+            QCoreApplication::sendEvent(edit, &press);
+        }
+    });
+    m_box->editor()->setPlainText(QStringLiteral("第一个问题"));
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(m_receiver->sent.size(), 1);
+    QCOMPARE(m_receiver->sent.first().content, QStringLiteral("第一个问题"));
+    QVERIFY(!enabledDuringWait);
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("还有一个问题"));
+    QVERIFY(send->isEnabled());
+    QTest::mouseClick(send, Qt::LeftButton);
+    QCOMPARE(m_receiver->sent.size(), 2);
+    QCOMPARE(m_receiver->sent.last().content, QStringLiteral("还有一个问题"));
+}
+
+// What the pupil types is kept for the question soon after the typing stops, without waiting
+// for the conversation to close: a client ended without closing its windows keeps it too.
+void TestQAEditorBox::typedReplyKeptWhileTyping()
+{
+    g_tarvelUid = QStringLiteral("1001");
+    const auto signOut = qScopeGuard([] { g_tarvelUid.clear(); });
+    m_box->showDraft();
+    QTest::keyClicks(m_box->editor(), QStringLiteral("abc"));
+    m_box->editor()->insertPlainText(QStringLiteral("，老师"));
+    QTRY_COMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("q7")), QStringLiteral("abc，老师"));
+    // Sent: nothing is kept any more.
+    QMetaObject::invokeMethod(m_box, "sendMessage_slots");
+    QTRY_COMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("q7")), QString());
 }
 
 void TestQAEditorBox::historyButton()
@@ -521,6 +598,40 @@ void TestQAEditorBox::languageChangeWhileRecording()
     QVERIFY(fits(cancel));   // the wider of the two
     QCOMPARE(cancel->geometry().right(), 600 - 10 - 1);
     QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师，这个字怎么读？"));
+}
+
+void TestQAEditorBox::noMicrophone_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::newRow("no sound input") << "input";
+    QTest::newRow("no folder for recordings") << "folder";
+}
+
+// A machine without a microphone: the voice tool tells the pupil and leaves no recording strip
+// with Send and Cancel behind; the next tap tries again, and what is typed stays.
+void TestQAEditorBox::noMicrophone()
+{
+    QFETCH(QString, missing);
+    PlatformDouble platform;
+    const QByteArray alsa = qgetenv("ALSA_CONFIG_PATH");
+    const auto restore = qScopeGuard([alsa] { qputenv("ALSA_CONFIG_PATH", alsa); });
+    if (missing == QLatin1String("input")) {
+        QVERIFY(m_dir->writeFile(QStringLiteral("alsa-without-devices.conf"), "# no sound devices\n"));
+        qputenv("ALSA_CONFIG_PATH", m_dir->filePath(QStringLiteral("alsa-without-devices.conf")).toUtf8());
+    } else {
+        QVERIFY(m_dir->writeFile(QStringLiteral("recorder"), "a file where the folder belongs"));
+    }
+    m_box->editor()->setPlainText(QStringLiteral("老师好"));
+    for (int tap = 1; tap <= 2; ++tap) {
+        QTest::mouseClick(tool(3), Qt::LeftButton);
+        QCOMPARE(platform.toasts().size(), tap);
+        QCOMPARE(platform.toasts().last(), QStringLiteral("The microphone could not be opened."));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!strip());
+        QVERIFY(!recorder());
+    }
+    QVERIFY(m_receiver->sent.isEmpty());
+    QCOMPARE(m_box->editor()->toPlainText(), QStringLiteral("老师好"));
 }
 
 QTEST_MAIN(TestQAEditorBox)

@@ -1,4 +1,5 @@
 #include "languageswitch.h"
+#include "platformdouble.h"
 #include "mglobal.h"
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
@@ -12,8 +13,13 @@
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -41,6 +47,8 @@ private slots:
     void downloadProgressNeverHides();
     void returnIgnoredUntilLoaded();
     void languageChangeRepaintsReturn();
+    void textWaitingForTheService_data();
+    void textWaitingForTheService();
 };
 
 void TestQuestionDialogListWidget::frame()
@@ -214,6 +222,73 @@ void TestQuestionDialogListWidget::languageChangeRepaintsReturn()
 
     language.english();
     QCOMPARE(back->pixmap().toImage(), english);
+}
+
+void TestQuestionDialogListWidget::textWaitingForTheService_data()
+{
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<bool>("closeWhileWaiting");
+    QTest::addColumn<QString>("left");   // in the box, or kept for the question when closed
+    QTest::newRow("refused") << QByteArray("500") << false << QStringLiteral("第一句\n第二句");
+    QTest::newRow("refused, conversation closed") << QByteArray("500") << true << QStringLiteral("第一句\n第二句");
+    QTest::newRow("taken") << QByteArray("200") << false << QStringLiteral("第二句");
+    QTest::newRow("taken, conversation closed") << QByteArray("200") << true << QStringLiteral("第二句");
+}
+
+// The pupil sends a text and types on while it waits for the service: Send and Return do
+// nothing meanwhile, and a text the service refuses comes back in front of what was typed, with
+// a notice. When the conversation is closed during the wait, both are kept for the question.
+void TestQuestionDialogListWidget::textWaitingForTheService()
+{
+    QFETCH(QByteArray, status);
+    QFETCH(bool, closeWhileWaiting);
+    QFETCH(QString, left);
+    QSemaphore answer;   // first: the service, stopped before it, may still wait on it
+    QaEnvironment env;
+    PlatformDouble platform;
+    env.service.route("POST", "/qa/online/send\\.json", [&answer, status](const LoopbackService::Request &) {
+        // The service answers once the pupil has acted (or gives up after a while).
+        answer.tryAcquire(1, 20000);
+        return LoopbackService::Reply::json("{\"status\":\"" + status + "\",\"msg_id\":9,\"question_id\":501}");
+    });
+    const auto releaseAnswer = qScopeGuard([&answer] { answer.release(); });
+    auto view = std::make_unique<MQuestionDialogListWidget>(QSize(600, 648));
+    view->setQuestionInfo(QStringLiteral("501"), QStringLiteral("数学"), QString(), QString());
+    view->show();
+    auto *box = view->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    QTextEdit *edit = box->editor();
+    QPushButton *send = nullptr;
+    for (QPushButton *b : box->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly))
+        send = b;
+    QVERIFY(send);
+
+    bool acted = false;
+    bool sendEnabled = true;
+    QTimer::singleShot(0, this, [&] {
+        acted = true;
+        sendEnabled = send->isEnabled();
+        edit->setPlainText(QStringLiteral("第二句"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QTest::mouseClick(send, Qt::LeftButton);
+        if (closeWhileWaiting)
+            view.reset();
+        answer.release();
+    });
+    edit->setPlainText(QStringLiteral("第一句"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(acted);
+    QVERIFY(!sendEnabled);
+    QCOMPARE(env.service.requestsTo("/qa/online/send\\.json").size(), 1);
+    QCOMPARE(platform.toasts().contains(QStringLiteral("Sending failed, please try again")), status != "200");
+    if (!closeWhileWaiting) {
+        QCOMPARE(edit->toPlainText(), left);
+        QVERIFY(send->isEnabled());
+        view.reset();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    MQuestionDialogListWidget again(QSize(600, 648));
+    again.setQuestionInfo(QStringLiteral("501"), QStringLiteral("数学"), QString(), QString());
+    QCOMPARE(again.findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"))->editor()->toPlainText(), left);
 }
 
 QTEST_MAIN(TestQuestionDialogListWidget)

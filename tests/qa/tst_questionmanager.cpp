@@ -2,9 +2,11 @@
 #include "mplatformplugin.h"
 #include "mqamessage.h"
 #include "mqaprotocol.h"
+#include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mwinintent.h"
 #include "platformdouble.h"
+#include "qaeditorbox.h"
 #include "qaenvironment.h"
 
 #include <QCryptographicHash>
@@ -13,7 +15,10 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -49,6 +54,8 @@ private slots:
     void failedFilePostKeepsTheLocalPath();
     void unusableFilesAreSkipped();
     void hangingCheckAndStalledUploadEnd();
+    void videoReadWhileTheConversationGoesOn_data();
+    void videoReadWhileTheConversationGoesOn();
     void pushedMessage();
 
 private:
@@ -633,6 +640,79 @@ void TestQuestionManager::hangingCheckAndStalledUploadEnd()
     QCOMPARE(renamed.size(), 1);
     QCOMPARE(renamed.first().at(1).toString(), "6::" + m_env->dir.filePath("picked/x.txt") + "::5");
     QCOMPARE(m_platform->toasts(), QStringList{"Sending failed, please try again"});
+}
+
+void TestQuestionManager::videoReadWhileTheConversationGoesOn_data()
+{
+    QTest::addColumn<bool>("closeConversation");
+    QTest::newRow("conversation stays") << false;
+    QTest::newRow("conversation closed during the read") << true;
+}
+
+// A video the pupil sends has its still and length read on a worker: the conversation goes on
+// while the media reader takes its time, a conversation closed meanwhile changes nothing, and
+// the message goes out as before (bubble first, with the thumbnail and the length, then its
+// new name).
+void TestQuestionManager::videoReadWhileTheConversationGoesOn()
+{
+    QFETCH(bool, closeConversation);
+    m_checkBody = "1";   // held already: no upload
+    QVERIFY(m_env->dir.writeFile("picked/clip.mp4", "a video as a hostile file may be"));
+    const QString path = m_env->dir.filePath("picked/clip.mp4");
+
+    QThread *gui = QThread::currentThread();
+    QSemaphore go;
+    QAtomicInt readOnGuiThread = 0;
+    MPlatformPlugin::MediaReader reader;
+    reader.still = [&](const QString &) {
+        if (QThread::currentThread() == gui)
+            readOnGuiThread = 1;
+        QImage still(320, 180, QImage::Format_RGB32);
+        still.fill(Qt::darkBlue);
+        return still;
+    };
+    reader.duration = [&](const QString &) -> qint64 {
+        if (QThread::currentThread() == gui)
+            readOnGuiThread = 1;
+        else
+            go.tryAcquire(1, 20000);   // a slow reader, until the test has looked
+        return 2500;
+    };
+    m_platform->plugin()->setMediaReader(reader);
+    const auto restore = qScopeGuard([&] {
+        go.release();
+        QThreadPool::globalInstance()->waitForDone(20000);
+        m_platform->plugin()->setMediaReader(MPlatformPlugin::MediaReader());
+    });
+
+    auto view = std::make_unique<MQuestionDialogListWidget>(QSize(600, 648));
+    view->setQuestionInfo(QStringLiteral("500"), QStringLiteral("分数的加法"), QString(), QString());
+    view->show();
+    auto *box = view->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    QSignalSpy sent(m_manager, &MQuestionManager::sendFile);
+    QSignalSpy renamed(m_manager, &MQuestionManager::changeAccessoryObjectName);
+    bool ranDuringRead = false;
+    QTimer::singleShot(0, this, [&] {
+        ranDuringRead = sent.isEmpty();
+        if (closeConversation)
+            view.reset();
+        go.release();
+    });
+    QMetaObject::invokeMethod(box, "sendFile_slots", Q_ARG(QString, path));
+
+    QCOMPARE(int(readOnGuiThread), 0);
+    QVERIFY(ranDuringRead);
+    QCOMPARE(bool(view), !closeConversation);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().at(0).toInt(), 3);
+    QCOMPARE(sent.first().at(1).toString(), path);
+    QCOMPARE(sent.first().at(5).toString(), m_env->qaFile(MQaProtocol::thumbnailName(path)));
+    QCOMPARE(sent.first().at(6).toString(), QStringLiteral("3"));
+    QCOMPARE(QImage(m_env->qaFile(MQaProtocol::thumbnailName(path))).size(), QSize(200, 112));
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().at(1).toString(), "3::" + path + "::3");
+    QCOMPARE(m_env->service.requestsTo("/qa/online/send\\.json").size(), 1);
+    QCOMPARE(row(m_nextId).value(21).toString(), QStringLiteral("3"));   // file_play_time
 }
 
 void TestQuestionManager::pushedMessage()

@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 bool insertMessage(qint64 id, qint64 question, const QString &title, const QString &text,
@@ -69,6 +71,8 @@ private slots:
     void newestMessageNamesTheRow();
     void rowsFollowWhatThePupilSends();
     void languageChangeRewritesTheRows();
+    void unsentReplyStaysWithItsQuestion_data();
+    void unsentReplyStaysWithItsQuestion();
 };
 
 void TestQuestionWidget::rowsNewestFirst()
@@ -341,6 +345,80 @@ void TestQuestionWidget::languageChangeRewritesTheRows()
     QCOMPARE(list.at(0)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 语文\n这个字怎么读？"));
     QCOMPARE(list.at(1)->findChildren<QLabel *>().at(1)->text(), QStringLiteral("Courses: 数学\n第一题怎么做？"));
     QCOMPARE(editor->editor()->toPlainText(), QStringLiteral("谢谢老师！"));
+}
+
+void TestQuestionWidget::unsentReplyStaysWithItsQuestion_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("back key") << "back";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("another question") << "other";
+}
+
+// A reply typed in a question's conversation and not sent stays with that question: leaving
+// the page by its back key or Escape, or tapping another question, keeps it; the question shows
+// it again when it is opened again (a new page reads it back from the settings file), and
+// another question or another pupil does not see it.
+void TestQuestionWidget::unsentReplyStaysWithItsQuestion()
+{
+    QFETCH(QString, leave);
+    QaEnvironment env;
+    QVERIFY(insertMessage(1, 501, QStringLiteral("数学"), QStringLiteral("第一题怎么做？"), QString()));
+    QVERIFY(insertMessage(2, 502, QStringLiteral("语文"), QStringLiteral("这个字怎么读？"), QString()));
+    const QString typed = QStringLiteral("老师，第二题\n我也不会");
+    const auto editorOf = [](MQuestionDialogListWidget *view) {
+        return view->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"))->editor();
+    };
+    // Taps the row and waits for its question's conversation to be filled.
+    const auto open = [](MQuestionWidget &page, int row) -> MQuestionDialogListWidget * {
+        MScrollItem *item = rows(page).at(row);
+        const QString question = item->objectName().section(MQaProtocol::idSeparator(), 0, 0);
+        emit item->clicked();
+        const auto shown = [&page, &question] {
+            return page.conversation() && page.conversation()->question() == question
+                   && page.conversation()->isLoaded();
+        };
+        return QTest::qWaitFor(shown, 10000) ? page.conversation() : nullptr;
+    };
+
+    auto page = std::make_unique<MQuestionWidget>();
+    page->show();
+    QPointer<MQuestionDialogListWidget> view = open(*page, 1);   // 501, the older question
+    QVERIFY(view);
+    QCOMPARE(view->question(), QStringLiteral("501"));
+    editorOf(view)->setPlainText(typed);
+
+    if (leave == QLatin1String("other")) {
+        QPointer<MQuestionDialogListWidget> other = open(*page, 0);
+        QVERIFY(other);
+        QTRY_VERIFY(!view);
+        QCOMPARE(other->question(), QStringLiteral("502"));
+        QCOMPARE(editorOf(other)->toPlainText(), QString());
+    } else {
+        QSignalSpy closing(page.get(), &MQuestionWidget::closeSignal);
+        if (leave == QLatin1String("back"))
+            emit page->findChild<MScrollAnimItem *>(QStringLiteral("homeBtn"))->clicked();
+        else
+            QTest::keyClick(editorOf(view), Qt::Key_Escape);
+        QCOMPARE(closing.count(), 1);
+        page.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!view);
+        page = std::make_unique<MQuestionWidget>();
+        page->show();
+    }
+    view = open(*page, 1);
+    QVERIFY(view);
+    QCOMPARE(view->question(), QStringLiteral("501"));
+    QCOMPARE(editorOf(view)->toPlainText(), typed);
+
+    // Another pupil on this installation does not see it.
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    g_tarvelUid = QStringLiteral("2002");
+    MQuestionDialogListWidget stranger(QSize(600, 648));
+    stranger.setQuestionInfo(QStringLiteral("501"), QStringLiteral("数学"), QString(), QString());
+    QCOMPARE(editorOf(&stranger)->toPlainText(), QString());
 }
 
 QTEST_MAIN(TestQuestionWidget)

@@ -3,8 +3,10 @@
 // lists as the exam service writes them, routes on the loopback service that serve them, and
 // the environment a window runs in. Header-only; only tests that link tarvel_exam use it.
 
+#include "answeroutbox.h"
 #include "contentactionsdouble.h"
 #include "loopbackservice.h"
+#include "mdatabasemanager.h"
 #include "practicedatamag.h"
 #include "serviceenvironment.h"
 
@@ -88,6 +90,10 @@ struct ExamWindowEnvironment {
         delete parent;
         data->stop();
         delete data;
+        // Answers kept on disk belong to this installation: nothing of them goes on sending,
+        // and the next test opens its own database.
+        AnswerOutbox::releaseKept();
+        MDatabaseManager::releaseConnection();
     }
     ExamWindowEnvironment(const ExamWindowEnvironment &) = delete;
     ExamWindowEnvironment &operator=(const ExamWindowEnvironment &) = delete;

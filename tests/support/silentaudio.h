@@ -1,6 +1,6 @@
 #pragma once
 // Points ALSA at the silent default input of tests/support before the first audio call, so
-// recordings work without a sound card (they record silence).
+// recordings work without a sound card (they record silence), or at no input at all.
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -8,6 +8,13 @@
 inline void useSilentAudioInput()
 {
     qputenv("ALSA_CONFIG_PATH", QByteArray(TARVEL_TEST_SUPPORT_DIR "/silentalsa.conf"));
+}
+
+// Points ALSA at a configuration without any input before the first audio call: every
+// attempt to record fails, as on a computer without a microphone.
+inline void useNoAudioInput()
+{
+    qputenv("ALSA_CONFIG_PATH", QByteArray(TARVEL_TEST_SUPPORT_DIR "/noinputalsa.conf"));
 }
 
 #include <QFile>

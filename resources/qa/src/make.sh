@@ -2,6 +2,7 @@
 # Renders the questions-and-answers pictures (tool strip icons, recorder marks, screenshot
 # buttons, conversation background) from the SVG drawings in svg/ into ../image with the
 # theme's renderer, and the chat bubbles' handles, attachment pictures and voice frames. Needs g++, Qt 5 (QtSvg) and imagemagick. Run by hand when a drawing changes.
+# The conversation's background is calm scenery: no shape in it may read as a message.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 image="$here/../image"
@@ -30,5 +31,7 @@ convert "$image/questions_background.png" -quality 90 "$image/questions_backgrou
 rm "$image/questions_background.png"
 # The question list page: its title band, title (also the back button) and the rows' arrow.
 render topbarbg_questionsanswers "" 1200 146
+# The title holds no words (the page draws its name beside it): both language forms are alike.
 render title_questionsanswers_zh "" 300 66
+render title_questionsanswers_uk "" 300 66
 render rightarrow "" 56 76
