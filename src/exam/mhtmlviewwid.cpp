@@ -18,11 +18,21 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 namespace {
 const int kFirstPollMs = 100;
 const int kNextPollMs = 30;
 const int kLeft = 10;
+// A picture this tall or less is never shrunk to fit the content; a taller one keeps at least
+// half its height.
+const int kSmallPicture = 64;
+
+int readableHeight(const QSize &whole)
+{
+    return qMin(whole.height(), qMax(whole.height() / 2, kSmallPicture));
+}
 
 const QStringList &widgetTags()
 {
@@ -385,6 +395,9 @@ void MHTmlViewWid::clearWidgets(bool repaint)
         widget->deleteLater();
     }
     m_widgets.clear();
+    m_wholeSizes.clear();
+    m_unshown.clear();
+    m_arrangement = Arrangement();
     m_elements.clear();
     if (repaint)
         update();
@@ -472,8 +485,10 @@ void MHTmlViewWid::updatePicture(const QString &url, const QString &file)
         if (element.width == 0 || element.height == 0) {
             // A picture that failed keeps its placeholder size, so "load faild" stays readable.
             const QSize natural = view->pictureSize();
-            if (!natural.isEmpty())
+            if (!natural.isEmpty()) {
                 view->resize(natural);
+                m_wholeSizes.insert(element.index, natural);
+            }
         }
         updated = true;
     }
@@ -604,6 +619,7 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
                 view->resize(230, 130);
         }
         view->setMediaUrl(element.url);
+        m_wholeSizes.insert(element.index, view->size());
         widget = view;
         break;
     }
@@ -650,13 +666,138 @@ void MHTmlViewWid::createElementWidget(const HtmlElementObj &element)
         return;
     }
     m_widgets.insert(element.index, widget);
+    m_unshown.insert(element.index);
 }
 
-void MHTmlViewWid::drawContent(QPainter *painter)
+void MHTmlViewWid::createMissingWidgets()
 {
-    m_pieces.clear();
-    if (m_elements.isEmpty())
+    for (const HtmlElementObj &element : qAsConst(m_elements))
+        if (widgetTags().contains(element.tag) && !m_widgets.contains(element.index))
+            createElementWidget(element);
+}
+
+void MHTmlViewWid::setFitHeight(int height)
+{
+    height = qMax(0, height);
+    if (height == m_fitHeight)
         return;
+    m_fitHeight = height;
+    m_relayout = true;
+    // Content about to be replaced is laid out by the new content's setHtml.
+    if (!m_elements.isEmpty() && !m_paintSuppressed)
+        update();
+}
+
+QSize MHTmlViewWid::wholeSize(const QWidget *widget) const
+{
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it)
+        if (it.value() == widget)
+            return m_wholeSizes.value(it.key(), widget->size());
+    return widget ? widget->size() : QSize();
+}
+
+int MHTmlViewWid::lineEnd() const
+{
+    return width() - ShapedText::advance(font(), QStringLiteral("aa")) - 10;
+}
+
+void MHTmlViewWid::fitContent()
+{
+    // Each picture whole, or as wide as a line when it is wider.
+    const int line = qMax(1, lineEnd() - kLeft);
+    QHash<int, QSize> whole;
+    int tallest = 0;
+    int lowest = INT_MAX;   // the height at which every picture stands at its smallest
+    for (auto it = m_widgets.cbegin(); it != m_widgets.cend(); ++it) {
+        if (!qobject_cast<MImageView *>(it.value()))
+            continue;
+        QSize size = m_wholeSizes.value(it.key(), it.value()->size());
+        if (size.width() > line)
+            size = QSize(line, qMax(1, int(qint64(size.height()) * line / size.width())));
+        whole.insert(it.key(), size);
+        tallest = qMax(tallest, size.height());
+        lowest = qMin(lowest, readableHeight(size));
+    }
+    // Every picture taller than cap down to cap (but no further than it may go); in the
+    // column, none wider than half a line.
+    const auto arranged = [&whole, line](bool column, int lineHeight, int cap) {
+        Arrangement a;
+        a.lineHeight = lineHeight;
+        a.sizes = whole;
+        for (auto it = a.sizes.begin(); it != a.sizes.end(); ++it) {
+            QSize size = it.value();
+            if (column && size.width() > line / 2)
+                size = QSize(line / 2, qMax(1, int(qint64(size.height()) * (line / 2) / qMax(1, size.width()))));
+            const int h = qMax(cap, readableHeight(it.value()));
+            if (h < size.height())
+                size = QSize(qMax(1, int(qint64(size.width()) * h / size.height())), h);
+            it.value() = size;
+            if (column)
+                a.column = qMax(a.column, size.width());
+        }
+        return a;
+    };
+    const auto fits = [this](const Arrangement &a) { return drawContent(nullptr, &a) <= m_fitHeight; };
+    // The value between least and most (the least squeeze) with which the arrangement fits,
+    // when there is one: a fits at least, and fits better the closer to least.
+    const auto search = [&fits](int least, int most, const std::function<Arrangement(int)> &make,
+                                Arrangement &chosen) {
+        if (!fits(make(least)))
+            return false;
+        while (most - least > 1) {
+            const int middle = least + (most - least) / 2;
+            if (fits(make(middle)))
+                least = middle;
+            else
+                most = middle;
+        }
+        chosen = make(fits(make(most)) ? most : least);
+        return true;
+    };
+    const int fontHeight = QFontMetrics(font()).height();
+    const int loose = 2 * fontHeight;
+    const int close = fontHeight + fontHeight / 4;
+    const bool pictured = !whole.isEmpty();
+    Arrangement chosen = arranged(false, 0, INT_MAX);
+    if (m_fitHeight > 0 && !fits(chosen)) {
+        const bool found =
+            // The pictures shrink in the text.
+            (pictured && search(lowest, tallest, [&](int cap) { return arranged(false, 0, cap); }, chosen))
+            // Whole in the column, the lines closer.
+            || search(close, loose, [&](int lineHeight) { return arranged(pictured, lineHeight, INT_MAX); }, chosen)
+            // Shrinking in the column, the lines closest.
+            || (pictured && search(lowest, tallest, [&](int cap) { return arranged(true, close, cap); }, chosen));
+        if (!found) {
+            // The shortest it can be: the lines closest, the pictures at their smallest, in
+            // the text or beside it.
+            const Arrangement inText = arranged(false, close, lowest);
+            const Arrangement beside = arranged(pictured, close, lowest);
+            chosen = drawContent(nullptr, &beside) < drawContent(nullptr, &inText) ? beside : inText;
+        }
+    }
+    if (chosen.lineHeight == loose)
+        chosen.lineHeight = 0;
+    for (auto it = chosen.sizes.cbegin(); it != chosen.sizes.cend(); ++it) {
+        auto *view = static_cast<MImageView *>(m_widgets.value(it.key()));
+        view->resize(it.value());
+        view->setShrunk(it.value() != m_wholeSizes.value(it.key(), it.value()));
+    }
+    m_arrangement = chosen;
+}
+
+int MHTmlViewWid::drawContent(QPainter *painter, const Arrangement *trial)
+{
+    const bool measuring = trial != nullptr;
+    if (!measuring) {
+        m_pieces.clear();
+        if (m_relayout && !m_elements.isEmpty()) {
+            createMissingWidgets();
+            fitContent();
+        }
+    }
+    const Arrangement &arrangement = measuring ? *trial : m_arrangement;
+    if (m_elements.isEmpty())
+        return 0;
     const QFont viewFont = font();
     QFont penFont = viewFont;   // the font the text is drawn in (without a painter too)
     // How far the pen font's glyphs may reach around a piece of text, in its pixel size (em):
@@ -685,6 +826,8 @@ void MHTmlViewWid::drawContent(QPainter *painter)
     // A piece wholly outside what the paint repaints draws nothing there: it is not drawn.
     auto drawText = [&](const QPoint &at, const QString &text, int advance) {
         const QRect reach(at.x() - reachSide, at.y() - reachUp, advance + 2 * reachSide, reachUp + reachDown);
+        if (measuring)
+            return;
         if (painter && reach.intersects(m_paintArea))
             ShapedText::draw(*painter, at, text);
         m_pieces.append({text, at, penKind, reach});
@@ -700,10 +843,17 @@ void MHTmlViewWid::drawContent(QPainter *painter)
         fh = metrics.height();
         averageChar = metrics.averageCharWidth();
     };
-    const int lineH = 2 * fh;
-    const int maxX = width() - ShapedText::advance(viewFont, QStringLiteral("aa")) - 10;
+    const int lineH = arrangement.lineHeight > 0 ? arrangement.lineHeight : 2 * fh;
+    // The text ends before the pictures' column when they stand in one.
+    const int columnLeft = width() - 10 - arrangement.column;
+    const int rightEdge = arrangement.column > 0 ? columnLeft - 10 : width() - 10;
+    const int maxX = arrangement.column > 0 ? rightEdge - ShapedText::advance(viewFont, QStringLiteral("aa")) : lineEnd();
+    int columnTop = 0;   // where the next picture in the column may start
     int x = kLeft;
-    int y = lineH;
+    // The first line stands low enough for its glyphs (the label's when there is one) however
+    // close the lines are.
+    const int firstEm = pixelSizeOf(viewFont) + (m_label.isEmpty() ? 0 : 10);
+    int y = std::max(lineH, 3 * firstEm / 2 + 2);
     int extra = 0;
     int widgetsBottom = 0;   // the lowest edge of the fields and pictures placed
     bool atLineStart = false;
@@ -737,7 +887,7 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 newLine();
             QString rest = element.text;
             while (!rest.isEmpty()) {
-                const int room = width() - x - 10;
+                const int room = rightEdge - x;
                 // Only as much of the run as can overflow this line is measured, so a long run
                 // without spaces costs time in proportion to its length, not to its square.
                 const QString head = lineHead(metrics, averageChar, rest, room);
@@ -783,40 +933,54 @@ void MHTmlViewWid::drawContent(QPainter *painter)
                 mode = Normal;
             }
         } else if (widgetTags().contains(element.tag)) {
-            const bool made = m_relayout && !m_widgets.contains(element.index);
-            if (made)
-                createElementWidget(element);
             QWidget *widget = m_widgets.value(element.index);
             if (!widget)
                 continue;
-            if (x + widget->width() > maxX)
+            const QSize size = measuring ? trial->sizes.value(element.index, widget->size()) : widget->size();
+            if (arrangement.column > 0 && arrangement.sizes.contains(element.index)) {
+                // In the column, from the line it stands on down, one under the other; the
+                // text goes on as if it were not there.
+                const int top = std::max(y - fh / 2 - lineH / 2, columnTop);
+                const QRect place(QPoint(columnLeft + (arrangement.column - size.width()) / 2, top), size);
+                if (!measuring && m_relayout)
+                    widget->move(place.topLeft());
+                if (!measuring && m_relayout && m_unshown.remove(element.index))
+                    widget->show();
+                columnTop = place.bottom() + 1 + fh / 2;
+                widgetsBottom = std::max(widgetsBottom, place.bottom() + 1);
+                continue;
+            }
+            if (x + size.width() > maxX)
                 newLine();
             else
                 atLineStart = false;
-            if (m_relayout) {
-                const int top = widget->height() > 3 * (lineH / 2) ? y - fh / 2 - lineH / 2
-                                                                   : y - fh / 2 - widget->height() / 2;
-                widget->move(x, top);
+            QRect place = widget->geometry();
+            if (m_relayout || measuring) {
+                const int top = size.height() > 3 * (lineH / 2) ? y - fh / 2 - lineH / 2 : y - fh / 2 - size.height() / 2;
+                place = QRect(QPoint(x, top), size);
+                if (!measuring)
+                    widget->move(place.topLeft());
             }
             // A new field or picture is shown where it stands: shown before it is placed, it
             // would have the view painted again where it was made (its top left corner).
-            if (made)
+            if (!measuring && m_relayout && m_unshown.remove(element.index))
                 widget->show();
-            x = widget->x() + widget->width();
-            widgetsBottom = std::max(widgetsBottom, widget->y() + widget->height());
+            x = place.right() + 1;
+            widgetsBottom = std::max(widgetsBottom, place.bottom() + 1);
             const bool breakFollows = e + 1 < m_elements.size()
                 && m_elements.at(e + 1).kind == HtmlElementObj::LineBreak;
             if (breakFollows) {
-                y = widget->y() + widget->height();
+                y = place.bottom() + 1;
                 extra = 0;
-            } else if (widget->height() > lineH && widget->height() > extra) {
-                extra = int(widget->height() - lineH / 4 - qAbs(widget->y() - y) + m_sy * 5.0);
+            } else if (place.height() > lineH && place.height() > extra) {
+                extra = int(place.height() - lineH / 4 - qAbs(place.y() - y) + m_sy * 5.0);
             }
         }
     }
     // The view ends below its last line of text and below every field and picture: a picture
     // that ends the content (no line after it) is not cut off.
     const int bottom = std::max(y + QFontMetrics(penFont).height(), widgetsBottom);
-    if (bottom != height())
+    if (!measuring && bottom != height())
         resize(width(), bottom);
+    return bottom;
 }

@@ -15,6 +15,8 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QHash>
+#include <QSet>
 #include <QVector>
 #include <QWidget>
 
@@ -51,6 +53,30 @@ public:
     // The rectangle that holds the text drawn in the last paint, margins included (empty
     // before any).
     QRect textRect() const { return reachOf(m_drawnPieces); }
+    // The height the content should fit in (0: any). The content stands as written while it
+    // fits. Otherwise, each step only as far as the content needs: the tallest pictures
+    // shrink, keeping their proportions, but never below half their size (a picture of 64
+    // pixels or less not at all); then the pictures stand whole in a column at the right,
+    // beside the text, and the lines of text draw closer, down to a quarter of the font's
+    // height between them; then the pictures in that column shrink as above. Content that
+    // still does not fit is left as short as it gets (the lines closest, the pictures at
+    // their smallest, beside the text or in it), taller than the height. A picture wider than
+    // a line is always shrunk to the line; a shrunk picture opens whole when tapped.
+    void setFitHeight(int height);
+    int fitHeight() const { return m_fitHeight; }
+    // The size a picture element's widget has when shown whole (its own size for any other).
+    QSize wholeSize(const QWidget *widget) const;
+    // A run of text as laid out: what is drawn where (its baseline's start, whole pixels), in
+    // which of the view's fonts, and the rectangle its glyphs may reach.
+    struct TextPiece {
+        QString text;
+        QPoint at;
+        int font = 0;
+        QRect reach;
+    };
+    using TextPieces = QVector<TextPiece>;
+    // The pieces of text of the content as last laid out, in document order.
+    const TextPieces &textPieces() const { return m_pieces; }
     // The fields' values in document order as one answer (AnswerText: a ";" typed in a field
     // stays inside its part).
     QString getAnswer() const;
@@ -104,7 +130,23 @@ protected:
 private:
     static QList<HtmlElementObj> buildElements(MParseAll &parser);
     // Lays out the content and draws it with the painter; without one, only lays it out.
-    void drawContent(QPainter *painter);
+    // With trial sizes for the pictures it only measures: nothing is moved, resized or kept.
+    // Returns the content's bottom.
+    // How the content is laid out: where the pictures stand and at what size, and the
+    // distance from one line of text to the next.
+    struct Arrangement {
+        int column = 0;      // the width of the pictures' column at the right; 0: in the text
+        int lineHeight = 0;  // 0: twice the font's height
+        QHash<int, QSize> sizes;   // the pictures', by element index
+    };
+    int drawContent(QPainter *painter, const Arrangement *trial = nullptr);
+    // The right end of a line of text when the text takes the view's width.
+    int lineEnd() const;
+    // Makes the widgets the elements lack; each is shown once it has its place.
+    void createMissingWidgets();
+    // Chooses the arrangement the content's fit asks (see setFitHeight) and gives every
+    // picture its size.
+    void fitContent();
     void createElementWidget(const HtmlElementObj &element);
     void clearWidgets(bool repaint);
 
@@ -122,15 +164,10 @@ private:
     QList<HtmlElementObj> m_elements;
     bool m_relayout = false;
     bool m_loadDone = true;
-    // A run of text as laid out: what is drawn where (its baseline's start, whole pixels), in
-    // which of the view's fonts, and the rectangle its glyphs may reach.
-    struct TextPiece {
-        QString text;
-        QPoint at;
-        int font = 0;
-        QRect reach;
-    };
-    using TextPieces = QVector<TextPiece>;
+    int m_fitHeight = 0;
+    Arrangement m_arrangement;        // the one chosen at the latest layout
+    QHash<int, QSize> m_wholeSizes;   // the pictures' whole sizes, by element index
+    QSet<int> m_unshown;              // widgets made and not yet placed
     // The rectangle that holds what differs between two layouts of the same view: the pieces
     // of either that the other lacks at the same place in the same font (empty when none).
     static QRect changedRect(const TextPieces &before, const TextPieces &after);

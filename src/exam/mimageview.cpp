@@ -5,9 +5,15 @@
 #include "mplatformplugin.h"
 #include "practicedatamag.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QSet>
 #include <QImageReader>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -16,6 +22,48 @@ bool isRemote(const QString &source)
     return source.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
         || source.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
 }
+
+// The keys pressed in the picture viewer are the viewer's: their releases, which may come once
+// it has closed (Escape closes it on its press), never reach the exam under it, where Escape
+// asks to leave. Lives until the viewer has closed and every such key is released.
+class ViewerKeys : public QObject
+{
+public:
+    ViewerKeys() { qApp->installEventFilter(this); }
+
+    void viewerClosed()
+    {
+        m_closed = true;
+        if (m_pressed.isEmpty())
+            deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->isAutoRepeat())
+            return false;
+        if (event->type() == QEvent::KeyPress) {
+            const QDialog *viewer = MPlatformPlugin::getInstance()->pictureViewer();
+            const auto *widget = qobject_cast<QWidget *>(watched);
+            if (!m_closed && viewer && widget && (widget == viewer || viewer->isAncestorOf(widget)))
+                m_pressed.insert(key->key());
+            return false;
+        }
+        if (!m_pressed.remove(key->key()))
+            return false;
+        if (m_closed && m_pressed.isEmpty())
+            deleteLater();
+        return true;
+    }
+
+private:
+    QSet<int> m_pressed;
+    bool m_closed = false;
+};
 
 bool containsAny(const QString &text, std::initializer_list<const char *> parts)
 {
@@ -92,11 +140,24 @@ void MImageView::showFile(const QString &file)
     updateClickable();
 }
 
-// A media element takes taps; so does a remote picture whose download failed, to ask again.
+// A media element takes taps; so does a remote picture whose download failed, to ask again,
+// and a picture shown smaller than whole, to open it whole.
 void MImageView::updateClickable()
 {
     d->label->setClickable(!d->mediaUrl.isEmpty()
-                           || (!d->pictureUrl.isEmpty() && d->localFile.isEmpty() && !d->label->hasPicture()));
+                           || (!d->pictureUrl.isEmpty() && d->localFile.isEmpty() && !d->label->hasPicture())
+                           || opensWhole());
+}
+
+bool MImageView::opensWhole() const
+{
+    return d->shrunk && d->mediaUrl.isEmpty() && !d->localFile.isEmpty() && d->label->hasPicture();
+}
+
+void MImageView::setShrunk(bool shrunk)
+{
+    d->shrunk = shrunk;
+    updateClickable();
 }
 
 void MImageView::askForDownload()
@@ -162,6 +223,18 @@ QSize MImageView::pictureSize() const
 
 void MImageView::clicked_slots()
 {
+    if (opensWhole()) {
+        // Opened after the tap has been handled: the viewer waits until it is closed, while
+        // the exam goes on and may replace this picture.
+        const QString file = d->localFile;
+        const QPointer<QWidget> top(window());
+        QTimer::singleShot(0, MPlatformPlugin::getInstance(), [file, top] {
+            auto *keys = new ViewerKeys;
+            MPlatformPlugin::getInstance()->viewPicture(file, top);
+            keys->viewerClosed();
+        });
+        return;
+    }
     if (!d->label->hasPicture() && !d->pictureUrl.isEmpty() && d->localFile.isEmpty()
         && !d->label->isLoading()) {
         askForDownload();

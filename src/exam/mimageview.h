@@ -16,6 +16,7 @@ struct MImageViewPrivate {
     QString localFile;    // the file the shown picture was loaded from
     QString mediaUrl;
     int mediaKind = 0;    // MImageView::MediaKind
+    bool shrunk = false;  // shown smaller than whole: a tap opens it whole
 };
 
 class MImageView : public QWidget
@@ -33,6 +34,10 @@ public:
     void setMediaUrl(const QString &url);
     bool hasPicture() const;
     QSize pictureSize() const;
+    // The picture is shown smaller than whole: without a media link of its own, a tap opens
+    // it whole in the picture viewer.
+    void setShrunk(bool shrunk);
+    bool isShrunk() const { return d->shrunk; }
 
     // The kind of a media link by the text it contains.
     static int mediaKindOf(const QString &url);
@@ -59,6 +64,7 @@ private:
     void showFile(const QString &file);
     void askForDownload();
     void updateClickable();
+    bool opensWhole() const;
 
     MImageViewPrivate *d;
 };

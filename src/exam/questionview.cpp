@@ -217,6 +217,18 @@ QuestionView::QuestionView(QWidget *parent, const QPointF &scale) : QWidget(pare
     const int px = pixelSizeOf(this);
 
     m_list = new MyListView_ver(this);
+    // The list's own bar shows only while the pupil drags: a question taller than the area
+    // keeps this one, in the same look, on show.
+    m_scrollBar = new QWidget(m_list);
+    m_scrollBar->setObjectName(QStringLiteral("questionScrollBar"));
+    m_scrollBar->setAttribute(Qt::WA_StyledBackground);
+    m_scrollBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (m_list->bar())
+        m_scrollBar->setStyleSheet(m_list->bar()->styleSheet());
+    m_scrollBar->hide();
+    m_list->setScrollBarEnabled(false);
+    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &QuestionView::placeScrollBar);
+    connect(m_list->verticalScrollBar(), &QScrollBar::rangeChanged, this, &QuestionView::placeScrollBar);
     // The list's items are made in the list's holder: moved there after being made, each (with
     // its children) would take the list's style a second time.
     QWidget *const items = m_list->holder();
@@ -360,6 +372,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         m_question = question;
         m_kind = kind;
         const QSize before = m_html->size();
+        m_html->setFitHeight(textRoom());
         m_html->setHtml(question.question_description, question.number);
         laidOut = m_html->size() != before;
     } else {
@@ -371,6 +384,7 @@ void QuestionView::setQuestion(const QuestionObj &question, int kind)
         clearContent(false);
         m_question = question;
         m_kind = kind;
+        m_html->setFitHeight(textRoom());
         m_html->setHtml(question.question_description, question.number);
         m_html->show();
     }
@@ -576,6 +590,38 @@ int QuestionView::roomAboveSubmit() const
     return qMax(1, m_submit->y() - int(m_sy * 8));
 }
 
+int QuestionView::textRoom() const
+{
+    int room = roomAboveSubmit() - int(m_sy * 18);
+    if (m_question.isAnswered()) {
+        room -= m_resultText->height();
+        if (!m_question.answered_right && m_browser)
+            room -= m_browser->height();
+    }
+    if (m_kind == ChoiceKind)
+        room -= choiceRowsHeight() + int(m_sy * 20);
+    return qMax(1, room);
+}
+
+void QuestionView::placeScrollBar()
+{
+    const int shown = m_list->height();
+    const int content = m_list->contentHeight();
+    if (content <= shown || shown <= 0) {
+        m_scrollBar->hide();
+        return;
+    }
+    // As the list's own bar: as long as the share of the question in view, where the view is.
+    const int barWidth = 8;
+    const int length = qMax(10, int(qint64(shown) * shown / content));
+    const QScrollBar *scroll = m_list->verticalScrollBar();
+    const int max = scroll->maximum();
+    const int y = max > 0 ? int(qint64(scroll->value()) * (shown - length) / max) : 0;
+    m_scrollBar->setGeometry(m_list->width() - barWidth, y, barWidth, length);
+    m_scrollBar->show();
+    m_scrollBar->raise();
+}
+
 void QuestionView::placeChoiceRows(int y, bool review)
 {
     ensureChoices(placedChoices(m_question));
@@ -603,6 +649,7 @@ void QuestionView::placeChoiceRows(int y, bool review)
 
 void QuestionView::qsItemResize_slots(const QSize &)
 {
+    m_html->setFitHeight(textRoom());
     int y = 0;
     if (m_resultText->isVisibleTo(this)) {
         const int x = (width() - m_resultText->width() - m_resultPicture->width()) / 2;
@@ -626,6 +673,7 @@ void QuestionView::qsItemResize_slots(const QSize &)
     // The content fills the list at least; long content ends a little below its last line.
     const float g = m_sy * 18;
     m_list->setContentSize(QSize(width(), qMax(m_list->height(), int(g + bottom))));
+    placeScrollBar();
 }
 
 void QuestionView::resizeEvent(QResizeEvent *event)

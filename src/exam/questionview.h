@@ -53,6 +53,8 @@ public:
     // The two answers written out under a wrong one; made when first needed (null before).
     QTextBrowser *answerBrowser() const { return m_browser; }
     MyListView_ver *list() const { return m_list; }
+    // Stands at the list's right edge, kept on show while the question is taller than the list.
+    QWidget *scrollBar() const { return m_scrollBar; }
 
 signals:
     void commitQs_signals();
@@ -99,11 +101,16 @@ private:
     QPoint choicePlace(int index, int y) const;
     // The height of the room above Submit that the scrolling list takes.
     int roomAboveSubmit() const;
+    // The height the question's text, pictures and answers should fit in to show whole with
+    // the verdict, the choices and a wrong answer's two answers of the question on show.
+    int textRoom() const;
+    void placeScrollBar();
     // Places the choice rows under the text (at y) or, when they would fall out of view, at
     // the foot of the room above Submit; review shows the answered look.
     void placeChoiceRows(int y, bool review);
 
     MyListView_ver *m_list;
+    QWidget *m_scrollBar;
     MHTmlViewWid *m_html;
     QButtonGroup *m_group;
     QList<QRadioButton *> m_choices;

@@ -161,6 +161,8 @@ private slots:
     void newFontOrWidthLaysTheTextOutAgain_data();
     void newFontOrWidthLaysTheTextOutAgain();
     void arrivingPictureMovesTheTextAfterIt();
+    void picturesGiveWayToAFitHeight_data();
+    void picturesGiveWayToAFitHeight();
 };
 
 void TestMHTmlViewWid::textOverABackdropShowsWhatLiesUnderIt_data()
@@ -506,6 +508,75 @@ void TestMHTmlViewWid::loadDoneOncePerContentAndReset()
     QTRY_VERIFY(line.isNull());
     QCOMPARE(view->getAnswer(), QString());
     QCOMPARE(done.count(), 1);
+}
+
+void TestMHTmlViewWid::picturesGiveWayToAFitHeight_data()
+{
+    // How far short of the content's own height the fit height falls (0: no fit height).
+    QTest::addColumn<int>("lacking");
+    QTest::addColumn<int>("tallMin");   // the tall picture's height lies between these
+    QTest::addColumn<int>("tallMax");
+    QTest::addColumn<bool>("column");   // the pictures stand in a column beside the text
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("no fit height") << 0 << 160 << 160 << false << true;
+    QTest::newRow("room to spare") << -50 << 160 << 160 << false << true;
+    QTest::newRow("a little short: the tall picture gives what is needed") << 30 << 100 << 159 << false << true;
+    QTest::newRow("more short than the pictures can give: beside the text") << 120 << 80 << 160 << true << true;
+    QTest::newRow("cannot fit: as short as it gets, pictures at half") << 100000 << 80 << 80 << true << false;
+}
+
+void TestMHTmlViewWid::picturesGiveWayToAFitHeight()
+{
+    QFETCH(int, lacking);
+    QFETCH(int, tallMin);
+    QFETCH(int, tallMax);
+    QFETCH(bool, column);
+    QFETCH(bool, fits);
+    TestWorkDir dir;
+    const auto save = [&dir](const char *name, const QSize &size) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        return image.save(dir.filePath(QString::fromLatin1(name)), "PNG");
+    };
+    QVERIFY(save("tall.png", QSize(200, 160)) && save("small.png", QSize(60, 40)) && save("wide.png", QSize(1500, 100)));
+    const QString html = QStringLiteral("<p>哪一个是圆的？</p><p><img src=\"tall.png\"/></p><p><img src=\"small.png\"/>"
+                                        "<img src=\"wide.png\"/></p><br><br>A. 球<br>B. 书<br>C. 桌子");
+    const auto open = [&](MHTmlViewWid &view, int fit) {
+        QFont font = view.font();
+        font.setPixelSize(20);
+        view.setFont(font);
+        view.setResourcePath(dir.path());
+        view.setFitHeight(fit);
+        return showLoaded(view, html);
+    };
+    MHTmlViewWid whole;
+    QVERIFY(open(whole, 0));
+    const int height = whole.height();
+    MHTmlViewWid view;
+    const int fit = lacking == 0 ? 0 : qMax(1, height - lacking);
+    QVERIFY(open(view, fit));
+    QTRY_VERIFY(!view.textPieces().isEmpty());
+    const QList<QWidget *> pictures = view.elementWidgets();
+    QCOMPARE(pictures.size(), 3);
+    const QWidget *tall = pictures.at(0);
+    const QWidget *small = pictures.at(1);
+    const QWidget *wide = pictures.at(2);
+
+    QVERIFY2(tall->height() >= tallMin && tall->height() <= tallMax, qPrintable(QString::number(tall->height())));
+    QCOMPARE(tall->width() * 160, tall->height() * 200 - (tall->height() * 200) % 160);
+    QCOMPARE(view.wholeSize(tall), QSize(200, 160));
+    // A picture of 64 pixels or less keeps its size; one wider than a line takes the line.
+    QCOMPARE(small->size(), QSize(60, 40));
+    QVERIFY(wide->width() < view.width() - 20);
+    QVERIFY(qAbs(wide->width() * 100 - wide->height() * 1500) <= 1500);
+    QCOMPARE(view.wholeSize(wide), QSize(1500, 100));
+    QCOMPARE(qobject_cast<const MImageView *>(tall)->isShrunk(), tall->height() < 160);
+    QCOMPARE(fit == 0 || view.height() <= fit, fits);
+    int textRight = 0;
+    for (const MHTmlViewWid::TextPiece &piece : view.textPieces())
+        textRight = qMax(textRight, piece.reach.right());
+    QCOMPARE(tall->x() > textRight, column);
+    QCOMPARE(small->x() > textRight, column);
 }
 
 void TestMHTmlViewWid::arrivingPictureTakesItsSize()

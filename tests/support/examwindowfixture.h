@@ -10,7 +10,13 @@
 #include "practicedatamag.h"
 #include "serviceenvironment.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
 #include <QWidget>
+
+#include <csignal>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -96,4 +102,51 @@ struct ExamWindowEnvironment {
     ContentActionsDouble facade;
     PracticeDataMag *data = nullptr;
     QWidget *parent = nullptr;
+};
+
+// The sample platform (built with the tests) serving a fresh installation as the sample pupil,
+// for tests of the windows on the sample practice. Stopped when it goes, even after a failure.
+class ExamSamplePlatform
+{
+public:
+    ExamSamplePlatform()
+    {
+        MTimeouts::setCap(5000);
+        g_sdcardPath.clear();
+        g_dataRootPath.clear();
+        const QString tool = QDir(QCoreApplication::applicationDirPath())
+                                 .absoluteFilePath(QStringLiteral("../../tools/sample-platform/sample-platform"));
+        m_process.start(tool, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--services"),
+                               dir.filePath(QStringLiteral("services.ini"))});
+        if (!m_process.waitForStarted())
+            return;
+        started = QTest::qWaitFor([this] { return dir.readFile(QStringLiteral("services.ini")).contains("encyclopedia="); }, 10000);
+        qputenv("TARVEL_SERVICES", dir.filePath(QStringLiteral("services.ini")).toUtf8());
+        MServiceConfig::reload();
+        g_tarvelUid = QStringLiteral("7");
+        g_tarvelOpenid = QStringLiteral("open-7");
+    }
+    ~ExamSamplePlatform()
+    {
+        if (m_process.state() == QProcess::Running) {
+            ::kill(pid_t(m_process.processId()), SIGTERM);
+            m_process.waitForFinished(10000);
+        }
+        g_tarvelUid = QString();
+        g_tarvelOpenid = QString();
+        qunsetenv("TARVEL_SERVICES");
+        MServiceConfig::reload();
+        g_sdcardPath.clear();
+        g_dataRootPath.clear();
+    }
+    ExamSamplePlatform(const ExamSamplePlatform &) = delete;
+    ExamSamplePlatform &operator=(const ExamSamplePlatform &) = delete;
+
+    bool isRunning() const { return started && m_process.state() == QProcess::Running; }
+
+    TestWorkDir dir;   // first: the working directory the rest lives in
+    bool started = false;
+
+private:
+    QProcess m_process;
 };

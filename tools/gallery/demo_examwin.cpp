@@ -90,7 +90,10 @@ private:
                                              : new MExamQuestionWid(parent, screen);
         if (!parent)
             window->move(0, 0);
-        window->setFont(font());
+        // The font the practice container gives the window on a screen of that size.
+        QFont windowFont = font();
+        windowFont.setPixelSize(std::min(int(17 * (screen.height() / 720.0f)), 20));
+        window->setFont(windowFont);
         connect(window, &ExamQuestionAbs::quit_signals, this, [this] {
             m_status->setText(QStringLiteral("quit_signals(): the exam has ended."));
             m_again->show();
