@@ -56,23 +56,29 @@ const StorePackage *findPackage(int id)
     return nullptr;
 }
 
-// True when uid owns the package: free, bought before, or bought now with the pupil's coins.
-bool takePackage(const QString &uid, const StorePackage &p)
+enum class Take { Yes, NotEnough, NotKept };
+
+// Whether uid may have the package: free, bought before, or bought now with the pupil's coins.
+Take takePackage(const QString &uid, const StorePackage &p)
 {
     if (p.price <= 0)
-        return true;
+        return Take::Yes;
     static QMutex mutex;
     QMutexLocker lock(&mutex);
-    QJsonObject bought = SampleState::section(QStringLiteral("store")).toObject();
-    QJsonArray mine = bought.value(uid).toArray();
+    QJsonObject all = SampleState::section(QStringLiteral("store")).toObject();
+    QJsonArray mine = all.value(uid).toArray();
     if (mine.contains(p.id))
-        return true;
-    if (uid.isEmpty() || uid == QLatin1String("0") || !SampleCourses::spendCoins(uid, int(p.price)))
-        return false;
+        return Take::Yes;
+    if (uid.isEmpty() || uid == QLatin1String("0"))
+        return Take::NotEnough;
     mine.append(p.id);
-    bought.insert(uid, mine);
-    SampleState::save(QStringLiteral("store"), bought);
-    return true;
+    all.insert(uid, mine);
+    switch (SampleCourses::spendCoins(uid, int(p.price), QStringLiteral("store"), all)) {
+    case SampleCourses::Spent::Yes: return Take::Yes;
+    case SampleCourses::Spent::NotEnough: return Take::NotEnough;
+    case SampleCourses::Spent::NotKept: break;
+    }
+    return Take::NotKept;
 }
 
 QByteArray storePage(const QString &host, const QString &school)
@@ -171,8 +177,11 @@ static SampleArea store(QStringLiteral("store"), [](LoopbackService &service) {
                       const StorePackage *package = findPackage(id);
                       if (!package || !files.bodies.contains(id))
                           return LoopbackService::Reply::text("no such package\n", 404);
-                      if (!takePackage(req.path.section('/', 7, 7), *package))
-                          return LoopbackService::Reply::text("not enough coins\n", 402);
+                      switch (takePackage(req.path.section('/', 7, 7), *package)) {
+                      case Take::NotEnough: return LoopbackService::Reply::text("not enough coins\n", 402);
+                      case Take::NotKept: return Sample::notKept();
+                      case Take::Yes: break;
+                      }
                       LoopbackService::Reply reply = LoopbackService::Reply::text(files.bodies.value(id));
                       reply.contentType = "application/octet-stream";
                       reply.ranges = true;
