@@ -1,7 +1,7 @@
+#include "sampleplatformprocess.h"
 #include "testworkdir.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QUrl>
@@ -10,14 +10,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QSettings>
 #include <QTest>
-#include <QTimer>
 
-#include <csignal>
+#include <memory>
 
 // The sample platform that scripts/run starts: it writes its services file, answers, and
 // stops cleanly when asked to.
@@ -39,54 +34,35 @@ private slots:
 private:
     // Starts the platform on the test's folder (again, after stop()); stops it with SIGTERM.
     void start(const QStringList &extra = QStringList());
-    void stop();
+    void stop() { m_platform->stop(); }
     QString statePath() const { return m_dir->filePath("sample-platform-state.json"); }
     // The JSON object of a POST's or a GET's reply; the notes on package 3101.
-    static QJsonObject post(const QString &url, const QByteArray &form);
-    static QJsonObject getObject(const QString &url);
+    static QJsonObject post(const QString &url, const QByteArray &form)
+    {
+        return SamplePlatformProcess::object(fetch(url, form));
+    }
+    static QJsonObject getObject(const QString &url) { return QJsonDocument::fromJson(get(url)).object(); }
     QJsonArray notesOf3101() const
     {
         return getObject(service("account") + "/users/notes/app/zh/3101.json?uid=1001").value("data").toArray();
     }
 
     // The sample platform of each test, on a free port, with its services file.
-    TestWorkDir *m_dir = nullptr;
-    QProcess *m_platform = nullptr;
-    QString service(const char *key) const
-    {
-        return QSettings(m_dir->filePath("services.ini"), QSettings::IniFormat)
-            .value(QStringLiteral("services/") + QLatin1String(key))
-            .toString();
-    }
+    std::unique_ptr<TestWorkDir> m_dir;
+    std::unique_ptr<SamplePlatformProcess> m_platform;
+    QString service(const char *key) const { return m_platform->service(key); }
 
     // The body of a GET that answers 200 within 10 s; empty otherwise.
     static QByteArray get(const QString &url)
     {
-        QNetworkAccessManager manager;
-        const auto got = fetch(manager, url);
+        const auto got = fetch(url);
         return got.first == 200 ? got.second : QByteArray();
     }
 
     // Status and body of a GET or a POST (form body).
-    static QPair<int, QByteArray> fetch(QNetworkAccessManager &manager, const QString &url,
-                                        const QByteArray &form = QByteArray())
+    static QPair<int, QByteArray> fetch(const QString &url, const QByteArray &form = QByteArray())
     {
-        QNetworkRequest request{QUrl(url)};
-        QNetworkReply *reply = nullptr;
-        if (form.isNull()) {
-            reply = manager.get(request);
-        } else {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
-            reply = manager.post(request, form);
-        }
-        QEventLoop loop;
-        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
-        const int status = reply->isFinished() ? reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-        const QByteArray body = reply->isFinished() ? reply->readAll() : QByteArray();
-        delete reply;
-        return {status, body};
+        return SamplePlatformProcess::fetch(url, form);
     }
 
     // Every address on the sample platform that a reply names: in its values and in the
@@ -115,50 +91,22 @@ private:
 
 void tst_SamplePlatform::init()
 {
-    m_dir = new TestWorkDir;
+    if (SamplePlatformProcess::program().isEmpty())
+        QSKIP("sample platform not built");
+    m_dir = std::make_unique<TestWorkDir>();
+    m_platform = std::make_unique<SamplePlatformProcess>(m_dir->path());
     start();
 }
 
 void tst_SamplePlatform::start(const QStringList &extra)
 {
-    const QString tool = QDir(QCoreApplication::applicationDirPath())
-                             .absoluteFilePath("../../tools/sample-platform/sample-platform");
-    if (!QFileInfo(tool).isExecutable())
-        QSKIP("sample platform not built");
-    QFile::remove(m_dir->filePath("services.ini"));
-    m_platform = new QProcess;
-    m_platform->start(tool, QStringList{"--port", "0", "--services", m_dir->filePath("services.ini")} + extra);
-    QVERIFY(m_platform->waitForStarted());
-    // The services file is written once the service listens; its last line is "encyclopedia".
-    QTRY_VERIFY_WITH_TIMEOUT(m_dir->readFile("services.ini").contains("encyclopedia="), 10000);
-}
-
-void tst_SamplePlatform::stop()
-{
-    if (m_platform && m_platform->state() != QProcess::NotRunning) {
-        ::kill(pid_t(m_platform->processId()), SIGTERM);
-        m_platform->waitForFinished(10000);
-    }
-    delete m_platform;
-    m_platform = nullptr;
+    QVERIFY2(m_platform->start(extra), m_platform->output().constData());
 }
 
 void tst_SamplePlatform::cleanup()
 {
-    stop();
-    delete m_dir;
-    m_dir = nullptr;
-}
-
-QJsonObject tst_SamplePlatform::post(const QString &url, const QByteArray &form)
-{
-    QNetworkAccessManager manager;
-    return QJsonDocument::fromJson(fetch(manager, url, form).second).object();
-}
-
-QJsonObject tst_SamplePlatform::getObject(const QString &url)
-{
-    return QJsonDocument::fromJson(get(url)).object();
+    m_platform.reset();
+    m_dir.reset();
 }
 
 void tst_SamplePlatform::servesAndStops()
@@ -179,10 +127,7 @@ void tst_SamplePlatform::servesAndStops()
         QVERIFY2(name.endsWith(QString::fromUtf8("班")) && !name.contains(QString::fromUtf8("年级")), qPrintable(name));
     }
 
-    ::kill(pid_t(m_platform->processId()), SIGTERM);
-    QVERIFY(m_platform->waitForFinished(10000));
-    QCOMPARE(m_platform->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(m_platform->exitCode(), 0);
+    QVERIFY2(m_platform->stop(), m_platform->output().constData());
 }
 
 // What a new user meets: each module list's items open what the list showed (a course with
@@ -192,7 +137,6 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
 {
     const QString market = service("market");
     const QString origin = market.section('/', 0, 2) + '/';
-    QNetworkAccessManager manager;
 
     QStringList addresses;
     struct Module { int id; int tag; bool course; };
@@ -200,7 +144,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     for (const Module &m : modules) {
         const QString list = market + QStringLiteral("/cloud/video/tagapp/%1/lan:zh/page:1/limit:12.json?&uid=1001&module=%2")
                                           .arg(m.tag).arg(m.id);
-        const auto listed = fetch(manager, list);
+        const auto listed = fetch(list);
         QCOMPARE(listed.first, 200);
         const QJsonArray rows = QJsonDocument::fromJson(listed.second).object().value("data").toArray();
         QVERIFY(rows.size() >= 6);
@@ -211,7 +155,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
             const QString link = item.value("detail_link").toString();
             if (link.isEmpty())
                 continue;   // the membership entry
-            const auto detail = fetch(manager, link);
+            const auto detail = fetch(link);
             QCOMPARE(detail.first, 200);
             const QJsonObject shown = QJsonDocument::fromJson(detail.second).object().value("data").toArray().first().toObject();
             QVERIFY2(item.value("title").toString().endsWith(shown.value("title").toString()),
@@ -224,12 +168,12 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
             teachers << shown.value("developername").toString();
             prices << QString::number(shown.value("price").toInt());
             const QString id = QString::number(item.value("id").toInt());
-            const auto lessons = fetch(manager, market + "/cloud/video/index/" + id + "/0/page:1/limit:5/lan:zh.json");
+            const auto lessons = fetch(market + "/cloud/video/index/" + id + "/0/page:1/limit:5/lan:zh.json");
             QCOMPARE(lessons.first, 200);
             QVERIFY(!QJsonDocument::fromJson(lessons.second).object().value("data").toArray().isEmpty());
             collectAddresses(QJsonDocument::fromJson(lessons.second).object(), origin, addresses);
             // The course service knows the course: subscribing ends in its answer, never "no such course".
-            const auto subscribed = fetch(manager, market + "/cloud/video/subscribeclass.json",
+            const auto subscribed = fetch(market + "/cloud/video/subscribeclass.json",
                                           "uid=1001&id=" + id.toLatin1() + "&month=1");
             QCOMPARE(subscribed.first, 200);
             QVERIFY2(!QString::fromUtf8(subscribed.second).contains(QString::fromUtf8("课程不存在")), subscribed.second.constData());
@@ -241,7 +185,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     }
 
     // The navigation's membership entry (id 1) opens the offers of the module.
-    const auto offers = fetch(manager, market + "/api/category/subscribing/197/chinese/1.json");
+    const auto offers = fetch(market + "/api/category/subscribing/197/chinese/1.json");
     QCOMPARE(offers.first, 200);
     const QJsonArray prices = QJsonDocument::fromJson(offers.second).object().value("data").toObject().value("prices").toArray();
     QVERIFY2(prices.size() >= 2, offers.second.constData());
@@ -250,7 +194,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
     // A practice plan's questions: their pictures, sounds and films.
     const QString exam = service("exam");
     for (int n = 1; n <= 8; ++n) {
-        const auto question = fetch(manager, exam + QStringLiteral("/question/%1/K1-1.json").arg(n));
+        const auto question = fetch(exam + QStringLiteral("/question/%1/K1-1.json").arg(n));
         QCOMPARE(question.first, 200);
         QVERIFY(question.second.contains("\"statusText\":\"OK\""));
         collectAddresses(QJsonDocument::fromJson(question.second).object(), origin, addresses);
@@ -265,7 +209,7 @@ void tst_SamplePlatform::listsLeadToWhatTheyShow()
             continue;   // the membership link, which the client handles itself
         if (address.contains("/slow/"))
             continue;   // served like the others, seconds late on purpose (the loading sign)
-        const auto got = fetch(manager, address);
+        const auto got = fetch(address);
         if (got.first != 200 || got.second.isEmpty())
             unserved << QStringLiteral("%1 (%2)").arg(address).arg(got.first);
         else if ((address.endsWith(".mp3") && !got.second.startsWith("RIFF"))
@@ -296,10 +240,9 @@ void tst_SamplePlatform::joinedClassIsThePupilsClass()
     QCOMPARE(before.value("classinfo").toObject().value("schoolName").toString(), QString::fromUtf8("阳光小学"));
     QVERIFY(!titles(before).isEmpty());
 
-    QNetworkAccessManager manager;
     // Joins: "<school>/<language>/<user>/<class>" with the student number and class password.
-    QCOMPARE(fetch(manager, school + "/setuserszclassid/44202/zh/1001/4420212.json?no=12&pwd=654321").first, 200);
-    QCOMPARE(fetch(manager, school + "/setuserszclassid/44202/zh/1001/4420299.json?no=12&pwd=123456").first, 200);
+    QCOMPARE(fetch(school + "/setuserszclassid/44202/zh/1001/4420212.json?no=12&pwd=654321").first, 200);
+    QCOMPARE(fetch(school + "/setuserszclassid/44202/zh/1001/4420299.json?no=12&pwd=123456").first, 200);
     QCOMPARE(classOf("1001"), before);
 
     const QByteArray joined = get(school + "/setuserszclassid/44202/zh/1001/4420212.json?no=12&pwd=123456");
@@ -366,9 +309,8 @@ void tst_SamplePlatform::storePurchaseSpendsCoinsOnceAndNoLimitsAreSent()
     const auto money = [this](const char *uid) {
         return getObject(service("account") + "/users/tarveluserinfo/" + uid + "/zh.json").value("money").toInt();
     };
-    QNetworkAccessManager manager;
     const auto download = [&](const char *uid) {
-        return fetch(manager, service("market") + "/app/download/0/1/9/" + uid + "/1/49.tpa").first;
+        return fetch(service("market") + "/app/download/0/1/9/" + uid + "/1/49.tpa").first;
     };
     QCOMPARE(money("1001"), 100);
     QCOMPARE(download("1001"), 200);
@@ -401,8 +343,7 @@ void tst_SamplePlatform::keepsWhatThePupilDidAcrossARestart()
     QVERIFY2(questionId > 0, QJsonDocument(asked).toJson().constData());
     QCOMPARE(post(service("market") + "/cloud/video/subscribeclass.json", "uid=1001&id=5003&month=1").value("statusText").toString(),
              QString("OK"));
-    QNetworkAccessManager manager;
-    QCOMPARE(fetch(manager, service("account") + "/users/userscity/1001.json", "province=44&city=4401&county=440106").second,
+    QCOMPARE(fetch(service("account") + "/users/userscity/1001.json", "province=44&city=4401&county=440106").second,
              QByteArray("true"));
     QVERIFY(get(service("school") + "/setuserszclassid/44202/zh/1001/4420211.json?no=7&pwd=123456").contains("200"));
 

@@ -266,8 +266,9 @@ LoopbackService::LoopbackService()
                                 const httplib::ContentReader &reader) {
         QList<Request::Part> parts;
         httplib::Request copy = in;
+        bool whole = true;
         if (in.is_multipart_form_data()) {
-            reader(
+            whole = reader(
                 [&parts](const httplib::MultipartFormData &file) {
                     parts.append({QByteArray::fromStdString(file.name), QByteArray::fromStdString(file.filename),
                                   QByteArray::fromStdString(file.content_type), QByteArray()});
@@ -278,10 +279,15 @@ LoopbackService::LoopbackService()
                     return true;
                 });
         } else {
-            reader([&copy](const char *data, size_t length) {
+            whole = reader([&copy](const char *data, size_t length) {
                 copy.body.append(data, length);
                 return true;
             });
+        }
+        // A body cut off (the connection dropped, the service stopping) is no request.
+        if (!whole) {
+            out.status = 400;
+            return;
         }
         d->handle(copy, out, parts);
     });

@@ -2,7 +2,9 @@
 // Usage: sample-platform [--port N] [--services FILE] [--fresh]
 // Writes a services file that points every service at itself, then serves until it is
 // stopped (SIGINT or SIGTERM). What the pupils change is kept in "sample-platform-state.json"
-// beside the services file and served again by the next start (see samplestate.h).
+// beside the services file (uploads in "sample-platform-files") and served again by the next
+// start (see samplestate.h). What it writes is the owner's alone; a folder of the services
+// file that does not exist yet is made so.
 
 #include "sampleregistry.h"
 #include "samplestate.h"
@@ -14,6 +16,8 @@
 #include <QTextStream>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 QList<SampleAreaRoutes> &sampleAreas()
 {
@@ -29,6 +33,8 @@ int main(int argc, char *argv[])
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // The pupils' notes, messages and uploads: files 0600, folders 0700.
+    umask(077);
 
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -55,9 +61,15 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const QString statePath = QFileInfo(parser.value(servicesOption)).absoluteDir().filePath(
-        QStringLiteral("sample-platform-state.json"));
-    out << "sample-platform: " << SampleState::open(statePath, parser.isSet(freshOption)) << Qt::endl;
+    const QString servicesFile = parser.value(servicesOption);
+    const QDir folder = QFileInfo(servicesFile).absoluteDir();
+    if (!folder.exists() && !folder.mkpath(QStringLiteral("."))) {
+        err << "sample-platform: cannot make the folder " << folder.path() << "\n";
+        return 1;
+    }
+    const SampleState::Opened state =
+        SampleState::open(folder.filePath(QStringLiteral("sample-platform-state.json")), parser.isSet(freshOption));
+    (state.writable ? out : err) << "sample-platform: " << state.line << Qt::endl;
 
     LoopbackService service;
     for (const SampleAreaRoutes &area : sampleAreas())
@@ -66,8 +78,12 @@ int main(int argc, char *argv[])
         err << "sample-platform: cannot listen on 127.0.0.1:" << port << "\n";
         return 1;
     }
-    if (!service.writeServicesFile(parser.value(servicesOption))) {
-        err << "sample-platform: cannot write " << parser.value(servicesOption) << "\n";
+    // A services file of an earlier run keeps its mode when it is written again.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (QFileInfo(servicesFile).isFile())
+        QFile::setPermissions(servicesFile, ownerOnly);
+    if (!service.writeServicesFile(servicesFile) || !QFile::setPermissions(servicesFile, ownerOnly)) {
+        err << "sample-platform: cannot write " << servicesFile << "\n";
         return 1;
     }
     QStringList names;
@@ -75,7 +91,7 @@ int main(int argc, char *argv[])
         names << area.area;
     names.sort();
     out << "sample-platform on " << service.baseUrl() << " (" << names.join(", ") << "), services file "
-        << parser.value(servicesOption) << Qt::endl;
+        << servicesFile << Qt::endl;
 
     int received = 0;
     sigwait(&stopSignals, &received);

@@ -137,10 +137,15 @@ static SampleArea account(QStringLiteral("account"), [](LoopbackService &service
         if (!user || device.isEmpty())
             return json({{"code", 0}, {"msg", QStringLiteral("绑定失败：账号不存在")}});
         QMutexLocker lock(&g_boundMutex);
-        bound().insert(QLatin1String(user->account) + '|' + device);
-        QStringList pairs = g_bound.values();
-        pairs.sort();
-        SampleState::save(QStringLiteral("account"), QJsonObject{{"bound", QJsonArray::fromStringList(pairs)}});
+        const QString pair = QLatin1String(user->account) + '|' + device;
+        if (!bound().contains(pair)) {
+            QStringList pairs = g_bound.values();
+            pairs.append(pair);
+            pairs.sort();
+            if (!SampleState::save(QStringLiteral("account"), QJsonObject{{"bound", QJsonArray::fromStringList(pairs)}}))
+                return Sample::notKept();
+            g_bound.insert(pair);
+        }
         return json({{"code", 1}, {"msg", QStringLiteral("绑定成功")}});
     });
 

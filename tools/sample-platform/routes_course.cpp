@@ -87,13 +87,16 @@ struct Accounts {
     {
         return subscribed.value(uid).contains(c.id) || (c.subscribedAtStart && !uid.isEmpty() && uid != "0");
     }
-    // Writes coins and subscriptions into the platform's state; the caller holds the mutex.
-    void keep() const
+    // Makes these the coins and subscriptions, written into the platform's state together with
+    // the other sections given; false (nothing changed) when that cannot be written. The
+    // caller holds the mutex.
+    bool keep(const QMap<QString, int> &newCoins, const QMap<QString, QSet<int>> &newSubscribed,
+              QList<QPair<QString, QJsonValue>> also = {})
     {
         QJsonObject left, courses;
-        for (auto it = coins.constBegin(); it != coins.constEnd(); ++it)
+        for (auto it = newCoins.constBegin(); it != newCoins.constEnd(); ++it)
             left.insert(it.key(), it.value());
-        for (auto it = subscribed.constBegin(); it != subscribed.constEnd(); ++it) {
+        for (auto it = newSubscribed.constBegin(); it != newSubscribed.constEnd(); ++it) {
             QList<int> ids = it.value().values();
             std::sort(ids.begin(), ids.end());
             QJsonArray list;
@@ -101,7 +104,12 @@ struct Accounts {
                 list.append(id);
             courses.insert(it.key(), list);
         }
-        SampleState::save(QStringLiteral("course"), QJsonObject{{"coins", left}, {"subscribed", courses}});
+        also.prepend({QStringLiteral("course"), QJsonObject{{"coins", left}, {"subscribed", courses}}});
+        if (!SampleState::save(also))
+            return false;
+        coins = newCoins;
+        subscribed = newSubscribed;
+        return true;
     }
 };
 
@@ -213,9 +221,12 @@ Reply subscribe(const Request &req)
     const int left = accounts().coinsOf(uid);
     if (left < c->price * months)
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("金币不足，请先充值")}});
-    accounts().coins[uid] = left - c->price * months;
-    accounts().subscribed[uid].insert(c->id);
-    accounts().keep();
+    QMap<QString, int> coins = accounts().coins;
+    QMap<QString, QSet<int>> subscribed = accounts().subscribed;
+    coins[uid] = left - c->price * months;
+    subscribed[uid].insert(c->id);
+    if (!accounts().keep(coins, subscribed))
+        return Sample::notKept();
     return json({{"statusText", "OK"}, {"message", QStringLiteral("订阅成功！本月可以学习全部课程。")}});
 }
 
@@ -391,15 +402,18 @@ int coins(const QString &uid)
     return accounts().coinsOf(uid);
 }
 
-bool spendCoins(const QString &uid, int amount)
+Spent spendCoins(const QString &uid, int amount, const QString &section, const QJsonValue &value)
 {
     QMutexLocker lock(&accounts().mutex);
     const int left = accounts().coinsOf(uid);
     if (amount < 0 || left < amount)
-        return false;
-    accounts().coins[uid] = left - amount;
-    accounts().keep();
-    return true;
+        return Spent::NotEnough;
+    QMap<QString, int> coins = accounts().coins;
+    coins[uid] = left - amount;
+    QList<QPair<QString, QJsonValue>> also;
+    if (!section.isEmpty())
+        also.append({section, value});
+    return accounts().keep(coins, accounts().subscribed, also) ? Spent::Yes : Spent::NotKept;
 }
 
 QList<std::pair<int, QString>> subscribed(const QString &uid)

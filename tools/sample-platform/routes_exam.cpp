@@ -66,19 +66,22 @@ struct State {
     {
         return p.price == 0 || p.boughtAtStart || bought.value(uid).contains(p.id);
     }
-    // Writes the purchases into the platform's state; the caller holds the mutex.
-    void keep() const
+    // The purchases as the platform's state keeps them, with one more when given.
+    QJsonObject section(const QString &uid = QString(), int more = 0) const
     {
-        QJsonObject all;
-        for (auto it = bought.constBegin(); it != bought.constEnd(); ++it) {
+        QMap<QString, QSet<int>> all = bought;
+        if (!uid.isEmpty())
+            all[uid].insert(more);
+        QJsonObject kept;
+        for (auto it = all.constBegin(); it != all.constEnd(); ++it) {
             QList<int> ids = it.value().values();
             std::sort(ids.begin(), ids.end());
             QJsonArray list;
             for (int id : ids)
                 list.append(id);
-            all.insert(it.key(), list);
+            kept.insert(it.key(), list);
         }
-        SampleState::save(QStringLiteral("exam"), QJsonObject{{"bought", all}});
+        return QJsonObject{{"bought", kept}};
     }
 };
 
@@ -169,8 +172,13 @@ Reply planKey(const Request &req)
         return json({{"statusText", "ERROR"}});
     const QString uid = p.value(6).section('.', 0, 0);
     QMutexLocker lock(&state().mutex);
-    const QString key = state().owns(uid, *pkg) ? QStringLiteral("K%1-%2").arg(plan).arg(SampleState::nextId(QStringLiteral("examkey"), 1))
-                                                : QStringLiteral("redirect:subscribe/%1").arg(pkg->id);
+    QString key = QStringLiteral("redirect:subscribe/%1").arg(pkg->id);
+    if (state().owns(uid, *pkg)) {
+        const qint64 n = SampleState::nextId(QStringLiteral("examkey"), 1);
+        if (n <= 0)
+            return Sample::notKept();
+        key = QStringLiteral("K%1-%2").arg(plan).arg(n);
+    }
     return okData(QJsonObject{{"cid", pkg->id},
                               {"is_test", pkg->test ? 1 : 0},
                               {"groups", pkg->test ? "test" : "practice"},
@@ -332,10 +340,15 @@ Reply subscribe(const Request &req)
     QMutexLocker lock(&state().mutex);
     if (state().owns(uid, *pkg))
         return json({{"statusText", "OK"}, {"message", QStringLiteral("已经购买过了，可以直接练习。")}});
-    if (!SampleCourses::spendCoins(uid, pkg->price))
+    switch (SampleCourses::spendCoins(uid, pkg->price, QStringLiteral("exam"), state().section(uid, pkg->id))) {
+    case SampleCourses::Spent::NotEnough:
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("金币不足，请先充值")}});
+    case SampleCourses::Spent::NotKept:
+        return Sample::notKept();
+    case SampleCourses::Spent::Yes:
+        break;
+    }
     state().bought[uid].insert(pkg->id);
-    state().keep();
     // The real service leaves the message out on success now and then.
     return json({{"status", 200}, {"statusText", "OK"}});
 }

@@ -57,7 +57,8 @@ void SampleCatalogue::keep()
     for (auto it = c.entries.constBegin(); it != c.entries.constEnd(); ++it)
         all.insert(QString::number(it.key()),
                    QJsonObject{{"module", it->module}, {"title", it->title}, {"star", it->star}});
-    SampleState::save(kSection, all);
+    // Not a change of the pupil's: what could not be written now is written with the next list.
+    c.changed = !SampleState::save(kSection, all);
 }
 
 void SampleCatalogue::remember(int id, const Entry &entry)

@@ -54,8 +54,9 @@ struct NoteStore {
 
 const QString kSection = QStringLiteral("notes");
 
-// Writes the notes into the platform's state; the caller holds the store's mutex.
-void keep(const NoteStore &s)
+// Writes the notes into the platform's state; false when they cannot be written. The caller
+// holds the store's mutex.
+bool keep(const NoteStore &s)
 {
     QJsonObject all;
     for (auto it = s.notes.constBegin(); it != s.notes.constEnd(); ++it) {
@@ -64,11 +65,11 @@ void keep(const NoteStore &s)
             mine.append(n);
         all.insert(it.key(), mine);
     }
-    SampleState::save(kSection, all);
+    return SampleState::save(kSection, all);
 }
 
 // Media addresses are kept as paths and given the host of the request that reads them.
-QJsonObject note(int id, const QString &uid, int product, const QString &type, const QString &title,
+QJsonObject note(qint64 id, const QString &uid, int product, const QString &type, const QString &title,
                  const QString &text, const QString &playTime, const QString &media, const QString &picture,
                  const QString &created, const QString &modified)
 {
@@ -168,14 +169,14 @@ Reply listNotes(const Request &req)
     const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("/page:(\\d+)/limit:(\\d+)")).match(req.path);
     const int page = qMax(1, m.captured(1).toInt());
     const int limit = qBound(1, m.captured(2).toInt(), 100);
-    const int maxId = req.param("maxid").toInt();
+    const qint64 maxId = req.param("maxid").toLongLong();
     NoteStore &s = store();
     QMutexLocker lock(&s.mutex);
     QJsonArray matching;
     for (const QJsonObject &n : s.notes.value(req.param("uid"))) {
         if (!belongsTo(n, id) || (!type.isEmpty() && n.value("n_type").toString() != type))
             continue;
-        if (!paged && n.value("id").toInt() <= maxId)
+        if (!paged && n.value("id").toVariant().toLongLong() <= maxId)
             continue;
         matching.append(served(req, n));
     }
@@ -203,19 +204,25 @@ Reply saveNote(const Request &req)
     QList<QJsonObject> &mine = s.notes[uid];
     if (ids.size() > 1) {   // a change of an existing note
         for (QJsonObject &n : mine) {
-            if (n.value("id").toInt() != ids.at(1).toInt())
+            if (n.value("id").toVariant().toLongLong() != ids.at(1).toLongLong())
                 continue;
+            const QJsonObject before = n;
             n.insert("description", req.param("description"));
             if (!req.param("play_time").isEmpty())
                 n.insert("play_time", req.param("play_time"));
             const QString modified = req.param("modified").isEmpty() ? req.param("created") : req.param("modified");
             n.insert("modified", modified.isEmpty() ? now() : modified);
-            keep(s);
+            if (!keep(s)) {
+                n = before;
+                return Sample::notKept();
+            }
             return json({{"statusText", "OK"}, {"id", n.value("id")}});
         }
         return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});
     }
-    const int id = int(SampleState::nextId(QStringLiteral("note"), 9001));
+    const qint64 id = SampleState::nextId(QStringLiteral("note"), 9001);
+    if (id <= 0)
+        return Sample::notKept();
     const QString created = req.param("created").isEmpty() ? now() : req.param("created");
     const QString type = req.param("type").isEmpty() ? QStringLiteral("1") : req.param("type");
     QString title;
@@ -226,20 +233,26 @@ Reply saveNote(const Request &req)
                                       req.param("description"), req.param("play_time"), req.param("url"), QString(),
                                       created, created),
                                  req));
-    keep(s);
+    if (!keep(s)) {
+        mine.removeLast();
+        return Sample::notKept();
+    }
     return json({{"statusText", "OK"}, {"id", id}});
 }
 
 Reply deleteNote(const Request &req)
 {
-    const int id = Sample::pathNumbers(req.path).value(1).toInt();
+    const qint64 id = Sample::pathNumbers(req.path).value(1).toLongLong();
     NoteStore &s = store();
     QMutexLocker lock(&s.mutex);
     QList<QJsonObject> &mine = s.notes[req.param("uid")];
     for (int i = 0; i < mine.size(); ++i)
-        if (mine.at(i).value("id").toInt() == id) {
-            mine.removeAt(i);
-            keep(s);
+        if (mine.at(i).value("id").toVariant().toLongLong() == id) {
+            const QJsonObject gone = mine.takeAt(i);
+            if (!keep(s)) {
+                mine.insert(i, gone);
+                return Sample::notKept();
+            }
             return json({{"statusText", "OK"}});
         }
     return json({{"statusText", "ERROR"}, {"message", QStringLiteral("笔记不存在")}});

@@ -20,10 +20,12 @@
 #include <QPainter>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QtMath>
 
 #include <mutex>
+#include <optional>
 
 #include <cmath>
 
@@ -185,8 +187,18 @@ QByteArray sampleFile(const QString &name)
 }
 
 struct Sent {
-    QString name;        // file name as uploaded
-    QByteArray bytes;
+    QString name;        // file name as uploaded (shown, never a path)
+    QString file;        // the name the platform keeps its bytes under (SampleState::keepFile)
+    qint64 size = 0;
+    QByteArray bytes;    // only for an upload of an older state that could not be moved to a file
+
+    QByteArray content() const { return file.isEmpty() ? bytes : SampleState::file(file); }
+    QJsonObject kept() const
+    {
+        if (file.isEmpty())
+            return QJsonObject{{"name", name}, {"bytes", QString::fromLatin1(bytes.toBase64())}};
+        return QJsonObject{{"name", name}, {"file", file}, {"size", double(size)}};
+    }
 };
 
 struct QaStore {
@@ -195,8 +207,9 @@ struct QaStore {
     QMap<QString, QMap<QString, Sent>> files;     // per user: uploads by digest
 
     qint64 nextId() { return SampleState::nextId(QStringLiteral("message"), 80001); }
-    // Writes messages and uploads into the platform's state; the caller holds the mutex.
-    void keep() const
+    // Writes messages and uploads into the platform's state; false when they cannot be
+    // written. The caller holds the mutex.
+    bool keep() const
     {
         QJsonObject sent, uploads;
         for (auto it = messages.constBegin(); it != messages.constEnd(); ++it) {
@@ -208,14 +221,15 @@ struct QaStore {
         for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
             QJsonObject mine;
             for (auto f = it.value().constBegin(); f != it.value().constEnd(); ++f)
-                mine.insert(f.key(), QJsonObject{{"name", f.value().name},
-                                                 {"bytes", QString::fromLatin1(f.value().bytes.toBase64())}});
+                mine.insert(f.key(), f.value().kept());
             uploads.insert(it.key(), mine);
         }
-        SampleState::save(QStringLiteral("qa"), QJsonObject{{"messages", sent}, {"files", uploads}});
+        return SampleState::save(QStringLiteral("qa"), QJsonObject{{"messages", sent}, {"files", uploads}});
     }
 };
 
+// Reads messages and uploads from the platform's state once. Uploads that an older platform
+// kept inside the state file are moved out into files of their own.
 QaStore &store()
 {
     static QaStore s;
@@ -227,12 +241,27 @@ QaStore &store()
             for (const QJsonValue &m : it.value().toArray())
                 s.messages[it.key()].append(m.toObject());
         const QJsonObject uploads = kept.value("files").toObject();
+        bool moved = false;
         for (auto it = uploads.begin(); it != uploads.end(); ++it) {
             const QJsonObject mine = it.value().toObject();
-            for (auto f = mine.begin(); f != mine.end(); ++f)
-                s.files[it.key()].insert(f.key(), Sent{f.value().toObject().value("name").toString(),
-                                                       QByteArray::fromBase64(f.value().toObject().value("bytes").toString().toLatin1())});
+            for (auto f = mine.begin(); f != mine.end(); ++f) {
+                const QJsonObject o = f.value().toObject();
+                Sent upload{o.value("name").toString(), o.value("file").toString(),
+                            qint64(o.value("size").toDouble()), QByteArray()};
+                if (o.contains("bytes")) {
+                    upload.bytes = QByteArray::fromBase64(o.value("bytes").toString().toLatin1());
+                    upload.size = upload.bytes.size();
+                    upload.file = SampleState::keepFile(upload.bytes);
+                    if (!upload.file.isEmpty()) {
+                        upload.bytes.clear();
+                        moved = true;
+                    }
+                }
+                s.files[it.key()].insert(f.key(), upload);
+            }
         }
+        if (moved)
+            s.keep();
     });
     return s;
 }
@@ -363,6 +392,15 @@ QJsonArray sampleHistory(const QString &h, const QString &uid, const QString &pu
     return history;
 }
 
+// The extension an upload's address ends in: the uploaded name's, when it is a short plain
+// one ("png", "wav"), else "bin".
+QString extension(const QString &name)
+{
+    const QString ext = name.section('.', -1).toLower();
+    static const QRegularExpression plain(QStringLiteral("^[a-z0-9]{1,8}$"));
+    return ext != name.toLower() && plain.match(ext).hasMatch() ? ext : QStringLiteral("bin");
+}
+
 // The attachment kind of a message type code.
 int kindOfCode(int code, const QString &name)
 {
@@ -388,6 +426,8 @@ Reply send(const Request &req)
     QaStore &s = store();
     QMutexLocker lock(&s.mutex);
     const qint64 id = s.nextId();
+    if (id <= 0)
+        return Sample::notKept();
     qint64 question = req.param("pid").toLongLong();
     if (question <= 0)
         question = id;
@@ -413,25 +453,32 @@ Reply send(const Request &req)
         const Sent &f = files.value(sfile);
         const int code = req.param("type").toInt();
         const int kind = kindOfCode(code, f.name);
-        const QString ext = f.name.section('.', -1);
-        const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(h, uid, sfile, ext);
+        const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(h, uid, sfile, extension(f.name));
         m.insert("msg_type", QString::number(code));
         m.insert("file_name", f.name);
         m.insert("file_md5", sfile);
         m.insert("file_path", url);
-        m.insert("file_size", QString::number(f.bytes.size()));
+        m.insert("file_size", QString::number(f.size));
         m.insert("file_type", QString::number(kind));
         if (kind == 0)
             m.insert("file_thumb_img", url);
     }
-    s.messages[uid].append(Sample::portable(m, req));
     const QString answer = sfile.isEmpty()
         ? QStringLiteral("收到你的问题啦：“%1”。老师想一想，再给你讲清楚！").arg(text.left(30))
         : QStringLiteral("收到你发来的文件了，老师看完就回复你。");
-    s.messages[uid].append(Sample::portable(message(s.nextId(), question, title, facePath, uid, true,
-                                                    QStringLiteral("王老师"), faceUrl(h, "teacher-wang"), now, answer),
-                                            req));
-    s.keep();
+    const qint64 answerId = s.nextId();
+    if (answerId <= 0)
+        return Sample::notKept();
+    QList<QJsonObject> &mine = s.messages[uid];
+    mine.append(Sample::portable(m, req));
+    mine.append(Sample::portable(message(answerId, question, title, facePath, uid, true, QStringLiteral("王老师"),
+                                         faceUrl(h, "teacher-wang"), now, answer),
+                                 req));
+    if (!s.keep()) {
+        mine.removeLast();
+        mine.removeLast();
+        return Sample::notKept();
+    }
     QJsonObject reply = m;
     reply.insert("status", 200);
     reply.insert("statusText", "OK");
@@ -454,22 +501,31 @@ Reply upload(const Request &req)
         return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
     const QByteArray bytes = body.mid(start, end - start);
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-    QString ext = name.section('.', -1).toLower();
-    if (ext == name.toLower() || ext.isEmpty())
-        ext = QStringLiteral("bin");
+    const QString file = SampleState::keepFile(bytes);
+    if (file.isEmpty())
+        return Sample::notKept();
     {
         QaStore &s = store();
         QMutexLocker lock(&s.mutex);
-        s.files[uid].insert(md5, Sent{name, bytes});
-        s.keep();
+        QMap<QString, Sent> &mine = s.files[uid];
+        const std::optional<Sent> before = mine.contains(md5) ? std::optional<Sent>(mine.value(md5)) : std::nullopt;
+        mine.insert(md5, Sent{name, file, bytes.size(), QByteArray()});
+        if (!s.keep()) {
+            if (before)
+                mine.insert(md5, *before);
+            else
+                mine.remove(md5);
+            return Sample::notKept();
+        }
     }
-    const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(host(req), uid, md5, ext);
+    const QString url = QStringLiteral("http://%1/qa/files/%2/%3.%4").arg(host(req), uid, md5, extension(name));
     return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"md5", md5}, {"url", url}}}});
 }
 
 } // namespace
 
 static SampleArea qa(QStringLiteral("qa"), [](LoopbackService &service) {
+    store();   // uploads an older platform kept inside the state file move out at start
     service.route("GET", QStringLiteral("/qa/online/messages\\.json"), [](const Request &req) {
         const QString uid = req.param("uid");
         QJsonArray data;
@@ -509,7 +565,7 @@ static SampleArea qa(QStringLiteral("qa"), [](LoopbackService &service) {
         if (!files.contains(md5))
             return Reply::text("no such file", 404);
         Reply r;
-        r.body = files.value(md5).bytes;
+        r.body = files.value(md5).content();
         r.contentType = "application/octet-stream";
         return r;
     });

@@ -70,10 +70,15 @@ struct Saved {
     QJsonObject cities;
     QJsonObject classes;
 
-    // Writes both into the platform's state; the caller holds the mutex.
-    void keep() const
+    // Makes these the cities and classes if they can be written into the platform's state;
+    // the caller holds the mutex.
+    bool keep(const QJsonObject &newCities, const QJsonObject &newClasses)
     {
-        SampleState::save(QStringLiteral("school"), QJsonObject{{"cities", cities}, {"classes", classes}});
+        if (!SampleState::save(QStringLiteral("school"), QJsonObject{{"cities", newCities}, {"classes", newClasses}}))
+            return false;
+        cities = newCities;
+        classes = newClasses;
+        return true;
     }
 };
 
@@ -213,10 +218,12 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
                           return json(QJsonObject{{"status", 404}, {"msg", "no such class"}});
                       Saved &s = saved();
                       QMutexLocker lock(&s.mutex);
-                      s.classes.insert(p.value(4), QJsonObject{{"school", number(p.value(2))},
-                                                               {"class", number(p.value(5))},
-                                                               {"no", req.param("no")}});
-                      s.keep();
+                      QJsonObject classes = s.classes;
+                      classes.insert(p.value(4), QJsonObject{{"school", number(p.value(2))},
+                                                             {"class", number(p.value(5))},
+                                                             {"no", req.param("no")}});
+                      if (!s.keep(s.cities, classes))
+                          return Sample::notKept();
                       return json(QJsonObject{{"status", 200}, {"msg", "joined"}});
                   });
 
@@ -231,11 +238,13 @@ static SampleArea school(QStringLiteral("school"), [](LoopbackService &service) 
         const Area *named = findArea(county == QLatin1String("0") ? city.toInt() : county.toInt());
         Saved &s = saved();
         QMutexLocker lock(&s.mutex);
-        s.cities.insert(uid, QJsonObject{{"province", province},
-                                         {"city", city},
-                                         {"county", county},
-                                         {"region", named ? QString::fromUtf8(named->name) : QString()}});
-        s.keep();
+        QJsonObject cities = s.cities;
+        cities.insert(uid, QJsonObject{{"province", province},
+                                       {"city", city},
+                                       {"county", county},
+                                       {"region", named ? QString::fromUtf8(named->name) : QString()}});
+        if (!s.keep(cities, s.classes))
+            return Reply::text("false", 503);
         return Reply::text("true");
     });
     service.route("GET", QStringLiteral("/account/users/userscity/[^/]+\\.json"), [](const Request &req) {

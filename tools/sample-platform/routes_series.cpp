@@ -137,13 +137,14 @@ struct Posted {
     QMutex mutex;
     QMap<int, QJsonArray> bySeries;   // newest last
 
-    // Writes the comments into the platform's state; the caller holds the mutex.
-    void keep() const
+    // Writes the comments into the platform's state; false when they cannot be written. The
+    // caller holds the mutex.
+    bool keep() const
     {
         QJsonObject all;
         for (auto it = bySeries.constBegin(); it != bySeries.constEnd(); ++it)
             all.insert(QString::number(it.key()), it.value());
-        SampleState::save(QStringLiteral("comments"), all);
+        return SampleState::save(QStringLiteral("comments"), all);
     }
 };
 
@@ -214,8 +215,10 @@ Reply postComment(const Request &req)
 {
     const int series = pathNumbers(req.path).value(0).toInt();
     QMutexLocker lock(&posted().mutex);
+    const qint64 id = SampleState::nextId(QStringLiteral("comment"), 1001);
+    if (id <= 0)
+        return Sample::notKept();
     QJsonArray &mine = posted().bySeries[series];
-    const int id = 1000 + mine.size() + 1;
     QJsonObject c{{"id", id},
                   {"pid", 0},
                   {"uid", req.param("uid")},
@@ -225,7 +228,10 @@ Reply postComment(const Request &req)
                   {"u_face", SamplePictures::url(host(req), "market", "face0")},
                   {"dateline", QDateTime::fromSecsSinceEpoch(req.param("dc").toLongLong()).toString("yyyy-MM-dd HH:mm")}};
     mine.append(Sample::portable(c, req));
-    posted().keep();
+    if (!posted().keep()) {
+        mine.removeLast();
+        return Sample::notKept();
+    }
     return json({{"status", 200}, {"statusText", "OK"}, {"data", QJsonObject{{"id", id}}}});
 }
 

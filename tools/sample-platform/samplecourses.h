@@ -4,6 +4,7 @@
 
 #include "loopbackservice.h"
 
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,9 +29,12 @@ struct LessonText {
 LessonText lessonText(int course, int n);
 
 // The pupil's coins, shared by every purchase of the sample platform (the balance route
-// reports them): spendCoins takes the amount and returns true when there were enough.
+// reports them): spendCoins takes the amount when there are enough, writing the coins left
+// and what was bought with them (a section of the platform's state and its new value) in one
+// write; nothing changes when there are too few or the state cannot be written.
 int coins(const QString &uid);
-bool spendCoins(const QString &uid, int amount);
+enum class Spent { Yes, NotEnough, NotKept };
+Spent spendCoins(const QString &uid, int amount, const QString &section, const QJsonValue &value);
 
 // The courses the pupil subscribed to (id and title), the one subscribed from the start first.
 QList<std::pair<int, QString>> subscribed(const QString &uid);

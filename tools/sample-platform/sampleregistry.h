@@ -54,6 +54,17 @@ inline LoopbackService::Reply page(const QJsonArray &items, int page, int pages)
     return LoopbackService::Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
+// The reply to a change that could not be kept (the state file cannot be written): a
+// failure, so the client keeps what the pupil did and sends it again later.
+inline LoopbackService::Reply notKept()
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("status"), 503);
+    o.insert(QStringLiteral("statusText"), QStringLiteral("ERROR"));
+    o.insert(QStringLiteral("message"), QStringLiteral("暂时无法保存，请稍后再试"));
+    return LoopbackService::Reply::json(QJsonDocument(o).toJson(QJsonDocument::Compact), 503);
+}
+
 // The host the request was sent to ("127.0.0.1:<port>"), for addresses in replies.
 inline QString host(const LoopbackService::Request &req)
 {

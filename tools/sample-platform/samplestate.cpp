@@ -1,11 +1,15 @@
 #include "samplestate.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -13,8 +17,10 @@ namespace {
 
 struct State {
     QMutex mutex;
-    QString path;        // empty: kept in memory only
-    QJsonObject root;    // "sections" and "ids"
+    QString path;          // empty: kept in memory only
+    QString files;         // the folder of uploaded files
+    QString refusal;       // why nothing may be written at all (an old file that could not be moved)
+    QJsonObject root;      // "ids", "idFloor" and "sections"
 };
 
 State &state()
@@ -25,6 +31,51 @@ State &state()
 
 const QString kSections = QStringLiteral("sections");
 const QString kIds = QStringLiteral("ids");
+const QString kIdFloor = QStringLiteral("idFloor");
+const QString kFilesFolder = QStringLiteral("sample-platform-files");
+// A state file of an older platform held the uploads too; beyond this it is not read.
+const qint64 kMaxStateBytes = qint64(1) << 30;
+
+const QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+
+// Takes from a file or folder that exists every right but the owner's; what the owner may do
+// stays as it was (a file made read-only stays read-only).
+void makeOwnerOnly(const QString &path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) & kOwnerFolder);
+}
+
+// Kept files are named by the SHA-256 of their bytes.
+const QRegularExpression &keptName()
+{
+    static const QRegularExpression name(QStringLiteral("^[0-9a-f]{64}$"));
+    return name;
+}
+
+// Ids never restart below this: seconds since 2020, so a platform whose counters were lost
+// goes on above the ids it gave before (far fewer than one a second), and ids stay well
+// inside 32 bits.
+qint64 clockFloor()
+{
+    return QDateTime::currentSecsSinceEpoch() - QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC).toSecsSinceEpoch();
+}
+
+// The ids that can still be read from a damaged state file: its counters, and the highest
+// id any record in it names (the counters come first in the file, but it may be cut anywhere).
+void recoverIds(const QByteArray &bytes, QJsonObject *counters, qint64 *highest)
+{
+    const QString text = QString::fromUtf8(bytes);
+    const QRegularExpressionMatch block = QRegularExpression(QStringLiteral("\"ids\"\\s*:\\s*\\{([^{}]*)")).match(text);
+    auto it = QRegularExpression(QStringLiteral("\"([^\"]+)\"\\s*:\\s*(\\d{1,15})\\b")).globalMatch(block.captured(1));
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        counters->insert(m.captured(1), double(m.captured(2).toLongLong()));
+    }
+    it = QRegularExpression(QStringLiteral("\"(?:id|msg_id|idFloor)\"\\s*:\\s*\"?(\\d{1,15})\\b")).globalMatch(text);
+    while (it.hasNext())
+        *highest = qMax(*highest, it.next().captured(1).toLongLong());
+}
 
 // Renames the file at path to a name no file has yet; false when it cannot be moved.
 bool setAside(const QString &path, const QString &why, QString *moved)
@@ -36,54 +87,141 @@ bool setAside(const QString &path, const QString &why, QString *moved)
             continue;
         if (!QFile::rename(path, name))
             return false;
+        makeOwnerOnly(name);
         *moved = name;
         return true;
     }
     return false;
 }
 
-// Writes the whole state; the caller holds the mutex.
-void write(State &s)
+// Removes what a platform killed while writing left behind: the temporary files of the state
+// file ("<name>.XXXXXX") and of the kept files.
+void removeStaleTemporaries(const QString &path, const QString &files)
+{
+    const QFileInfo info(path);
+    const QRegularExpression stateTemp(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(info.fileName())));
+    for (const QFileInfo &entry : info.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (stateTemp.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.absoluteFilePath());
+    static const QRegularExpression fileTemp(QStringLiteral("^[0-9a-f]{64}\\.[A-Za-z0-9]{6}$"));
+    for (const QFileInfo &entry : QDir(files).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (fileTemp.match(entry.fileName()).hasMatch())
+            QFile::remove(entry.absoluteFilePath());
+}
+
+// Writes bytes to path through a temporary file that replaces it whole, owner-only; false
+// (with the reason) when it cannot be written.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        *error = QStringLiteral("not a regular file");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerFile) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Writes root as the whole state; the caller holds the mutex.
+bool write(State &s, const QJsonObject &root, QString *error)
 {
     if (s.path.isEmpty())
-        return;
-    QSaveFile file(s.path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(s.root).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit())
-        QTextStream(stderr) << "sample-platform: cannot write " << s.path << ": " << file.errorString() << "\n";
+        return true;
+    if (!s.refusal.isEmpty()) {
+        *error = s.refusal;
+        return false;
+    }
+    return writeWhole(s.path, QJsonDocument(root).toJson(QJsonDocument::Compact), error);
+}
+
+// Makes root the state if it can be written; the caller holds the mutex.
+bool replace(State &s, const QJsonObject &root)
+{
+    QString error;
+    if (!write(s, root, &error)) {
+        QTextStream(stderr) << "sample-platform: cannot write " << s.path << " (" << error
+                            << "): the change is refused\n";
+        return false;
+    }
+    s.root = root;
+    return true;
 }
 
 } // namespace
 
-QString SampleState::open(const QString &path, bool fresh)
+SampleState::Opened SampleState::open(const QString &path, bool fresh)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
     s.path = path;
+    s.files = QFileInfo(path).absoluteDir().filePath(kFilesFolder);
+    s.refusal.clear();
     s.root = QJsonObject();
-    QFile file(path);
-    if (!file.exists())
-        return QStringLiteral("state file %1 (new)").arg(path);
-    QJsonParseError error{};
-    QJsonDocument doc;
-    if (file.open(QIODevice::ReadOnly))
-        doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    const bool readable = doc.isObject() && error.error == QJsonParseError::NoError;
-    if (readable && !fresh) {
-        s.root = doc.object();
-        return QStringLiteral("state file %1").arg(path);
+    removeStaleTemporaries(path, s.files);
+
+    const QFileInfo info(path);
+    QString line = QStringLiteral("state file %1").arg(path);
+    if (!info.exists() && !info.isSymLink()) {
+        line += QStringLiteral(" (new)");
+    } else if (!info.isFile()) {
+        // Not a file this platform made: left alone, and nothing is written until it goes.
+        // What ids it gave before is not known here: they go on from the clock.
+        s.root.insert(kIdFloor, double(clockFloor()));
+    } else {
+        makeOwnerOnly(path);
+        QFile file(path);
+        QByteArray bytes;
+        QJsonParseError error{};
+        QJsonDocument doc;
+        if (file.size() <= kMaxStateBytes && file.open(QIODevice::ReadOnly)) {
+            bytes = file.readAll();
+            doc = QJsonDocument::fromJson(bytes, &error);
+        }
+        file.close();
+        const bool readable = doc.isObject() && error.error == QJsonParseError::NoError;
+        if (readable && !fresh) {
+            s.root = doc.object();
+        } else {
+            QJsonObject ids;
+            qint64 floor = 0;
+            if (readable) {
+                ids = doc.object().value(kIds).toObject();
+                floor = qint64(doc.object().value(kIdFloor).toDouble());
+            } else {
+                recoverIds(bytes, &ids, &floor);
+                floor = qMax(floor, clockFloor());
+            }
+            QString moved;
+            if (!setAside(path, readable ? QStringLiteral("old") : QStringLiteral("unreadable"), &moved)) {
+                // Never overwrite what could not be moved.
+                s.refusal = QStringLiteral("the old state file cannot be set aside");
+            } else {
+                s.root.insert(kIds, ids);
+                if (floor > 0)
+                    s.root.insert(kIdFloor, double(floor));
+                line += QStringLiteral(" (%1 set aside as %2)")
+                            .arg(readable ? QStringLiteral("fresh start, the old one") : QStringLiteral("unreadable"), moved);
+            }
+        }
     }
-    QString moved;
-    if (!setAside(path, readable ? QStringLiteral("old") : QStringLiteral("unreadable"), &moved)) {
-        // Never overwrite what could not be moved: this run keeps its changes in memory.
-        s.path.clear();
-        return QStringLiteral("state file %1 cannot be set aside: changes are not kept").arg(path);
-    }
-    if (readable)
-        s.root.insert(kIds, doc.object().value(kIds));
-    return QStringLiteral("state file %1 (%2 set aside as %3)")
-        .arg(path, readable ? QStringLiteral("fresh start, the old one") : QStringLiteral("unreadable"), moved);
+
+    const QFileInfo folder(s.files);
+    if (!folder.exists() && !folder.isSymLink() && QDir().mkdir(s.files))
+        QFile::setPermissions(s.files, kOwnerFolder);
+    else if (folder.isDir())
+        makeOwnerOnly(s.files);
+
+    QString error;
+    if (!write(s, s.root, &error))
+        return {QStringLiteral("cannot write the state file %1 (%2): changes are refused until it can be written")
+                    .arg(path, error),
+                false};
+    return {line, true};
 }
 
 QJsonValue SampleState::section(const QString &name)
@@ -93,24 +231,71 @@ QJsonValue SampleState::section(const QString &name)
     return s.root.value(kSections).toObject().value(name);
 }
 
-void SampleState::save(const QString &name, const QJsonValue &value)
+bool SampleState::save(const QString &name, const QJsonValue &value)
+{
+    return save(QList<QPair<QString, QJsonValue>>{{name, value}});
+}
+
+bool SampleState::save(const QList<QPair<QString, QJsonValue>> &changed)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    QJsonObject sections = s.root.value(kSections).toObject();
-    sections.insert(name, value);
-    s.root.insert(kSections, sections);
-    write(s);
+    QJsonObject root = s.root;
+    QJsonObject sections = root.value(kSections).toObject();
+    for (const auto &section : changed)
+        sections.insert(section.first, section.second);
+    root.insert(kSections, sections);
+    return replace(s, root);
 }
 
 qint64 SampleState::nextId(const QString &counter, qint64 first)
 {
     State &s = state();
     QMutexLocker lock(&s.mutex);
-    QJsonObject ids = s.root.value(kIds).toObject();
-    const qint64 id = qMax(first, qint64(ids.value(counter).toDouble()) + 1);
+    QJsonObject root = s.root;
+    QJsonObject ids = root.value(kIds).toObject();
+    const qint64 id = qMax(qMax(first, qint64(root.value(kIdFloor).toDouble()) + 1), qint64(ids.value(counter).toDouble()) + 1);
     ids.insert(counter, double(id));
-    s.root.insert(kIds, ids);
-    write(s);
-    return id;
+    root.insert(kIds, ids);
+    return replace(s, root) ? id : 0;
+}
+
+QString SampleState::keepFile(const QByteArray &bytes)
+{
+    QString folder;
+    {
+        State &s = state();
+        QMutexLocker lock(&s.mutex);
+        if (!s.refusal.isEmpty())
+            return QString();
+        folder = s.files;
+    }
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    const QFileInfo folderInfo(folder);
+    if (!folderInfo.exists() && !folderInfo.isSymLink() && QDir().mkdir(folder))
+        QFile::setPermissions(folder, kOwnerFolder);
+    const QString path = QDir(folder).filePath(name);
+    const QFileInfo kept(path);
+    if (kept.isFile() && kept.size() == bytes.size())
+        return name;   // the same bytes, kept before
+    QString error;
+    if (!writeWhole(path, bytes, &error)) {
+        QTextStream(stderr) << "sample-platform: cannot write " << path << " (" << error << "): the upload is refused\n";
+        return QString();
+    }
+    return name;
+}
+
+QByteArray SampleState::file(const QString &name)
+{
+    if (!keptName().match(name).hasMatch())
+        return QByteArray();
+    QString folder;
+    {
+        State &s = state();
+        QMutexLocker lock(&s.mutex);
+        folder = s.files;
+    }
+    QFile file(QDir(folder).filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

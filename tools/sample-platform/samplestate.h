@@ -4,25 +4,48 @@
 // the services file, so that a platform started again serves it again. Each area keeps its own
 // section: it reads the section once, when it first needs it, and writes it back whole after
 // each change; the file is replaced whole on every write, so a stop at any moment leaves
-// either the old file or the new one.
+// either the old file or the new one. Uploaded files are kept as files of their own in a
+// folder beside it, so the state file stays small. Everything is the owner's alone.
+//
+// A change is confirmed only once it is written: save() and nextId() tell when it could not
+// be, and the area then answers the request as failed (Sample::notKept()) and forgets the
+// change, so the client keeps it and sends it again.
 
 #include <QJsonValue>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace SampleState {
 
+struct Opened {
+    QString line;           // what happened, for the log
+    bool writable = true;   // false: the file cannot be written and changes are refused
+};
+
 // Opens the state at path. A missing file starts from the built-in content; so does an
-// unreadable one, which is first set aside under a new name, and so does fresh, which sets
-// a readable file aside too but keeps its id counters, so no id is ever handed out twice.
-// Returns a line for the log.
-QString open(const QString &path, bool fresh);
+// unreadable one, which is first set aside under a new name (its ids are never handed out
+// again: counters go on above what can still be read of it, and above a floor taken from the
+// clock), and so does fresh, which sets a readable file aside too but keeps its id counters.
+// Temporary files a killed platform left behind are removed. The state is written at once,
+// so a file that cannot be written is known (and told) from the start.
+Opened open(const QString &path, bool fresh);
 
 // The section as the file held it; undefined when there is none (built-in content).
 QJsonValue section(const QString &name);
-// Replaces a section and writes the file.
-void save(const QString &name, const QJsonValue &value);
+// Replaces a section (or several in one write) and writes the file; false when it could not
+// be written, and then the state is as it was.
+bool save(const QString &name, const QJsonValue &value);
+bool save(const QList<QPair<QString, QJsonValue>> &sections);
 
-// A new id from the counter: above every id it gave before and at least first.
+// A new id from the counter: above every id it gave before and at least first; 0 when the
+// counter could not be written (the id is then not handed out).
 qint64 nextId(const QString &counter, qint64 first);
+
+// Keeps uploaded bytes as a file beside the state under a name made from its content (never
+// from the uploader's file name); returns that name, or an empty text when it could not be
+// written. file() reads a kept file back (empty when there is none by that name).
+QString keepFile(const QByteArray &bytes);
+QByteArray file(const QString &name);
 
 } // namespace SampleState
