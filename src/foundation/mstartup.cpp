@@ -47,16 +47,31 @@ bool makeOwnerOnlyPath(const QString &path)
         missing.prepend(at.absoluteFilePath());
         at.setFile(at.absolutePath());
     }
-    for (const QString &folder : qAsConst(missing)) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        // The process's umask may have taken more than the others' rights; the owner's stay.
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return QFileInfo(path).isDir();
+    return MStartup::createPrivateFolders(missing) && QFileInfo(path).isDir();
 }
 
 } // namespace
+
+bool MStartup::createPrivateFolders(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0) {
+            // The process's umask may have taken more than the others' rights; the owner's stay.
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            continue;
+        }
+        if (errno != EEXIST)
+            return false;
+        // Missing a moment ago, there now: one made meanwhile by someone else (a link, another
+        // account's folder, one others may write) is not the private folder meant here.
+        if (!isPrivateFolder(folder)) {
+            MLOG_WARN() << "folder" << mlogPrintable(folder)
+                        << "appeared while it was being made and is not a private folder of this user";
+            return false;
+        }
+    }
+    return true;
+}
 
 // --- working folder ------------------------------------------------------------------------
 

@@ -26,6 +26,11 @@ public:
     // mode: the client never changes what it did not create; one that is not a private folder
     // of this user (others may write it) is warned about in the log.
     static bool enterWorkingDirectory(const QString &path);
+    // Makes each folder in order, owner-only (0700). A folder that exists by the time it is
+    // made (another program made it meanwhile) is taken only when it is private to this user:
+    // a real folder, not a link, owned by this user, that neither group nor others may write.
+    // False at the first folder that cannot be made or taken.
+    static bool createPrivateFolders(const QStringList &folders);
 
     // Library paths to add: the working folder and its "plugins" folder, each only when it is
     // a folder of this user that others cannot write (see mtrustedpath.h).
