@@ -34,7 +34,6 @@ const char kMessageStyle[] =
     "QWidget{border-image:url(); background-color:qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
     "stop:0 rgba(0, 162, 255, 255), stop:0.465909 rgba(118, 201, 255, 255), stop:1 rgba(241, 252, 255, "
     "255));border-radius:8px;font:%1px;}";
-const char kSeparator[] = "?@?";
 const char kHintShown[] = "hintShown";   // the hint a field was last given
 
 QString imagePicture(const QString &name)
@@ -220,7 +219,7 @@ void MWebSiteManager::showScrollWidget()
     m_contentWidget = new QWidget(m_scrollWidget);
     m_contentWidget->setStyleSheet(QStringLiteral("background-color:transparent"));
     for (int i = 0; i < m_dbList.size(); ++i) {
-        const QStringList fields = m_dbList.at(i).split(QLatin1String(kSeparator));
+        const QStringList fields = MDatabaseManager::splitRow(m_dbList.at(i));
         const QString name = MPackageFolders::fromStoredForm(fields.value(0));
         const QString url = fields.value(1);
         addRow(i, url, name);

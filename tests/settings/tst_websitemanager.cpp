@@ -41,6 +41,7 @@ private slots:
     void caseKeptBeyondTheHost();
     void storedRowsAndHeights();
     void invalidAddressChangesNothing();
+    void nameHoldingTheSeparator();
     void openingCallsBrowser();
     void hints();
     void hintsFollowALanguageChange();
@@ -181,7 +182,7 @@ void TestWebSiteManager::addDuplicateRemoveAddAgain()
     db.selectRecoderFromWebsiteFavorite(rows, "5573", "7");
     QStringList names;
     for (const QString &row : rows)
-        names << MPackageFolders::fromStoredForm(row.section("?@?", 0, 0));
+        names << MPackageFolders::fromStoredForm(MDatabaseManager::rowField(row, 0));
     QVERIFY(!names.contains(QStringLiteral("字母网")));
     QVERIFY(names.contains("bc") && names.contains("back"));
 }
@@ -265,6 +266,21 @@ void TestWebSiteManager::invalidAddressChangesNothing()
     m_page->urlEdit()->setText("Website (URL)");
     m_page->addToSql();
     QCOMPARE(m_page->count(), 0);
+}
+
+// A name holding the row separator is one name when the list is read again.
+void TestWebSiteManager::nameHoldingTheSeparator()
+{
+    makePage();
+    type("zoo.example.com", QStringLiteral("动物园?@?Zoo 100%"));
+    makePage();
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(m_page->listedUrls(), QStringList{"zoo.example.com"});
+    const auto names = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(names.first()->text(), QStringLiteral("动物园?@?Zoo 100%"));
+    const auto urls = m_page->contentWidget()->findChildren<QLabel *>("urllabel");
+    QCOMPARE(urls.first()->text(), QStringLiteral("zoo.example.com"));
 }
 
 void TestWebSiteManager::openingCallsBrowser()
