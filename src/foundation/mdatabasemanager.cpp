@@ -423,6 +423,15 @@ bool MDatabaseManager::deleteRecoderFromAppinfo(const QString &activityname, con
                {{"activityname", activityname}, {"uid", uid}}, Opening::EnsureOpen);
 }
 
+bool MDatabaseManager::deleteRecoderFromAppinfoByPackage(const QString &packagename,
+                                                         const QString &activityname, const QString &uid)
+{
+    return run(QStringLiteral("delete from appinfo where packagename = :packagename and "
+                              "activityname = :activityname and uid = :uid"),
+               {{"packagename", packagename}, {"activityname", activityname}, {"uid", uid}},
+               Opening::EnsureOpen);
+}
+
 bool MDatabaseManager::insertRecoderToTpaname(const QString &appid, const QString &appname,
                                               const QString &language)
 {

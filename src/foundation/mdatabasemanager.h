@@ -85,6 +85,9 @@ public:
                                 const QString &type, int channelid, const QString &appid,
                                 const QString &uid);
     bool deleteRecoderFromAppinfo(const QString &activityname, const QString &uid);
+    // The user's rows of one application (package and activity), on every shelf.
+    bool deleteRecoderFromAppinfoByPackage(const QString &packagename, const QString &activityname,
+                                           const QString &uid);
     bool insertRecoderToTpaname(const QString &appid, const QString &appname, const QString &language);
     bool deleteRecoderFromTpaname(const QString &appid);
     QString selectRecoderFromTpaname(const QString &appid, const QString &language); // last match, ""

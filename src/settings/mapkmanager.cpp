@@ -193,11 +193,13 @@ void MApkManager::classItemClicked()
             if (!m_changedList[i])
                 continue;
             const QStringList fields = MDatabaseManager::splitRow(m_displayList.at(i));
+            // An unchecked entry leaves every shelf; another package's entry with the same
+            // activity name stays where it is.
             const bool written = m_selectedList[i]
                                      ? db.insertRecoderToAppinfo(fields.value(0), fields.value(1), fields.value(2),
                                                                  QString(), QStringLiteral("apk"), m_channelId,
                                                                  QStringLiteral("0"), uid)
-                                     : db.deleteRecoderFromAppinfo(fields.value(2), uid);
+                                     : db.deleteRecoderFromAppinfoByPackage(fields.value(1), fields.value(2), uid);
             // A stored mark is the new starting point: a second Save writes it no more.
             if (written)
                 m_changedList[i] = false;
