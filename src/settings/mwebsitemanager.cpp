@@ -321,6 +321,11 @@ void MWebSiteManager::addToSql()
         showMessageLabel(tr("URL Error!"));
         return;
     }
+    // A site the client would never open (a file, an ftp or a stream address) is not kept.
+    if (!MPlatformPlugin::webLinkUrl(url).isValid()) {
+        showMessageLabel(tr("Only web pages (http or https) can be added."));
+        return;
+    }
     // A site is listed once: the whole address is compared with what the list holds now,
     // the scheme and the host without regard to case.
     if (m_siteUrls.contains(url))

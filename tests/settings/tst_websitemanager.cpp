@@ -41,6 +41,8 @@ private slots:
     void caseKeptBeyondTheHost();
     void storedRowsAndHeights();
     void invalidAddressChangesNothing();
+    void addressesTheClientDoesNotOpenAreRefused_data();
+    void addressesTheClientDoesNotOpenAreRefused();
     void nameHoldingTheSeparator();
     void openingCallsBrowser();
     void hints();
@@ -268,6 +270,32 @@ void TestWebSiteManager::invalidAddressChangesNothing()
     QCOMPARE(m_page->count(), 0);
 }
 
+void TestWebSiteManager::addressesTheClientDoesNotOpenAreRefused_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("file, anything after it") << "file://whatever at all";
+    QTest::newRow("ftp") << "ftp://files.example.net/pub";
+    QTest::newRow("stream") << "rtsp://video.example.com/live";
+}
+
+// A well-formed address that the client would never open is not kept: the page says why, and
+// the typed text stays for the parent to mend.
+void TestWebSiteManager::addressesTheClientDoesNotOpenAreRefused()
+{
+    QFETCH(QString, url);
+    makePage();
+    type(url, "site");
+    QCOMPARE(m_page->count(), 0);
+    QCOMPARE(storedRows(), 0);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Only web pages (http or https) can be added."));
+    QCOMPARE(m_page->urlEdit()->text(), url);
+    // An address the client opens is still taken.
+    type("https://secure.example.org/kids", "secure");
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Add success!"));
+}
+
 // A name holding the row separator is one name when the list is read again.
 void TestWebSiteManager::nameHoldingTheSeparator()
 {
@@ -285,10 +313,14 @@ void TestWebSiteManager::nameHoldingTheSeparator()
 
 void TestWebSiteManager::openingCallsBrowser()
 {
+    {
+        // A file address kept by an earlier version is listed but never opened.
+        MDatabaseManager db;
+        db.insertRecoderToWebsiteFavorite("-1", "5573", "", "local", "file:///etc/passwd", "7");
+    }
     makePage();
     type("Example.com:8080", "port");
     type("https://secure.example.org/kids", "secure");
-    type("file:///etc/passwd", "local");
     QCOMPARE(m_page->count(), 3);
     const QList<QWidget *> areas = m_page->urlAreas();
     QCOMPARE(areas.size(), 3);
