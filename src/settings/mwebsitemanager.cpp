@@ -145,7 +145,10 @@ void MWebSiteManager::initWidget()
     setGeometry(0, 0, size.width(), size.height());
     m_rootWidget = new QWidget(this);
     m_rootWidget->setGeometry(0, 0, size.width(), size.height());
-    m_rootWidget->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    // The text fields' menus are children too: they keep a background their words show on.
+    m_rootWidget->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;} "
+                                               "QMenu{background-color:white; color:black;} "
+                                               "QMenu::item:selected{background-color:#9fb6cc;}"));
     m_rootWidget->show();
     const int rootW = size.width();
     const int rootH = size.height();

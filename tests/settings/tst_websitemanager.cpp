@@ -9,6 +9,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include <memory>
@@ -44,6 +45,7 @@ private slots:
     void addressesTheClientDoesNotOpenAreRefused_data();
     void addressesTheClientDoesNotOpenAreRefused();
     void nameHoldingTheSeparator();
+    void fieldMenusAreReadable();
     void openingCallsBrowser();
     void hints();
     void hintsFollowALanguageChange();
@@ -309,6 +311,22 @@ void TestWebSiteManager::nameHoldingTheSeparator()
     QCOMPARE(names.first()->text(), QStringLiteral("动物园?@?Zoo 100%"));
     const auto urls = m_page->contentWidget()->findChildren<QLabel *>("urllabel");
     QCOMPARE(urls.first()->text(), QStringLiteral("zoo.example.com"));
+}
+
+// The text fields' own menus (undo, copy, paste...) are drawn on a light background, so their
+// black words can be read: the page's transparency does not reach them.
+void TestWebSiteManager::fieldMenusAreReadable()
+{
+    makePage();
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(m_page->urlEdit()), static_cast<QLineEdit *>(m_page->nameEdit())}) {
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        menu->setParent(edit, menu->windowFlags());
+        menu->ensurePolished();
+        const QImage picture = menu->grab().toImage();
+        QVERIFY(!picture.isNull());
+        const QColor corner = picture.pixelColor(2, picture.height() / 2);
+        QVERIFY2(corner.alpha() == 255 && corner.lightness() > 200, qPrintable(corner.name(QColor::HexArgb)));
+    }
 }
 
 void TestWebSiteManager::openingCallsBrowser()
