@@ -76,7 +76,16 @@ public:
     static int runUpdater(const QString &dir, const QString &program, const QStringList &arguments);
 
     // Creates g_translator once, loads ":/tr/doruv3/zh.qm" and installs it whatever the result.
+    // The toolkit's own Chinese texts (standard buttons, the file picker, text fields' menus,
+    // web pages' dialogs) are installed beside it when the system has them; without them
+    // (logged once) those texts stay English and nothing else changes.
     static bool installTranslator(QCoreApplication *app);
+    // Takes both translations away again: the screens speak English.
+    static void removeTranslators();
+    // The folder of the toolkit's translations: its own (QLibraryInfo::TranslationsPath)
+    // unless a test names another; an empty folder restores it.
+    static void setToolkitTranslationsFolder(const QString &folder);
+    static QString toolkitTranslationsFolder();
     // Registers "<dir>/font/MSYHL.TTC" (failure ignored) and sets the application font family
     // "微软雅黑 Light", or "微软雅黑" when that does not match exactly.
     static void registerApplicationFont(const QString &dir);
