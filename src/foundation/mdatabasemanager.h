@@ -160,8 +160,8 @@ public:
     static QString escapeRecordField(const QString &value);
     static QStringList splitRecord(const QString &record);
     static QStringList splitRecord(const QString &record, const QString &separator);
-    // "?@?" rows: the values packed into one row, the values of a row, and value index of a
-    // row ("" when the row has fewer).
+    // "?@?" rows: the values packed into one row, the values of a row, and the value at index
+    // of a row ("" when the row has fewer).
     static QString packRow(const QStringList &values);
     static QStringList splitRow(const QString &row);
     static QString rowField(const QString &row, int index);
