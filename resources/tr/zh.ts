@@ -1290,6 +1290,10 @@
         <source>Add success!</source>
         <translation>添加成功！</translation>
     </message>
+    <message>
+        <source>Only web pages (http or https) can be added.</source>
+        <translation>只能添加网页地址（http 或 https）。</translation>
+    </message>
 </context>
 <context>
     <name>MWorkListWid</name>

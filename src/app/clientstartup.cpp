@@ -82,8 +82,8 @@ bool prepare(QApplication *app, const CommandLine &commandLine, QString *fatalMe
     // The screens' texts are English in the source; Chinese is the translation.
     if (chinese)
         MStartup::installTranslator(app);
-    else if (g_translator)
-        QCoreApplication::removeTranslator(g_translator);
+    else
+        MStartup::removeTranslators();
     MPlatformPlugin::getInstance()->setServiceHosts(serviceHosts());
     // Lengths of sounds and films and pictures of films are read through the media library.
     MMediaFile::install();

@@ -397,7 +397,7 @@ bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode
 // ---- Shelf entries and package titles ----------------------------------------------------
 
 namespace {
-const QString kRowSep = QStringLiteral("?@?");
+const QString kRowSep = QLatin1String(MDatabaseManager::kRowSeparator);
 // Three-field shelf row: labtext, packagename, activityname of a select that names
 // labtext, activityname, packagename first.
 const std::initializer_list<int> kShelfRow = {0, 2, 1};
@@ -421,6 +421,15 @@ bool MDatabaseManager::deleteRecoderFromAppinfo(const QString &activityname, con
 {
     return run(QStringLiteral("delete from appinfo where activityname = :activityname and uid = :uid"),
                {{"activityname", activityname}, {"uid", uid}}, Opening::EnsureOpen);
+}
+
+bool MDatabaseManager::deleteRecoderFromAppinfoByPackage(const QString &packagename,
+                                                         const QString &activityname, const QString &uid)
+{
+    return run(QStringLiteral("delete from appinfo where packagename = :packagename and "
+                              "activityname = :activityname and uid = :uid"),
+               {{"packagename", packagename}, {"activityname", activityname}, {"uid", uid}},
+               Opening::EnsureOpen);
 }
 
 bool MDatabaseManager::insertRecoderToTpaname(const QString &appid, const QString &appname,
@@ -750,7 +759,7 @@ bool MDatabaseManager::deleteRecoderFromOnlineTPAcache(const QString &pathname)
 // ---- Question messages and sender portraits -----------------------------------------------
 
 namespace {
-const QString kMessageSep = QStringLiteral(":@:");
+const QString kMessageSep = QLatin1String(MDatabaseManager::kMessageSeparator);
 const std::initializer_list<int> kMessageRow = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 
 // Every message of the question is listed, also one whose sender has no portrait row yet.
@@ -777,7 +786,12 @@ QString MDatabaseManager::escapeRecordField(const QString &value)
 
 QStringList MDatabaseManager::splitRecord(const QString &record)
 {
-    QStringList values = record.split(kMessageSep, Qt::KeepEmptyParts);
+    return splitRecord(record, kMessageSep);
+}
+
+QStringList MDatabaseManager::splitRecord(const QString &record, const QString &separator)
+{
+    QStringList values = record.split(separator, Qt::KeepEmptyParts);
     for (QString &value : values) {
         if (!value.contains(QLatin1Char('%')))
             continue;
@@ -786,6 +800,27 @@ QStringList MDatabaseManager::splitRecord(const QString &record)
         value.replace(QLatin1String("%25"), QLatin1String("%"));
     }
     return values;
+}
+
+QString MDatabaseManager::packRow(const QStringList &values)
+{
+    QString row;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            row += kRowSep;
+        row += escapeRecordField(values.at(i));
+    }
+    return row;
+}
+
+QStringList MDatabaseManager::splitRow(const QString &row)
+{
+    return splitRecord(row, kRowSep);
+}
+
+QString MDatabaseManager::rowField(const QString &row, int index)
+{
+    return splitRow(row).value(index);
 }
 
 bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid)
@@ -825,5 +860,6 @@ bool MDatabaseManager::selectRecoderFromHeadportriat(QStringList &list, const QS
 {
     return selectRows(list, ListMode::Append,
                       QStringLiteral("select url, reurl, path from headportriat where url = :url"),
-                      {{"url", url}}, {0, 1, 2}, QStringLiteral("::"), Opening::AsIs);
+                      {{"url", url}}, {0, 1, 2}, QStringLiteral("::"), Opening::AsIs, nullptr,
+                      Fields::AsStored);
 }

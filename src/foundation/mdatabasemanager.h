@@ -9,10 +9,11 @@
 //
 // Rows come back as texts whose fields are joined with "?@?" (shelf entries, recommended
 // applications, favourites, web sites, reading channels), ":@:" (question-and-answer messages)
-// or "::" (sender portraits). Values are stored as they are. In question-and-answer rows each
-// value's "%" and "@" are written "%25" and "%40", so a text holding ":@:" stays one field:
-// read them with splitRecord(). The other rows are not escaped: a value holding their
-// separator splits into more fields for a reader that splits the row.
+// or "::" (sender portraits). Values are stored as they are. In "?@?" and ":@:" rows each
+// value's "%" and "@" are written "%25" and "%40", so a value holding the separator stays one
+// field: read them with splitRow()/rowField() and splitRecord(). Rows of the same kind built
+// elsewhere (package entries, favourite keys) are packed with packRow(), so they compare
+// equal to the rows read here.
 
 #include <QHash>
 #include <QMap>
@@ -84,6 +85,9 @@ public:
                                 const QString &type, int channelid, const QString &appid,
                                 const QString &uid);
     bool deleteRecoderFromAppinfo(const QString &activityname, const QString &uid);
+    // The user's rows of one application (package and activity), on every shelf.
+    bool deleteRecoderFromAppinfoByPackage(const QString &packagename, const QString &activityname,
+                                           const QString &uid);
     bool insertRecoderToTpaname(const QString &appid, const QString &appname, const QString &language);
     bool deleteRecoderFromTpaname(const QString &appid);
     QString selectRecoderFromTpaname(const QString &appid, const QString &language); // last match, ""
@@ -149,9 +153,18 @@ public:
     // file_name, file_path, the sender portrait's redirected address ("headportriat" when
     // unknown), file_type, file_thumb_img, file_play_time. Portrait rows: url::reurl::path.
     bool selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid);
-    // One value of a question-and-answer row as the row carries it, and the values of a row.
+    // Packed rows. escapeRecordField gives one value as a row carries it; splitRecord gives
+    // back the values of a row joined with separator (":@:" when none is given).
+    static constexpr char kRowSeparator[] = "?@?";
+    static constexpr char kMessageSeparator[] = ":@:";
     static QString escapeRecordField(const QString &value);
     static QStringList splitRecord(const QString &record);
+    static QStringList splitRecord(const QString &record, const QString &separator);
+    // "?@?" rows: the values packed into one row, the values of a row, and the value at index
+    // of a row ("" when the row has fewer).
+    static QString packRow(const QStringList &values);
+    static QStringList splitRow(const QString &row);
+    static QString rowField(const QString &row, int index);
     bool selectRecoderFromAqlistTop10(QStringList &list, const QString &question_id, const QString &uc_uid);
     bool selectAllRecoderFromAqlist(QStringList &list, const QString &question_id, const QString &uc_uid);
     bool selectRecoderFromHeadportriat(QStringList &list, const QString &url);
@@ -168,7 +181,7 @@ private:
     // Runs a select and adds one row per result, the given columns joined by separator.
     bool selectRows(QStringList &list, ListMode mode, const QString &statement, Binds binds,
                     std::initializer_list<int> columns, const QString &separator, Opening opening,
-                    QSqlQuery *executed = nullptr, Fields fields = Fields::AsStored);
+                    QSqlQuery *executed = nullptr, Fields fields = Fields::Escaped);
     bool selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode, const QString &statement,
                           Binds binds, std::initializer_list<int> columns,
                           const QString &separator, Fields fields);

@@ -38,15 +38,26 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &MDownloader::slotReplyFinished);
     m_reply = m_manager->get(QNetworkRequest(QUrl(url)));
-    // A body past the memory limit ends the call as a failure.
-    bool tooLarge = false;
+    // The body is taken block by block as it arrives, and the reply holds at most one block
+    // meanwhile: a body past the memory limit ends the call as soon as it passes it (or
+    // announces more), with or without a length, never after it has been read whole.
     QNetworkReply *started = m_reply;
-    connect(started, &QNetworkReply::downloadProgress, this, [&tooLarge, started](qint64 received, qint64 total) {
-        if (!tooLarge && MBodyLimit::exceeded(qMax(received, total))) {
-            tooLarge = true;
-            MLOG_WARN() << "reply too large for memory, dropped";
-            started->abort();
-        }
+    started->setReadBufferSize(kReplyReadBlockBytes);
+    QByteArray body;
+    bool tooLarge = false;
+    const auto giveUp = [&tooLarge, started] {
+        tooLarge = true;
+        MLOG_WARN() << "reply too large for memory, dropped";
+        started->abort();
+    };
+    const auto take = [&body, &tooLarge, started, giveUp] {
+        if (!tooLarge && !takeBoundedBody(started, body))
+            giveUp();
+    };
+    connect(started, &QNetworkReply::readyRead, this, take);
+    connect(started, &QNetworkReply::downloadProgress, this, [&tooLarge, giveUp](qint64, qint64 total) {
+        if (!tooLarge && MBodyLimit::exceeded(total))
+            giveUp();
     });
 
     QEventLoop loop;
@@ -64,14 +75,14 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     if (!self)
         return QByteArray();
     m_loop = nullptr;
-    disconnect(started, &QNetworkReply::downloadProgress, this, nullptr);
 
-    QByteArray body;
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
     if (reply) {
+        disconnect(reply, nullptr, this, nullptr);
+        if (code == Finished && !tooLarge)
+            take();   // whatever is left after the last notice
         if (code == Finished && !tooLarge) {
-            body = reply->readAll();
             // An error page or a cut reply is no reply, however much its body looks like one.
             if (!replySucceeded(reply, body.size())) {
                 MLOG_WARN() << "no successful reply from" << MNetworkHelper::logSafeUrl(url)
@@ -79,9 +90,12 @@ QByteArray MDownloader::get(const QString &url, int timeout)
                 body.clear();
             }
         } else {
+            body.clear();
             reply->abort();
         }
         reply->deleteLater();
+    } else {
+        body.clear();
     }
     return body;
 }

@@ -3,6 +3,7 @@
 
 #include "mjsondownandanalysis.h"
 
+#include "mdatabasemanager.h"
 #include "mservicereply.h"
 
 #include <QEventLoop>
@@ -230,11 +231,10 @@ int MJsonDownAndAnalysis::analysisClassInfo(const QString &url, QString &classIn
                                           "id", nullptr, nullptr};
             appendNestedItems(MServiceReply::dataList(reply), keys, records);
             const QJsonObject info = reply.value(QLatin1String("classinfo")).toObject();
-            const QString separator = QStringLiteral("?@?");
-            records.text = MServiceReply::text(info, QLatin1String("schoolName")) + separator
-                           + MServiceReply::text(info, QLatin1String("schoolId")) + separator
-                           + MServiceReply::text(info, QLatin1String("className")) + separator
-                           + MServiceReply::text(info, QLatin1String("classId"));
+            records.text = MDatabaseManager::packRow({MServiceReply::text(info, QLatin1String("schoolName")),
+                                                      MServiceReply::text(info, QLatin1String("schoolId")),
+                                                      MServiceReply::text(info, QLatin1String("className")),
+                                                      MServiceReply::text(info, QLatin1String("classId"))});
             records.pages = MServiceReply::number(reply, QLatin1String("sumpage"));
         }, page, list))
         return 0;

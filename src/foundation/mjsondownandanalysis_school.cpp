@@ -4,6 +4,7 @@
 
 #include "mjsondownandanalysis.h"
 
+#include "mdatabasemanager.h"
 #include "mnetworkhelper.h"
 #include "mservicereply.h"
 #include "mweburl.h"
@@ -122,9 +123,9 @@ int MJsonDownAndAnalysis::analysisSchoolList(const QString &url, const QString &
                 const QJsonObject row = element.toObject();
                 ItemDataObj *item = newItem(row, keys);
                 // The school card shows the logo, the banner and the background.
-                item->picture = MServiceReply::text(row, QLatin1String("logo")) + kSeparator
-                                + MServiceReply::text(row, QLatin1String("bar_img")) + kSeparator
-                                + MServiceReply::text(row, QLatin1String("background_img"));
+                item->picture = MDatabaseManager::packRow({MServiceReply::text(row, QLatin1String("logo")),
+                                                           MServiceReply::text(row, QLatin1String("bar_img")),
+                                                           MServiceReply::text(row, QLatin1String("background_img"))});
                 item->link = textOr(row, QLatin1String("school"), QStringLiteral("school"));
                 records.items.append(item);
             }
@@ -204,19 +205,9 @@ void MJsonDownAndAnalysis::analysisUserItems(const QString &url, const QString &
     }
 }
 
-namespace {
-QString packedUserValue(QString value)
-{
-    return value.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char('@'), QLatin1String("%40"));
-}
-} // namespace
-
 QStringList MJsonDownAndAnalysis::userInfoFields(const QString &userInfo)
 {
-    QStringList fields = userInfo.split(kSeparator);
-    for (QString &field : fields)
-        field = QUrl::fromPercentEncoding(field.toUtf8());
-    return fields;
+    return MDatabaseManager::splitRow(userInfo);
 }
 
 void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &cachePath,
@@ -234,10 +225,10 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
                                           "money", "integral"};
     QString info;
     for (const char *member : members)
-        info += packedUserValue(MServiceReply::text(reply, QLatin1String(member))) + kSeparator;
+        info += MDatabaseManager::escapeRecordField(MServiceReply::text(reply, QLatin1String(member))) + kSeparator;
 
     const QString roleUrl = MServiceReply::text(reply, QStringLiteral("role_img"));
-    info += packedUserValue(localPicture(roleUrl, folder, urlToCacheFileName(roleUrl), false, timeout))
+    info += MDatabaseManager::escapeRecordField(localPicture(roleUrl, folder, urlToCacheFileName(roleUrl), false, timeout))
             + kSeparator;
     if (!self)
         return;
@@ -255,7 +246,7 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
         if (status == 301 && !location.isEmpty())
             avatarUrl = location;
     }
-    info += packedUserValue(localPicture(avatarUrl, folder, urlToCacheFileName(avatarUrl), true, timeout))
+    info += MDatabaseManager::escapeRecordField(localPicture(avatarUrl, folder, urlToCacheFileName(avatarUrl), true, timeout))
             + kSeparator;
     if (!self)
         return;

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -47,16 +48,31 @@ bool makeOwnerOnlyPath(const QString &path)
         missing.prepend(at.absoluteFilePath());
         at.setFile(at.absolutePath());
     }
-    for (const QString &folder : qAsConst(missing)) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-        // The process's umask may have taken more than the others' rights; the owner's stay.
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    return QFileInfo(path).isDir();
+    return MStartup::createPrivateFolders(missing) && QFileInfo(path).isDir();
 }
 
 } // namespace
+
+bool MStartup::createPrivateFolders(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0) {
+            // The process's umask may have taken more than the others' rights; the owner's stay.
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            continue;
+        }
+        if (errno != EEXIST)
+            return false;
+        // Missing a moment ago, there now: one made meanwhile by someone else (a link, another
+        // account's folder, one others may write) is not the private folder meant here.
+        if (!isPrivateFolder(folder)) {
+            MLOG_WARN() << "folder" << mlogPrintable(folder)
+                        << "appeared while it was being made and is not a private folder of this user";
+            return false;
+        }
+    }
+    return true;
+}
 
 // --- working folder ------------------------------------------------------------------------
 
@@ -267,18 +283,82 @@ int MStartup::runUpdater(const QString &dir, const QString &program, const QStri
 
 // --- translator and font -------------------------------------------------------------------
 
+namespace {
+
+struct ToolkitTranslation {
+    QString folder;                        // empty: the toolkit's own
+    QTranslator *translator = nullptr;     // loaded once; null until first asked for
+    bool loaded = false;
+};
+
+ToolkitTranslation &toolkitTranslation()
+{
+    static ToolkitTranslation translation;
+    return translation;
+}
+
+// The toolkit's Chinese catalogue ("qt_zh_CN" names the toolkit's parts, "qtbase_zh_CN" is the
+// widgets' own), loaded once; a system without it is told about once.
+QTranslator *toolkitTranslator()
+{
+    ToolkitTranslation &t = toolkitTranslation();
+    if (t.translator)
+        return t.loaded ? t.translator : nullptr;
+    t.translator = new QTranslator;
+    const QString folder = MStartup::toolkitTranslationsFolder();
+    for (const char *name : {"qt_zh_CN", "qtbase_zh_CN"}) {
+        t.loaded = t.translator->load(QLatin1String(name), folder) && !t.translator->isEmpty();
+        if (t.loaded)
+            break;
+    }
+    if (!t.loaded)
+        MLOG_WARN() << "no Chinese translation of the toolkit in" << mlogPrintable(folder)
+                    << "(Debian: qttranslations5-l10n): its standard buttons and menus stay English";
+    return t.loaded ? t.translator : nullptr;
+}
+
+} // namespace
+
 bool MStartup::installTranslator(QCoreApplication *app)
 {
     if (!g_translator)
         g_translator = new QTranslator;
-    else
-        QCoreApplication::removeTranslator(g_translator);
+    removeTranslators();
     const QString path = QStringLiteral(":/tr/doruv3/zh.qm");
     const bool loaded = g_translator->load(path);
     MLOG_WARN() << "translator" << path << loaded;
-    if (app)
+    if (app) {
+        // The client's own texts are looked up first: installed last.
+        if (QTranslator *toolkit = toolkitTranslator())
+            app->installTranslator(toolkit);
         app->installTranslator(g_translator);
+    }
     return loaded;
+}
+
+void MStartup::removeTranslators()
+{
+    if (g_translator)
+        QCoreApplication::removeTranslator(g_translator);
+    if (QTranslator *toolkit = toolkitTranslation().translator)
+        QCoreApplication::removeTranslator(toolkit);
+}
+
+void MStartup::setToolkitTranslationsFolder(const QString &folder)
+{
+    ToolkitTranslation &t = toolkitTranslation();
+    if (t.translator) {
+        QCoreApplication::removeTranslator(t.translator);
+        delete t.translator;
+    }
+    t = ToolkitTranslation();
+    t.folder = folder;
+}
+
+QString MStartup::toolkitTranslationsFolder()
+{
+    const QString &folder = toolkitTranslation().folder;
+    return folder.isEmpty() ? QLibraryInfo::location(QLibraryInfo::TranslationsPath) : folder;
 }
 
 void MStartup::registerApplicationFont(const QString &dir)

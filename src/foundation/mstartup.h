@@ -26,6 +26,11 @@ public:
     // mode: the client never changes what it did not create; one that is not a private folder
     // of this user (others may write it) is warned about in the log.
     static bool enterWorkingDirectory(const QString &path);
+    // Makes each folder in order, owner-only (0700). A folder that exists by the time it is
+    // made (another program made it meanwhile) is taken only when it is private to this user:
+    // a real folder, not a link, owned by this user, that neither group nor others may write.
+    // False at the first folder that cannot be made or taken.
+    static bool createPrivateFolders(const QStringList &folders);
 
     // Library paths to add: the working folder and its "plugins" folder, each only when it is
     // a folder of this user that others cannot write (see mtrustedpath.h).
@@ -71,7 +76,16 @@ public:
     static int runUpdater(const QString &dir, const QString &program, const QStringList &arguments);
 
     // Creates g_translator once, loads ":/tr/doruv3/zh.qm" and installs it whatever the result.
+    // The toolkit's own Chinese texts (standard buttons, the file picker, text fields' menus,
+    // web pages' dialogs) are installed beside it when the system has them; without them
+    // (logged once) those texts stay English and nothing else changes.
     static bool installTranslator(QCoreApplication *app);
+    // Takes both translations away again: the screens speak English.
+    static void removeTranslators();
+    // The folder of the toolkit's translations: its own (QLibraryInfo::TranslationsPath)
+    // unless a test names another; an empty folder restores it.
+    static void setToolkitTranslationsFolder(const QString &folder);
+    static QString toolkitTranslationsFolder();
     // Registers "<dir>/font/MSYHL.TTC" (failure ignored) and sets the application font family
     // "微软雅黑 Light", or "微软雅黑" when that does not match exactly.
     static void registerApplicationFont(const QString &dir);

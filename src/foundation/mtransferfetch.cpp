@@ -1,6 +1,7 @@
 #include "mtransferfetch.h"
 
 #include "mbodylimit.h"
+#include "mreplycheck.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -100,8 +101,12 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
 {
     Result result;
     watchClosing();
+    // A body kept in memory is taken block by block, the reply never holding more than one:
+    // one past the limit is given up while it arrives, with or without an announced length.
     if (m_readBufferSize > 0)
         reply->setReadBufferSize(m_readBufferSize);
+    else if (!m_dataHandler)
+        reply->setReadBufferSize(kReplyReadBlockBytes);
     bool headersSeen = false;
     bool refused = false;
     QEventLoop loop;

@@ -31,3 +31,8 @@ bool isTrustedFolder(const QString &path)
     return !info.isSymLink() && info.isDir() && ownedByUser(info)
            && !info.permission(QFile::WriteOther);
 }
+
+bool isPrivateFolder(const QString &path)
+{
+    return isTrustedFolder(path) && !QFileInfo(path).permission(QFile::WriteGroup);
+}

@@ -12,3 +12,5 @@ bool isWritableByOthers(const QString &path);
 bool isTrustedFile(const QString &path);
 // A folder (not a link) owned by this user and not writable by others.
 bool isTrustedFolder(const QString &path);
+// A trusted folder that its group may not write either: what the client makes for itself.
+bool isPrivateFolder(const QString &path);

@@ -4,6 +4,7 @@
 #include "mchooseschoolwidget.h"
 
 #include "itemdataobj.h"
+#include "mdatabasemanager.h"
 #include "mjsondownandanalysis.h"
 #include "mlog.h"
 #include "mschoolservice.h"
@@ -220,7 +221,7 @@ void MChooseSchoolWidget::fillSchoolCards(const QList<ItemDataObj *> &schools)
         const int y = (j / grid.columns) * (cardHeight + top) + top;
         const QString name = school->id + QLatin1String("?:?") + school->title + QLatin1String("?:?") + school->picture;
         MScrollItem *card = newCard(content, name, school->title,
-                                    school->picture.section(QStringLiteral("?@?"), 0, 0), x, y);
+                                    MDatabaseManager::rowField(school->picture, 0), x, y);
         connect(card, &MScrollItem::clicked, this, &MChooseSchoolWidget::onSchoolTagLabelClicked);
         last = card;
     }

@@ -4,6 +4,7 @@
 #include "mchooseschoolwidget.h"
 
 #include "itemdataobj.h"
+#include "mdatabasemanager.h"
 #include "mjsondownandanalysis.h"
 #include "mloadinglabel.h"
 #include "mlog.h"
@@ -22,7 +23,6 @@
 namespace {
 
 const QString kCardSeparator = QStringLiteral("?:?");
-const QString kPictureSeparator = QStringLiteral("?@?");
 
 MChooseSchoolWidget::CourseOpener &courseOpener()
 {
@@ -69,7 +69,7 @@ void MChooseSchoolWidget::onSchoolTagLabelClicked()
     banner->resize(page->width(), page->height() / 4);
     banner->move(0, 0);
     banner->setStyleSheet(QStringLiteral("background:transparent;"));
-    banner->loadPicture(pictures.section(kPictureSeparator, 1, 1));
+    banner->loadPicture(MDatabaseManager::rowField(pictures, 1));
 
     auto *background = new NetworkPictureLabel(page);
     background->setObjectName(QStringLiteral("background"));
@@ -77,7 +77,7 @@ void MChooseSchoolWidget::onSchoolTagLabelClicked()
     background->resize(page->width(), page->height() - banner->height());
     background->move(0, banner->height());
     background->setStyleSheet(QStringLiteral("background:transparent;"));
-    background->loadPicture(pictures.section(kPictureSeparator, 2, 2));
+    background->loadPicture(MDatabaseManager::rowField(pictures, 2));
 
     auto *scroll = new MVScrollWidget(false, page);
     scroll->setObjectName(QStringLiteral("schoolscroll"));

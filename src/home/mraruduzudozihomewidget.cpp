@@ -12,6 +12,7 @@
 #include "mplatformplugin.h"
 #include "mrelay.h"
 #include "mscrollanimitem.h"
+#include "mstartup.h"
 #include "themepicture.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 QSize &desktopOverride()
@@ -247,13 +247,8 @@ void MRaruduZudoziHomewidget::onLanguageChanged(const QString &language)
     QApplication::setFont(font);
     MLOG_DEBUG() << language;
 
-    if (!g_translator)
-        g_translator = new QTranslator(qApp);
-    const QString path = QStringLiteral(":/tr/doruv3/zh.qm");
-    const bool loaded = g_translator->load(path);
-    MLOG_DEBUG() << path << loaded;
-    QCoreApplication::removeTranslator(g_translator);
-    QCoreApplication::installTranslator(g_translator);
+    // The client's translation and the toolkit's Chinese beside it, installed again.
+    MStartup::installTranslator(QCoreApplication::instance());
     QString code;
     getCurrentLanguage(code);
     m_screenInfo->language = code;

@@ -89,7 +89,7 @@ void InstallThread::run()
         name.remove(QStringLiteral(".tpa"));
         const QString storedName = MPackageFolders::toStoredForm(name);
         const QString path = MPackageFolders::toStoredForm(folder);
-        const QString entry = QStringLiteral("%1?@?%2?@?%2").arg(storedName, path);
+        const QString entry = MDatabaseManager::packRow({storedName, path, path});
         if (manager.getCategoryList(category).contains(entry))
             return;
 

@@ -105,7 +105,7 @@ bool MAppManager::uninstallTpa(QString str, int num, const QString &userId)
 {
     Q_UNUSED(num)
     // Rows hold the stored form; an entry given in either form finds them.
-    const QString key = MPackageFolders::toStoredForm(MPackageFolders::fromStoredForm(str.section(kSeparator, 1, 1)));
+    const QString key = MPackageFolders::toStoredForm(MPackageFolders::fromStoredForm(MDatabaseManager::rowField(str, 1)));
     const QString appId = m_db->selectAppidFromAppinfo(key);
     // The row goes in a transaction that is kept only once the files are gone too: a shelf
     // that refuses the delete, or a folder that cannot be removed, leaves the package whole.
@@ -126,7 +126,7 @@ bool MAppManager::uninstallTpa(QString str, int num, const QString &userId)
     const int holders = m_db->selectRecoderFromAppinfoByActivityname(key);
     MLOG_WARN() << "uninstall" << key << "for" << userId << "holders left" << holders;
     if (holders == 0) {
-        const QString folder = MPackageFolders::fromStoredForm(str.section(kSeparator, 2, 2));
+        const QString folder = MPackageFolders::fromStoredForm(MDatabaseManager::rowField(str, 2));
         if (!folder.isEmpty()) {
             const QString library = QFileInfo(getTpaLibPath(folder)).fileName();
             const QString tree = QFileInfo(folder).absolutePath();
@@ -156,7 +156,7 @@ void MAppManager::removeProfilePath(const QString &path, const QString &profileF
 void MAppManager::removeShelfItem(const QString &entry, int category, const QString &userId)
 {
     Q_UNUSED(category)
-    m_db->deleteRecoderFromAppinfo(entry.section(kSeparator, 2, 2), userId);
+    m_db->deleteRecoderFromAppinfo(MDatabaseManager::rowField(entry, 2), userId);
 }
 
 // ---- opening and listing ---------------------------------------------------------------------
@@ -166,7 +166,7 @@ bool MAppManager::openTpa(const QString &appId)
     const QString row = m_db->selectRecoderFromAppinfoByAppid(appId);
     if (row.isEmpty())
         return false;
-    startPackage(MPackageFolders::fromStoredForm(row.section(kSeparator, 2, 2)));
+    startPackage(MPackageFolders::fromStoredForm(MDatabaseManager::rowField(row, 2)));
     return true;
 }
 
@@ -199,7 +199,7 @@ QStringList MAppManager::getCategoryList(int category)
     bool titlesRead = false;
     for (const QString &row : qAsConst(installed)) {
         if (row.endsWith(QLatin1String(".tpa"))) {
-            const QString folder = row.section(kSeparator, 2, 2);
+            const QString folder = MDatabaseManager::rowField(row, 2);
             if (!QFileInfo(MPackageFolders::fromStoredForm(folder)).isDir())
                 continue;
             if (!titlesRead) {
@@ -207,7 +207,9 @@ QStringList MAppManager::getCategoryList(int category)
                 titlesRead = true;
             }
             const QString title = titles.value(folder);
-            list << (title.isEmpty() ? row : title + kSeparator + row.section(kSeparator, 1, 2));
+            list << (title.isEmpty() ? row
+                                     : MDatabaseManager::escapeRecordField(title) + kSeparator
+                                           + row.section(kSeparator, 1, 2));
         } else if (row.endsWith(QLatin1String(".apk"))) {
             const QString key = row.section(kSeparator, 1, 2);
             for (const QString &application : qAsConst(applications)) {

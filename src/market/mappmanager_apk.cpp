@@ -66,8 +66,7 @@ void MAppManager::configApk(const QString &packageName, const QString &className
     const int category = something.section(QLatin1Char(':'), 0, 0).toInt();
     const QString appId = something.section(QLatin1Char(':'), -1);
     const QString activity = className + QStringLiteral(".apk");
-    const QString entry = MPackageFolders::toStoredForm(
-        QStringList{title, packageName, activity}.join(kSeparator));
+    const QString entry = MDatabaseManager::packRow({MPackageFolders::toStoredForm(title), packageName, activity});
     if (getCategoryList(category).contains(entry))
         return;
     const bool inserted = m_db->insertRecoderToAppinfo(MPackageFolders::toStoredForm(title), packageName,
@@ -87,8 +86,8 @@ void MAppManager::uninstallApk(QString apkInfo, int categoryNum, const QString &
     Q_UNUSED(categoryNum)
     // A shelf entry: title, package name, activity name. The row is found by its activity
     // name; the platform removes the package by its package name.
-    const QString packageName = apkInfo.section(kSeparator, 1, 1);
-    const QString activity = apkInfo.section(kSeparator, 2, 2);
+    const QString packageName = MDatabaseManager::rowField(apkInfo, 1);
+    const QString activity = MDatabaseManager::rowField(apkInfo, 2);
     m_db->deleteRecoderFromAppinfo(activity, userId);
     // Counted after this user's row is gone, so another user's application stays installed.
     if (m_db->selectRecoderFromAppinfoByActivityname(activity) == 0)
@@ -124,7 +123,8 @@ bool MAppManager::readApkListFile(QStringList &list)
         // An entry whose title holds a line break continues on the next line.
         if (!line.endsWith(QLatin1String(".apk")) && !file.atEnd())
             line += QLatin1Char('\n') + nextLine();
-        list << line;
+        // The file's lines are plain: packed again, they read like the shelf's own rows.
+        list << MDatabaseManager::packRow(line.split(kSeparator));
     }
     return true;
 }

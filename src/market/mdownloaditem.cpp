@@ -1,5 +1,6 @@
 #include "mdownloaditem.h"
 
+#include "mdatabasemanager.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
 #include "mnetworktool.h"
@@ -172,7 +173,7 @@ void MDownloadItem::removeFilesAndGo()
 
 void MDownloadItem::onOpenTPA()
 {
-    emit openTPA(entry.section(QStringLiteral("?@?"), 1, 1));
+    emit openTPA(MDatabaseManager::rowField(entry, 1));
 }
 
 void MDownloadItem::onDelete()

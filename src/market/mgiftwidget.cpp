@@ -29,7 +29,6 @@
 
 namespace {
 const int kListTimeoutMs = 60000;
-const char *const kSeparator = "?@?";
 const char *const kStatusText = "statusText";   // a card status's untranslated text
 const char *const kGiftFrom = "giftFrom";       // the source code a card's "From" line names
 
@@ -283,7 +282,7 @@ QHash<QString, QString> MGiftWidget::installedPackages(const QString &userId)
                       const QString appId = row.text(3);
                       const QString folder = MPackageFolders::fromStoredForm(row.text(1));
                       if (!appId.isEmpty() && !installed.contains(appId) && QFileInfo(folder).isDir()) {
-                          installed.insert(appId, QStringList{row.text(0), row.text(1), row.text(2)}.join(QLatin1String(kSeparator))
+                          installed.insert(appId, MDatabaseManager::packRow({row.text(0), row.text(1), row.text(2)})
                                                       + QStringLiteral("::") + appId);
                       }
                       return true;
@@ -465,7 +464,7 @@ void MGiftWidget::openGift()
     const QString entry = button->objectName().section(QStringLiteral("::"), 0, 0);
     QString folder = entry;
     if (entry.endsWith(QLatin1String(".tpa")))
-        folder = entry.section(QLatin1String(kSeparator), 2, 2);
+        folder = MDatabaseManager::rowField(entry, 2);
     folder = MPackageFolders::fromStoredForm(folder);
     if (!folder.endsWith(QLatin1String("tpa"))) {
         MLOG_DEBUG() << "not a package folder:" << mlogPrintable(folder);

@@ -1,6 +1,7 @@
 #include "monlinewallpaper.h"
 
 #include "mappmanager.h"
+#include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mmarketview.h"
@@ -25,7 +26,6 @@
 namespace {
 const QString kStore = QStringLiteral("store");
 const QString kBuiltInRoot = QStringLiteral(":/");
-const QString kEntrySeparator = QStringLiteral("?@?");
 } // namespace
 
 // ---- grid and entries ----------------------------------------------------------------------
@@ -65,7 +65,7 @@ bool MOnlineWallpaper::themeEntry(const QString &entry, ThemeEntry *out)
 {
     if (!entry.endsWith(QLatin1String(".tpa")))
         return false;
-    const QString stored = entry.section(kEntrySeparator, 2, 2);
+    const QString stored = MDatabaseManager::rowField(entry, 2);
     if (stored.isEmpty() || !stored.endsWith(QLatin1String(".tpa")))
         return false;
     // The record keeps the path's UTF-8 bytes; the theme root and its pictures use the text.

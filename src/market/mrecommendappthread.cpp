@@ -31,7 +31,7 @@ const QString kListSuffix;
 void insertEntries(MDatabaseManager &db, const QStringList &entries, int channel, const QString &language)
 {
     for (const QString &entry : entries) {
-        const QStringList fields = entry.split(QStringLiteral("?@?"));
+        const QStringList fields = MDatabaseManager::splitRow(entry);
         if (fields.size() < 3)
             continue;
         db.insertRecoderToRecommandAppInfo(MPackageFolders::toStoredForm(fields.at(1)),
@@ -95,7 +95,7 @@ QStringList MRecommendApp::applications(int channel, const QString &language)
         const QString picture = picturePath(id, face);
         if (id.isEmpty())
             continue;
-        entries << QStringLiteral("%1?@?%2?@?%3").arg(id, MServiceReply::text(item, QStringLiteral("title")), picture);
+        entries << MDatabaseManager::packRow({id, MServiceReply::text(item, QStringLiteral("title")), picture});
         if (!picture.isEmpty() && !QFileInfo::exists(picture) && isWebUrl(face)) {
             MNetworkHelper pictureHelper;
             if (!pictureHelper.downloadFileByBlock(face, picture, MTimeouts::effective(kPictureTimeoutMs)))
@@ -136,7 +136,7 @@ void MRecommendAppThread::run()
             db->deleteRecoderFromRecommandAppInfo(channel);
             db->updateRecoderToRecommandAppListVersion(channel, remoteVersion, m_language);
             for (const QString &row : qAsConst(old)) {
-                const QString picture = MPackageFolders::fromStoredForm(row.section(QStringLiteral("?@?"), 1, 1));
+                const QString picture = MPackageFolders::fromStoredForm(MDatabaseManager::rowField(row, 1));
                 // Only pictures this refresher stores: plain files directly in the working directory.
                 const QFileInfo info(picture);
                 if (!picture.isEmpty() && info.isFile() && !info.isSymLink()

@@ -27,7 +27,6 @@ const int kCommentTimeoutMs = 15000;
 // Without a package manager to ask, an installation that stays silent this long has failed.
 const int kInstallTimeoutMs = 600000;
 const int kInstallWatchMs = 100;
-const QString kFieldSeparator = QStringLiteral("?@?");
 
 QString language()
 {
@@ -323,7 +322,7 @@ void TPADownloadManager::onTpaInstalled(const QString &entry, int category)
     }
     head->state = MDownloadItem::Installed;
     head->entry = entry.section(QStringLiteral("::"), 0, 0);
-    const QString folder = MPackageFolders::fromStoredForm(head->entry.section(kFieldSeparator, 2, 2));
+    const QString folder = MPackageFolders::fromStoredForm(MDatabaseManager::rowField(head->entry, 2));
     head->iconUrl = folder + (head->kind == 1 ? QStringLiteral("/image/themeicon.png") : QStringLiteral("/icon.png"));
     head->onInstalled();
     removeInstallingItem(head);
@@ -419,7 +418,7 @@ void TPADownloadManager::openTPA(int id)
 {
     MDatabaseManager db;
     const QString row = db.selectRecoderFromAppinfoByAppid(QString::number(id));
-    openStoredFolder(row.section(kFieldSeparator, 1, 1));
+    openStoredFolder(MDatabaseManager::rowField(row, 1));
 }
 
 void TPADownloadManager::openStoredFolder(const QString &storedFolder)
@@ -496,14 +495,14 @@ void TPADownloadManager::addHistoryItems(int channel, const QString &iconSuffix,
     QStringList rows;
     db.selectRecoderWithAppidFromAppinfo(rows, QStringLiteral("tpa"), channel, g_tarvelUid.value());
     for (const QString &row : qAsConst(rows)) {
-        const QStringList fields = row.split(kFieldSeparator);
+        const QStringList fields = MDatabaseManager::splitRow(row);
         if (fields.size() < 4)
             continue;
         auto *item = new MDownloadItem;
         item->title = MPackageFolders::fromStoredForm(fields.at(0));
         item->iconUrl = MPackageFolders::fromStoredForm(fields.at(2)) + iconSuffix;
         item->appId = MPackageFolders::fromStoredForm(fields.at(3));
-        item->entry = fields.mid(0, 3).join(kFieldSeparator);
+        item->entry = MDatabaseManager::packRow(fields.mid(0, 3));
         item->state = MDownloadItem::Installed;
         item->kind = kind;
         connectItem(item);

@@ -14,8 +14,6 @@
 #include <QLabel>
 
 namespace {
-const QString kSeparator = QStringLiteral("?@?");
-
 // Titles and package paths are stored as UTF-8 bytes, one character each.
 QString decoded(const QString &stored)
 {
@@ -61,17 +59,18 @@ ItemDataObj *MModuleBrowser::favouriteRecordOf(const QString &row) const
             return record;
         }
         auto *record = new ItemDataObj;
-        record->title = row.section(kSeparator, 0, 0);
+        record->title = MDatabaseManager::rowField(row, 0);
         return record;
     }
+    const QStringList fields = MDatabaseManager::splitRow(row);
     auto *record = new ItemDataObj;
-    record->id = row.section(kSeparator, 0, 0);
-    record->title = row.section(kSeparator, 1, 1);
-    record->picture = row.section(kSeparator, 2, 2);
-    record->link = row.section(kSeparator, 3, 3);
+    record->id = fields.value(0);
+    record->title = fields.value(1);
+    record->picture = fields.value(2);
+    record->link = fields.value(3);
     record->detailLink = record->link;
-    record->star = row.section(kSeparator, 4, 4);
-    record->hasLowerLevel = row.section(kSeparator, 5, 5);
+    record->star = fields.value(4);
+    record->hasLowerLevel = fields.value(5);
     return record;
 }
 
@@ -81,12 +80,12 @@ bool MModuleBrowser::isLocalFavourite(const ItemDataObj *item) const
     const QString folder = localFolderOf(item);
     if (!folder.isEmpty()) {
         for (const QString &row : favouriteRows) {
-            if (row.section(kSeparator, 2, 2) == folder)
+            if (MDatabaseManager::rowField(row, 2) == folder)
                 return true;
         }
         return false;
     }
-    return favouriteRows.contains(item->title + kSeparator + item->detailLink + kSeparator + item->link);
+    return favouriteRows.contains(MDatabaseManager::packRow({item->title, item->detailLink, item->link}));
 }
 
 void MModuleBrowser::showAddFavIcon()

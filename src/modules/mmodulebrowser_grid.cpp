@@ -4,6 +4,7 @@
 
 #include "mmodulebrowser.h"
 
+#include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mpicturecache.h"
@@ -72,9 +73,8 @@ QString MModuleBrowser::picturePath(const QString &url) const
 
 QString MModuleBrowser::favouriteKey(const ItemDataObj *item, const QString &picturePath)
 {
-    const QString sep = QStringLiteral("?@?");
-    return item->id + sep + QString::fromLatin1(item->title.toUtf8()) + sep + picturePath + sep + item->link + sep
-           + item->star + sep + item->hasLowerLevel;
+    return MDatabaseManager::packRow({item->id, QString::fromLatin1(item->title.toUtf8()), picturePath, item->link,
+                                      item->star, item->hasLowerLevel});
 }
 
 void MModuleBrowser::drawStarPixmap(QPixmap *target, int score) const

@@ -530,8 +530,8 @@ void MModuleBrowser::buildClassToolBar()
         label->title = noClassText();
         label->id = QStringLiteral("0");
     } else {
-        label->title = classInfo.section(QStringLiteral("?@?"), 0, 0) + QLatin1Char('/')
-                       + classInfo.section(QStringLiteral("?@?"), 2, 2);
+        const QStringList info = MDatabaseManager::splitRow(classInfo);
+        label->title = info.value(0) + QLatin1Char('/') + info.value(2);
     }
     if (subscribedShown) {
         screenInfo->pageKind = 8;
@@ -654,11 +654,12 @@ void MModuleBrowser::loadNavigate()
     qDeleteAll(localRecords);
     localRecords.clear();
     for (const QString &row : qAsConst(rows)) {
+        const QStringList fields = MDatabaseManager::splitRow(row);
         auto *record = new ItemDataObj;
-        record->title = row.section(QStringLiteral("?@?"), 0, 0);
-        record->link = row.section(QStringLiteral("?@?"), 1, 1);
-        record->picture = row.section(QStringLiteral("?@?"), 2, 2);
-        record->id = row.section(QStringLiteral("?@?"), 3, 3);
+        record->title = fields.value(0);
+        record->link = fields.value(1);
+        record->picture = fields.value(2);
+        record->id = fields.value(3);
         localRecords.append(record);
     }
 

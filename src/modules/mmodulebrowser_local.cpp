@@ -6,6 +6,7 @@
 #include "mmodulebrowser.h"
 
 #include "mappmanager.h"
+#include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mpackagefolders.h"
@@ -21,7 +22,6 @@
 #include <QTimer>
 
 namespace {
-const QString kSeparator = QStringLiteral("?@?");
 // One slice of the installed-package grid: at most this many tiles, or this long.
 const int kLocalSliceTiles = 12;
 const int kLocalSliceMs = 8;
@@ -38,9 +38,10 @@ void setTransparent(QWidget *widget)
 ItemDataObj *MModuleBrowser::localRecordOf(const QString &row)
 {
     auto *record = new ItemDataObj;
-    const QString field1 = row.section(kSeparator, 1, 1);
-    const QString field2 = row.section(kSeparator, 2, 2);
-    record->title = row.section(kSeparator, 0, 0);
+    const QStringList fields = MDatabaseManager::splitRow(row);
+    const QString field1 = fields.value(1);
+    const QString field2 = fields.value(2);
+    record->title = fields.value(0);
     if (row.endsWith(QLatin1String(".tpa"))) {
         record->picture = MPackageFolders::fromStoredForm(field2) + QStringLiteral("/icon.png");
         record->link = field2;
@@ -376,7 +377,7 @@ void MModuleBrowser::addAppItem(const QString &entry, int)
         record->detailLink.clear();
     } else {
         record = new ItemDataObj;
-        record->title = row.section(kSeparator, 0, 0);
+        record->title = MDatabaseManager::rowField(row, 0);
     }
     localRecords.append(record);
     if (!scroll || !scroll->widget())

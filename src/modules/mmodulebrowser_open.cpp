@@ -100,7 +100,7 @@ void MModuleBrowser::tapLocalItem(MScrollItem *tile)
         if (item->link.endsWith(QLatin1String("tpa"))) {
             MPlatformPlugin *platform = MPlatformPlugin::getInstance();
             platform->showProgressDialog(QString(), nullptr);
-            pendingTpaEntry = item->title + kSeparator + item->link + kSeparator + item->link;
+            pendingTpaEntry = MDatabaseManager::packRow({item->title, item->link, item->link});
             const bool removed = appManager->uninstallTpa(pendingTpaEntry, moduleId, QString(g_tarvelUid));
             platform->dismissProgressDialog();
             // The tile leaves only with its row and files; otherwise it stays and says so.
@@ -310,7 +310,7 @@ QString MModuleBrowser::localFolderOf(const ItemDataObj *item)
     if (item->link.endsWith(QLatin1String(".tpa")) && !item->link.contains(kSeparator))
         return item->link;
     if (item->link.endsWith(QLatin1String(".apk")))
-        return item->link.section(kSeparator, 2, 2);
+        return MDatabaseManager::rowField(item->link, 2);
     return QString();
 }
 

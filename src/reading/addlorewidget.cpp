@@ -244,9 +244,8 @@ void Addlorewidget::loadAddedKeys()
 
 bool Addlorewidget::isOnShelf(const ReadItemData *channel) const
 {
-    const QString prefix = channel->id + QStringLiteral("?@?");
     for (const QString &row : m_addedKeys)
-        if (row.startsWith(prefix))
+        if (MDatabaseManager::rowField(row, 0) == channel->id)
             return true;
     return false;
 }

@@ -205,7 +205,7 @@ void MCloudReader::loadSavedChannels()
     db->deleteLater();
     ReadItemDataList saved;
     for (const QString &row : qAsConst(rows)) {
-        const QStringList fields = row.split(QStringLiteral("?@?"));
+        const QStringList fields = MDatabaseManager::splitRow(row);
         if (fields.size() < 4 || fields.at(0).isEmpty())
             continue;
         auto *record = new ReadItemData;

@@ -2,6 +2,7 @@
 
 #include "downloaddetailjsonthread.h"
 #include "downloaddetailpicthread.h"
+#include "mdatabasemanager.h"
 #include "mglobal.h"
 #include "mhscrollwidget.h"
 #include "mmessagedialog.h"
@@ -281,7 +282,7 @@ void MSubscriptionRead::buildPage(int templateIndex)
         ReadItemData *article = m_articles.at(i);
         const QRect rect = scaled(layout.tiles[slot]);
         auto *tile = new MSubReadScrollItem(article, rect, layout.layouts[slot], m_scaleX, m_scaleY, page);
-        tile->setObjectName(QStringLiteral("%1?@?%2").arg(article->id).arg(i));
+        tile->setObjectName(MDatabaseManager::packRow({article->id, QString::number(i)}));
         connect(tile, &MScrollAbstractItem::clicked, this, &MSubscriptionRead::onReadItemCliked);
         tile->show();
         m_detailLinks.append(article->detailLink);
@@ -326,7 +327,7 @@ void MSubscriptionRead::onReadItemCliked()
     auto *tile = qobject_cast<MSubReadScrollItem *>(sender());
     if (!tile || articleView())
         return;
-    const int position = tile->objectName().section(QStringLiteral("?@?"), 1).toInt();
+    const int position = MDatabaseManager::rowField(tile->objectName(), 1).toInt();
     // The viewer grows out of the tile, wherever the pager has scrolled it to.
     m_openRect = QRect(tile->mapTo(this, QPoint(0, 0)), tile->size());
     MPlatformPlugin::getInstance()->showProgressDialog(QString(), nullptr);

@@ -20,7 +20,6 @@
 #include <QTimer>
 
 namespace {
-const char kSeparator[] = "?@?";
 const int kShelfChannel = 47;
 
 QString imagePicture(const QString &name)
@@ -28,11 +27,11 @@ QString imagePicture(const QString &name)
     return themePicture(QStringLiteral("image/") + name);
 }
 
-// "package?@?activity" of an entry or a row.
+// Package and activity of an entry or a row, packed as one.
 QString entryKey(const QString &entry)
 {
-    const QStringList fields = entry.split(QLatin1String(kSeparator));
-    return fields.value(1) + QLatin1String(kSeparator) + fields.value(2);
+    const QStringList fields = MDatabaseManager::splitRow(entry);
+    return MDatabaseManager::packRow({fields.value(1), fields.value(2)});
 }
 } // namespace
 
@@ -114,7 +113,7 @@ void MApkManager::initMoveWidget(const QStringList &, int channelId)
         onShelves.insert(entryKey(row));
     m_displayList = m_shelfRows;
     for (const QString &entry : qAsConst(m_installedList)) {
-        if (entry.split(QLatin1String(kSeparator)).size() >= 3 && !onShelves.contains(entryKey(entry)))
+        if (MDatabaseManager::splitRow(entry).size() >= 3 && !onShelves.contains(entryKey(entry)))
             m_displayList.append(entry);
     }
     m_selectedList.clear();
@@ -132,7 +131,7 @@ void MApkManager::initMoveWidget(const QStringList &, int channelId)
     const QSet<QString> shelfSet(m_shelfRows.cbegin(), m_shelfRows.cend());
     const int n = m_displayList.size();
     for (int i = 0; i < n; ++i) {
-        const QStringList fields = m_displayList.at(i).split(QLatin1String(kSeparator));
+        const QStringList fields = MDatabaseManager::splitRow(m_displayList.at(i));
         auto *frame = new MScrollItem(m_moveWidget);
         frame->setStyleSheet(
             QStringLiteral("QWidget{border-image:url();background-color:gray;border: 1px solid black;}"));
@@ -193,12 +192,14 @@ void MApkManager::classItemClicked()
         for (int i = 0; i < m_changedList.size(); ++i) {
             if (!m_changedList[i])
                 continue;
-            const QStringList fields = m_displayList.at(i).split(QLatin1String(kSeparator));
+            const QStringList fields = MDatabaseManager::splitRow(m_displayList.at(i));
+            // An unchecked entry leaves every shelf; another package's entry with the same
+            // activity name stays where it is.
             const bool written = m_selectedList[i]
                                      ? db.insertRecoderToAppinfo(fields.value(0), fields.value(1), fields.value(2),
                                                                  QString(), QStringLiteral("apk"), m_channelId,
                                                                  QStringLiteral("0"), uid)
-                                     : db.deleteRecoderFromAppinfo(fields.value(2), uid);
+                                     : db.deleteRecoderFromAppinfoByPackage(fields.value(1), fields.value(2), uid);
             // A stored mark is the new starting point: a second Save writes it no more.
             if (written)
                 m_changedList[i] = false;

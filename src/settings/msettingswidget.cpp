@@ -156,9 +156,8 @@ void MSettingsWidget::buildTitleBar()
 
 QPixmap MSettingsWidget::titlePicture() const
 {
-    QString language;
-    getLanguageCode(language, QString());
-    QPixmap back(imagePicture(QStringLiteral("title_settings_%1.png").arg(language)));
+    // The back key's picture in the language on screen.
+    QPixmap back(languagePicture(imagePicture(QStringLiteral("title_settings_zh.png"))));
     const QSize design = back.isNull() ? QSize(300, 90) : back.size();
     QFont font = this->font();
     font.setPixelSize(std::max(1, px(36)));

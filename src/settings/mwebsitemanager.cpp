@@ -34,7 +34,6 @@ const char kMessageStyle[] =
     "QWidget{border-image:url(); background-color:qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
     "stop:0 rgba(0, 162, 255, 255), stop:0.465909 rgba(118, 201, 255, 255), stop:1 rgba(241, 252, 255, "
     "255));border-radius:8px;font:%1px;}";
-const char kSeparator[] = "?@?";
 const char kHintShown[] = "hintShown";   // the hint a field was last given
 
 QString imagePicture(const QString &name)
@@ -146,7 +145,10 @@ void MWebSiteManager::initWidget()
     setGeometry(0, 0, size.width(), size.height());
     m_rootWidget = new QWidget(this);
     m_rootWidget->setGeometry(0, 0, size.width(), size.height());
-    m_rootWidget->setStyleSheet(QStringLiteral("background-color:transparent;"));
+    // The text fields' menus are children too: they keep a background their words show on.
+    m_rootWidget->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;} "
+                                               "QMenu{background-color:white; color:black;} "
+                                               "QMenu::item:selected{background-color:#9fb6cc;}"));
     m_rootWidget->show();
     const int rootW = size.width();
     const int rootH = size.height();
@@ -220,7 +222,7 @@ void MWebSiteManager::showScrollWidget()
     m_contentWidget = new QWidget(m_scrollWidget);
     m_contentWidget->setStyleSheet(QStringLiteral("background-color:transparent"));
     for (int i = 0; i < m_dbList.size(); ++i) {
-        const QStringList fields = m_dbList.at(i).split(QLatin1String(kSeparator));
+        const QStringList fields = MDatabaseManager::splitRow(m_dbList.at(i));
         const QString name = MPackageFolders::fromStoredForm(fields.value(0));
         const QString url = fields.value(1);
         addRow(i, url, name);
@@ -320,6 +322,11 @@ void MWebSiteManager::addToSql()
     const QString name = m_nameEdit->text();
     if (!isValidUrl(url)) {
         showMessageLabel(tr("URL Error!"));
+        return;
+    }
+    // A site the client would never open (a file, an ftp or a stream address) is not kept.
+    if (!MPlatformPlugin::webLinkUrl(url).isValid()) {
+        showMessageLabel(tr("Only web pages (http or https) can be added."));
         return;
     }
     // A site is listed once: the whole address is compared with what the list holds now,

@@ -1,6 +1,10 @@
 // Every text a screen shows reads in Chinese: each tr() text anywhere under src/ has a
 // finished translation in resources/tr/zh.ts, compiled into the client.
+#include "logcapture.h"
+#include "mstartup.h"
+
 #include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -66,6 +70,8 @@ class tst_Translations : public QObject
     Q_OBJECT
 private slots:
     void everySourceTextHasChinese();
+    void toolkitTextsFollowTheClient();
+    void missingToolkitTranslationIsToldOnce();
 };
 
 void tst_Translations::everySourceTextHasChinese()
@@ -105,6 +111,50 @@ void tst_Translations::everySourceTextHasChinese()
     QVERIFY2(missing.isEmpty(),
              qPrintable(QStringLiteral("no finished Chinese translation in resources/tr/zh.ts for:\n  ")
                         + missing.join(QStringLiteral("\n  "))));
+}
+
+namespace {
+// Texts of the toolkit's own: a standard dialog button and a text field's menu entry.
+QString standardCancel() { return QCoreApplication::translate("QPlatformTheme", "Cancel"); }
+QString fieldCopy() { return QCoreApplication::translate("QLineEdit", "&Copy"); }
+} // namespace
+
+// With the Chinese screens the toolkit's own texts are Chinese too, also after the translation
+// is installed again (a language change); without them they are English again.
+void tst_Translations::toolkitTextsFollowTheClient()
+{
+    MStartup::setToolkitTranslationsFolder(QString());
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(folder + QStringLiteral("/qtbase_zh_CN.qm")))
+        QSKIP("the toolkit's Chinese translation is not installed (scripts/install-deps installs it)");
+    for (int round = 0; round < 2; ++round) {
+        QVERIFY(MStartup::installTranslator(QCoreApplication::instance()));
+        QCOMPARE(standardCancel(), QString::fromUtf8("取消"));
+        QVERIFY2(fieldCopy().contains(QString::fromUtf8("复制")), qPrintable(fieldCopy()));
+        // The client's own texts stay its own.
+        QCOMPARE(QCoreApplication::translate("MWebSiteManager", "URL Error!"), QString::fromUtf8("网址有误！"));
+    }
+    MStartup::removeTranslators();
+    QCOMPARE(standardCancel(), QStringLiteral("Cancel"));
+    QCOMPARE(fieldCopy(), QStringLiteral("&Copy"));
+}
+
+// A system without the toolkit's translation keeps the client's own Chinese and says so once.
+void tst_Translations::missingToolkitTranslationIsToldOnce()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    MStartup::setToolkitTranslationsFolder(empty.path());
+    {
+        LogCapture log;
+        QVERIFY(MStartup::installTranslator(QCoreApplication::instance()));
+        QVERIFY(MStartup::installTranslator(QCoreApplication::instance()));
+        QCOMPARE(log.linesWith(QStringLiteral("no Chinese translation of the toolkit")).size(), 1);
+    }
+    QCOMPARE(standardCancel(), QStringLiteral("Cancel"));
+    QCOMPARE(QCoreApplication::translate("MWebSiteManager", "URL Error!"), QString::fromUtf8("网址有误！"));
+    MStartup::removeTranslators();
+    MStartup::setToolkitTranslationsFolder(QString());
 }
 
 QTEST_MAIN(tst_Translations)

@@ -29,7 +29,10 @@ private slots:
     void closedConnectionOnlyReopenedWhereDocumented_data();
     void closedConnectionOnlyReopenedWhereDocumented();
     void workerThreadUsesItsOwnConnection();
-    void separatorsInValuesSplitTheRow();
+    void separatorsInValuesStayInTheirField_data();
+    void separatorsInValuesStayInTheirField();
+    void packedRowsRoundTrip_data();
+    void packedRowsRoundTrip();
     void nullTextsAreBoundAsEmptyText();
     void listsReadEveryKindOfValueAsTheDriverDoes_data();
     void listsReadEveryKindOfValueAsTheDriverDoes();
@@ -221,18 +224,142 @@ void TestDatabaseManager::workerThreadUsesItsOwnConnection()
     QVERIFY(second.name != writer.name);
 }
 
-void TestDatabaseManager::separatorsInValuesSplitTheRow()
+using RowRead = std::function<QStringList(MDatabaseManager &)>;
+Q_DECLARE_METATYPE(RowRead)
+
+void TestDatabaseManager::separatorsInValuesStayInTheirField_data()
 {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<DbOperation>("store");     // stores value in one text column of a row
+    QTest::addColumn<RowRead>("read");          // the table's "?@?" rows
+    QTest::addColumn<int>("field");             // where value comes back in the row
+    QTest::addColumn<int>("fields");            // how many values a row holds
+
+    const QStringList values = {"Reading?@?Writing", "100% @home", "%40 stays %25", "?@", "@?@?@"};
+    for (const QString &value : values) {
+        const QByteArray tag = value.toUtf8();
+        QTest::addRow("shelf entry label: %s", tag.constData())
+            << value
+            << DbOperation([value](MDatabaseManager &db) {
+                   return db.insertRecoderToAppinfo(value, "/tpa/r", "/tpa/r", "", "tpa", 653, "12", "7");
+               })
+            << RowRead([](MDatabaseManager &db) {
+                   QStringList rows;
+                   db.selectRecoderFromAppinfoByChannelid(rows, 653, "7");
+                   rows << db.selectRecoderFromAppinfoByAppid("12");
+                   return rows;
+               })
+            << 0 << 3;
+        QTest::addRow("favourite title: %s", tag.constData())
+            << value
+            << DbOperation([value](MDatabaseManager &db) {
+                   return db.insertRecoderToFavorite("m1", "5", value, "/p.png", "http://x/1", "4", "0", "7");
+               })
+            << RowRead([](MDatabaseManager &db) {
+                   QStringList rows;
+                   db.selectRecoderFromFavorite(rows, "5", "7");
+                   return rows;
+               })
+            << 1 << 6;
+        QTest::addRow("website name: %s", tag.constData())
+            << value
+            << DbOperation([value](MDatabaseManager &db) {
+                   return db.insertRecoderToWebsiteFavorite("-1", "5573", "/i.png", value, "http://zoo.example", "7");
+               })
+            << RowRead([](MDatabaseManager &db) {
+                   QStringList rows;
+                   db.selectRecoderFromWebsiteFavorite(rows, "5573", "7");
+                   return rows;
+               })
+            << 0 << 4;
+        QTest::addRow("reading channel name: %s", tag.constData())
+            << value
+            << DbOperation([value](MDatabaseManager &db) {
+                   return db.insertRecoderToCloudRead("c1", "9", "/c.png", "http://c/1", value);
+               })
+            << RowRead([](MDatabaseManager &db) {
+                   QStringList rows;
+                   db.selectRecoderFromCloudRead(rows, "9");
+                   return rows;
+               })
+            << 3 << 4;
+        QTest::addRow("recommended application label: %s", tag.constData())
+            << value
+            << DbOperation([value](MDatabaseManager &db) {
+                   return db.insertRecoderToRecommandAppInfo(value, "pkg", "act", "zh", 51);
+               })
+            << RowRead([](MDatabaseManager &db) {
+                   QStringList rows;
+                   db.selectRecoderFromRecommandAppInfo(rows, 51, "zh");
+                   db.selectUninstalledRecoderFromRecommandAppInfo(rows, 51, "zh", "7");
+                   return rows;
+               })
+            << 0 << 3;
+    }
+}
+
+// A value holding the row separator (or the characters that escape it) is stored as it is and
+// comes back as one value of its row, in its place.
+void TestDatabaseManager::separatorsInValuesStayInTheirField()
+{
+    QFETCH(QString, value);
+    QFETCH(DbOperation, store);
+    QFETCH(RowRead, read);
+    QFETCH(int, field);
+    QFETCH(int, fields);
     MDatabaseManager db;
-    const QString title = "Reading?@?Writing";
-    QVERIFY(db.insertRecoderToAppinfo(title, "/tpa/r", "/tpa/r", "", "tpa", 653, "12", "7"));
-    // Stored and returned unchanged ...
-    QCOMPARE(db.selectRecoderFromAppinfoByAppid("12"), title + "?@?/tpa/r?@?/tpa/r");
-    // ... so a reader that splits the row sees one field more than the select names.
-    QStringList rows;
-    QVERIFY(db.selectRecoderFromAppinfoByChannelid(rows, 653, "7"));
-    QCOMPARE(rows.size(), 1);
-    QCOMPARE(rows.first().split("?@?").size(), 4);
+    QVERIFY(store(db));
+    const QStringList rows = read(db);
+    QVERIFY(!rows.isEmpty());
+    for (const QString &row : rows) {
+        const QStringList values = MDatabaseManager::splitRow(row);
+        QCOMPARE(values.size(), fields);
+        QCOMPARE(values.at(field), value);
+        QCOMPARE(MDatabaseManager::rowField(row, field), value);
+    }
+    // The table keeps the value unchanged: rows stored before read alike.
+    bool ok = false;
+    QSqlQuery query = db.execSql("select count(*) from appinfo where labtext = ? union all "
+                                 "select count(*) from favorite where labtext = ? union all "
+                                 "select count(*) from websitefavorite where Name = ? union all "
+                                 "select count(*) from cloudread where Name = ? union all "
+                                 "select count(*) from recommendappinfo where labtext = ?",
+                                 &ok, {value, value, value, value, value});
+    QVERIFY(ok);
+    int total = 0;
+    while (query.next())
+        total += query.value(0).toInt();
+    QCOMPARE(total, 1);
+}
+
+void TestDatabaseManager::packedRowsRoundTrip_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("plain") << QStringList{"Story", "/tpa/story", "/tpa/story"};
+    QTest::newRow("separator inside") << QStringList{"a?@?b", "?@?", ""};
+    QTest::newRow("escapes as text") << QStringList{"%40", "%25", "%", "@", "%%@@"};
+    QTest::newRow("empty values") << QStringList{"", "", ""};
+    QTest::newRow("one value") << QStringList{"x?@?y"};
+    QTest::newRow("chinese") << QStringList{QString::fromUtf8("小熊?@?故事"), QString::fromUtf8("读书@家")};
+}
+
+// Rows built outside the database (package entries, favourite keys) pack like its own rows:
+// what goes in comes out, and a plain row reads as before.
+void TestDatabaseManager::packedRowsRoundTrip()
+{
+    QFETCH(QStringList, values);
+    const QString row = MDatabaseManager::packRow(values);
+    QCOMPARE(MDatabaseManager::splitRow(row), values);
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(MDatabaseManager::rowField(row, i), values.at(i));
+    QCOMPARE(MDatabaseManager::rowField(row, values.size()), QString());
+    bool plain = true;
+    for (const QString &value : values)
+        plain = plain && !value.contains('%') && !value.contains('@');
+    if (plain)
+        QCOMPARE(row, values.join("?@?"));
+    else
+        QCOMPARE(row.count("?@?"), values.size() - 1);
 }
 
 

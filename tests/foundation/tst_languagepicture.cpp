@@ -52,8 +52,10 @@ void tst_LanguagePicture::picksTheScreenLanguagesForm_data()
     QTest::newRow("zh: named without a code") << true << ":/image/themestore.png" << ":/image/themestore.png";
     QTest::newRow("en: photo") << false << ":/image/purchase_ad.jpg" << ":/image/purchase_ad_uk.jpg";
     QTest::newRow("en: button of a browser") << false << ":/image/top_activ_zh.png" << ":/image/top_activ_uk.png";
-    QTest::newRow("en: no English form") << false << ":/image/title_settings_zh.png"
-                                         << ":/image/title_settings_zh.png";
+    QTest::newRow("en: title of the settings screen") << false << ":/image/title_settings_zh.png"
+                                                      << ":/image/title_settings_uk.png";
+    QTest::newRow("zh: title of the settings screen") << true << ":/image/title_settings_zh.png"
+                                                      << ":/image/title_settings_zh.png";
     QTest::newRow("en: no such picture") << false << ":/image/nothing_zh.png" << ":/image/nothing_zh.png";
     QTest::newRow("en: theme with both") << false << "@/image/store_zh.png" << "@/image/store_uk.png";
     QTest::newRow("zh: theme with both") << true << "@/image/store_zh.png" << "@/image/store_zh.png";
@@ -85,7 +87,6 @@ void tst_LanguagePicture::picksTheScreenLanguagesForm()
 void tst_LanguagePicture::everyBuiltInPictureWithWordsHasAnEnglishForm()
 {
     // The Chinese pictures with words: every one named with the code, and those named without.
-    const QStringList withoutWords = {"title_settings_zh.png"};
     QStringList missing;
     int checked = 0;
     QDirIterator it(QStringLiteral(":/image"));
@@ -93,7 +94,7 @@ void tst_LanguagePicture::everyBuiltInPictureWithWordsHasAnEnglishForm()
         const QString path = it.next();
         const QString name = it.fileName();
         const bool coded = name.endsWith(QLatin1String("_zh.png")) || name.endsWith(QLatin1String("_zh_press.png"));
-        if (!coded || withoutWords.contains(name))
+        if (!coded)
             continue;
         ++checked;
         if (languagePicture(path, QStringLiteral("uk")) == path)

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "mdatabasemanager.h"
 #include "mdatabaseschema.h"
@@ -38,6 +39,8 @@ private slots:
     void untrustedUpdaterIsNotRun();
     void existingFoldersKeepTheirMode_data();
     void existingFoldersKeepTheirMode();
+    void folderThatAppearsMeanwhile_data();
+    void folderThatAppearsMeanwhile();
 
 private:
     static void writeRecord(const TestWorkDir &dir, const QString &name, const QString &version);
@@ -386,6 +389,57 @@ void tst_Startup::existingFoldersKeepTheirMode()
     // Given again, the folder is entered as it is.
     QVERIFY(MStartup::enterWorkingDirectory(fresh));
     QDir::setCurrent(previous);
+}
+
+void tst_Startup::folderThatAppearsMeanwhile_data()
+{
+    QTest::addColumn<QString>("appears");   // what another program puts where a folder is made
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("nothing: the folder is made") << "" << true;
+    QTest::newRow("a private folder (another start of the client)") << "0700" << true;
+    QTest::newRow("a folder others may read") << "0755" << true;
+    QTest::newRow("a folder its group may write") << "0770" << false;
+    QTest::newRow("a folder anyone may write") << "0777" << false;
+    QTest::newRow("a link to a private folder") << "link" << false;
+    QTest::newRow("a file") << "file" << false;
+    QTest::newRow("another account's folder") << "other" << false;
+}
+
+// A missing working folder is made private; when something else takes its place between the
+// look and the making, it is used only when it is what the client would have made.
+void tst_Startup::folderThatAppearsMeanwhile()
+{
+    QFETCH(QString, appears);
+    QFETCH(bool, taken);
+    TestWorkDir dir;
+    const QString parent = dir.filePath("home");
+    const QString work = parent + "/work";
+    QVERIFY(QDir().mkpath(dir.filePath("elsewhere")));
+    QVERIFY(QDir().mkpath(parent));
+    if (appears == "link") {
+        QVERIFY(QFile::link(dir.filePath("elsewhere"), work));
+    } else if (appears == "file") {
+        QVERIFY(dir.writeFile("home/work", "x"));
+    } else if (!appears.isEmpty()) {
+        QVERIFY(QDir().mkpath(work));
+        const mode_t mode = appears == "other" ? 0700 : mode_t(appears.toInt(nullptr, 8));
+        QVERIFY(::chmod(QFile::encodeName(work).constData(), mode) == 0);
+        if (appears == "other") {
+            if (::geteuid() != 0)
+                QSKIP("only an administrator can give a folder to another account here");
+            QVERIFY(::chown(QFile::encodeName(work).constData(), 54321, 54321) == 0);
+        }
+    }
+    const bool made = MStartup::createPrivateFolders({work, work + "/databases"});
+    QCOMPARE(made, taken);
+    // Nothing is made inside what was refused, nor through a link.
+    QCOMPARE(QFileInfo::exists(work + "/databases"), taken);
+    QVERIFY(!QFileInfo::exists(dir.filePath("elsewhere/databases")));
+    if (appears.isEmpty()) {
+        struct stat st;
+        QVERIFY(::stat(QFile::encodeName(work).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), 0700);
+    }
 }
 
 QTEST_MAIN(tst_Startup)

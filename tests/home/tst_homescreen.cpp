@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QTranslator>
 #include <QtTest>
@@ -380,6 +381,9 @@ private slots:
         QVERIFY(g_translator);
         QVERIFY(!g_translator->isEmpty());
         QCOMPARE(home->screenInfo().language, QStringLiteral("zh"));
+        // The toolkit's own texts (a dialog's buttons) come in Chinese with the client's.
+        if (QFileInfo::exists(QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qtbase_zh_CN.qm"))
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("取消"));
     }
 
     void relaysFromManagers()

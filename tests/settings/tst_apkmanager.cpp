@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -27,6 +28,8 @@ private slots:
     void toggleTwiceWritesNothing();
     void saveTwiceInsertsOnce();
     void uncheckDeletes();
+    void uncheckRemovesOnlyThatPackage();
+    void labelHoldingTheSeparator();
     void oddCountHeight_data();
     void oddCountHeight();
 
@@ -143,6 +146,57 @@ void TestApkManager::uncheckDeletes()
     QMetaObject::invokeMethod(mark(0), "clicked");
     QMetaObject::invokeMethod(m_page->findChild<QWidget *>("Save"), "clicked");
     QCOMPARE(rows("Main.apk"), 1);    // the other user's row stays
+}
+
+// Unchecking an entry takes its package off every shelf of the pupil; another package whose
+// activity has the same name stays on its shelf, wherever that is.
+void TestApkManager::uncheckRemovesOnlyThatPackage()
+{
+    {
+        MDatabaseManager db;
+        db.insertRecoderToAppinfo("Paint", "com.paint", "Main.apk", "", "apk", 47, "0", "9");
+        db.insertRecoderToAppinfo("Puzzle", "com.puzzle", "Main.apk", "", "apk", 47, "0", "9");
+        db.insertRecoderToAppinfo("Paint", "com.paint", "Main.apk", "", "apk", 12, "0", "9");
+        db.insertRecoderToAppinfo("Ant", "a.paint", "Main.apk", "", "apk", 12, "0", "9");
+    }
+    build();
+    QCOMPARE(m_page->displayList(), (QStringList{"Paint?@?com.paint?@?Main.apk", "Puzzle?@?com.puzzle?@?Main.apk"}));
+    QMetaObject::invokeMethod(mark(0), "clicked");
+    QMetaObject::invokeMethod(m_page->findChild<QWidget *>("Save"), "clicked");
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Save success"));
+    MDatabaseManager db;
+    QStringList shelf;
+    db.selectRecoderFromAppinfoByTypeAndChannelid(shelf, "apk", 47, "9");
+    QCOMPARE(shelf, QStringList{"Puzzle?@?com.puzzle?@?Main.apk"});
+    db.selectRecoderFromAppinfoByTypeAndChannelid(shelf, "apk", 12, "9");
+    QCOMPARE(shelf, QStringList{"Ant?@?a.paint?@?Main.apk"});
+}
+
+// A label holding the row separator is one label: shown whole, and its entry saved as it is.
+void TestApkManager::labelHoldingTheSeparator()
+{
+    {
+        MDatabaseManager db;
+        db.insertRecoderToAppinfo("Tom?@?Jerry", "com.cartoon", "Main.apk", "", "apk", 47, "0", "9");
+    }
+    build();
+    QCOMPARE(m_page->displayList().size(), 1);
+    QCOMPARE(m_page->selectedList(), QList<bool>{true});
+    const auto entries = m_page->moveWidget()->findChildren<MScrollItem *>("entry");
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries.first()->text(), QStringLiteral("Tom?@?Jerry"));
+    QMetaObject::invokeMethod(mark(0), "clicked");
+    QMetaObject::invokeMethod(m_page->findChild<QWidget *>("Save"), "clicked");
+    QCOMPARE(rows("Main.apk"), 0);
+    QMetaObject::invokeMethod(mark(0), "clicked");
+    QMetaObject::invokeMethod(m_page->findChild<QWidget *>("Save"), "clicked");
+    MDatabaseManager db;
+    bool ok = false;
+    QSqlQuery query = db.execSql("select labtext, packagename, activityname from appinfo", &ok);
+    QVERIFY(ok && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("Tom?@?Jerry"));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("com.cartoon"));
+    QCOMPARE(query.value(2).toString(), QStringLiteral("Main.apk"));
 }
 
 void TestApkManager::oddCountHeight_data()

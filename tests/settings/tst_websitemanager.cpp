@@ -10,6 +10,7 @@
 
 #include <QDesktopServices>
 #include <QLabel>
+#include <QMenu>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +43,10 @@ private slots:
     void caseKeptBeyondTheHost();
     void storedRowsAndHeights();
     void invalidAddressChangesNothing();
+    void addressesTheClientDoesNotOpenAreRefused_data();
+    void addressesTheClientDoesNotOpenAreRefused();
+    void nameHoldingTheSeparator();
+    void fieldMenusAreReadable();
     void openingCallsBrowser();
     void hints();
     void hintsFollowALanguageChange();
@@ -182,7 +187,7 @@ void TestWebSiteManager::addDuplicateRemoveAddAgain()
     db.selectRecoderFromWebsiteFavorite(rows, "5573", "7");
     QStringList names;
     for (const QString &row : rows)
-        names << MPackageFolders::fromStoredForm(row.section("?@?", 0, 0));
+        names << MPackageFolders::fromStoredForm(MDatabaseManager::rowField(row, 0));
     QVERIFY(!names.contains(QStringLiteral("字母网")));
     QVERIFY(names.contains("bc") && names.contains("back"));
 }
@@ -268,12 +273,73 @@ void TestWebSiteManager::invalidAddressChangesNothing()
     QCOMPARE(m_page->count(), 0);
 }
 
+void TestWebSiteManager::addressesTheClientDoesNotOpenAreRefused_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("file") << "file:///etc/passwd";
+    QTest::newRow("file, anything after it") << "file://whatever at all";
+    QTest::newRow("ftp") << "ftp://files.example.net/pub";
+    QTest::newRow("stream") << "rtsp://video.example.com/live";
+}
+
+// A well-formed address that the client would never open is not kept: the page says why, and
+// the typed text stays for the parent to mend.
+void TestWebSiteManager::addressesTheClientDoesNotOpenAreRefused()
+{
+    QFETCH(QString, url);
+    makePage();
+    type(url, "site");
+    QCOMPARE(m_page->count(), 0);
+    QCOMPARE(storedRows(), 0);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Only web pages (http or https) can be added."));
+    QCOMPARE(m_page->urlEdit()->text(), url);
+    // An address the client opens is still taken.
+    type("https://secure.example.org/kids", "secure");
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(m_page->messageLabel()->text(), QStringLiteral("Add success!"));
+}
+
+// A name holding the row separator is one name when the list is read again.
+void TestWebSiteManager::nameHoldingTheSeparator()
+{
+    makePage();
+    type("zoo.example.com", QStringLiteral("动物园?@?Zoo 100%"));
+    makePage();
+    QCOMPARE(m_page->count(), 1);
+    QCOMPARE(m_page->listedUrls(), QStringList{"zoo.example.com"});
+    const auto names = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QCOMPARE(names.size(), 1);
+    QCOMPARE(names.first()->text(), QStringLiteral("动物园?@?Zoo 100%"));
+    const auto urls = m_page->contentWidget()->findChildren<QLabel *>("urllabel");
+    QCOMPARE(urls.first()->text(), QStringLiteral("zoo.example.com"));
+}
+
+// The text fields' own menus (undo, copy, paste...) are drawn on a light background, so their
+// black words can be read: the page's transparency does not reach them.
+void TestWebSiteManager::fieldMenusAreReadable()
+{
+    makePage();
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(m_page->urlEdit()), static_cast<QLineEdit *>(m_page->nameEdit())}) {
+        std::unique_ptr<QMenu> menu(edit->createStandardContextMenu());
+        menu->setParent(edit, menu->windowFlags());
+        menu->ensurePolished();
+        const QImage picture = menu->grab().toImage();
+        QVERIFY(!picture.isNull());
+        const QColor corner = picture.pixelColor(2, picture.height() / 2);
+        QVERIFY2(corner.alpha() == 255 && corner.lightness() > 200, qPrintable(corner.name(QColor::HexArgb)));
+    }
+}
+
 void TestWebSiteManager::openingCallsBrowser()
 {
+    {
+        // A file address kept by an earlier version is listed but never opened.
+        MDatabaseManager db;
+        db.insertRecoderToWebsiteFavorite("-1", "5573", "", "local", "file:///etc/passwd", "7");
+    }
     makePage();
     type("Example.com:8080", "port");
     type("https://secure.example.org/kids", "secure");
-    type("file:///etc/passwd", "local");
     QCOMPARE(m_page->count(), 3);
     const QList<QWidget *> areas = m_page->urlAreas();
     QCOMPARE(areas.size(), 3);

@@ -75,6 +75,8 @@ struct LoopbackService::Private {
     std::condition_variable stopCond;
     bool stopping = false;
 
+    std::atomic<qint64> generatedSent{0};
+
     void handle(const httplib::Request &in, httplib::Response &out,
                 const QList<Request::Part> &parts = QList<Request::Part>());
     void waitMs(int ms);
@@ -217,6 +219,33 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     out.status = status;
 
     const std::string type = reply.contentType.toStdString();
+    if (reply.generatedLength >= 0) {
+        const size_t total = size_t(reply.generatedLength);
+        auto block = std::make_shared<QByteArray>(64 * 1024, 'g');
+        std::atomic<qint64> *sent = &generatedSent;
+        // Writes the next block from offset on; false once the client has gone.
+        auto writeFrom = [block, sent, total](size_t offset, httplib::DataSink &sink) {
+            const size_t n = qMin(size_t(block->size()), total - offset);
+            if (!sink.write(block->constData(), n))
+                return false;
+            *sent += qint64(n);
+            return true;
+        };
+        if (reply.omitLength) {
+            out.set_chunked_content_provider(type, [writeFrom, total](size_t offset, httplib::DataSink &sink) {
+                if (offset >= total) {
+                    sink.done();
+                    return true;
+                }
+                return writeFrom(offset, sink);
+            });
+        } else {
+            out.set_content_provider(total, type, [writeFrom](size_t offset, size_t, httplib::DataSink &sink) {
+                return writeFrom(offset, sink);
+            });
+        }
+        return;
+    }
     if (reply.cutAfter >= 0 || reply.omitLength) {
         auto shared = std::make_shared<QByteArray>(body);
         const qint64 cut = reply.cutAfter;
@@ -379,6 +408,11 @@ void LoopbackService::clearRoutes()
 {
     QMutexLocker lock(&d->mutex);
     d->routes.clear();
+}
+
+qint64 LoopbackService::generatedBytesSent() const
+{
+    return d->generatedSent.load();
 }
 
 QList<LoopbackService::Request> LoopbackService::requests() const

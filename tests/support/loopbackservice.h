@@ -49,6 +49,9 @@ public:
         bool ranges = false;       // honour "Range: bytes=N-" with 206 and Content-Range
         bool omitLength = false;   // stream the body without a Content-Length
         qint64 cutAfter = -1;      // announce the full length but drop the connection after this many bytes
+        // A body of this many bytes made while it goes out, in blocks, without a copy held
+        // (body is then not used); with omitLength it is streamed without a Content-Length.
+        qint64 generatedLength = -1;
 
         static Reply json(const QByteArray &body, int status = 200);
         static Reply text(const QByteArray &body, int status = 200);
@@ -78,6 +81,10 @@ public:
     // "/broken.png" (500), "/cut.png" (40000 bytes announced, connection dropped after 1000),
     // "/empty.png" (200 without a body) and "/hang.png" (never answers).
     void routeFailures(const QString &prefix);
+
+    // Body bytes of generated replies (Reply::generatedLength) written to the network so far:
+    // a client that gives such a reply up stops them early.
+    qint64 generatedBytesSent() const;
 
     QList<Request> requests() const;
     QList<Request> requestsTo(const QString &pathPattern) const;

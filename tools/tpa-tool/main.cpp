@@ -114,7 +114,7 @@ int main(int argc, char *argv[])
     }
     if (command == QLatin1String("list") && args.size() == 1) {
         for (const QString &entry : manager.getCategoryList(shelf))
-            out() << MPackageFolders::fromStoredForm(entry).replace(QStringLiteral("?@?"), QStringLiteral("  ")) << "\n";
+            out() << MPackageFolders::fromStoredForm(MDatabaseManager::splitRow(entry).join(QStringLiteral("  "))) << "\n";
         return 0;
     }
     if (command == QLatin1String("open") && args.size() == 2) {

@@ -48,9 +48,11 @@ svg("settings_backgr", 1200, 720,
     '<rect y="98" width="1200" height="3" fill="white" fill-opacity="0.3"/>',
     vgrad("bg", "#7f9cb9", "#2f4660"))
 
-# The back key of the title; the screen writes its name beside it in the pupil's language.
-svg("title_settings_zh", 300, 90,
-    '<circle cx="45" cy="45" r="30" fill="%s"/><path d="M52 30 L36 45 L52 60" fill="none" %s/>' % (LIGHT, W))
+# The back key of the title; the screen writes its name beside it in the pupil's language, so
+# the Chinese and the English picture are the same drawing.
+for code in ("zh", "uk"):
+    svg("title_settings_" + code, 300, 90,
+        '<circle cx="45" cy="45" r="30" fill="%s"/><path d="M52 30 L36 45 L52 60" fill="none" %s/>' % (LIGHT, W))
 
 svg("present", 50, 58,
     '<rect x="5" y="22" width="40" height="32" rx="4" fill="#ff8a80"/>'
