@@ -5,6 +5,7 @@
 #include "mglobal.h"
 #include "mlog.h"
 #include "mpackagefolders.h"
+#include "mplatformplugin.h"
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
