@@ -28,6 +28,8 @@
 #include <QWebFrame>
 #include <QWebPage>
 
+#include <utility>
+
 namespace {
 const int kTitleHeight = 50;
 }
@@ -126,9 +128,29 @@ void MMarketView::onBack()
     emit closeSignal(0);
 }
 
+void MMarketView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) {
+        // The page sees the key first: an Escape that closes something of the page's own (a
+        // question over the store) is the page's, and the store stays open.
+        event->ignore();
+        QGraphicsView::keyPressEvent(event);
+        m_escapeTakenByPage = event->isAccepted();
+        event->accept();
+        return;
+    }
+    QGraphicsView::keyPressEvent(event);
+}
+
 void MMarketView::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) {
+        const bool takenByPage = std::exchange(m_escapeTakenByPage, false);
+        if (takenByPage) {
+            QGraphicsView::keyReleaseEvent(event);
+            event->accept();
+            return;
+        }
         onBack();
         return;
     }

@@ -39,6 +39,7 @@ public slots:
     void showDialog(int balance);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
@@ -49,4 +50,6 @@ private:
     // Handed to pages' scripts: held weakly, made again should it ever be gone.
     QPointer<MStorePageObject> m_pageObject;
     QString m_url;
+    // The last Escape press was taken by the page (it closed something of its own).
+    bool m_escapeTakenByPage = false;
 };

@@ -4,12 +4,14 @@
 #include "mlog.h"
 #include "mnetworkhelper.h"
 #include "mserviceconfig.h"
+#include "themepicture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
+#include <QNetworkRequest>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWebFrame>
@@ -25,12 +27,33 @@ bool sameOrigin(const QUrl &url, const QUrl &base)
            && url.port(url.scheme() == QLatin1String("https") ? 443 : 80)
                   == base.port(base.scheme() == QLatin1String("https") ? 443 : 80);
 }
+
+// The store's pages are asked for in the language on the pupil's screen, not in the system's.
+class StoreNetworkManager : public QNetworkAccessManager
+{
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply *createRequest(Operation op, const QNetworkRequest &request, QIODevice *data) override
+    {
+        QNetworkRequest asked(request);
+        asked.setRawHeader("Accept-Language", MMarketWeb::acceptLanguage());
+        return QNetworkAccessManager::createRequest(op, asked, data);
+    }
+};
 } // namespace
+
+QByteArray MMarketWeb::acceptLanguage()
+{
+    return screenPictureLanguage() == QLatin1String("zh") ? QByteArrayLiteral("zh-CN,zh;q=0.9")
+                                                          : QByteArrayLiteral("en-US,en;q=0.9");
+}
 
 MMarketWeb::MMarketWeb(QWidget *parent)
     : QWebView(parent)
 {
-    auto *manager = new QNetworkAccessManager(this);
+    auto *manager = new StoreNetworkManager(this);
     m_cache = new QNetworkDiskCache(this);
     QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (folder.isEmpty())

@@ -23,6 +23,8 @@ public:
     // The primary-school (653) or high-school (47) store home page of the signed-in pupil;
     // empty for other categories.
     static QString storeHomeUrl(int category);
+    // The Accept-Language every store request carries: the language on the pupil's screen.
+    static QByteArray acceptLanguage();
     // The address with its cache-breaking stamp replaced by this one.
     static QString stampedUrl(const QString &url, qint64 msecs);
 

@@ -152,6 +152,17 @@ void tst_SamplePlatformStore::paidPackageAsksBeforeSpending()
     QVERIFY(manager.getDownloadItems().isEmpty());
     QCOMPARE(coins(), 100);
 
+    // Escape closes the question as Cancel does, and the store stays open.
+    QSignalSpy closed(&view, &MMarketView::closeSignal);
+    tap(web, "#p9 button.take");
+    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 5000);
+    web->setFocus();
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QVERIFY(!asking(web));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(manager.getDownloadItems().isEmpty());
+    QCOMPARE(coins(), 100);
+
     tap(web, "#p9 button.take");
     QTRY_VERIFY_WITH_TIMEOUT(asking(web), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(okReady(web), 10000);

@@ -44,6 +44,8 @@ private slots:
     void reloadStamp();
     void badgeAndFailureMessage();
     void failureMessageFollowsTheLanguage();
+    void pagesAskedInTheScreensLanguage();
+    void escapeClosesThePagesOwnLayerFirst();
     void rowsShowStates();
     void rowsFollowTheLanguage();
     void longListFillsInSlices();
@@ -269,6 +271,58 @@ void TestMarketView::failureMessageFollowsTheLanguage()
     QCOMPARE(page.failureMessage()->text(), QString("Load failed, please refresh or check your network"));
     QCOMPARE(tips(), QStringList({"Go Back", "Go Forward"}));
     QCOMPARE(started.count(), 0);
+}
+
+// The store's pages come in the language on the pupil's screen, whatever the system's locale.
+void TestMarketView::pagesAskedInTheScreensLanguage()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    language.chinese();
+    MMarketView view;
+    view.resize(1200, 720);
+    const QString page = m_service->baseUrl() + "/web/store/page.html";
+    view.setUrl(page);
+    view.initWidget();
+    QSignalSpy finished(view.webView(), &QWebView::loadFinished);
+    QVERIFY(finished.wait(5000));
+    QCOMPARE(m_service->requests().last().header("accept-language"), QByteArray("zh-CN,zh;q=0.9"));
+    language.english();
+    QVERIFY(load(view, page));
+    QCOMPARE(m_service->requests().last().header("accept-language"), QByteArray("en-US,en;q=0.9"));
+}
+
+// One Escape closes one layer: a question the store page shows over itself goes first, and
+// only the next Escape closes the store.
+void TestMarketView::escapeClosesThePagesOwnLayerFirst()
+{
+    LoopbackService::Reply html = LoopbackService::Reply::text(
+        "<html><body><div id='ask'>question</div><script>"
+        "var open = true;"
+        "document.addEventListener('keydown', function (e) {"
+        "  if (e.keyCode == 27 && open) { open = false; document.title = 'closed'; e.preventDefault(); }"
+        "});"
+        "</script></body></html>");
+    html.contentType = "text/html";
+    m_service->route("GET", "/web/store/layer.html", html);
+    MMarketView view;
+    view.resize(1200, 720);
+    view.setUrl(m_service->baseUrl() + "/web/store/layer.html");
+    view.show();
+    view.initWidget();
+    QSignalSpy finished(view.webView(), &QWebView::loadFinished);
+    QVERIFY(finished.wait(5000));
+    view.activateWindow();
+    view.webView()->setFocus();
+    QSignalSpy closed(&view, &MMarketView::closeSignal);
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCOMPARE(view.webView()->title(), QString("closed"));
+    QCOMPARE(closed.count(), 0);
+    QVERIFY(view.isVisible());
+
+    QTest::keyClick(&view, Qt::Key_Escape);
+    QCOMPARE(closed.count(), 1);
 }
 
 void TestMarketView::rowsShowStates()

@@ -258,6 +258,13 @@ document.getElementById('askOk').onclick = function () {
   if (p) go(p[0], p[1], p[2], p[3]);
 };
 document.getElementById('askCancel').onclick = closeQuestion;
+// Escape closes the question as Cancel does; the store itself stays open.
+document.addEventListener('keydown', function (e) {
+  if (e.keyCode == 27 && document.getElementById('ask').style.display == 'block') {
+    closeQuestion();
+    e.preventDefault();
+  }
+});
 function openPackage(id) { if (m) m.openTPA(id); }
 function comment() { if (m) m.postComment(42, document.getElementById('text').value, 4); }
 if (m) {
