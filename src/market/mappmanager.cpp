@@ -156,7 +156,9 @@ void MAppManager::removeProfilePath(const QString &path, const QString &profileF
 void MAppManager::removeShelfItem(const QString &entry, int category, const QString &userId)
 {
     Q_UNUSED(category)
-    m_db->deleteRecoderFromAppinfo(MDatabaseManager::rowField(entry, 2), userId);
+    // By package and activity: another package whose activity has the same name stays.
+    m_db->deleteRecoderFromAppinfoByPackage(MDatabaseManager::rowField(entry, 1),
+                                            MDatabaseManager::rowField(entry, 2), userId);
 }
 
 // ---- opening and listing ---------------------------------------------------------------------

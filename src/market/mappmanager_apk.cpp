@@ -84,11 +84,12 @@ void MAppManager::uninstallApk(QString apkInfo, int categoryNum)
 void MAppManager::uninstallApk(QString apkInfo, int categoryNum, const QString &userId)
 {
     Q_UNUSED(categoryNum)
-    // A shelf entry: title, package name, activity name. The row is found by its activity
-    // name; the platform removes the package by its package name.
+    // A shelf entry: title, package name, activity name. The row is found by its package and
+    // its activity, so another package with an activity of the same name stays; the platform
+    // removes the package by its package name.
     const QString packageName = MDatabaseManager::rowField(apkInfo, 1);
     const QString activity = MDatabaseManager::rowField(apkInfo, 2);
-    m_db->deleteRecoderFromAppinfo(activity, userId);
+    m_db->deleteRecoderFromAppinfoByPackage(packageName, activity, userId);
     // Counted after this user's row is gone, so another user's application stays installed.
     if (m_db->selectRecoderFromAppinfoByActivityname(activity) == 0)
         MPlatformPlugin::getInstance()->removePackage(packageName);

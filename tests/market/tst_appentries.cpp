@@ -29,6 +29,7 @@ private slots:
     void configApkTwiceRecordsOnce();
     void removalWithTwoHolders();
     void platformRemovalDropsRows();
+    void removalKeepsAnotherPackageWithTheSameActivity();
     void listFile_data();
     void listFile();
 
@@ -155,6 +156,25 @@ void TestAppEntries::removalWithTwoHolders()
     QCOMPARE(removed.count(), 0); // reported after returning
     QVERIFY(removed.wait(5000));
     QCOMPARE(removed.at(0).at(0).toString(), QString("org.paint"));
+}
+
+// Two packages whose activities have the same name: removing one, as an uninstall or as a shelf
+// entry taken off, leaves the other on the pupil's shelf.
+void TestAppEntries::removalKeepsAnotherPackageWithTheSameActivity()
+{
+    PlatformDouble platform;
+    MAppManager manager;
+    manager.configApk("org.paint", "Main", "Paint", "653:91");
+    manager.configApk("org.draw", "Main", "Draw", "653:92");
+    QCOMPARE(rows(), 2);
+    manager.uninstallApk("Paint?@?org.paint?@?Main.apk", 653, "5");
+    QCOMPARE(rows(), 1);
+    QCOMPARE(rows("packagename = ?", {"org.draw"}), 1);
+
+    manager.configApk("org.paint", "Main", "Paint", "653:91");
+    manager.removeShelfItem("Draw?@?org.draw?@?Main.apk", 653, "5");
+    QCOMPARE(rows(), 1);
+    QCOMPARE(rows("packagename = ?", {"org.paint"}), 1);
 }
 
 void TestAppEntries::platformRemovalDropsRows()
