@@ -3,7 +3,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 // The loopback service's request log: a request's path is decoded exactly once, so a test can
 // tell how a "%" travelled, and the raw path keeps the form that was sent.
@@ -13,6 +17,7 @@ class TestLoopbackService : public QObject
 private slots:
     void pathDecodedOnce_data();
     void pathDecodedOnce();
+    void answersWhileManyConnectionsAreKept();
 };
 
 void TestLoopbackService::pathDecodedOnce_data()
@@ -49,6 +54,37 @@ void TestLoopbackService::pathDecodedOnce()
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen.first().path, path);
     QCOMPARE(seen.first().rawPath.toLatin1(), sent);
+}
+
+// The client keeps many connections open between requests (the sample platform serves the whole
+// client). A new request is answered while they are all still kept, not only once some of them
+// have timed out and been closed by the service.
+void TestLoopbackService::answersWhileManyConnectionsAreKept()
+{
+    LoopbackService service;
+    QVERIFY(service.start());
+    service.route("GET", QStringLiteral("/f/.*"), LoopbackService::Reply::text("ok"));
+
+    std::vector<std::unique_ptr<QTcpSocket>> kept;
+    for (int i = 0; i < 24; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QStringLiteral("127.0.0.1"), quint16(service.port()));
+        QVERIFY(socket->waitForConnected(10000));
+        socket->write("GET /f/kept HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: keep-alive\r\n\r\n");
+        QVERIFY(socket->waitForReadyRead(10000));
+        socket->readAll();
+        kept.push_back(std::move(socket));
+    }
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(QNetworkRequest(QUrl(service.baseUrl() + "/f/new")));
+    QSignalSpy finished(reply, &QNetworkReply::finished);
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(reply->readAll(), QByteArray("ok"));
+    reply->deleteLater();
+    QCoreApplication::processEvents();
+    for (const auto &socket : kept)
+        QCOMPARE(socket->state(), QAbstractSocket::ConnectedState);
 }
 
 QTEST_MAIN(TestLoopbackService)

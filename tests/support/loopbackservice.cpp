@@ -285,6 +285,10 @@ LoopbackService::LoopbackService()
     : d(new Private)
 {
     d->server.set_keep_alive_max_count(100);
+    // The client keeps its connections open between requests (several network managers, six
+    // connections each), and each kept connection holds one worker until it times out: with the
+    // library's few workers a new request waited seconds for one. Enough workers for all of them.
+    d->server.new_task_queue = [] { return new httplib::ThreadPool(64); };
     // Replies go out at once: without this, a small reply written in two parts on a kept
     // connection waits for the client's delayed acknowledgement (about 40 ms each).
     d->server.set_tcp_nodelay(true);
