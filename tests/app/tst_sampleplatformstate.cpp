@@ -275,7 +275,7 @@ void tst_SamplePlatformState::uploadsAreFilesBesideASmallState()
     start();
     QByteArray bytes(3 * 1024 * 1024, '\0');
     for (int i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 7919) >> 5);
+        bytes[i] = char((quint32(i) * 7919u) >> 5);
     const QByteArray hostileName = QString::fromUtf8("../../逃出去/照片.png").toUtf8();
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const auto uploaded = SamplePlatformProcess::upload(service("qa") + "/online/uploadfile.json?uid=1001", hostileName, bytes);

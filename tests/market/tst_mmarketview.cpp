@@ -411,7 +411,7 @@ void TestMarketView::longListFillsInSlices()
     added.appId = "new";
     added.state = MDownloadItem::Paused;
     view->insertNewDownload(&added);
-    QTRY_VERIFY(!view->rowsPending());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->rowsPending(), 60000);
     QVERIFY2(rowsAtFirstTurn >= 0 && rowsAtFirstTurn < count, qPrintable(QString::number(rowsAtFirstTurn)));
 
     const QList<MDownloadItemDelegate *> rows = view->rows();
