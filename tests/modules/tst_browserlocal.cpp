@@ -485,7 +485,7 @@ void TestBrowserLocal::actsWhileTilesArrive()
             QVERIFY2(deleteMark(tile)->isVisibleTo(browser.get()), qPrintable(QStringLiteral("tile %1").arg(i)));
         if (action == QLatin1String("favourite")) {
             auto *mark = tile->findChild<QLabel *>(QStringLiteral("localfavIcon"));
-            QVERIFY2(mark && mark->isVisibleTo(browser.get()) && mark->pixmap() && !mark->pixmap()->isNull(),
+            QVERIFY2(mark && mark->isVisibleTo(browser.get()) && !mark->pixmap(Qt::ReturnByValue).isNull(),
                      qPrintable(QStringLiteral("tile %1").arg(i)));
         }
     }
