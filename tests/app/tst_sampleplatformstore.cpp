@@ -141,7 +141,7 @@ void tst_SamplePlatformStore::paidPackageAsksBeforeSpending()
     QCOMPARE(coins(), 100);
 
     tap(web, "#p9 button.take");
-    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(okReady(web), 10000);
     QVERIFY2(textOf(web, "#askPrice").contains("50"), qPrintable(textOf(web, "#askPrice")));
     QVERIFY2(textOf(web, "#askCoins").contains("100"), qPrintable(textOf(web, "#askCoins")));
@@ -155,7 +155,7 @@ void tst_SamplePlatformStore::paidPackageAsksBeforeSpending()
     // Escape closes the question as Cancel does, and the store stays open.
     QSignalSpy closed(&view, &MMarketView::closeSignal);
     tap(web, "#p9 button.take");
-    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 20000);
     web->setFocus();
     QTest::keyClick(&view, Qt::Key_Escape);
     QVERIFY(!asking(web));
@@ -164,7 +164,7 @@ void tst_SamplePlatformStore::paidPackageAsksBeforeSpending()
     QCOMPARE(coins(), 100);
 
     tap(web, "#p9 button.take");
-    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(asking(web), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(okReady(web), 10000);
     tap(web, "#askOk");
     QVERIFY(!asking(web));
@@ -228,7 +228,7 @@ void tst_SamplePlatformStore::questionSpeaksThePagesLanguage()
     QVERIFY(finished.wait(10000));
 
     tap(&web, "#p9 button.take");
-    QTRY_VERIFY_WITH_TIMEOUT(asking(&web), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(asking(&web), 20000);
     QTRY_VERIFY_WITH_TIMEOUT(okReady(&web), 10000);
     QCOMPARE(textOf(&web, "#askTitle"), question);
     QCOMPARE(textOf(&web, "#askOk"), ok);

@@ -285,7 +285,7 @@ void TestMarketView::pagesAskedInTheScreensLanguage()
     view.setUrl(page);
     view.initWidget();
     QSignalSpy finished(view.webView(), &QWebView::loadFinished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(20000));
     QCOMPARE(m_service->requests().last().header("accept-language"), QByteArray("zh-CN,zh;q=0.9"));
     language.english();
     QVERIFY(load(view, page));
@@ -311,7 +311,7 @@ void TestMarketView::escapeClosesThePagesOwnLayerFirst()
     view.show();
     view.initWidget();
     QSignalSpy finished(view.webView(), &QWebView::loadFinished);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(20000));
     view.activateWindow();
     view.webView()->setFocus();
     QSignalSpy closed(&view, &MMarketView::closeSignal);

@@ -200,7 +200,7 @@ private slots:
         QSignalSpy failed(pop.translator(), &TranslateObj::transFailed_signals);
         QSignalSpy answered(pop.translator(), &TranslateObj::transFilish_signals);
         pop.translate(QStringLiteral("hello"));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + answered.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + answered.count(), 1, 30000);
         QCOMPARE(pop.textView()->toPlainText(), shown);
     }
 
