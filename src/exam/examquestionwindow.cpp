@@ -7,10 +7,10 @@
 #include "mcontentactions.h"
 #include "mglobal.h"
 #include "mhandwritingboard.h"
+#include "mmessagedialog.h"
 #include "mqslistwid.h"
 #include "mqspauseclew.h"
 #include "mqsquitclew.h"
-#include "mymsgbox.h"
 #include "mtimerclock.h"
 #include "practicedatamag.h"
 #include "questionview.h"
@@ -511,14 +511,41 @@ void ExamQuestionWindow::endExam()
     if (!self)
         return;
     if (unsent > 0) {
-        // The toast waits in a loop of its own.
-        MyMsgBox::showMessage(tr("%n answer(s) could not be sent yet. They are kept and will be sent when the "
-                                 "exam service can be reached.", nullptr, unsent),
-                              2000, window());
-        if (!self)
-            return;
+        showUnsentNotice(unsent);
+        return;
     }
     ExamQuestionAbs::quitExam();
+}
+
+// The notice stays over the exam until the pupil has read it and tapped OK (or pressed
+// Escape); the quit prompt that led here is gone first, so nothing covers it.
+void ExamQuestionWindow::showUnsentNotice(int unsent)
+{
+    if (findChild<MMessageDialog *>(QStringLiteral("unsentAnswers"), Qt::FindDirectChildrenOnly))
+        return;
+    if (QWidget *prompt = openPrompt())
+        prompt->hide();
+    auto *notice = new MMessageDialog(1, this);
+    notice->setObjectName(QStringLiteral("unsentAnswers"));
+    notice->setStyleSheet(QStringLiteral("QWidget{background-color:rgba(49, 49, 49, 200);}"));
+    notice->setProperty("unsent", unsent);
+    writeUnsentNotice(notice);
+    connect(notice, &MMessageDialog::closeSignal, this, [this, notice](int) {
+        notice->hide();
+        notice->deleteLater();
+        ExamQuestionAbs::quitExam();
+    });
+    notice->show();
+    notice->raise();
+    notice->setFocus(Qt::OtherFocusReason);
+}
+
+void ExamQuestionWindow::writeUnsentNotice(MMessageDialog *notice)
+{
+    notice->setTitle(tr("Warm tips"));
+    notice->setText(tr("%n answer(s) could not be sent yet. They are kept and will be sent when the "
+                       "exam service can be reached.", nullptr, notice->property("unsent").toInt()));
+    notice->setButtonText(1, tr("OK"));
 }
 
 void ExamQuestionWindow::restartExam()

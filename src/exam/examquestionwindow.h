@@ -13,6 +13,7 @@
 
 class AnswerOutbox;
 class MCButton;
+class MMessageDialog;
 class MQsListWid;
 class MTimerClock;
 class QLabel;
@@ -90,6 +91,8 @@ private:
     // Ends the exam: the answers not yet sent are tried once more, and the pupil is told when
     // some still could not be (they stay kept and go later).
     void endExam();
+    void showUnsentNotice(int unsent);
+    void writeUnsentNotice(MMessageDialog *notice);
     void keepDraft();
     void markBoard();
     int boardStatus(int number) const;

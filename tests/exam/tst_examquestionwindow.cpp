@@ -19,6 +19,7 @@
 #include "mqsmorestatubtn.h"
 #include "answeroutbox.h"
 #include "mtimeouts.h"
+#include "mmessagedialog.h"
 #include "mymessagebox.h"
 #include "questionview.h"
 #include "mtimerclock.h"
@@ -169,8 +170,10 @@ private:
     ProbeWindow *windowWithSlowSecond(bool picture);
     static void slowLoadRows();
     int requestsTo(const QString &pattern) const { return m_env->service.requestsTo(pattern).size(); }
-    // Presses "exit" and closes every notice it shows; their texts.
-    QStringList exitTakingNotices(ProbeWindow *w);
+    // Presses "exit" (confirming the quit prompt when one asks) and closes the notice of
+    // unsent answers when one shows; its text. readable, when given, tells whether the notice
+    // stood visible with no prompt left over it.
+    QStringList exitTakingNotices(ProbeWindow *w, bool *readable = nullptr);
 
     ExamWindowEnvironment *m_fixture = nullptr;
     ServiceEnvironment *m_env = nullptr;
@@ -1507,57 +1510,73 @@ void TestExamQuestionWindow::failedAnswerIsSentAgainWithTheNext()
 void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold_data()
 {
     QTest::addColumn<bool>("serviceBack");
-    QTest::newRow("service still away") << false;
-    QTest::newRow("service back at the end") << true;
+    QTest::addColumn<bool>("questionOpen");
+    QTest::newRow("service still away") << false << false;
+    QTest::newRow("service back at the end") << true << false;
+    QTest::newRow("service away, quit prompt first") << false << true;
+    QTest::newRow("service back, quit prompt first") << true << true;
 }
 
-// Every answer given and none taken: ending the exam tries them once more, and the pupil is told
-// in one notice when they still could not be sent.
+// Answers given and none taken: ending the exam tries them once more, and the pupil is told in
+// one notice when they still could not be sent. The notice stands on top (the quit prompt that
+// led there is gone) and waits for the pupil's tap before the window goes.
 void TestExamQuestionWindow::answersStillUnsentAtTheEndAreTold()
 {
     QFETCH(bool, serviceBack);
+    QFETCH(bool, questionOpen);
     m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::text("Bad gateway", 502));
     ProbeWindow *w = startedWindow(2);
     QVERIFY(w);
     QPointer<ProbeWindow> alive(w);
-    for (int n = 1; n <= 2; ++n) {
+    const int answered = questionOpen ? 1 : 2;
+    for (int n = 1; n <= answered; ++n) {
         QTRY_COMPARE(w->shownNumber(), n);
         w->commitAnswer_slots("A");
     }
-    QCOMPARE(w->outbox()->unsent(), 2);
+    QCOMPARE(w->outbox()->unsent(), answered);
     const int before = requestsTo("/exam/answer/.*");
     if (serviceBack)
         m_env->service.route("POST", "/exam/answer/.*", LoopbackService::Reply::json(ExamReplies::ok(QJsonObject())));
     QSignalSpy quit(w, &ExamQuestionAbs::quit_signals);
-    const QStringList notices = exitTakingNotices(w);   // every question answered: no question
+    bool readable = false;
+    const QStringList notices = exitTakingNotices(w, &readable);
     QCOMPARE(quit.size(), 1);
     if (serviceBack) {
         QVERIFY(notices.isEmpty());
-        QCOMPARE(requestsTo("/exam/answer/.*"), before + 2);
+        QCOMPARE(requestsTo("/exam/answer/.*"), before + answered);
     } else {
         QCOMPARE(notices.size(), 1);
-        QVERIFY2(notices.first().contains("2"), qPrintable(notices.first()));
+        QVERIFY2(notices.first().contains(QString::number(answered)), qPrintable(notices.first()));
+        QVERIFY(readable);
         QCOMPARE(requestsTo("/exam/answer/.*"), before + 1);
     }
     QTRY_VERIFY(!alive);
 }
 
-QStringList TestExamQuestionWindow::exitTakingNotices(ProbeWindow *w)
+QStringList TestExamQuestionWindow::exitTakingNotices(ProbeWindow *w, bool *readable)
 {
     QStringList notices;
-    QTimer watch;
-    watch.setInterval(5);
-    connect(&watch, &QTimer::timeout, [&] {
-        for (MyMessageBox *box : m_parent->findChildren<MyMessageBox *>()) {
-            if (box->isVisible() && !notices.contains(box->text())) {
-                notices << box->text();
-                box->done(0);
-            }
-        }
-    });
-    watch.start();
+    QPointer<ProbeWindow> alive(w);
     w->button("exit")->click();
-    watch.stop();
+    // With a question still open the quit prompt asks first; the pupil confirms.
+    if (alive) {
+        if (auto *prompt = w->findChild<MQsQuitClew *>("quit"); prompt && prompt->isVisible())
+            prompt->findChild<QPushButton *>("OK")->click();
+    }
+    if (!alive)
+        return notices;
+    auto *notice = w->findChild<MMessageDialog *>("unsentAnswers");
+    if (!notice)
+        return notices;
+    if (readable) {
+        // Shown, with no prompt left open over it or beside it.
+        bool covered = false;
+        for (MExamClew *prompt : w->findChildren<MExamClew *>())
+            covered = covered || prompt->isVisible();
+        *readable = notice->isVisible() && !covered;
+    }
+    notices << notice->findChild<QLabel *>("msgtext")->text();
+    notice->findChild<QPushButton *>("canclebtn")->click();
     return notices;
 }
 
