@@ -228,7 +228,7 @@ int MJsonDownAndAnalysis::analysisClassInfo(const QString &url, QString &classIn
             if (!records.success)
                 return;
             static const ItemKeys keys = {"title", "face_path", "broadcast_url", "detail_link",
-                                          "id", nullptr, nullptr};
+                                          "id", "star", nullptr};
             appendNestedItems(MServiceReply::dataList(reply), keys, records);
             const QJsonObject info = reply.value(QLatin1String("classinfo")).toObject();
             records.text = MDatabaseManager::packRow({MServiceReply::text(info, QLatin1String("schoolName")),
@@ -252,7 +252,7 @@ int MJsonDownAndAnalysis::analysisClassItemList(const QString &url, const QStrin
         const QJsonObject reply = acceptReply(body, MServiceReply::StatusCode, records);
         if (!records.success)
             return;
-        static const ItemKeys keys = {"title", "face_path", nullptr, "detail_link", "id", nullptr,
+        static const ItemKeys keys = {"title", "face_path", nullptr, "detail_link", "id", "star",
                                       nullptr};
         for (const QJsonValue &element : MServiceReply::dataList(reply)) {
             const QJsonObject object = element.toObject();

@@ -18,7 +18,6 @@ const BrowserProfile &MCityClass::browserProfile()
         false,
         // class layer: pitch, tile, icon, title font, title width, title y, row step
         200, 190, 95, 24, 160, 135, 240,
-        false,         // stars: half star i while i < score / 10
         55, 240, 50,   // list tiles: picture, caption, caption height
         55, 18,        // saved sites: picture, title font
         false,

@@ -66,8 +66,6 @@ struct BrowserProfile
     bool ownSpinner;                   // the twin's MLoadingLabel instead of the tool kit's
     // Class layer of module 4057.
     int classPitch, classTile, classIcon, classTitleFont, classTitleWidth, classTitleY, classRowGap;
-    // Star rows: the twin lights half star i while i <= score / 10, MCityClass while i < score / 10.
-    bool starsInclusive;
     // Tiles of the paged lists: picture top, caption top and height (design units).
     int webPictureY, webCaptionY, webCaptionHeight;
     // Saved web sites: picture top and title font size.

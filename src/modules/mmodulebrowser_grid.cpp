@@ -11,6 +11,7 @@
 #include "mpicturegetrunnable.h"
 #include "mpicturegetthread.h"
 #include "mscrollitem.h"
+#include "mstareditor.h"
 #include "mvscrollwidget.h"
 
 #include <QCoreApplication>
@@ -88,10 +89,9 @@ void MModuleBrowser::drawStarPixmap(QPixmap *target, int score) const
     const int h = starPixmap.height();
     const int half = w / 2;
     const int top = (target->height() - h) / 2;
-    const int selected = score / 10;
+    const int lit = MStarEditor::litHalves(score);
     for (int i = 0; i < 10; ++i) {
-        const bool lit = profile.starsInclusive ? i <= selected : i < selected;
-        const QPixmap &source = lit ? starSelectedPixmap : starPixmap;
+        const QPixmap &source = i < lit ? starSelectedPixmap : starPixmap;
         const int sourceX = i % 2 ? half : 0;
         painter.drawPixmap(QPoint((i / 2) * w + (i % 2) * half, top), source, QRect(sourceX, 0, half, h));
     }
@@ -99,8 +99,8 @@ void MModuleBrowser::drawStarPixmap(QPixmap *target, int score) const
 
 QPixmap MModuleBrowser::starRow(int score, const QSize &size)
 {
-    // Scores past 100 light all ten halves, negative ones none: the rows differ by that count.
-    const int lit = qBound(-1, score / 10, 10);
+    // Rows differ only by how many halves they light.
+    const int lit = MStarEditor::litHalves(score);
     const QString key = QStringLiteral("%1:%2x%3").arg(lit).arg(size.width()).arg(size.height());
     auto found = starRows.constFind(key);
     if (found != starRows.constEnd())
@@ -320,11 +320,13 @@ MScrollItem *MModuleBrowser::buildOnlineTile(QWidget *content, ItemDataObj *item
     if (kind == TileKind::ClassGrid && subscribedShown) {
         auto *school = new QLabel(tile);
         school->setGeometry(S(14), S(280), S(200), S(45));
+        school->setObjectName(QStringLiteral("schoolclass"));
         school->setTextFormat(Qt::PlainText);
-        school->setWordWrap(true);
         school->setStyleSheet(QStringLiteral("QWidget{font:%1px}").arg(S(21)));
         school->setAttribute(Qt::WA_TransparentForMouseEvents);
-        school->setText(item->link);
+        // One line under the stars: a longer school and class name ends in "…".
+        school->ensurePolished();
+        school->setText(school->fontMetrics().elidedText(item->link, Qt::ElideRight, school->contentsRect().width()));
     }
 
     connect(tile, &MScrollItem::pressed, this, &MModuleBrowser::itemPressed);

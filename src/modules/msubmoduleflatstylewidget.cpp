@@ -20,7 +20,6 @@ const BrowserProfile &MSubmoduleFlatStyleWidget::browserProfile()
         true,
         // class layer: pitch, tile, icon, title font, title width, title y, row step
         260, 250, 150, 28, 220, 190, 260,
-        true,          // stars: half star i while i <= score / 10
         40, 225, 65,   // list tiles: picture, caption, caption height
         50, 20,        // saved sites: picture, title font
         true,

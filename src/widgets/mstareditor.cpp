@@ -51,6 +51,11 @@ int MStarEditor::score() const
     return (m_selection + 1) * 10;
 }
 
+int MStarEditor::litHalves(int score)
+{
+    return qBound(0, score / 10, 10);
+}
+
 void MStarEditor::selectAt(int x, int y)
 {
     m_pressX = x;

@@ -17,6 +17,9 @@ public:
     // Each picture that loads replaces the current one; the widget is resized to fit.
     void setStarPixmaps(const QString &normalPath, const QString &selectedPath);
     int score() const;
+    // How many of the ten half stars a score of 0 to 100 lights: one for every ten points, so
+    // a score shows as the editor that gave it showed it. Every star row reads scores so.
+    static int litHalves(int score);
     QRect starArea() const { return m_starArea; }
 
 protected:

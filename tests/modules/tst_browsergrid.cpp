@@ -44,6 +44,29 @@ QColor centreOf(const QLabel *label)
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
 
+// How many of a star row's ten halves come from the chosen picture; every other half must be
+// the plain one.
+int litHalvesIn(MModuleBrowser *browser, const QPixmap &row)
+{
+    const QImage star = browser->starPicture(false).toImage();
+    const QImage chosen = browser->starPicture(true).toImage();
+    const int w = star.width();
+    const int half = w / 2;
+    const int top = (row.height() - star.height()) / 2;
+    const QImage drawn = row.toImage();
+    int count = 0;
+    for (int i = 0; i < 10; ++i) {
+        const QRect target((i / 2) * w + (i % 2) * half, top, half, star.height());
+        const QRect source(i % 2 ? half : 0, 0, half, star.height());
+        const QImage piece = drawn.copy(target);
+        if (piece == chosen.copy(source).convertToFormat(piece.format()))
+            ++count;
+        else if (piece != star.copy(source).convertToFormat(piece.format()))
+            return -1;
+    }
+    return count;
+}
+
 void scrollToEnd(MModuleBrowser *browser)
 {
     auto *scroll = browser->findChild<MVScrollWidget *>(QStringLiteral("webscroll"));
@@ -63,6 +86,8 @@ private slots:
     void placement();
     void stars_data();
     void stars();
+    void classCardsShowTheirScore_data();
+    void classCardsShowTheirScore();
     void favouriteKeys_data();
     void favouriteKeys();
     void tilesSharingAPictureBothGetIt();
@@ -136,12 +161,12 @@ void TestBrowserGrid::stars_data()
     QTest::addColumn<bool>("twin");
     QTest::addColumn<int>("score");
     QTest::addColumn<int>("lit");
-    const QList<int> scores{0, 10, 55, 90, 100, 150, -5};
-    const QList<int> city{0, 1, 5, 9, 10, 10, 0};
-    const QList<int> twin{1, 2, 6, 10, 10, 10, 1};
+    // Both browsers read a score as the star editor gives it: one half star per ten points.
+    const QList<int> scores{0, 9, 10, 55, 80, 90, 100, 150, -5};
+    const QList<int> lit{0, 0, 1, 5, 8, 9, 10, 10, 0};
     for (int i = 0; i < scores.size(); ++i) {
-        QTest::addRow("MCityClass %d", scores.at(i)) << false << scores.at(i) << city.at(i);
-        QTest::addRow("twin %d", scores.at(i)) << true << scores.at(i) << twin.at(i);
+        QTest::addRow("MCityClass %d", scores.at(i)) << false << scores.at(i) << lit.at(i);
+        QTest::addRow("twin %d", scores.at(i)) << true << scores.at(i) << lit.at(i);
     }
 }
 
@@ -158,22 +183,59 @@ void TestBrowserGrid::stars()
     QVERIFY(star.toImage() != chosen.toImage());
     QPixmap row(200, 40);
     browser->drawStarPixmap(&row, score);
-    // Read each half star back and count the ones drawn from the chosen picture.
-    const int w = star.width();
-    const int half = w / 2;
-    const int top = (row.height() - star.height()) / 2;
-    const QImage drawn = row.toImage();
-    int count = 0;
-    for (int i = 0; i < 10; ++i) {
-        const QRect target((i / 2) * w + (i % 2) * half, top, half, star.height());
-        const QRect source(i % 2 ? half : 0, 0, half, star.height());
-        const QImage piece = drawn.copy(target);
-        if (piece == chosen.toImage().copy(source).convertToFormat(piece.format()))
-            ++count;
-        else
-            QCOMPARE(piece, star.toImage().copy(source).convertToFormat(piece.format()));
+    QCOMPARE(litHalvesIn(browser.get(), row), lit);
+}
+
+void TestBrowserGrid::classCardsShowTheirScore_data()
+{
+    QTest::addColumn<bool>("subscribed");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<int>("lit");
+    for (bool subscribed : {false, true}) {
+        const char *view = subscribed ? "subscribed courses" : "class courses";
+        QTest::addRow("%s: 80", view) << subscribed << "80" << 8;
+        QTest::addRow("%s: 5", view) << subscribed << "5" << 0;
+        QTest::addRow("%s: 100", view) << subscribed << "100" << 10;
+        QTest::addRow("%s: no score", view) << subscribed << "" << 0;
     }
-    QCOMPARE(count, lit);
+}
+
+void TestBrowserGrid::classCardsShowTheirScore()
+{
+    QFETCH(bool, subscribed);
+    QFETCH(QString, score);
+    QFETCH(int, lit);
+    QJsonObject course = m_env->item(4101, false);
+    course.remove("star");
+    if (!score.isEmpty())
+        course.insert("star", score.toInt());
+    course.insert("school_name", QStringLiteral("阳光小学"));
+    course.insert("class_name", QStringLiteral("二年级一班"));
+    const QJsonObject info{{"schoolName", QStringLiteral("阳光小学")}, {"schoolId", 501},
+                           {"className", QStringLiteral("二年级一班")}, {"classId", 7021}};
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/szclass\\.json"),
+                         BrowserEnvironment::json(QJsonObject{{"status", 200}, {"data", QJsonArray{QJsonArray{course}}},
+                                                              {"classinfo", info}}));
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/szsubclass\\.json"),
+                         BrowserEnvironment::json(QJsonObject{{"status", 200}, {"data", QJsonArray{course}}}));
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(true, 654, m_home));
+    QTRY_VERIFY(browser->placedTiles() == 1 && !browser->loading());
+    if (subscribed) {
+        emit browser->findChild<MScrollAnimItem *>(QStringLiteral("subscribecourses"))->clicked();
+        QTRY_VERIFY(browser->subscribedView() && !browser->loading() && browser->placedTiles() == 1);
+    }
+    // The card's star row: the label holding a pixmap five stars wide.
+    QWidget *tile = browser->tileOf(browser->gridItems().first());
+    QVERIFY(tile);
+    QPixmap row;
+    for (QLabel *label : tile->findChildren<QLabel *>()) {
+        const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+        if (!shown.isNull() && label->objectName().isEmpty() && shown.width() >= 5 * browser->starPicture(false).width()
+            && shown.height() < shown.width() / 3)
+            row = shown;
+    }
+    QVERIFY(!row.isNull());
+    QCOMPARE(litHalvesIn(browser.get(), row), lit);
 }
 
 void TestBrowserGrid::favouriteKeys_data()

@@ -293,7 +293,9 @@ std::optional<Reply> description(const Request &req, int id)
         {"to_star_url", ""},
         {"aid", c->price > 0 ? 15 : 0},
         {"come_from", QStringLiteral("小树苗课堂")},
-        {"star", SampleCatalogue::find(id) ? SampleCatalogue::find(id)->star : 70 + id % 31},
+        // The score the lists showed for the course; one no list has scored has the full
+        // score the subscription list gives it.
+        {"star", SampleCatalogue::find(id) ? SampleCatalogue::find(id)->star : 100},
         {"verify", 1},
         {"img_arr", pictures},
         {"land_ids", "[1][2]"},

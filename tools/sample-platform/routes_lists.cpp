@@ -130,8 +130,10 @@ static SampleArea lists(QStringLiteral("lists"), [](LoopbackService &service) {
         const auto joined = SampleSchool::joinedClass(req.param("uid"));
         QJsonArray data;
         for (const auto &course : SampleCourses::subscribed(req.param("uid"))) {
+            const std::optional<SampleCatalogue::Entry> listed = SampleCatalogue::find(course.first);
             data.append(QJsonObject{
                 {"id", course.first},
+                {"star", listed ? listed->star : 100},   // the score its course page shows
                 {"title", course.second},
                 {"face_path", SamplePictures::url(host(req), "market", QStringLiteral("course%1").arg(course.first))},
                 {"school_name", joined ? joined->value("schoolName").toString() : QStringLiteral("阳光小学")},
