@@ -468,10 +468,20 @@ bool CourseDataMagager::getBalance(BalanceObj &out)
 {
     const QString url = MServiceConfig::url(MServiceConfig::Market,
         QStringLiteral("pay/account/balance/%1/%2.json").arg(enc(uid()), enc(m_language)));
+    m_lastMessage.clear();
     bool alive = true;
     const QVariantMap reply = MServiceReply::parseMap(exchange(Get, url, QByteArray(), 14000, false, alive));
-    if (!alive || reply.isEmpty())
+    if (!alive || reply.isEmpty() || m_lastStatus >= 400)
         return false;
+    // A balance carries no status of its own; one that comes with a failing status is a
+    // refusal all the same, and its words are kept for the pupil.
+    const QString statusText = MServiceReply::text(reply, QStringLiteral("statusText"));
+    const QString status = MServiceReply::text(reply, QStringLiteral("status"));
+    if ((!statusText.isEmpty() && statusText != QLatin1String("OK"))
+        || (!status.isEmpty() && status != QLatin1String("200"))) {
+        m_lastMessage = MServiceReply::text(reply, QStringLiteral("message")).trimmed();
+        return false;
+    }
     out = BalanceObj::fromMap(reply);
     return true;
 }

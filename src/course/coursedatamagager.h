@@ -43,6 +43,8 @@ public:
     // The HTTP status of the last exchange; 0 when no whole reply came (no network, a reply
     // cut half way, a time-out).
     int lastStatus() const { return m_lastStatus; }
+    // The service's words with the last refused balance, empty when it gave none.
+    QString lastMessage() const { return m_lastMessage; }
 
     // Ends the service: later guarded requests fail at once, waiting requests are ended and
     // this service's own pictures are given up. False while a guarded request still waits
@@ -113,5 +115,6 @@ private:
     bool m_quitRequested = false;
     int m_busy = 0;
     int m_lastStatus = 0;   // of the last exchange, 0 without a reply
+    QString m_lastMessage;
     bool m_subscribed = false;
 };

@@ -7,6 +7,7 @@
 #include "mlog.h"
 #include "mmessagedialog.h"
 #include "mrechargetipsbox.h"
+#include "mstareditor.h"
 #include "mthememanage.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -129,8 +130,13 @@ void CourseDetailAbs::checkAndSubscribe()
     const bool read = dataManager->getBalance(balance);
     if (!self)
         return;
-    if (!read || !dataManager) {
+    if (!dataManager) {
         setSubscribing(false);
+        return;
+    }
+    if (!read) {
+        setSubscribing(false);
+        tellBalanceFailure();
         return;
     }
     if (!balance.money.isEmpty() && amount(courseDes.price) <= amount(balance.money)) {
@@ -147,6 +153,14 @@ void CourseDetailAbs::checkAndSubscribe()
         if (self)
             setSubscribing(false);
     }
+}
+
+// The coins could not be read: nothing is bought, and the pupil hears why, as after a failed
+// subscription.
+void CourseDetailAbs::tellBalanceFailure()
+{
+    const QString message = dataManager ? dataManager->lastMessage() : QString();
+    showTips(message.isEmpty() ? failureText() : message, QStringLiteral("subscribeError"));
 }
 
 // What a failed subscription without a word from the service tells the pupil.
@@ -179,8 +193,12 @@ void CourseDetailAbs::showTips(const QString &text, const QString &type)
         QPointer<CourseDetailAbs> self(this);
         BalanceObj balance;
         const bool read = dataManager->getBalance(balance);
-        if (!self || !read)
+        if (!self)
             return;
+        if (!read) {
+            tellBalanceFailure();
+            return;
+        }
         auto *box = new MRechargeTipsBox(g_userName.value() + QLatin1Char('(') + balance.id + QStringLiteral(")@")
                                              + balance.money,
                                          this);
@@ -244,7 +262,7 @@ void CourseDetailAbs::drawStars(QPixmap *target, int score)
 {
     if (!target || target->isNull() || starPixmap.isNull() || starSelPixmap.isNull())
         return;
-    const int n = score / 10;
+    const int lit = MStarEditor::litHalves(score);
     target->fill(Qt::transparent);
     if (starPixmap.height() != target->height())
         starPixmap = starPixmap.scaledToHeight(target->height(), Qt::SmoothTransformation);
@@ -259,7 +277,7 @@ void CourseDetailAbs::drawStars(QPixmap *target, int score)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     int x = 0;
     for (int i = 0; i < 10; ++i) {
-        const QPixmap &source = (n >= 0 && i <= n) ? starSelPixmap : starPixmap;
+        const QPixmap &source = i < lit ? starSelPixmap : starPixmap;
         const QRect from = (i % 2 == 0) ? QRect(0, 0, half, h) : QRect(half, 0, half, h);
         painter.drawPixmap(QPoint(x, y), source, from);
         x = ((i + 1) / 2) * w + ((i % 2 == 0) ? half : 0);

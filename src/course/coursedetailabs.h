@@ -36,7 +36,7 @@ public:
     bool canClose() const { return mayClose; }
 
     void showTips(const QString &text, const QString &type);
-    // A row of five stars of ten halves; score 0..100, one half per ten and one more.
+    // A row of five stars of ten halves; score 0..100, one half lit per ten points.
     void drawStars(QPixmap *target, int score);
     // The picture scaled to the page's width and stretched over the target; a picture that
     // does not load leaves the target as it is.
@@ -87,6 +87,7 @@ private:
 
     void setSubscribing(bool busy);
     QString failureText() const;
+    void tellBalanceFailure();
     QPixmap blankBanner() const;
     void writeDialogTexts(MMessageDialog *dialog);
 };

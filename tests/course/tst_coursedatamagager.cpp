@@ -383,10 +383,17 @@ void TestCourseDataMagager::statusRules()
     QVERIFY(!service->deleteNotes("3"));
     CourseNoteList notes;
     QVERIFY(!service->getNotes("1", 0, notes));
-    // The balance has no status test; a reply that does not parse fails.
+    // A balance that comes with a refusal is no balance; the service's words are kept. A reply
+    // that does not parse fails too.
     BalanceObj b;
+    QVERIFY(!service->getBalance(b));
+    QVERIFY(b.id.isEmpty());
+    QCOMPARE(service->lastMessage(), QString("余额不足"));
+    m_loop->clearRoutes();
+    m_loop->route("*", ".*", LoopbackService::Reply::json(R"({"id":"3","money":"5"})"));
     QVERIFY(service->getBalance(b));
     QCOMPARE(b.id, QString("3"));
+    QVERIFY(service->lastMessage().isEmpty());
     m_loop->clearRoutes();
     m_loop->route("*", ".*", LoopbackService::Reply::text("alert(1)"));
     QVERIFY(!service->getBalance(b));

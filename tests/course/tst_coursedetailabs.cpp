@@ -20,6 +20,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <atomic>
+
 Q_DECLARE_METATYPE(LoopbackService::Reply)
 
 namespace {
@@ -64,6 +66,8 @@ private slots:
     void oneSubscriptionAtATime();
     void failedSubscriptionSaysWhy_data();
     void failedSubscriptionSaysWhy();
+    void failedBalanceIsTold_data();
+    void failedBalanceIsTold();
     void pageClosedDuringTheBalanceWait();
     void messageWithoutSenderDoesNothing();
     void stars_data();
@@ -125,7 +129,7 @@ void TestCourseDetailAbs::subscription_data()
     const QByteArray ok = R"({"statusText":"OK","message":"订阅成功"})";
     const QByteArray refused = R"({"statusText":"ERROR","message":"已关闭"})";
     QTest::newRow("signed out") << false << QByteArray(R"({"id":"3","money":"50"})") << "10" << ok << 1 << "" << 0 << 0;
-    QTest::newRow("balance unreadable") << true << QByteArray("<html>") << "10" << ok << 1 << "" << 0 << 0;
+    QTest::newRow("balance unreadable") << true << QByteArray("<html>") << "10" << ok << 1 << "subscribeError" << 0 << 0;
     QTest::newRow("free with no coins") << true << QByteArray(R"({"id":"3","money":"0"})") << "0" << ok << 1 << "subscribeOk" << 1 << 1;
     QTest::newRow("empty money") << true << QByteArray(R"({"id":"3","money":""})") << "0" << ok << 1 << "rechargeTips" << 0 << 0;
     QTest::newRow("too dear") << true << QByteArray(R"({"id":"3","money":20})") << "30.5" << ok << 1 << "rechargeTips" << 0 << 0;
@@ -178,8 +182,9 @@ void TestCourseDetailAbs::subscription()
     }
     if (shown.startsWith("subscribe")) {
         QVERIFY(result && !result->isHidden());
-        QCOMPARE(result->findChild<QLabel *>("msgtext")->text(),
-                 shown == "subscribeOk" ? QString("订阅成功") : QString("已关闭"));
+        if (subscribeRequests)
+            QCOMPARE(result->findChild<QLabel *>("msgtext")->text(),
+                     shown == "subscribeOk" ? QString("订阅成功") : QString("已关闭"));
         emit result->closeSignal(0);
     } else {
         for (MMessageDialog *d : dialogs)
@@ -259,6 +264,60 @@ void TestCourseDetailAbs::failedSubscriptionSaysWhy()
     QCOMPARE(result->findChild<QLabel *>("msgtext")->text(), told);
 }
 
+void TestCourseDetailAbs::failedBalanceIsTold_data()
+{
+    QTest::addColumn<LoopbackService::Reply>("first");    // the balance before the subscription
+    QTest::addColumn<LoopbackService::Reply>("second");   // the balance the recharge box reads
+    QTest::addColumn<QString>("told");
+    const LoopbackService::Reply rich = LoopbackService::Reply::json(R"({"id":"3","money":"50"})");
+    const LoopbackService::Reply poor = LoopbackService::Reply::json(R"({"id":"3","money":"1"})");
+    LoopbackService::Reply cut = rich;
+    cut.cutAfter = 6;
+    LoopbackService::Reply errorStatus = LoopbackService::Reply::json(R"({"id":"3","money":"50"})");
+    errorStatus.status = 500;
+    const LoopbackService::Reply refused
+        = LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"账户已冻结","money":"50"})");
+    const LoopbackService::Reply failingStatus = LoopbackService::Reply::json(R"({"status":403,"money":"50"})");
+    const QString network = QStringLiteral("Please check your network!");
+    QTest::newRow("cut reply") << cut << rich << network;
+    QTest::newRow("error status") << errorStatus << rich << network;
+    QTest::newRow("error page") << LoopbackService::Reply::text("<html>Bad gateway</html>", 502) << rich << network;
+    QTest::newRow("refusal inside a 200, with words") << refused << rich << QString("账户已冻结");
+    QTest::newRow("failing status inside a 200")
+        << failingStatus << rich << QString("Subscription failed, please try again later");
+    QTest::newRow("recharge box: the second read is cut") << poor << cut << network;
+    QTest::newRow("recharge box: the second read is refused") << poor << refused << QString("账户已冻结");
+}
+
+void TestCourseDetailAbs::failedBalanceIsTold()
+{
+    QFETCH(LoopbackService::Reply, first);
+    QFETCH(LoopbackService::Reply, second);
+    QFETCH(QString, told);
+    std::atomic<int> reads{0};   // the service answers on its own thread
+    m_loop->route("GET", "/market/pay/account/balance/.*",
+                  [&](const LoopbackService::Request &) { return reads++ == 0 ? first : second; });
+    m_loop->route("POST", "/market/cloud/video/subscribeclass\\.json",
+                  LoopbackService::Reply::json(R"({"statusText":"OK","message":"订阅成功"})"));
+    Page page;
+    page.resize(1200, 720);
+    page.setDataManager(m_data);
+    CourseDesObj des;
+    des.price = QStringLiteral("10");
+    page.setDescription(des);
+    page.checkAndSubscribe();
+    auto *result = page.findChild<MMessageDialog *>("subscribeError");
+    QVERIFY(result && !result->isHidden());
+    QCOMPARE(result->findChild<QLabel *>("msgtext")->text(), told);
+    QVERIFY(!page.findChild<MRechargeTipsBox *>());
+    QVERIFY(page.findChildren<MMessageDialog *>("subscribeOk").isEmpty());
+    QVERIFY(m_loop->requestsTo("/market/cloud/video/subscribeclass\\.json").isEmpty());
+    // Told once, the flow is over: the pupil may try again.
+    emit result->closeSignal(1);
+    page.clewSubscribe();
+    QTRY_VERIFY(page.findChild<MMessageDialog *>("gotoSubscribe"));
+}
+
 void TestCourseDetailAbs::pageClosedDuringTheBalanceWait()
 {
     LoopbackService::Reply slow = LoopbackService::Reply::json(R"({"id":"3","money":"50"})");
@@ -286,11 +345,15 @@ void TestCourseDetailAbs::stars_data()
 {
     QTest::addColumn<int>("score");
     QTest::addColumn<int>("selectedHalves");
-    QTest::newRow("0") << 0 << 1;
-    QTest::newRow("9") << 9 << 1;
-    QTest::newRow("55") << 55 << 6;
-    QTest::newRow("90") << 90 << 10;
+    // One half star for every ten points, as the star editor gives scores.
+    QTest::newRow("0") << 0 << 0;
+    QTest::newRow("9") << 9 << 0;
+    QTest::newRow("10") << 10 << 1;
+    QTest::newRow("55") << 55 << 5;
+    QTest::newRow("80") << 80 << 8;
+    QTest::newRow("90") << 90 << 9;
     QTest::newRow("100") << 100 << 10;
+    QTest::newRow("past 100") << 150 << 10;
     QTest::newRow("negative") << -20 << 0;
 }
 
@@ -315,7 +378,7 @@ void TestCourseDetailAbs::narrowTargetScalesTheStars()
     page.setStars(solid(Qt::gray, QSize(40, 40)), solid(Qt::yellow, QSize(33, 17)));
     QPixmap target(50, 20);
     target.fill(Qt::red);
-    page.drawStars(&target, 0);
+    page.drawStars(&target, 10);
     const QImage image = target.toImage();
     // Stars of 10 x 10 centred in the height: the rest stays transparent.
     QCOMPARE(image.pixelColor(2, 10), QColor(Qt::yellow));
