@@ -65,7 +65,7 @@ bool MStartup::createPrivateFolders(const QStringList &folders)
             return false;
         // Missing a moment ago, there now: one made meanwhile by someone else (a link, another
         // account's folder, one others may write) is not the private folder meant here.
-        if (!isPrivateFolder(folder)) {
+        if (!isTrustedFolder(folder)) {
             MLOG_WARN() << "folder" << mlogPrintable(folder)
                         << "appeared while it was being made and is not a private folder of this user";
             return false;
@@ -103,25 +103,34 @@ bool MStartup::enterWorkingDirectory(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    if (!QFileInfo::exists(path)) {
+    bool trusted = true;
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         if (!makeOwnerOnlyPath(path))
             return false;
-    } else if (!isTrustedFolder(path)) {
+    } else {
         // An existing folder keeps its mode: the client never changes what it did not create.
-        MLOG_WARN() << "WARNING: the working folder" << mlogPrintable(QDir(path).absolutePath())
-                    << "may be changed by other users (or is not yours): its files are not"
-                       " private, and no plug-ins or programs are loaded from it";
+        trusted = isTrustedFolder(path);
     }
-    return QDir::setCurrent(path);
+    if (!QDir::setCurrent(path))
+        return false;
+    // What the path led to counts too ("dir/.." and the like).
+    trusted = trusted && isTrustedFolder(QDir::currentPath());
+    recordWorkingFolder(trusted);
+    if (!trusted)
+        MLOG_WARN() << "WARNING: the working folder" << mlogPrintable(QDir(path).absolutePath())
+                    << "is a link, another account's, or writable by its group or by others:"
+                       " its files are not private, and nothing in it names a program or plug-in"
+                       " (no package launcher from its platform.ini, no plugins folder, no updater)";
+    return true;
 }
 
 QStringList MStartup::extraLibraryPaths(const QString &dir)
 {
     // Qt loads plug-ins from "<path>/sqldrivers", "<path>/imageformats"... of every library
-    // path: a folder another account may write never becomes one.
-    // Inside a folder others may write, "plugins" itself could be swapped: nothing is taken.
+    // path: a folder another account (or a group) may write never becomes one.
+    // Inside such a folder, "plugins" itself could be swapped: nothing is taken.
     QStringList paths;
-    if (!isTrustedFolder(dir)) {
+    if (!isTrustedWorkingFolder(dir)) {
         MLOG_WARN() << "working folder not used for plug-ins: not a private folder of this user";
         return paths;
     }
@@ -223,18 +232,13 @@ bool MStartup::updateVersionRecord(const QString &dir)
 
 // --- updater -------------------------------------------------------------------------------
 
-bool MStartup::isTrustedProgram(const QString &path)
-{
-    return isTrustedFile(path);
-}
-
 QString MStartup::swapUpdater(const QString &dir)
 {
     const QString oldPath = inDir(dir, QLatin1String(kUpdater));
     const QString newPath = inDir(dir, QLatin1String(kNewUpdater));
     if (!QFileInfo::exists(newPath) && !QFileInfo(newPath).isSymLink())
         return QLatin1String(kUpdater);
-    if (!isTrustedProgram(newPath)) {
+    if (!isTrustedFileIn(dir, QLatin1String(kNewUpdater))) {
         MLOG_WARN() << "newer updater left alone: not a private regular file" << newPath;
         return QLatin1String(kUpdater);
     }
@@ -274,8 +278,8 @@ int MStartup::runUpdater(const QString &dir, const QString &program, const QStri
     MLOG_WARN() << "updater" << path << shown.join(QLatin1Char(' '));
     if (!QFileInfo(path).isFile())
         return -2;
-    if (!isTrustedProgram(path)) {
-        MLOG_WARN() << "updater not run: not a private regular file of this user";
+    if (!isTrustedFileIn(dir, program)) {
+        MLOG_WARN() << "updater not run: not a private regular file in a private folder of this user";
         return -3;
     }
     return QProcess::execute(path, arguments);

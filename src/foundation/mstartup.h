@@ -23,8 +23,10 @@ public:
     static QString takeWorkingDirectory(QStringList &arguments);
     // Creates the folder when missing, with every missing folder above it, each owner-only
     // (0700) from the start, and makes it the current directory. An existing folder keeps its
-    // mode: the client never changes what it did not create; one that is not a private folder
-    // of this user (others may write it) is warned about in the log.
+    // mode: the client never changes what it did not create. One that is not a private folder
+    // of this user (a link, another account's, one its group or others may write) is entered
+    // with a warning in the log, and recorded as untrusted (mtrustedpath.h): nothing in it
+    // names a program or plug-in for the rest of the run.
     static bool enterWorkingDirectory(const QString &path);
     // Makes each folder in order, owner-only (0700). A folder that exists by the time it is
     // made (another program made it meanwhile) is taken only when it is private to this user:
@@ -33,7 +35,7 @@ public:
     static bool createPrivateFolders(const QStringList &folders);
 
     // Library paths to add: the working folder and its "plugins" folder, each only when it is
-    // a folder of this user that others cannot write (see mtrustedpath.h).
+    // a private folder of this user (see mtrustedpath.h).
     static QStringList extraLibraryPaths(const QString &dir);
 
     // The second "."-separated field of a dotted version as a decimal number; 0 when missing
@@ -58,9 +60,8 @@ public:
     // Updater files in the working folder.
     static const char *const kUpdater;      // "UpdaterApp.exe"
     static const char *const kNewUpdater;   // "UpdaterApp1.exe"
-    // A file the client may run or move into place: a regular file (not a link) owned by this
-    // user and not writable by others.
-    static bool isTrustedProgram(const QString &path);
+    // Updaters are run or moved into place only when they are trusted files in a trusted
+    // working folder (isTrustedFileIn, mtrustedpath.h).
     // Puts a newer updater left by the last update in place of the old one and returns the
     // name to run: "UpdaterApp1.exe" when it is the only one, "UpdaterApp.exe" otherwise.
     // A newer updater that is not trusted is left alone.
@@ -72,7 +73,7 @@ public:
     static QString productKey();
     // Runs dir/program with the arguments and waits until it ends (no shell). Returns its
     // exit code, or a negative value when it could not be run: -2 when it is missing, -3 when
-    // it is not a trusted program (isTrustedProgram).
+    // it or its folder is not trusted.
     static int runUpdater(const QString &dir, const QString &program, const QStringList &arguments);
 
     // Creates g_translator once, loads ":/tr/doruv3/zh.qm" and installs it whatever the result.

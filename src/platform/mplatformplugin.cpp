@@ -4,6 +4,7 @@
 #include "mediaoutput.h"
 #include "mloadinglabel.h"
 #include "mnotifier.h"
+#include "mtrustedpath.h"
 #include "pcvideoplayer.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,9 @@
 #include <QtEndian>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <phonon/AudioOutput>
 #include <phonon/MediaObject>
@@ -93,13 +97,21 @@ QString MPlatformPlugin::settingsFile() const
 QString MPlatformPlugin::identityValue(const QString &key)
 {
     const QString file = settingsFile();
-    if (!QFileInfo::exists(file)) {
-        // Created owner-only before anything is written into it; later saves keep the mode.
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) {
+        // Created owner-only: open to nobody else even for a moment. Later saves keep the mode.
+        const int fd = ::open(QFile::encodeName(file).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            ::close(fd);
     }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    // A file of this user that only this user may write is kept from others' eyes too. Any
+    // other file keeps its mode: taking others' rights away afterwards would not undo what
+    // they may have written into it.
+    const auto keepPrivate = [&file] {
+        if (isTrustedFile(file))
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    };
+    keepPrivate();
     QSettings s(file, QSettings::IniFormat);
     const QString name = QStringLiteral("identity/") + key;
     QString value = s.value(name).toString();
@@ -109,9 +121,27 @@ QString MPlatformPlugin::identityValue(const QString &key)
         value = QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(raw), sizeof raw).toHex());
         s.setValue(name, value);
         s.sync();
-        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        keepPrivate();
     }
     return value;
+}
+
+QString MPlatformPlugin::launcherProgram() const
+{
+    // The launcher runs as this user: it is taken only from a file that nobody else can have
+    // written or put in place (mtrustedpath.h). The identity and the language, which name no
+    // program, are read from any file.
+    const QString file = settingsFile();
+    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+        return QString();
+    const bool trusted = isTrustedFileIn(QDir::currentPath(), QStringLiteral("platform.ini"));
+    const QString named = QSettings(file, QSettings::IniFormat).value(QStringLiteral("launcher/program")).toString();
+    if (!trusted && !named.isEmpty()) {
+        qWarning().noquote() << "platform: the launcher named in" << file
+                             << "is not run: the file or its folder is not private to this user";
+        return QString();
+    }
+    return named;
 }
 
 QString MPlatformPlugin::getDeviceId()
@@ -195,8 +225,7 @@ void MPlatformPlugin::startTpaActivity(const QString &deviceId, const QString &p
                       << (libraryPath.isEmpty() ? QString() : QStringLiteral("library ") + libraryPath);
     QMetaObject::invokeMethod(m_notifier, "tpaStarted", Qt::QueuedConnection, Q_ARG(QString, path));
 
-    QSettings s(settingsFile(), QSettings::IniFormat);
-    const QString launcher = s.value(QStringLiteral("launcher/program")).toString();
+    const QString launcher = launcherProgram();
     bool started = false;
     if (!launcher.isEmpty()) {
         QStringList arguments{path, QString::number(mode)};

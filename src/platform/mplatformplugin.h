@@ -3,7 +3,8 @@
 // keyboard, starting packages and activities, the progress dialog, toasts, the browser and
 // audio and video playback. One instance for the process, created on first use. Identity
 // values are kept in the installation's "platform.ini" (owner-only) in the working directory
-// so they stay the same across runs; the same file may name a launcher program for packages.
+// so they stay the same across runs; the same file may name a launcher program for packages,
+// which is run only when nobody but this user can have written the file.
 
 #include <QHash>
 #include <QImage>
@@ -55,6 +56,8 @@ public:
     // that bring a native library. Records the start, reports tpaStarted() on the notifier
     // after returning, and runs the installation's launcher program (platform.ini,
     // [launcher] program) detached with the folder, the mode and the library as arguments.
+    // The launcher is taken only from a platform.ini that is a private file of this user in a
+    // private working folder (mtrustedpath.h); any other names none.
     // Without a launcher, or when it cannot be started, tpaNotOpened() follows tpaStarted().
     struct TpaStart {
         QString deviceId;
@@ -154,6 +157,8 @@ private:
     explicit MPlatformPlugin(QObject *parent = nullptr);
     QString settingsFile() const;
     QString identityValue(const QString &key);
+    // The launcher named by platform.ini; empty when none is, or the file may not name one.
+    QString launcherProgram() const;
     void audioFinished();
     static bool hasNetworkInterface();
     // The length of a WAV file from its header, for programs without a media reader.

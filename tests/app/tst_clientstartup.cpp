@@ -16,10 +16,13 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCodec>
 #include <QThreadPool>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 class tst_ClientStartup : public QObject
 {
@@ -30,6 +33,8 @@ private slots:
     void oldVersionIsReset();
     void updatefiledSkipsTheUpdater();
     void updaterGetsItsArguments();
+    void sharedFolderRunsNoUpdater_data();
+    void sharedFolderRunsNoUpdater();
     void databaseFailureStops();
     void mainWindow();
     void threeArgumentsPrintUsage();
@@ -129,6 +134,35 @@ void tst_ClientStartup::updaterGetsItsArguments()
     QCOMPARE(dir.readFile("args.txt"),
              QStringLiteral("TARVEL-SCHOOL-DESKTOP\n%1\nzh\n1\ntarvel-school\nrecord\n").arg(device).toUtf8());
     QVERIFY(QFile::exists(dir.filePath("UpdaterApp1.exe")));
+}
+
+void tst_ClientStartup::sharedFolderRunsNoUpdater_data()
+{
+    QTest::addColumn<int>("mode");   // of the working folder
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("private") << 0700 << true;
+    QTest::newRow("writable by its group (umask 002)") << 0775 << false;
+    QTest::newRow("writable by anyone") << 0777 << false;
+}
+
+// Start-up runs the updater, and takes the working folder as a library path, only when the
+// folder is private: in one that its group or others may write, the updater could be anyone's.
+void tst_ClientStartup::sharedFolderRunsNoUpdater()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, trusted);
+    TestWorkDir dir;
+    QTemporaryDir marks;
+    const QString mark = marks.filePath("updated");
+    QVERIFY(dir.writeFile("UpdaterApp.exe", "#!/bin/sh\necho ran > \"" + QFile::encodeName(mark) + "\"\n"));
+    QFile::setPermissions(dir.filePath("UpdaterApp.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), mode_t(mode)) == 0);
+    const bool prepared = ClientStartup::prepare(app(), commandLine({}));
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0700);
+    QVERIFY(prepared);
+    QCOMPARE(QFileInfo::exists(mark), trusted);
+    QCOMPARE(QCoreApplication::libraryPaths().contains(dir.path()), trusted);
+    QVERIFY(QFileInfo(dir.filePath("databases/divederere.db")).isFile());   // the rest of start-up as usual
 }
 
 void tst_ClientStartup::databaseFailureStops()

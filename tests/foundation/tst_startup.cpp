@@ -1,11 +1,14 @@
 #include "mstartup.h"
 #include "logcapture.h"
+#include "mnotifier.h"
+#include "mplatformplugin.h"
 #include "testworkdir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -41,6 +44,8 @@ private slots:
     void existingFoldersKeepTheirMode();
     void folderThatAppearsMeanwhile_data();
     void folderThatAppearsMeanwhile();
+    void workingFolderNamesProgramsOnlyWhenPrivate_data();
+    void workingFolderNamesProgramsOnlyWhenPrivate();
 
 private:
     static void writeRecord(const TestWorkDir &dir, const QString &name, const QString &version);
@@ -193,6 +198,7 @@ void tst_Startup::untrustedNewUpdaterIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("writable by others") << "world-writable";
+    QTest::newRow("writable by its group") << "group-writable";
     QTest::newRow("link") << "link";
     QTest::newRow("folder") << "folder";
 }
@@ -203,9 +209,10 @@ void tst_Startup::untrustedNewUpdaterIsLeftAlone()
     TestWorkDir dir;
     writeExecutable(dir, "UpdaterApp.exe", "old");
     const QString fresh = dir.filePath("UpdaterApp1.exe");
-    if (kind == "world-writable") {
+    if (kind.endsWith("-writable")) {
         writeExecutable(dir, "UpdaterApp1.exe", "new");
-        QFile::setPermissions(fresh, QFile::permissions(fresh) | QFile::WriteOther);
+        QFile::setPermissions(fresh, QFile::permissions(fresh)
+                                         | (kind == "world-writable" ? QFile::WriteOther : QFile::WriteGroup));
     } else if (kind == "link") {
         writeExecutable(dir, "elsewhere", "new");
         QVERIFY(QFile::link(dir.filePath("elsewhere"), fresh));
@@ -299,6 +306,8 @@ void tst_Startup::pluginFolderOnlyWhenPrivate()
     const QString plugins = dir.filePath("plugins");
     QFile::setPermissions(plugins, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(MStartup::extraLibraryPaths(dir.path()), (QStringList{dir.path(), dir.path() + "/plugins/"}));
+    QFile::setPermissions(plugins, QFile::permissions(plugins) | QFile::WriteGroup | QFile::ExeGroup);
+    QCOMPARE(MStartup::extraLibraryPaths(dir.path()), QStringList{dir.path()});
     QFile::setPermissions(plugins, QFile::permissions(plugins) | QFile::WriteOther | QFile::ExeOther);
     QCOMPARE(MStartup::extraLibraryPaths(dir.path()), QStringList{dir.path()});
 }
@@ -320,6 +329,7 @@ void tst_Startup::untrustedUpdaterIsNotRun_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("writable by others") << "shared";
+    QTest::newRow("writable by its group") << "group";
     QTest::newRow("link to a program elsewhere") << "link";
 }
 
@@ -328,10 +338,11 @@ void tst_Startup::untrustedUpdaterIsNotRun()
     QFETCH(QString, kind);
     TestWorkDir dir;
     const QByteArray script = "#!/bin/sh\necho ran > \"$(dirname \"$0\")/ran.txt\"\n";
-    if (kind == "shared") {
+    if (kind == "shared" || kind == "group") {
         writeExecutable(dir, "UpdaterApp.exe", script);
         QFile::setPermissions(dir.filePath("UpdaterApp.exe"),
-                              QFile::permissions(dir.filePath("UpdaterApp.exe")) | QFile::WriteOther);
+                              QFile::permissions(dir.filePath("UpdaterApp.exe"))
+                                  | (kind == "shared" ? QFile::WriteOther : QFile::WriteGroup));
     } else {
         writeExecutable(dir, "elsewhere.sh", script);
         QVERIFY(QFile::link(dir.filePath("elsewhere.sh"), dir.filePath("UpdaterApp.exe")));
@@ -363,7 +374,7 @@ void tst_Startup::existingFoldersKeepTheirMode()
     QVERIFY(::chmod(QFile::encodeName(work).constData(), mode_t(mode)) == 0);
     QVERIFY(::chmod(QFile::encodeName(work + "/databases").constData(), 0755) == 0);
     if (mode & 0002)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("WARNING: the working folder .* other users"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("WARNING: the working folder .* writable by its group or by others"));
     const QString previous = QDir::currentPath();
     QVERIFY(MStartup::enterWorkingDirectory(work));
     const bool created = checkDatabase();
@@ -440,6 +451,109 @@ void tst_Startup::folderThatAppearsMeanwhile()
         QVERIFY(::stat(QFile::encodeName(work).constData(), &st) == 0);
         QCOMPARE(int(st.st_mode & 07777), 0700);
     }
+}
+
+void tst_Startup::workingFolderNamesProgramsOnlyWhenPrivate_data()
+{
+    QTest::addColumn<QString>("folder");   // the working folder as it is given
+    QTest::addColumn<bool>("trusted");
+    QTest::newRow("made by the client") << "missing" << true;
+    QTest::newRow("private") << "0700" << true;
+    QTest::newRow("readable by others") << "0755" << true;
+    QTest::newRow("writable by its group (umask 002)") << "0775" << false;
+    QTest::newRow("writable by its group only") << "0770" << false;
+    QTest::newRow("writable by others") << "0703" << false;
+    QTest::newRow("shared with sticky bit") << "01777" << false;
+    QTest::newRow("a link to a private folder") << "link" << false;
+    QTest::newRow("a link given with a trailing separator") << "link/" << false;
+    QTest::newRow("another account's folder") << "other" << false;
+}
+
+// Whatever lies in a working folder that someone else may write (or that the pupil reached
+// through a link someone else may turn) names no program: the package launcher of its
+// platform.ini is not run, its updater is neither moved nor run, and neither it nor its
+// plugins folder becomes a library path. The programs themselves are private and in a
+// private folder; only the working folder differs from row to row.
+void tst_Startup::workingFolderNamesProgramsOnlyWhenPrivate()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, trusted);
+    TestWorkDir dir;
+    const QString previous = QDir::currentPath();
+    const QString work = dir.filePath("work");
+    QString given = work;
+    if (folder.startsWith("link")) {
+        QVERIFY(QDir().mkpath(dir.filePath("target")));
+        QVERIFY(QFile::link(dir.filePath("target"), work));
+        given = folder == "link/" ? work + "/" : work;
+    } else if (folder != "missing") {
+        QVERIFY(QDir().mkpath(work));
+        if (folder == "other") {
+            if (::geteuid() != 0)
+                QSKIP("only an administrator can give a folder to another account here");
+            QVERIFY(::chown(QFile::encodeName(work).constData(), 65534, 65534) == 0);
+        } else {
+            QVERIFY(::chmod(QFile::encodeName(work).constData(), mode_t(folder.toInt(nullptr, 8))) == 0);
+        }
+    }
+    // The programs: each leaves a mark in a private folder when it runs.
+    const QString marks = dir.filePath("marks");
+    QVERIFY(QDir().mkpath(marks));
+    auto script = [&marks](const char *mark) {
+        return QStringLiteral("#!/bin/sh\necho ran > \"%1/%2\"\n").arg(marks, QLatin1String(mark)).toUtf8();
+    };
+    writeExecutable(dir, "marks/launcher.sh", script("launched"));
+
+    LogCapture log;
+    const bool entered = MStartup::enterWorkingDirectory(given);
+    const QString here = QDir::currentPath();
+    // The installation's files, as this user would have made them.
+    QFile ini(here + "/platform.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[launcher]\nprogram=" + QFile::encodeName(marks + "/launcher.sh") + "\n");
+    ini.close();
+    QFile::setPermissions(ini.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    // An updater and a newer one that the last update left beside it.
+    for (const char *name : {"UpdaterApp.exe", "UpdaterApp1.exe"}) {
+        QFile updater(here + "/" + name);
+        QVERIFY(updater.open(QIODevice::WriteOnly));
+        updater.write(script(qstrcmp(name, "UpdaterApp.exe") == 0 ? "old updater" : "updated"));
+        updater.close();
+        QFile::setPermissions(updater.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QVERIFY(QDir(here).mkdir("plugins"));
+    QFile::setPermissions(here + "/plugins", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QStringList paths = MStartup::extraLibraryPaths(here);
+    const QString program = MStartup::swapUpdater(here);
+    const int updaterCode = MStartup::runUpdater(here, program, {"k", "d", "zh", "1", "x"});
+
+    MPlatformPlugin *platform = MPlatformPlugin::getInstance();
+    platform->clearRecords();
+    QSignalSpy started(platform->getNotifier(), &MNotifier::tpaStarted);
+    QSignalSpy notOpened(platform->getNotifier(), &MNotifier::tpaNotOpened);
+    platform->startTpaActivity("dev", here + "/data/tarvel/tpa/1.tpa", 5);
+    const bool reported = started.wait(10000) || started.count() > 0;
+    // The report of no program comes in the same turn as the start's.
+    QCoreApplication::sendPostedEvents();
+    if (trusted)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marks + "/launched"), 10000);
+    const int warnings = log.linesWith("WARNING: the working folder").size();
+    QDir::setCurrent(previous);
+    ::chmod(QFile::encodeName(work).constData(), 0700);
+
+    QVERIFY(entered);
+    QVERIFY(reported);
+    QCOMPARE(warnings, trusted ? 0 : 1);
+    QCOMPARE(notOpened.count(), trusted ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(marks + "/launched"), trusted);
+    QCOMPARE(program, QString("UpdaterApp.exe"));
+    QCOMPARE(QFileInfo::exists(here + "/UpdaterApp1.exe"), !trusted);   // moved into place, or left alone
+    QCOMPARE(updaterCode, trusted ? 0 : -3);
+    QCOMPARE(QFileInfo::exists(marks + "/updated"), trusted);
+    QVERIFY(!QFileInfo::exists(marks + "/old updater"));
+    const QStringList expected = trusted ? QStringList{here, here + "/plugins/"} : QStringList();
+    QCOMPARE(paths, expected);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -7,11 +7,13 @@
 #include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QtEndian>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +27,13 @@ public slots:
     void open(const QUrl &url) { urls.append(url); }
 };
 
+// The mode of a file or link itself (0 when it is missing).
+static mode_t modeOf(const QByteArray &path)
+{
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
 class tst_PlatformPlugin : public QObject
 {
     Q_OBJECT
@@ -33,6 +42,8 @@ private slots:
     void identityBelongsToTheInstallation();
     void startTpaActivityRecordsAndReportsLater();
     void startTpaActivityRunsTheLauncherWithArguments();
+    void launcherOnlyFromAPrivateFile_data();
+    void launcherOnlyFromAPrivateFile();
     void progressDialogDismissal();
     void webLinks_data();
     void webLinks();
@@ -113,6 +124,87 @@ void tst_PlatformPlugin::startTpaActivityRunsTheLauncherWithArguments()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(log), 10000);
     QCOMPARE(dir.readFile("launcher.log"), QStringLiteral("[%1]\n[5]\n[/lib/y.so]\n").arg(folder).toUtf8());
     QVERIFY(!QFile::exists(dir.filePath("hacked")));
+}
+
+void tst_PlatformPlugin::launcherOnlyFromAPrivateFile_data()
+{
+    QTest::addColumn<QString>("file");     // platform.ini: its mode, "other" (another account's) or "link"
+    QTest::addColumn<QString>("folder");   // the working folder: its mode or "other"
+    QTest::addColumn<bool>("identityFirst");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("private file in a private folder") << "0600" << "0700" << false << true;
+    QTest::newRow("private file read by others") << "0644" << "0755" << true << true;
+    QTest::newRow("file its group may write") << "0660" << "0700" << false << false;
+    QTest::newRow("file its group may write, identity read first") << "0664" << "0700" << true << false;
+    QTest::newRow("file others may write") << "0602" << "0700" << false << false;
+    QTest::newRow("another account's file") << "other" << "0700" << false << false;
+    QTest::newRow("link to a private file") << "link" << "0700" << false << false;
+    QTest::newRow("folder its group may write") << "0600" << "0770" << false << false;
+    QTest::newRow("folder anyone may write") << "0600" << "01777" << true << false;
+    QTest::newRow("another account's folder") << "0600" << "other" << false << false;
+}
+
+// The launcher runs as the pupil's own account: a platform.ini that someone else may have
+// written, or put in place, names none. Its language and identity are read all the same.
+void tst_PlatformPlugin::launcherOnlyFromAPrivateFile()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, folder);
+    QFETCH(bool, identityFirst);
+    QFETCH(bool, runs);
+    if ((file == "other" || folder == "other") && ::geteuid() != 0)
+        QSKIP("only an administrator can give a file to another account here");
+    QTemporaryDir programs;   // the launcher itself is private and lies elsewhere
+    const QString mark = programs.filePath("launched");
+    QFile launcher(programs.filePath("launcher.sh"));
+    QVERIFY(launcher.open(QIODevice::WriteOnly));
+    launcher.write("#!/bin/sh\necho ran > \"" + QFile::encodeName(mark) + "\"\n");
+    launcher.close();
+    QFile::setPermissions(launcher.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    TestWorkDir dir;
+    PlatformDouble platform;
+    const QByteArray ini = "[platform]\nlanguage=en_US\n[launcher]\nprogram=" + QFile::encodeName(launcher.fileName()) + "\n";
+    const QByteArray here = QFile::encodeName(dir.path());
+    const QByteArray iniPath = QFile::encodeName(dir.filePath("platform.ini"));
+    if (file == "link") {
+        QVERIFY(dir.writeFile("real.ini", ini));
+        QVERIFY(QFile::link(dir.filePath("real.ini"), dir.filePath("platform.ini")));
+    } else {
+        QVERIFY(dir.writeFile("platform.ini", ini));
+        QVERIFY(::chmod(iniPath.constData(), file == "other" ? 0600 : mode_t(file.toInt(nullptr, 8))) == 0);
+        if (file == "other")
+            QVERIFY(::chown(iniPath.constData(), 65534, 65534) == 0);
+    }
+    QVERIFY(::chmod(here.constData(), folder == "other" ? 0700 : mode_t(folder.toInt(nullptr, 8))) == 0);
+    if (folder == "other")
+        QVERIFY(::chown(here.constData(), 65534, 65534) == 0);
+    const mode_t fileMode = modeOf(iniPath);
+
+    MPlatformPlugin *p = MPlatformPlugin::getInstance();
+    const QString device = identityFirst ? p->getDeviceId() : QString();
+    const QString language = p->getLanguage();
+    QSignalSpy started(p->getNotifier(), &MNotifier::tpaStarted);
+    QSignalSpy notOpened(p->getNotifier(), &MNotifier::tpaNotOpened);
+    p->startTpaActivity("dev", dir.filePath("data/tarvel/tpa/7.tpa"), 5);
+    const bool reported = started.wait(10000) || started.count() > 0;
+    QCoreApplication::sendPostedEvents();   // the report of no program comes in the same turn
+    if (runs)
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(mark), 10000);
+    const mode_t fileModeAfter = modeOf(iniPath);
+    ::chown(here.constData(), ::geteuid(), ::getegid());
+    ::chmod(here.constData(), 0700);
+
+    QVERIFY(reported);
+    QCOMPARE(notOpened.count(), runs ? 0 : 1);
+    QCOMPARE(QFileInfo::exists(mark), runs);
+    QCOMPARE(language, QString("en_US"));
+    if (identityFirst) {
+        QCOMPARE(device.size(), 32);
+        // A file others may have written keeps its mode: narrowing it now would not make what
+        // they wrote the pupil's own. A private one is kept from others' eyes.
+        QCOMPARE(fileModeAfter, runs ? mode_t(0600) : fileMode);
+    }
 }
 
 void tst_PlatformPlugin::progressDialogDismissal()
