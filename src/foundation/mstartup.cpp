@@ -64,7 +64,7 @@ bool MStartup::createPrivateFolders(const QStringList &folders)
         if (errno != EEXIST)
             return false;
         // Missing a moment ago, there now: one made meanwhile by someone else (a link, another
-        // account's folder, one others may write) is not the private folder meant here.
+        // account's folder, one its group or others may write) is not the private folder meant here.
         if (!isTrustedFolder(folder)) {
             MLOG_WARN() << "folder" << mlogPrintable(folder)
                         << "appeared while it was being made and is not a private folder of this user";
