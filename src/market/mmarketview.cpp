@@ -28,8 +28,6 @@
 #include <QWebFrame>
 #include <QWebPage>
 
-#include <utility>
-
 namespace {
 const int kTitleHeight = 50;
 }
@@ -128,33 +126,54 @@ void MMarketView::onBack()
     emit closeSignal(0);
 }
 
+namespace {
+bool isCloseKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Close;
+}
+} // namespace
+
+// Escape and Close close one layer each, the topmost first: the download list, then whatever
+// the page shows over itself (it takes the key), then the window. A release acts only where
+// its press went: the release of a press the list or the page took, or that went to a box over
+// the window, never closes the window.
 void MMarketView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) {
-        // The page sees the key first: an Escape that closes something of the page's own (a
-        // question over the store) is the page's, and the store stays open.
-        event->ignore();
+    if (!isCloseKey(event->key())) {
         QGraphicsView::keyPressEvent(event);
-        m_escapeTakenByPage = event->isAccepted();
-        event->accept();
         return;
     }
+    event->accept();
+    if (event->isAutoRepeat())
+        return;   // a held key closes no more than its first press did
+    m_closeKey = event->key();
+    m_closeKeyTarget = CloseKeyTarget::None;
+    if (m_page && m_page->closeDownloadList())
+        return;
+    event->ignore();
     QGraphicsView::keyPressEvent(event);
+    m_closeKeyTarget = event->isAccepted() ? CloseKeyTarget::Page : CloseKeyTarget::Window;
+    event->accept();
 }
 
 void MMarketView::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close) {
-        const bool takenByPage = std::exchange(m_escapeTakenByPage, false);
-        if (takenByPage) {
-            QGraphicsView::keyReleaseEvent(event);
-            event->accept();
-            return;
-        }
-        onBack();
+    if (!isCloseKey(event->key())) {
+        QGraphicsView::keyReleaseEvent(event);
         return;
     }
-    QGraphicsView::keyReleaseEvent(event);
+    event->accept();
+    if (event->isAutoRepeat())
+        return;
+    const CloseKeyTarget target = m_closeKey == event->key() ? m_closeKeyTarget : CloseKeyTarget::None;
+    m_closeKey = 0;
+    m_closeKeyTarget = CloseKeyTarget::None;
+    if (target == CloseKeyTarget::Page) {
+        QGraphicsView::keyReleaseEvent(event);
+        event->accept();
+    } else if (target == CloseKeyTarget::Window) {
+        onBack();
+    }
 }
 
 void MMarketView::showAddDownloadAnim()

@@ -50,6 +50,8 @@ private:
     // Handed to pages' scripts: held weakly, made again should it ever be gone.
     QPointer<MStorePageObject> m_pageObject;
     QString m_url;
-    // The last Escape press was taken by the page (it closed something of its own).
-    bool m_escapeTakenByPage = false;
+    // Where the last press of Escape or Close went: its release acts there and nowhere else.
+    enum class CloseKeyTarget { None, Window, Page };
+    CloseKeyTarget m_closeKeyTarget = CloseKeyTarget::None;
+    int m_closeKey = 0;
 };

@@ -66,6 +66,7 @@ MMarketWebWidget::MMarketWebWidget(QWidget *parent)
     bar->addSpacing(10);
 
     auto *downloads = new QAction(this);
+    m_downloadAction = downloads;
     downloads->setObjectName(QStringLiteral("dowloadact"));
     downloads->setCheckable(true);
     downloads->setIcon(pictures(QStringLiteral(":/market/downloads.png"), QStringLiteral(":/market/downloads_activ.png")));
@@ -142,6 +143,18 @@ void MMarketWebWidget::showDownloadList(bool show)
     m_downloads->move(0, 0);
     m_downloads->show();
     m_downloads->raise();
+}
+
+bool MMarketWebWidget::closeDownloadList()
+{
+    if (m_downloads->isHidden())
+        return false;
+    // Through the button's action, so that its checked state follows the list.
+    if (m_downloadAction->isChecked())
+        m_downloadAction->trigger();
+    else
+        showDownloadList(false);
+    return true;
 }
 
 QRect MMarketWebWidget::downloadBtnRect()

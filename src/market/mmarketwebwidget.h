@@ -25,6 +25,8 @@ public:
     MMarketWeb *getWebView() const { return m_web; }
     MMarketDownloadView *getDownloadView() const { return m_downloads; }
     QLabel *failureMessage() const { return m_message; }
+    // Closes the download list as its button does; false when it was not open.
+    bool closeDownloadList();
 
 public slots:
     void showDownloadList(bool show);
@@ -44,6 +46,7 @@ private:
     MMarketDownloadView *m_downloads;
     QWidget *m_topBar;
     QToolButton *m_downloadButton;
+    QAction *m_downloadAction = nullptr;
     QLabel *m_badge;
     MLoadingIcon *m_loading;
     QAction *m_reload = nullptr;

@@ -24,6 +24,8 @@
 #include <QRadioButton>
 #include <QStyleOption>
 
+#include <utility>
+
 QString g_userRole;
 
 namespace {
@@ -325,10 +327,29 @@ void MPurchaseWidget::refreshRole()
     }
 }
 
+// Escape and Close are the dialog's: their presses go no further, and a release closes it only
+// after its own press here (not the release of a press a layer above took, nor a held key's
+// repeats, which would reach the page under once the dialog has gone).
+void MPurchaseWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Close) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
+}
+
 void MPurchaseWidget::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
     if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Close)
+        return;
+    if (event->isAutoRepeat())
+        return;
+    const bool pressedHere = std::exchange(m_pressedKey, 0) == event->key();
+    if (!pressedHere)
         return;
     if (m_memberRequested) {
         QPointer<MPurchaseWidget> self(this);

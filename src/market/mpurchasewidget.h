@@ -58,6 +58,7 @@ public slots:
     void focusChangedSlot(QWidget *old, QWidget *now);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -78,6 +79,7 @@ private:
     QString m_info;
     QString m_advertPicture;
     bool m_memberRequested = false;
+    int m_pressedKey = 0;   // a release acts only after its own press here
     double m_sx = 1.0;
     double m_sy = 1.0;
     QSize m_desktop;

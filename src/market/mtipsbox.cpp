@@ -12,6 +12,8 @@
 #include <QPixmap>
 #include <QTimerEvent>
 
+#include <utility>
+
 MTipsBox::MTipsBox(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_frame(new QLabel(this))
@@ -152,20 +154,28 @@ void MTipsBox::mClose()
 {
     m_timer.stop();
     setAttribute(Qt::WA_DeleteOnClose);
-    close();
+    // The parent takes the focus back before the box goes: a box hidden with the focus would
+    // hand it on along the tab chain (over the store, to its close button instead of the page).
     if (parentWidget())
         parentWidget()->setFocus();
+    close();
 }
 
 void MTipsBox::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+    if (!event->isAutoRepeat())
+        m_pressedKey = event->key();
 }
 
+// Closes on the release of Escape or Close pressed here, not on a held key's repeats.
 void MTipsBox::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+    if (event->isAutoRepeat())
+        return;
+    const bool pressedHere = std::exchange(m_pressedKey, 0) == event->key();
+    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
         mClose();
 }
 

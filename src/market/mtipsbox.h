@@ -56,6 +56,7 @@ private:
     bool m_pressedOutside = false;
     bool m_moved = false;
     QPoint m_pressPos;
+    int m_pressedKey = 0;   // a key release acts only after its own press here
     float m_sx = 1;
     float m_sy = 1;
     MCButton *m_button;

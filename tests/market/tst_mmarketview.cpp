@@ -1,3 +1,4 @@
+#include "keyinput.h"
 #include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mdownloaditem.h"
@@ -45,7 +46,8 @@ private slots:
     void badgeAndFailureMessage();
     void failureMessageFollowsTheLanguage();
     void pagesAskedInTheScreensLanguage();
-    void escapeClosesThePagesOwnLayerFirst();
+    void closeKeysCloseOneLayerEach_data();
+    void closeKeysCloseOneLayerEach();
     void rowsShowStates();
     void rowsFollowTheLanguage();
     void longListFillsInSlices();
@@ -292,10 +294,40 @@ void TestMarketView::pagesAskedInTheScreensLanguage()
     QCOMPARE(m_service->requests().last().header("accept-language"), QByteArray("en-US,en;q=0.9"));
 }
 
-// One Escape closes one layer: a question the store page shows over itself goes first, and
-// only the next Escape closes the store.
-void TestMarketView::escapeClosesThePagesOwnLayerFirst()
+void TestMarketView::closeKeysCloseOneLayerEach_data()
 {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("list");      // the download list open over the page
+    QTest::addColumn<bool>("box");       // the shortfall box open over the window
+    QTest::addColumn<QStringList>("strokes");   // "how:layer it closes" ("none": nothing)
+
+    const int esc = Qt::Key_Escape;
+    QTest::newRow("question, then the store") << esc << false << false
+                                              << QStringList{"click:question", "click:store"};
+    QTest::newRow("list, question, store") << esc << true << false
+                                           << QStringList{"click:list", "click:question", "click:store"};
+    QTest::newRow("held Escape") << esc << true << false
+                                 << QStringList{"hold:list", "hold:question", "hold:store"};
+    // The page's question listens to Escape alone.
+    QTest::newRow("Close key") << int(Qt::Key_Close) << true << false << QStringList{"click:list", "click:store"};
+    QTest::newRow("release of a press that went elsewhere")
+        << esc << true << false << QStringList{"release:none", "click:list", "release:none", "click:question"};
+    QTest::newRow("shortfall box over the list") << esc << true << true
+                                                 << QStringList{"hold:box", "click:list", "click:question"};
+    QTest::newRow("release over the box of a press that went elsewhere")
+        << esc << false << true << QStringList{"release:none", "click:box", "click:question", "click:store"};
+}
+
+// One Escape (or Close) closes one layer, the topmost first: the shortfall box, the download
+// list, the question the store page shows over itself, and only then the store. A held key
+// closes one layer, and a release whose press went elsewhere closes none.
+void TestMarketView::closeKeysCloseOneLayerEach()
+{
+    QFETCH(int, key);
+    QFETCH(bool, list);
+    QFETCH(bool, box);
+    QFETCH(QStringList, strokes);
+
     LoopbackService::Reply html = LoopbackService::Reply::text(
         "<html><body><div id='ask'>question</div><script>"
         "var open = true;"
@@ -313,16 +345,37 @@ void TestMarketView::escapeClosesThePagesOwnLayerFirst()
     QSignalSpy finished(view.webView(), &QWebView::loadFinished);
     QVERIFY(finished.wait(20000));
     view.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
     view.webView()->setFocus();
     QSignalSpy closed(&view, &MMarketView::closeSignal);
+    if (list)
+        view.storePage()->findChild<QAction *>("dowloadact")->trigger();
+    if (box)
+        view.showDialog(3);
 
-    QTest::keyClick(&view, Qt::Key_Escape);
-    QCOMPARE(view.webView()->title(), QString("closed"));
-    QCOMPARE(closed.count(), 0);
-    QVERIFY(view.isVisible());
-
-    QTest::keyClick(&view, Qt::Key_Escape);
-    QCOMPARE(closed.count(), 1);
+    const auto openLayers = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QStringList layers;
+        if (view.findChild<MTipsBox *>())
+            layers << "box";
+        if (!view.storePage()->getDownloadView()->isHidden())
+            layers << "list";
+        if (view.webView()->title() != "closed")
+            layers << "question";
+        if (closed.isEmpty())
+            layers << "store";
+        return layers;
+    };
+    QStringList expected = openLayers();
+    QCOMPARE(expected.size(), 2 + int(list) + int(box));
+    for (const QString &stroke : strokes) {
+        // Keys go where the window system sends them: to the widget with the focus.
+        KeyInput::stroke(nullptr, key, stroke.section(':', 0, 0));
+        expected.removeOne(stroke.section(':', 1));
+        QCOMPARE(openLayers(), expected);
+        QCOMPARE(view.storePage()->findChild<QAction *>("dowloadact")->isChecked(), expected.contains("list"));
+    }
+    QVERIFY(closed.count() <= 1);
 }
 
 void TestMarketView::rowsShowStates()

@@ -1,4 +1,5 @@
 #include "accountenvironment.h"
+#include "keyinput.h"
 #include "languageswitch.h"
 #include "mglobal.h"
 #include "mpurchasewidget.h"
@@ -38,14 +39,11 @@ private slots:
     void leaving_data();
     void leaving();
     void updateDataOncePerRoleChange();
+    void closeKeysCloseOneLayer_data();
+    void closeKeysCloseOneLayer();
 
 private:
     QString pictureFolder() const { return getDataRootPath() + QStringLiteral("picture/"); }
-    void releaseKey(QWidget *w, int key)
-    {
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(w, &up);
-    }
 
     std::unique_ptr<AccountEnvironment> m_env;
     std::unique_ptr<PlatformDouble> m_platform;
@@ -339,7 +337,7 @@ void TestPurchaseWidget::leaving()
     QSignalSpy updated(dialog, &MPurchaseWidget::updateData);
     if (tapBuy)
         emit dialog->findChild<MScrollAnimItem *>("buy")->clicked();
-    releaseKey(dialog, key);
+    KeyInput::click(dialog, key);
 
     QCOMPARE(m_env->service.requestsTo("/account/users/tarveluserinfo/1001\\.json").size(), requests);
     QCOMPARE(updated.count(), updates);
@@ -362,7 +360,7 @@ void TestPurchaseWidget::updateDataOncePerRoleChange()
         MPurchaseWidget dialog(1, "a@?@b@?@c", QSize(1600, 960), m_parent.get());
         QSignalSpy updated(&dialog, &MPurchaseWidget::updateData);
         emit dialog.findChild<MScrollAnimItem *>("buy")->clicked();
-        releaseKey(&dialog, Qt::Key_Escape);
+        KeyInput::click(&dialog, Qt::Key_Escape);
         return updated.count();
     };
     QCOMPARE(leaveAfterBuying(), 1);   // the first role seen
@@ -371,6 +369,78 @@ void TestPurchaseWidget::updateDataOncePerRoleChange()
     QCOMPARE(leaveAfterBuying(), 1);
     QCOMPARE(g_userRole, QStringLiteral("vip"));
     m_env->service.stop();
+}
+
+namespace {
+// A page under the dialog that, like the module browser, takes every key press and leaves on
+// any release of Escape or Close.
+class LeavingPage : public QWidget
+{
+public:
+    int presses = 0;
+    int leaves = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close)
+            ++leaves;
+    }
+};
+} // namespace
+
+void TestPurchaseWidget::closeKeysCloseOneLayer_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("strokes");   // "how:layer it closes" ("none": nothing)
+    const int esc = Qt::Key_Escape;
+    QTest::newRow("Escape") << esc << QStringList{"click:dialog", "click:page"};
+    QTest::newRow("Close key") << int(Qt::Key_Close) << QStringList{"click:dialog", "click:page"};
+    QTest::newRow("held Escape") << esc << QStringList{"hold:dialog", "click:page"};
+    QTest::newRow("release of a press that went elsewhere")
+        << esc << QStringList{"release:none", "click:dialog", "click:page"};
+}
+
+// The dialog over a page that leaves on any Escape release: each Escape closes one of them,
+// the dialog first; the page sees none of the dialog's keys, nor a held key's repeats.
+void TestPurchaseWidget::closeKeysCloseOneLayer()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, strokes);
+    LeavingPage page;
+    page.setFocusPolicy(Qt::StrongFocus);
+    page.resize(1600, 960);
+    page.show();
+    page.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    auto *dialog = new MPurchaseWidget(1, "a@?@b@?@c:Monthly:9.9:$:intro", QSize(1600, 960), &page);
+    dialog->show();
+    QCOMPARE(QApplication::focusWidget(), dialog);
+
+    const auto openLayers = [&] {
+        QStringList layers;
+        if (dialog->isVisible())
+            layers << "dialog";
+        if (page.leaves == 0)
+            layers << "page";
+        return layers;
+    };
+    QStringList expected = openLayers();
+    QCOMPARE(expected.size(), 2);
+    for (const QString &stroke : strokes) {
+        const bool dialogOpen = dialog->isVisible();
+        KeyInput::stroke(nullptr, key, stroke.section(':', 0, 0));
+        expected.removeOne(stroke.section(':', 1));
+        QCOMPARE(openLayers(), expected);
+        if (dialogOpen)
+            QCOMPARE(page.presses, 0);
+    }
+    QCOMPARE(page.leaves, 1);
 }
 
 QTEST_MAIN(TestPurchaseWidget)
