@@ -12,9 +12,11 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QThread>
+#include <QVector>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -190,8 +192,7 @@ bool MDatabaseManager::run(const QString &statement, Binds binds, Opening openin
 
 bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QString &statement,
                                   Binds binds, std::initializer_list<int> columns,
-                                  const QString &separator, Opening opening, QSqlQuery *executed,
-                                  Fields fields)
+                                  const QString &separator, Opening opening, QSqlQuery *executed)
 {
     if (mode == ListMode::Replace)
         list.clear();
@@ -199,7 +200,7 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
         if (opening == Opening::EnsureOpen && !m_db.isOpen())
             m_db.open();
         if (sqlite3 *db = sqliteHandle())
-            return selectRowsDirect(db, list, mode, statement, binds, columns, separator, fields);
+            return selectRowsDirect(db, list, mode, statement, binds, columns, separator);
     }
     bool ok = false;
     QSqlQuery query = run(statement, binds, opening, &ok);
@@ -210,7 +211,7 @@ bool MDatabaseManager::selectRows(QStringList &list, ListMode mode, const QStrin
             if (!first)
                 row += separator;
             const QString value = fieldText(query.value(column));
-            row += fields == Fields::Escaped ? escapeRecordField(value) : value;
+            row += escapeRecordField(value, separator);
             first = false;
         }
         if (mode == ListMode::Prepend)
@@ -358,7 +359,7 @@ bool MDatabaseManager::selectEach(const QString &sql, const QVariantList &values
 bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode,
                                         const QString &statement, Binds binds,
                                         std::initializer_list<int> columns,
-                                        const QString &separator, Fields fields)
+                                        const QString &separator)
 {
     sqlite3_stmt *stmt = prepareOnHandle(db, statement);
     if (!stmt)
@@ -379,7 +380,7 @@ bool MDatabaseManager::selectRowsDirect(sqlite3 *db, QStringList &list, ListMode
                 row += separator;
             if (column < columnCount) {
                 const QString value = columnText(stmt, column);
-                row += fields == Fields::Escaped ? escapeRecordField(value) : value;
+                row += escapeRecordField(value, separator);
             }
             first = false;
         }
@@ -784,6 +785,60 @@ QString MDatabaseManager::escapeRecordField(const QString &value)
     return escaped;
 }
 
+namespace {
+
+// The character a separator escapes in its values: "@" for "?@?" and ":@:", ":" for the
+// separators made of ":" and "?" ("::", "?:?").
+QChar escapedCharOf(const QString &separator)
+{
+    return separator.contains(QLatin1Char('@')) ? QLatin1Char('@') : QLatin1Char(':');
+}
+
+QLatin1String escapeOf(QChar c)
+{
+    return c == QLatin1Char('@') ? QLatin1String("%40") : QLatin1String("%3A");
+}
+
+} // namespace
+
+QString MDatabaseManager::escapeRecordField(const QString &value, const QString &separator)
+{
+    const QChar special = escapedCharOf(separator);
+    if (special == QLatin1Char('@') || separator.isEmpty())
+        return escapeRecordField(value);
+    if (!value.contains(QLatin1Char('%')) && !value.contains(special))
+        return value;
+    // Only a ":" that forms the separator with its neighbours (the value's own, or the
+    // separators on either side of it) is escaped: addresses ("http://host:80/") keep theirs.
+    const QString framed = separator + value + separator;
+    QVector<bool> inSeparator(framed.size(), false);
+    for (int at = framed.indexOf(separator); at >= 0; at = framed.indexOf(separator, at + 1))
+        std::fill(inSeparator.begin() + at, inSeparator.begin() + at + separator.size(), true);
+    QString escaped;
+    escaped.reserve(value.size() + 8);
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('%'))
+            escaped += QLatin1String("%25");
+        else if (c == special && inSeparator.at(separator.size() + i))
+            escaped += escapeOf(special);
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString MDatabaseManager::packRecord(const QStringList &values, const QString &separator)
+{
+    QString record;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            record += separator;
+        record += escapeRecordField(values.at(i), separator);
+    }
+    return record;
+}
+
 QStringList MDatabaseManager::splitRecord(const QString &record)
 {
     return splitRecord(record, kMessageSep);
@@ -791,26 +846,30 @@ QStringList MDatabaseManager::splitRecord(const QString &record)
 
 QStringList MDatabaseManager::splitRecord(const QString &record, const QString &separator)
 {
+    const QChar special = escapedCharOf(separator);
     QStringList values = record.split(separator, Qt::KeepEmptyParts);
     for (QString &value : values) {
         if (!value.contains(QLatin1Char('%')))
             continue;
-        // "%40" first: after it, every "%" left begins a "%25".
-        value.replace(QLatin1String("%40"), QLatin1String("@"));
+        // The separator's escape first: after it, every "%" left begins a "%25".
+        value.replace(escapeOf(special), QString(special));
         value.replace(QLatin1String("%25"), QLatin1String("%"));
     }
     return values;
 }
 
+QPair<QString, QString> MDatabaseManager::splitInstalledEntry(const QString &entry)
+{
+    const QLatin1String separator("::");
+    const int at = entry.lastIndexOf(separator);
+    if (at < 0)
+        return {entry, QString()};
+    return {entry.left(at), entry.mid(at + separator.size())};
+}
+
 QString MDatabaseManager::packRow(const QStringList &values)
 {
-    QString row;
-    for (int i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            row += kRowSep;
-        row += escapeRecordField(values.at(i));
-    }
-    return row;
+    return packRecord(values, kRowSep);
 }
 
 QStringList MDatabaseManager::splitRow(const QString &row)
@@ -832,8 +891,7 @@ bool MDatabaseManager::selectQuestionListFromAqlist(QStringList &list, const QSt
                                      "a.send_time, a.msg_content, a.face_path from aqlist as a "
                                      "where uc_uid = :uc_uid group by a.question_id "
                                      "order by msg_id desc"),
-                      {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs,
-                      nullptr, Fields::Escaped);
+                      {{"uc_uid", uc_uid}}, {0, 1, 2, 3, 4, 5}, kMessageSep, Opening::AsIs);
 }
 
 bool MDatabaseManager::selectRecoderFromAqlistTop10(QStringList &list, const QString &question_id,
@@ -842,7 +900,7 @@ bool MDatabaseManager::selectRecoderFromAqlistTop10(QStringList &list, const QSt
     QSqlQuery query(m_db);
     const bool ok = selectRows(list, ListMode::Prepend, messageSelect("order by a.msg_id desc limit 0,10"),
                                {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow,
-                               kMessageSep, Opening::AsIs, &query, Fields::Escaped);
+                               kMessageSep, Opening::AsIs, &query);
     MLOG_WARN() << ok << query.lastError().text();
     MLOG_WARN() << ok << query.lastQuery();
     return ok;
@@ -853,13 +911,12 @@ bool MDatabaseManager::selectAllRecoderFromAqlist(QStringList &list, const QStri
 {
     return selectRows(list, ListMode::Append, messageSelect("order by a.msg_id asc"),
                       {{"uc_uid", uc_uid}, {"question_id", question_id}}, kMessageRow, kMessageSep,
-                      Opening::AsIs, nullptr, Fields::Escaped);
+                      Opening::AsIs);
 }
 
 bool MDatabaseManager::selectRecoderFromHeadportriat(QStringList &list, const QString &url)
 {
     return selectRows(list, ListMode::Append,
                       QStringLiteral("select url, reurl, path from headportriat where url = :url"),
-                      {{"url", url}}, {0, 1, 2}, QStringLiteral("::"), Opening::AsIs, nullptr,
-                      Fields::AsStored);
+                      {{"url", url}}, {0, 1, 2}, QLatin1String(kPortraitSeparator), Opening::AsIs);
 }

@@ -10,14 +10,17 @@
 // Rows come back as texts whose fields are joined with "?@?" (shelf entries, recommended
 // applications, favourites, web sites, reading channels), ":@:" (question-and-answer messages)
 // or "::" (sender portraits). Values are stored as they are. In "?@?" and ":@:" rows each
-// value's "%" and "@" are written "%25" and "%40", so a value holding the separator stays one
-// field: read them with splitRow()/rowField() and splitRecord(). Rows of the same kind built
-// elsewhere (package entries, favourite keys) are packed with packRow(), so they compare
-// equal to the rows read here.
+// value's "%" and "@" are written "%25" and "%40"; in "::" rows (and other rows joined with a
+// separator made of ":" and "?") each "%" is written "%25" and each ":" that could be read as
+// part of the separator "%3A". So a value holding the separator stays one field: read them
+// with splitRow()/rowField() and splitRecord(). Rows of the same kind built elsewhere (package
+// entries, favourite keys) are packed with packRow() or packRecord(), so they compare equal to
+// the rows read here.
 
 #include <QHash>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -151,15 +154,26 @@ public:
     // front). Question rows: msg_id, question_id, msg_title, send_time, msg_content, face_path.
     // Message rows: msg_id, question_id, msg_title, send_time, msg_content, user_type,
     // file_name, file_path, the sender portrait's redirected address ("headportriat" when
-    // unknown), file_type, file_thumb_img, file_play_time. Portrait rows: url::reurl::path.
+    // unknown), file_type, file_thumb_img, file_play_time. Portrait rows: url::reurl::path,
+    // read back with splitRecord(row, kPortraitSeparator).
     bool selectQuestionListFromAqlist(QStringList &list, const QString &uc_uid);
-    // Packed rows. escapeRecordField gives one value as a row carries it; splitRecord gives
-    // back the values of a row joined with separator (":@:" when none is given).
+    // Packed rows. escapeRecordField gives one value as a row joined with separator carries
+    // it ("?@?" or ":@:" when none is given: both escape alike); packRecord joins values so;
+    // splitRecord gives back the values of a row joined with separator (":@:" when none is
+    // given). A row packed before its values were escaped reads as it was written, unless a
+    // value held one of the escapes themselves.
     static constexpr char kRowSeparator[] = "?@?";
     static constexpr char kMessageSeparator[] = ":@:";
+    static constexpr char kPortraitSeparator[] = "::";
     static QString escapeRecordField(const QString &value);
+    static QString escapeRecordField(const QString &value, const QString &separator);
+    static QString packRecord(const QStringList &values, const QString &separator);
     static QStringList splitRecord(const QString &record);
     static QStringList splitRecord(const QString &record, const QString &separator);
+    // A package's install notice: its shelf row (or file), "::" and its app id, which never
+    // holds ":"; split at the last "::", so a row holding "::" stays whole. Without "::" the
+    // whole text is the row and the id is empty.
+    static QPair<QString, QString> splitInstalledEntry(const QString &entry);
     // "?@?" rows: the values packed into one row, the values of a row, and the value at index
     // of a row ("" when the row has fewer).
     static QString packRow(const QStringList &values);
@@ -177,14 +191,14 @@ private:
     // Prepares statement on the connection, binds by name and executes once.
     QSqlQuery run(const QString &statement, Binds binds, Opening opening, bool *ok);
     bool run(const QString &statement, Binds binds, Opening opening);
-    enum class Fields { AsStored, Escaped };   // Escaped: each value by escapeRecordField
-    // Runs a select and adds one row per result, the given columns joined by separator.
+    // Runs a select and adds one row per result, the given columns joined by separator, each
+    // value escaped for that separator.
     bool selectRows(QStringList &list, ListMode mode, const QString &statement, Binds binds,
                     std::initializer_list<int> columns, const QString &separator, Opening opening,
-                    QSqlQuery *executed = nullptr, Fields fields = Fields::Escaped);
+                    QSqlQuery *executed = nullptr);
     bool selectRowsDirect(sqlite3 *db, QStringList &list, ListMode mode, const QString &statement,
                           Binds binds, std::initializer_list<int> columns,
-                          const QString &separator, Fields fields);
+                          const QString &separator);
     // The open connection's SQLite handle; null when closed or not SQLite.
     sqlite3 *sqliteHandle() const;
 

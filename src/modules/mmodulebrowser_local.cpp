@@ -357,8 +357,8 @@ void MModuleBrowser::addAppItem(const QString &entry, int)
     // The new tile goes after all the others.
     buildLocalTiles(true);
     MVScrollWidget *scroll = localScroll;
-    const QString row = entry.section(QStringLiteral("::"), 0, 0);
-    const QString appId = entry.section(QStringLiteral("::"), -1);
+    // A shelf row or package folder may itself hold "::"; the app id after the last never does.
+    const auto [row, appId] = MDatabaseManager::splitInstalledEntry(entry);
     // An installed recommendation: its tile makes room for the installed item.
     for (ItemDataObj *old : qAsConst(localRecords)) {
         if (old->link != appId || appId.isEmpty())

@@ -33,6 +33,10 @@ private slots:
     void separatorsInValuesStayInTheirField();
     void packedRowsRoundTrip_data();
     void packedRowsRoundTrip();
+    void colonSeparatedRecordsRoundTrip_data();
+    void colonSeparatedRecordsRoundTrip();
+    void installedEntrySplitsAtItsAppId_data();
+    void installedEntrySplitsAtItsAppId();
     void nullTextsAreBoundAsEmptyText();
     void listsReadEveryKindOfValueAsTheDriverDoes_data();
     void listsReadEveryKindOfValueAsTheDriverDoes();
@@ -92,6 +96,9 @@ void TestDatabaseManager::execSqlBindsValuesUnchanged_data()
     QTest::newRow("separators") << "a?@?b:@:c::d";
     QTest::newRow("placeholders") << "? :mid @uid $1";
     QTest::newRow("chinese") << QString::fromUtf8("数学 练习");
+    QTest::newRow("address with a port") << "http://[::1]:8080/faces/a%20b.png";
+    QTest::newRow("colons at the ends") << ":face:";
+    QTest::newRow("escapes and backslash") << "%3A %25 \\:: \\";
 }
 
 void TestDatabaseManager::execSqlBindsValuesUnchanged()
@@ -110,9 +117,12 @@ void TestDatabaseManager::execSqlBindsValuesUnchanged()
     QVERIFY(q.value(2).isNull());
     QVERIFY(!q.next());
 
+    // The portrait row keeps each value in its field, "::" inside one included.
     QStringList rows;
     QVERIFY(db.selectRecoderFromHeadportriat(rows, value));
-    QCOMPARE(rows, QStringList{value + "::" + value + "r::"});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(MDatabaseManager::splitRecord(rows.first(), MDatabaseManager::kPortraitSeparator),
+             (QStringList{value, value + "r", QString()}));
     QVERIFY(db.execSql("select count(*) from favorite").next()); // the table is still there
 }
 
@@ -362,6 +372,79 @@ void TestDatabaseManager::packedRowsRoundTrip()
         QCOMPARE(row.count("?@?"), values.size() - 1);
 }
 
+void TestDatabaseManager::colonSeparatedRecordsRoundTrip_data()
+{
+    QTest::addColumn<QString>("separator");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<bool>("plain");   // written as the values joined, as rows were before
+
+    for (const QString separator : {QStringLiteral("::"), QStringLiteral("?:?")}) {
+        const QByteArray tag = separator.toLatin1();
+        QTest::addRow("%s: addresses", tag.constData())
+            << separator << QStringList{"901", "http://market.example:8080/v/51.json?a=b", "http://cdn/x.png"} << true;
+        QTest::addRow("%s: empty values", tag.constData()) << separator << QStringList{"", "", ""} << true;
+        QTest::addRow("%s: chinese", tag.constData())
+            << separator << QStringList{QString::fromUtf8("阳光小学"), QString::fromUtf8("语文：数学")} << true;
+        QTest::addRow("%s: separator inside", tag.constData())
+            << separator << QStringList{"a" + separator + "b", separator, "x"} << false;
+        QTest::addRow("%s: colons at the ends", tag.constData())
+            << separator << QStringList{"a:", ":b", ":", "?:", ":?", "?"} << false;
+        QTest::addRow("%s: ipv6 address", tag.constData())
+            << separator << QStringList{"http://[::1]:80/f.png", "/faces/f.png"} << false;
+        QTest::addRow("%s: escapes as text", tag.constData())
+            << separator << QStringList{"%3A", "%25", "%", "%%::", "\\:", "%40"} << false;
+        QTest::addRow("%s: chinese with the separator", tag.constData())
+            << separator << QStringList{QString::fromUtf8("阳光::小学"), QString::fromUtf8("语文?:?数学\\")} << false;
+        QTest::addRow("%s: one value", tag.constData()) << separator << QStringList{"x" + separator + "y"} << false;
+    }
+    // A school card carries a "?@?" row of its pictures, itself escaped.
+    QTest::newRow("?:?: pictures row inside")
+        << QStringLiteral("?:?")
+        << QStringList{"901", "x", MDatabaseManager::packRow({"http://a/1%20.png", "x@y?:?z", ""})} << false;
+}
+
+// Rows joined with "::" (sender portraits) and "?:?" (school and subject cards): what goes in
+// comes out, and a row whose values hold neither the separator nor "%" is written as before,
+// so the rows stored or named that way read alike.
+void TestDatabaseManager::colonSeparatedRecordsRoundTrip()
+{
+    QFETCH(QString, separator);
+    QFETCH(QStringList, values);
+    QFETCH(bool, plain);
+    const QString record = MDatabaseManager::packRecord(values, separator);
+    QCOMPARE(MDatabaseManager::splitRecord(record, separator), values);
+    if (plain) {
+        QCOMPARE(record, values.join(separator));
+        QCOMPARE(MDatabaseManager::splitRecord(values.join(separator), separator), values);
+    }
+}
+
+void TestDatabaseManager::installedEntrySplitsAtItsAppId_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("appId");
+    QTest::newRow("application") << "Game?@?com.game?@?game.apk::12" << "Game?@?com.game?@?game.apk" << "12";
+    QTest::newRow("package folder holding '::'")
+        << QString::fromUtf8("故事?@?/tpa/a::b.tpa?@?/tpa/a::b.tpa::77")
+        << QString::fromUtf8("故事?@?/tpa/a::b.tpa?@?/tpa/a::b.tpa") << "77";
+    QTest::newRow("row ending in ':'") << "x?@?/p?@?/p:::5" << "x?@?/p?@?/p:" << "5";
+    QTest::newRow("package name as id") << "Game?@?com.rec3?@?game.apk::com.rec3"
+                                        << "Game?@?com.rec3?@?game.apk" << "com.rec3";
+    QTest::newRow("no id") << "plain" << "plain" << "";
+    QTest::newRow("empty id") << "row::" << "row" << "";
+}
+
+// An install notice is its shelf row, "::" and the app id: the row keeps any "::" of its own.
+void TestDatabaseManager::installedEntrySplitsAtItsAppId()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, row);
+    QFETCH(QString, appId);
+    const auto split = MDatabaseManager::splitInstalledEntry(entry);
+    QCOMPARE(split.first, row);
+    QCOMPARE(split.second, appId);
+}
 
 // With nobody signed in the user id is a null text. Rows saved then are found again by that
 // same id, deleted by it, and the null text never reaches the table as SQL NULL.

@@ -65,6 +65,8 @@ private slots:
     void applicationGoesWhenReported();
     void favouriteFlagOnlyForThisPupil();
     void addedTiles();
+    void addedEntryKeepsItsRow_data();
+    void addedEntryKeepsItsRow();
     void actsWhileTilesArrive_data();
     void actsWhileTilesArrive();
     void emptyGridSaysSo_data();
@@ -429,6 +431,38 @@ void TestBrowserLocal::addedTiles()
     QVERIFY(!browser->localTileList().contains(recommended.data()));
     QVERIFY(browser->localTileList().contains(last));
     QCOMPARE(browser->localItems().last()->id, QStringLiteral("apk"));
+}
+
+void TestBrowserLocal::addedEntryKeepsItsRow_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QStringList>("expected");   // title, id, link
+    const QString folder = MPackageFolders::toStoredForm(QStringLiteral("/p/课::一.tpa"));
+    QTest::newRow("package folder holding '::'")
+        << QStringLiteral("新::课?@?") + folder + QStringLiteral("?@?") + folder << "77"
+        << QStringList{QStringLiteral("新::课"), "tpa", folder};
+    QTest::newRow("application title holding '::' and ending in ':'")
+        << "Game::Pro:?@?com.game?@?game.apk" << "12"
+        << QStringList{"Game::Pro:", "apk", "Game::Pro:?@?com.game?@?game.apk"};
+    QTest::newRow("plain application") << "Game?@?com.game?@?game.apk" << "com.game"
+                                       << QStringList{"Game", "apk", "Game?@?com.game?@?game.apk"};
+}
+
+// An install notice is the shelf row, "::" and the app id: a title or folder holding "::"
+// stays in its row, so the new tile has its own title and opens its own package.
+void TestBrowserLocal::addedEntryKeepsItsRow()
+{
+    QFETCH(QString, row);
+    QFETCH(QString, appId);
+    QFETCH(QStringList, expected);
+    installPackage(QStringLiteral("故事"), 653);
+    std::unique_ptr<MModuleBrowser> browser(openGrid(true, 1));
+    QVERIFY(browser);
+    browser->addAppItem(row + QStringLiteral("::") + appId, 653);
+    QCOMPARE(browser->localTileList().size(), 2);
+    const ItemDataObj *added = browser->localItems().last();
+    QCOMPARE((QStringList{added->title, added->id, added->link}), expected);
 }
 
 void TestBrowserLocal::actsWhileTilesArrive_data()
