@@ -57,6 +57,11 @@ MNotesService::MNotesService(TarvelTools::MNetworkTool *tool, const QString &lan
 {
 }
 
+MNotesService MNotesService::forUser(const QString &userId) const
+{
+    return MNotesService(m_tool, m_language, notesHasServerId(userId) ? userId : m_userId);
+}
+
 QString MNotesService::hostSegment(bool isMarket)
 {
     return isMarket ? QStringLiteral("app") : QStringLiteral("cloud");

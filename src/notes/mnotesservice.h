@@ -25,6 +25,9 @@ public:
     static constexpr int kTransferTimeoutMs = 600000;
 
     MNotesService(TarvelTools::MNetworkTool *tool, const QString &language, const QString &userId);
+    // The same exchanges for another pupil (a queued change of whoever made it); this one when
+    // userId is no user id.
+    MNotesService forUser(const QString &userId) const;
 
     // "app" for notes on market items, "cloud" otherwise.
     static QString hostSegment(bool isMarket);

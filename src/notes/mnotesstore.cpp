@@ -655,6 +655,7 @@ bool MNotesStore::addTaskRow(const QString &command, const QString &id)
     MyNotesObj note;
     if (!noteById(note, id))
         return false;
+    note.userId = m_userId;   // the row is this user's: noteById found it under that user
     const QString path = command == QLatin1String("download") ? localFilePath(note.playUrl) : note.path;
     return insertTask(command, note, intValue(note.id), path);
 }
@@ -662,6 +663,9 @@ bool MNotesStore::addTaskRow(const QString &command, const QString &id)
 bool MNotesStore::addOutsideTask(const QString &command, const MyNotesObj &note)
 {
     if (!notesHasServerId(note.notesId) || (command != QLatin1String("modified") && command != QLatin1String("delete")))
+        return false;
+    // The change goes to the account of the pupil who made it, whoever is signed in now.
+    if (!notesHasServerId(note.userId))
         return false;
     openNotesDatabase();
     // Below every id of the notes table, so that no task of a note of its own is touched.
@@ -677,7 +681,7 @@ bool MNotesStore::insertTask(const QString &command, const MyNotesObj &note, qin
                                ":command, :userId, :dbId, :notesId, :appId, :parentId, :type, :title, :content, "
                                ":length, :playUrl, :lrcUrl, :iconUrl, :path, :addDT, :modifiedDT, :exeTimes ,:hostType)"));
     q.bindValue(QStringLiteral(":command"), command);
-    q.bindValue(QStringLiteral(":userId"), intValue(m_userId));
+    q.bindValue(QStringLiteral(":userId"), intValue(note.userId));
     q.bindValue(QStringLiteral(":dbId"), dbId);
     q.bindValue(QStringLiteral(":notesId"), intValue(note.notesId));
     q.bindValue(QStringLiteral(":appId"), intValue(note.appId));

@@ -98,7 +98,8 @@ public:
     bool addTaskRow(const QString &command, const QString &id);
     // A change ("modified" or "delete") of a note the service has but this table does not
     // (the course notes tab keeps its own): the task carries the whole change, names the note
-    // by minus its service id, and is sent like every other. False without a service id.
+    // by minus its service id, and is sent like every other, under the note's userId (the
+    // pupil who made the change, not the store's user). False without a service id or a user.
     bool addOutsideTask(const QString &command, const MyNotesObj &note);
     bool resetFailedTasks();
     bool nextTask(NotesTaskObj &task);
@@ -142,6 +143,7 @@ public:
     };
 
 private:
+    // The task row of a change, kept under note.userId: each change is sent for its own pupil.
     bool insertTask(const QString &command, const MyNotesObj &note, qint64 dbId, const QString &path);
     // The statement for sql: the cached one while a StatementCache is held, else local
     // prepared afresh. Callers bind every placeholder before each exec.

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QSet>
 
 namespace {
 
@@ -330,8 +331,19 @@ void MNotesThread::run()
     }
 }
 
-void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
+void MNotesThread::commitTasks(MNotesStore &store, MNotesService &ownService)
 {
+    // The notes (by local id "d..." and service id "n...") with a change that failed in this
+    // pass: their later changes wait for the next pass, so the service takes a note's changes
+    // in the order they were made and never ends with an older text after a newer one. A
+    // delete does not wait: it overtakes the edits, which go with it.
+    QSet<QString> held;
+    const auto noteKeys = [](const NotesTaskObj &t) {
+        QStringList keys{QLatin1Char('d') + t.dbId};
+        if (notesHasServerId(t.notesId))
+            keys << QLatin1Char('n') + t.notesId;
+        return keys;
+    };
     NotesTaskObj task;
     while (!m_stop.load() && store.nextTask(task)) {
         {
@@ -344,8 +356,18 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
         Outcome outcome = Outcome::Failed;
         bool countedAlready = false;
         QVariantMap changes;
+        // Each change goes to the account of the pupil who made it.
+        MNotesService service = ownService.forUser(task.userId);
+        const bool ordered = task.command != QLatin1String("download");
+        bool waits = false;
+        if (ordered && task.command != QLatin1String("delete")) {
+            for (const QString &key : noteKeys(task))
+                waits = waits || held.contains(key);
+        }
 
-        if (task.command == QLatin1String("add")) {
+        if (waits) {
+            // behind a change of the same note that failed in this pass
+        } else if (task.command == QLatin1String("add")) {
             MyNotesObj note;
             if (store.noteById(note, task.dbId) && notesHasServerId(note.notesId)) {
                 // The note already has its server id (a sync took it over): nothing to send.
@@ -416,6 +438,10 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &service)
         case Outcome::Failed:
             if (!countedAlready)
                 store.addTimes(task.id, exeTimes + 1);
+            if (ordered) {
+                for (const QString &key : noteKeys(task))
+                    held.insert(key);
+            }
             break;
         }
         pause(kTaskPauseMs);

@@ -94,7 +94,8 @@ private:
 
     void addTaskToStack(const QString &command, const QStringList &arguments);
     bool takeCommand(Command &command);
-    void commitTasks(MNotesStore &store, MNotesService &service);
+    // One sending pass; a task goes out for its own pupil (ownService serves the worker's).
+    void commitTasks(MNotesStore &store, MNotesService &ownService);
     bool commitAdd(NotesTaskObj &task, MNotesStore &store, MNotesService &service, QVariantMap &changes);
     bool findSentNote(const NotesTaskObj &task, MNotesService &service, QString *notesId);
     // How a read of a whole notes list ended.

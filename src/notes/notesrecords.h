@@ -81,7 +81,7 @@ extern const QString kNotesTimeFormat;
 bool notesTimeIsLater(const QString &received, const QString &stored);
 
 // True for a note id the service gave: a positive decimal number that fits 64 bits ("0" and ""
-// mean not sent yet; anything else is no id at all).
+// mean not sent yet; anything else is no id at all). A pupil's user id takes the same test.
 bool notesHasServerId(const QString &notesId);
 
 Q_DECLARE_METATYPE(MyNotesObj)

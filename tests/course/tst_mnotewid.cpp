@@ -1,7 +1,9 @@
 // The notes tab of a course on a fresh store against a loopback account service: filling an
 // empty store once, pull-to-refresh adding only unknown notes and ending also on failure, new
 // notes on top with their own row id (or dropped when the service refuses them), edits kept in
-// place and sent, swipe-and-tap deletion, and init while the editor is open.
+// place and sent, swipe-and-tap deletion, init while the editor is open, and a refused change
+// queued as the tab closes with another pupil signed in, which still goes to the pupil who
+// made it.
 
 #include "coursedatamagager.h"
 #include "loopbackservice.h"
@@ -11,6 +13,7 @@
 #include "mnoteitem.h"
 #include "mnotesfatory.h"
 #include "mnotesmanager.h"
+#include "mnotesstore.h"
 #include "mnotesthread.h"
 #include "mnotewid.h"
 #include "toastwatch.h"
@@ -93,9 +96,13 @@ private slots:
     void longListBuiltInSlices();
     void refusedChangeSentLater_data();
     void refusedChangeSentLater();
+    void changeSentForThePupilWhoMadeIt_data();
+    void changeSentForThePupilWhoMadeIt();
 
 private:
     void makePanel();
+    // Opens the tab on notes 11 and 12; edits and deletions get answer.
+    void openTwoNotes(const LoopbackService::Handler &answer);
     std::unique_ptr<TestWorkDir> m_dir;
     std::unique_ptr<LoopbackService> m_loop;
     CourseDataMagager *m_service = nullptr;
@@ -138,6 +145,15 @@ void TestMNoteWid::makePanel()
     m_panel = new MNoteWid(5001, m_service);
     m_panel->resize(800, 600);
     m_panel->show();
+}
+
+void TestMNoteWid::openTwoNotes(const LoopbackService::Handler &answer)
+{
+    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
+    m_loop->route("POST", kOne, answer);
+    m_loop->route("DELETE", kOne, answer);
+    makePanel();
+    m_panel->init();
 }
 
 void TestMNoteWid::fillsAnEmptyStoreOnce()
@@ -480,11 +496,7 @@ void TestMNoteWid::refusedChangeSentLater()
         return accept->load() ? LoopbackService::Reply::json(R"({"statusText":"OK"})")
                               : LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"busy"})");
     };
-    m_loop->route("GET", kList, LoopbackService::Reply::json(notesReply({11, 12})));
-    m_loop->route("POST", kOne, answer);
-    m_loop->route("DELETE", kOne, answer);
-    makePanel();
-    m_panel->init();
+    openTwoNotes(answer);
     QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
     const auto edit = [this](const QString &text) {
         emit m_panel->shownRows().first()->clicked_signals();
@@ -556,6 +568,80 @@ void TestMNoteWid::refusedChangeSentLater()
         QCOMPARE(sent.last().param("isUpdate"), QStringLiteral("1"));
         QCOMPARE(sent.last().param("description"), last);
     }
+}
+
+void TestMNoteWid::changeSentForThePupilWhoMadeIt_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("delete") << "delete";
+}
+
+// Pupil 10086 changes a note; while the service takes its time to refuse it, pupil 20000 signs
+// in and the tab closes. The change waits in the queue as 10086's and is sent for 10086 when
+// 20000 opens the tab; 20000's account never receives it.
+void TestMNoteWid::changeSentForThePupilWhoMadeIt()
+{
+    QFETCH(QString, change);
+    auto accept = std::make_shared<std::atomic<bool>>(false);
+    auto arrived = std::make_shared<std::atomic<bool>>(false);
+    const auto answer = [accept, arrived](const LoopbackService::Request &) {
+        if (accept->load())
+            return LoopbackService::Reply::json(R"({"statusText":"OK"})");
+        arrived->store(true);
+        LoopbackService::Reply busy = LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"busy"})");
+        busy.delayMs = 300;   // room for the tab to close meanwhile
+        return busy;
+    };
+    openTwoNotes(answer);
+    QCOMPARE(serverIds(*m_panel), QStringList({"12", "11"}));
+
+    // Once the tab's own request is out: the other pupil signs in and the tab closes.
+    QTimer closer;
+    closer.setInterval(1);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (!arrived->load() || !m_panel)
+            return;
+        closer.stop();
+        g_tarvelUid = QStringLiteral("20000");
+        delete m_panel;
+        m_panel = nullptr;
+    });
+    closer.start();
+    MNoteItem *first = m_panel->shownRows().first();
+    if (change == "delete") {
+        first->leftRightMove_slots();
+        emit first->clicked_signals();
+    } else {
+        emit first->clicked_signals();
+        m_panel->editor()->textEdit()->setPlainText(QStringLiteral("第一个学生改的"));
+        m_panel->editor()->saveButton()->click();
+    }
+    QTRY_VERIFY(!m_panel);
+    closer.stop();
+
+    QSqlQuery q(QSqlDatabase::database(MDatabaseManager::connectionName(), false));
+    QVERIFY(q.exec("SELECT command, userId, notesId FROM myNotesTask"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), change == "delete" ? QString("delete") : QString("modified"));
+    QCOMPARE(q.value(1).toString(), QString("10086"));
+    QCOMPARE(q.value(2).toString(), QString("12"));
+    QVERIFY(!q.next());
+    q.finish();
+
+    accept->store(true);
+    const int before = m_loop->requestsTo(kOne).size();
+    makePanel();
+    m_panel->init();
+    QTRY_VERIFY_WITH_TIMEOUT(!MNotesStore().hasQueuedTasks(), 10000);
+    const QList<LoopbackService::Request> sent = m_loop->requestsTo(kOne);
+    QCOMPARE(sent.size(), before + 1);
+    QCOMPARE(sent.last().path, QStringLiteral("/account/users/notes/cloud/zh/5001/12.json"));
+    QCOMPARE(sent.last().param("uid"), QStringLiteral("10086"));
+    if (change == "edit")
+        QCOMPARE(sent.last().param("description"), QStringLiteral("第一个学生改的"));
+    for (const LoopbackService::Request &r : sent)
+        QCOMPARE(r.param("uid"), QStringLiteral("10086"));
 }
 
 QTEST_MAIN(TestMNoteWid)

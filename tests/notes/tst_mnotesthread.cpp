@@ -2,8 +2,10 @@
 // thread that ends a hanging request at once, and the task queue's attempts across commit
 // passes (retries, one attempt per task and pass, downloads of one note removed together), and
 // a notes list that repeats its first page or breaks off, which never tells that a note is
-// missing on the service, and the one sending pass at a time among workers when a waiting
-// worker is stopped.
+// missing on the service, the one sending pass at a time among workers when a waiting
+// worker is stopped, two changes of one note reaching the service in the order they were
+// made when one of them is turned away for a moment, and a change sent for the pupil who
+// made it.
 
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
@@ -13,6 +15,10 @@
 #include "mtimeouts.h"
 #include "testworkdir.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -37,6 +43,9 @@ private slots:
     void partialListDecidesNothing_data();
     void partialListDecidesNothing();
     void stopWhileWaitingToSend();
+    void newestTextEndsOnService_data();
+    void newestTextEndsOnService();
+    void changeGoesToItsOwnPupil();
 
 private:
     QString addNote(const QString &notesId, const QString &playUrl = QString());
@@ -394,6 +403,144 @@ void TestNotesThread::stopWhileWaitingToSend()
     m_loop->route("POST", ".*", LoopbackService::Reply::json(R"({"statusText":"OK"})"));
     m_worker->commitData();
     QTRY_COMPARE_WITH_TIMEOUT(exeTimes(task.id), QString("deleted"), 30000);
+}
+
+namespace {
+
+// One note (40 of item 12) on a service that keeps whatever text it is sent last, busy (503)
+// once for the text refuseOnce; the list of item 12 holds the note for the pupil owner only.
+struct OneNoteService {
+    QMutex mutex;
+    QString owner = QStringLiteral("1001");
+    QString text = QStringLiteral("原来的笔记");
+    QString modified = QStringLiteral("2026-06-01 08:00:00");
+    QString refuseOnce;
+    int busyStatus = 503;
+    QStringList accepted;
+
+    void install(LoopbackService &loop)
+    {
+        loop.route("POST", "/account/users/notes/cloud/zh_CN/12/40\\.json", [this](const LoopbackService::Request &r) {
+            QMutexLocker lock(&mutex);
+            if (!refuseOnce.isEmpty() && r.param("description") == refuseOnce) {
+                refuseOnce.clear();
+                return busyStatus == 200 ? LoopbackService::Reply::json(R"({"statusText":"ERROR","message":"busy"})")
+                                         : LoopbackService::Reply::text("<html>busy</html>", busyStatus);
+            }
+            text = r.param("description");
+            modified = r.param("modified");
+            accepted << text;
+            return LoopbackService::Reply::json(R"({"statusText":"OK"})");
+        });
+        loop.route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json",
+                   [this](const LoopbackService::Request &r) {
+            QMutexLocker lock(&mutex);
+            QJsonArray data;
+            if (r.param("uid") == owner)
+                data.append(QJsonObject{{"id", "40"}, {"product_id", "12"}, {"app_id", "0"}, {"n_type", "1"},
+                                        {"uid", owner}, {"description", text},
+                                        {"created", "2026-06-01 08:00:00"}, {"modified", modified}});
+            return LoopbackService::Reply::json(
+                QJsonDocument(QJsonObject{{"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact));
+        });
+    }
+};
+
+} // namespace
+
+void TestNotesThread::newestTextEndsOnService_data()
+{
+    QTest::addColumn<bool>("courseNote");   // queued by a course's notes tab, else a note of the table
+    QTest::addColumn<QString>("refused");   // the change the service turns away once
+
+    QTest::newRow("older refused once") << false << QStringLiteral("older change");
+    QTest::newRow("newer refused once") << false << QStringLiteral("newer change");
+    QTest::newRow("course note, older refused once") << true << QStringLiteral("older change");
+    QTest::newRow("course note, newer refused once") << true << QStringLiteral("newer change");
+}
+
+// Two changes of one note wait in the queue; the service is busy for one of them once. Each
+// change reaches the service in the order it was made, so it ends with the newer text, and the
+// next sync leaves that text here.
+void TestNotesThread::newestTextEndsOnService()
+{
+    QFETCH(bool, courseNote);
+    QFETCH(QString, refused);
+    OneNoteService service;
+    service.refuseOnce = refused;
+    service.install(*m_loop);
+
+    const QString dbId = addNote("40");
+    MyNotesObj note;
+    QVERIFY(m_store->noteById(note, dbId));
+    note.userId = "1001";
+    note.content = "older change";
+    note.modifiedDT = "2026-06-01 09:00:00";
+    QVERIFY(courseNote ? m_store->addOutsideTask("modified", note) : m_store->updateNoteWithTask(note));
+    note.content = "newer change";
+    note.modifiedDT = "2026-06-01 09:00:05";
+    QVERIFY(courseNote ? m_store->addOutsideTask("modified", note) : m_store->updateNoteWithTask(note));
+
+    for (int pass = 0; pass < 4 && m_store->hasQueuedTasks(); ++pass)
+        QVERIFY(runPass());
+    QVERIFY(!m_store->hasQueuedTasks());
+    {
+        QMutexLocker lock(&service.mutex);
+        QVERIFY(service.refuseOnce.isEmpty());   // it was turned away once
+        QCOMPARE(service.accepted, (QStringList{"older change", "newer change"}));
+        QCOMPARE(service.text, QString("newer change"));
+    }
+    if (courseNote)
+        return;
+    m_worker->syncNotes("12", "", false);
+    QVERIFY(QTest::qWaitFor([this] { return !m_worker->isRunning(); }, 10000));
+    const QList<MyNotesObj> synced = m_worker->takeNotes();
+    QCOMPARE(synced.size(), 1);
+    m_store->saveServerNote(synced.first());
+    QVERIFY(m_store->noteById(note, dbId));
+    QCOMPARE(note.content, QString("newer change"));
+}
+
+// Pupil 2002's change of a course note is queued while pupil 1001 is the store's user and is
+// sent by 1001's worker: it is kept and sent for 2002, and what the worker reads to judge a
+// refusal is 2002's list too, which still holds the note, so the change is sent again.
+void TestNotesThread::changeGoesToItsOwnPupil()
+{
+    OneNoteService service;
+    service.owner = "2002";
+    service.refuseOnce = QStringLiteral("别人的改动");
+    service.busyStatus = 200;   // an answer that turns the change down
+    service.install(*m_loop);
+
+    MyNotesObj change;
+    change.notesId = "40";
+    change.parentId = "12";
+    change.appId = "0";
+    change.userId = "2002";
+    change.type = "1";
+    change.content = QStringLiteral("别人的改动");
+    change.addDT = "2026-06-01 08:00:00";
+    change.modifiedDT = "2026-06-01 09:00:00";
+    change.hostType = "app";
+    QVERIFY(m_store->addOutsideTask("modified", change));
+    NotesTaskObj task;
+    QVERIFY(m_store->nextTask(task));
+    QCOMPARE(task.userId, QString("2002"));
+    change.userId.clear();   // a change nobody made is not queued
+    QVERIFY(!m_store->addOutsideTask("modified", change));
+
+    QVERIFY(runPass());
+    QCOMPARE(exeTimes(task.id), QString("1"));
+    QVERIFY(runPass());
+    QCOMPARE(exeTimes(task.id), QString("deleted"));
+    {
+        QMutexLocker lock(&service.mutex);
+        QCOMPARE(service.text, QStringLiteral("别人的改动"));
+    }
+    const QList<LoopbackService::Request> sent = m_loop->requests();
+    QVERIFY(sent.size() >= 3);   // refused, its list read, sent again
+    for (const LoopbackService::Request &r : sent)
+        QCOMPARE(r.param("uid"), QString("2002"));
 }
 
 QTEST_MAIN(TestNotesThread)
