@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTimer>
 
 namespace {
@@ -36,11 +37,56 @@ QString themed(const QString &picture)
 
 const char kRowText[] = "questionText";
 
-// A row's words: the course the question is about, then the question.
+// A text laid out in lines of width as a word-wrapped label shows it, typed line breaks kept:
+// at most maxLines lines; when the text needs more, the last one ends in "…".
+QStringList fittedLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    QString flow = text;
+    flow.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    flow.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFontMetrics metrics(font);
+    QTextLayout layout(flow, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < maxLines;
+         line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString words = flow.mid(line.textStart(), line.textLength());
+        const bool last = lines.size() == maxLines - 1;
+        const bool more = line.textStart() + line.textLength() < flow.size();
+        if (last && more) {
+            // The rest of the text on this line: up to its next line break, then "…".
+            QString rest = flow.mid(line.textStart());
+            const int cut = rest.indexOf(QChar::LineSeparator);
+            rest = cut < 0 ? rest : rest.left(cut).trimmed() + QChar(0x2026);
+            words = metrics.elidedText(rest, Qt::ElideRight, width);
+        }
+        words.remove(QChar::LineSeparator);
+        lines << words;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// A row's words: the course the question is about on the first line, then the question on the
+// lines left. The label's size is fixed: a line that cannot hold the rest of its words ends in
+// "…" (the conversation shows them whole), and no line is cut through its letters.
 void writeRowText(QLabel *text)
 {
-    text->setText(QObject::tr("Courses") + QStringLiteral(": ") + text->property("course").toString()
-                  + QLatin1Char('\n') + text->property("question").toString());
+    text->ensurePolished();   // the font comes with the style sheet
+    const QFont font = text->font();
+    const QRect room = text->contentsRect();
+    const int width = qMax(1, room.width());
+    const int rows = qMax(1, room.height() / qMax(1, QFontMetrics(font).lineSpacing()));
+    QString course = QObject::tr("Courses") + QStringLiteral(": ") + text->property("course").toString();
+    course.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines = fittedLines(course, font, width, 1);
+    if (rows > 1)
+        lines += fittedLines(text->property("question").toString(), font, width, rows - 1);
+    text->setText(lines.join(QLatin1Char('\n')));
 }
 
 } // namespace

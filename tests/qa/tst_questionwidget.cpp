@@ -71,6 +71,8 @@ private slots:
     void newestMessageNamesTheRow();
     void rowsFollowWhatThePupilSends();
     void languageChangeRewritesTheRows();
+    void rowTextFitsItsLabel_data();
+    void rowTextFitsItsLabel();
     void unsentReplyStaysWithItsQuestion_data();
     void unsentReplyStaysWithItsQuestion();
 };
@@ -306,6 +308,57 @@ void TestQuestionWidget::rowsFollowWhatThePupilSends()
     QCOMPARE(list.first()->findChild<QLabel *>(QStringLiteral("questionText"))->text(),
              QStringLiteral("Courses: 数学\n我懂了"));
     QCOMPARE(page.selected(), list.first());
+}
+
+void TestQuestionWidget::rowTextFitsItsLabel_data()
+{
+    QTest::addColumn<QString>("course");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("shortened");
+    QTest::newRow("short") << QStringLiteral("数学") << QStringLiteral("第一题怎么做？") << false;
+    QTest::newRow("long Chinese question") << QStringLiteral("数学")
+        << QStringLiteral("老师，这道题我算了三遍都不一样，第一遍是十二，第二遍是十五，第三遍又变成了十八，到底哪里错了？").repeated(2)
+        << true;
+    QTest::newRow("long English question") << QStringLiteral("Maths")
+        << QStringLiteral("Why does the second step of the worked example divide both sides by three "
+                          "when the first step already took the three away from the left side?")
+        << true;
+    QTest::newRow("one long word") << QStringLiteral("English") << QString(300, QLatin1Char('w')) << true;
+    QTest::newRow("long course title") << QStringLiteral("小学三年级数学（上册）第二单元：两位数乘两位数的笔算与估算练习")
+        << QStringLiteral("第一题") << true;
+    QTest::newRow("lines typed") << QStringLiteral("语文") << QStringLiteral("第一行\n第二行\n第三行\n第四行") << true;
+}
+
+// A row's label has a fixed size: whatever the course and the question, each line it shows
+// fits its width and all its lines fit its height, so no line is cut through its letters; words
+// that do not fit end in "…".
+void TestQuestionWidget::rowTextFitsItsLabel()
+{
+    QFETCH(QString, course);
+    QFETCH(QString, question);
+    QFETCH(bool, shortened);
+    QaEnvironment env;
+    QVERIFY(insertMessage(1, 501, course, question, QString()));
+    MQuestionWidget page;
+    page.show();
+    const QList<MScrollItem *> list = rows(page);
+    QCOMPARE(list.size(), 1);
+    auto *label = list.first()->findChild<QLabel *>(QStringLiteral("questionText"));
+    QVERIFY(label);
+    const QFontMetrics metrics(label->font());
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QVERIFY(lines.size() >= 2);
+    QVERIFY(lines.first().startsWith(QStringLiteral("Courses: ")));
+    QVERIFY2(lines.size() * metrics.lineSpacing() <= label->height(), qPrintable(label->text()));
+    for (const QString &line : lines)
+        QVERIFY2(metrics.horizontalAdvance(line) <= label->width(), qPrintable(line));
+    // The label shows the lines as they are, without breaking one of them again.
+    QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+    QCOMPARE(label->text().contains(QChar(0x2026)), shortened);
+    if (!shortened)
+        QCOMPARE(label->text(), QStringLiteral("Courses: ") + course + QLatin1Char('\n') + question);
+    // The row still opens the whole question.
+    QCOMPARE(list.first()->objectName().section(QStringLiteral("@:@"), 1, 1), course);
 }
 
 void TestQuestionWidget::languageChangeRewritesTheRows()
