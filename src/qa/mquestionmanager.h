@@ -85,6 +85,9 @@ private:
     // conversation goes on; preview stays empty when the reader does not answer in time.
     // False when the manager was destroyed during the wait.
     bool waitForPreview(const QString &path, bool video, QaMediaPreview &preview);
+    // Reads a file's MD5 (32 lowercase hex digits, empty when it cannot be read) on a worker
+    // while the conversation goes on. False when the manager was destroyed during the wait.
+    bool waitForDigest(const QString &path, QString &md5);
     // One path of a file command: digest, check, upload and post. False when the manager
     // was destroyed during a wait.
     bool sendOneFile(const QString &path, int kind, int code, const QString &appId,

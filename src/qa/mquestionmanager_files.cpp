@@ -81,6 +81,7 @@ QaMediaPreview readPreview(const MPlatformPlugin *platform, const QString &path,
 // How long a send waits for a file's thumbnail and length; the file goes without them after.
 const int kPreviewTimeoutMs = 60000;
 
+// Runs on a worker: a file of up to the editor's upload limit takes a while to read.
 QString md5Of(const QString &path)
 {
     QFile file(path);
@@ -201,26 +202,51 @@ void MQuestionManager::sendFiles(MWinIntent *intent)
     }
 }
 
-bool MQuestionManager::waitForPreview(const QString &path, bool video, QaMediaPreview &preview)
+namespace {
+
+// Waits in a nested event loop for work running on a worker, so the conversation goes on
+// meanwhile; at most limitMs when it is above 0. True when the work finished in time.
+template <typename T>
+bool waitForWorker(const QFuture<T> &future, int limitMs, T &result)
 {
-    QPointer<MQuestionManager> self(this);
-    QFutureWatcher<QaMediaPreview> watcher;
+    QFutureWatcher<T> watcher;
     QEventLoop loop;
     QTimer limit;
     limit.setSingleShot(true);
-    connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(readPreview, MPlatformPlugin::getInstance(), path, video));
-    limit.start(MTimeouts::effective(kPreviewTimeoutMs));
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (limitMs > 0)
+        limit.start(limitMs);
     if (!watcher.isFinished())
         loop.exec();
+    if (!watcher.isFinished())
+        return false;
+    result = watcher.result();
+    return true;
+}
+
+} // namespace
+
+bool MQuestionManager::waitForPreview(const QString &path, bool video, QaMediaPreview &preview)
+{
+    QPointer<MQuestionManager> self(this);
+    const bool done = waitForWorker(QtConcurrent::run(readPreview, MPlatformPlugin::getInstance(), path, video),
+                                    MTimeouts::effective(kPreviewTimeoutMs), preview);
     if (!self)
         return false;
-    if (watcher.isFinished())
-        preview = watcher.result();
-    else
+    if (!done)
         MLOG_WARN() << "no thumbnail or length in time for" << path;
     return true;
+}
+
+bool MQuestionManager::waitForDigest(const QString &path, QString &md5)
+{
+    QPointer<MQuestionManager> self(this);
+    // No limit of its own: the read ends with the file, which the editor keeps below its
+    // upload limit.
+    waitForWorker(QtConcurrent::run(md5Of, path), 0, md5);
+    return !self.isNull();
 }
 
 bool MQuestionManager::sendOneFile(const QString &path, int kind, int code, const QString &appId,
@@ -233,7 +259,10 @@ bool MQuestionManager::sendOneFile(const QString &path, int kind, int code, cons
     QScopedPointer<MNetworkHelper> helper(new MNetworkHelper);
     helper->setObjectName(name);
 
-    QString md5 = md5Of(path);
+    // The digest is read on a worker while the conversation goes on.
+    QString md5;
+    if (!waitForDigest(path, md5))
+        return false;
     QByteArray reply = helper->getDataByBlock(MQaProtocol::uploadCheckUrl(uid, md5),
                                               MQaProtocol::uploadCheckTimeoutMs());
     if (!self)

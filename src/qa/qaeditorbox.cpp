@@ -333,6 +333,11 @@ void QAEditorBox::operator_slots()
 void QAEditorBox::clickedFunBtn_slots()
 {
     const int index = toolButtons.indexOf(qobject_cast<MCButton *>(sender()));
+    // One file at a time: while one is on its way, a tap on a tool that would send another
+    // does nothing (the voice tool still ends a recording that runs).
+    const bool sendsFile = index >= 4 || (index == 3 && !findChild<AudioRecorder *>(QLatin1String(kRecorderName)));
+    if (sendsFile && isSendingFile())
+        return;
     switch (index) {
     case 3:
         startRecordAudio_slots();
@@ -409,7 +414,11 @@ void QAEditorBox::sendFile_slots(const QString &path)
         intent.putExtra(QStringLiteral("duration"), probe.getFileDuration(path));
     }
     intent.putExtra(QStringLiteral("selected_files"), QStringList{path});
+    QPointer<QAEditorBox> self(this);
+    ++filesOnTheirWay;
     emit sendData_signals(&intent);
+    if (self)
+        --filesOnTheirWay;
 }
 
 void QAEditorBox::screenshot_slots(const QPixmap &pixmap)

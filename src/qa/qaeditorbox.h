@@ -41,6 +41,8 @@ public:
     void showDraft();
     // True while a text waits for the service; Send and the send keys do nothing meanwhile.
     bool isSending() const { return sending; }
+    // True while a file of this box is on its way; the tools that send files do nothing then.
+    bool isSendingFile() const { return filesOnTheirWay > 0; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -90,4 +92,5 @@ private:
     QString draftUid;
     QString draftQuestion;
     bool sending = false;
+    int filesOnTheirWay = 0;
 };

@@ -1,4 +1,6 @@
+#include "mcbutton.h"
 #include "mdatabasemanager.h"
+#include "mfilepicker.h"
 #include "mplatformplugin.h"
 #include "mqamessage.h"
 #include "mqaprotocol.h"
@@ -10,6 +12,8 @@
 #include "qaenvironment.h"
 
 #include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +60,8 @@ private slots:
     void hangingCheckAndStalledUploadEnd();
     void videoReadWhileTheConversationGoesOn_data();
     void videoReadWhileTheConversationGoesOn();
+    void largeFileDigestedOffTheGuiThread_data();
+    void largeFileDigestedOffTheGuiThread();
     void pushedMessage();
 
 private:
@@ -88,6 +94,36 @@ QString md5Hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
+
+// The bytes this thread has read through read() and the like so far; -1 where the system
+// does not tell.
+qint64 bytesReadByThisThread()
+{
+    QFile io(QStringLiteral("/proc/thread-self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// Counts the pickers asked for: a tool tap that would send another file.
+class CountingPicker : public MFilePicker
+{
+public:
+    int asked = 0;
+    QString getOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        ++asked;
+        return QString();
+    }
+    QString getSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return QString();
+    }
+};
 } // namespace
 
 void TestQuestionManager::init()
@@ -713,6 +749,101 @@ void TestQuestionManager::videoReadWhileTheConversationGoesOn()
     QCOMPARE(renamed.first().at(1).toString(), "3::" + path + "::3");
     QCOMPARE(m_env->service.requestsTo("/qa/online/send\\.json").size(), 1);
     QCOMPARE(row(m_nextId).value(21).toString(), QStringLiteral("3"));   // file_play_time
+}
+
+void TestQuestionManager::largeFileDigestedOffTheGuiThread_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("conversation stays") << "nothing";
+    QTest::newRow("picture tool tapped again") << "tap";
+    QTest::newRow("conversation closed") << "close";
+}
+
+// A file at the editor's upload limit is digested while the conversation goes on: the GUI
+// thread reads next to nothing of it, the digest sent is the file's, a tap on the picture tool
+// meanwhile opens no second picker, and a conversation closed meanwhile changes nothing for
+// the send.
+void TestQuestionManager::largeFileDigestedOffTheGuiThread()
+{
+    QFETCH(QString, meanwhile);
+    if (bytesReadByThisThread() < 0)
+        QSKIP("the system does not tell the bytes a thread read");
+    m_checkBody = "1";   // held already: no upload reads the file
+    const QString path = m_env->dir.filePath(QStringLiteral("picked/large.tpa"));
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const qint64 size = QAEditorBox::uploadLimitBytes();
+    QByteArray head("PK a package that is mostly empty");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+        file.write(head);
+        QVERIFY(file.seek(size - 4));
+        file.write("tail");
+    }
+    QCryptographicHash expected(QCryptographicHash::Md5);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(expected.addData(&file));
+    }
+    CountingPicker picker;
+    MFilePicker::setInstance(&picker);
+    const auto restore = qScopeGuard([] { MFilePicker::setInstance(nullptr); });
+
+    auto view = std::make_unique<MQuestionDialogListWidget>(QSize(600, 648));
+    view->setQuestionInfo(QStringLiteral("500"), QStringLiteral("分数的加法"), QString(), QString());
+    view->show();
+    QPointer<QAEditorBox> box = view->findChild<QAEditorBox *>(QStringLiteral("MQAEditorBox"));
+    QVERIFY(box);
+    QSignalSpy sent(m_manager, &MQuestionManager::sendFile);
+    QSignalSpy renamed(m_manager, &MQuestionManager::changeAccessoryObjectName);
+    bool boxBusy = false;
+    QTimer::singleShot(0, this, [&] {
+        boxBusy = box && box->isSendingFile();
+        if (meanwhile == QLatin1String("tap"))
+            QTest::mouseClick(box->tools().at(4), Qt::LeftButton);
+        else if (meanwhile == QLatin1String("close"))
+            view.reset();
+    });
+    // How long the window goes without a turn of its event loop, for the record only.
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setInterval(10);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longest = qMax(longest, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    const qint64 readBefore = bytesReadByThisThread();
+    clock.start();
+    ticker.start();
+    QMetaObject::invokeMethod(box, "sendFile_slots", Q_ARG(QString, path));
+    ticker.stop();
+    const qint64 readOnGuiThread = bytesReadByThisThread() - readBefore;
+    qInfo("longest time without a turn of the event loop: %lld ms", qMax(longest, clock.elapsed() - last));
+
+    QVERIFY2(readOnGuiThread < size / 10,
+             qPrintable(QStringLiteral("the GUI thread read %1 bytes").arg(readOnGuiThread)));
+    QVERIFY(boxBusy);
+    QCOMPARE(picker.asked, 0);
+    QCOMPARE(bool(view), meanwhile != QLatin1String("close"));
+    if (box)
+        QVERIFY(!box->isSendingFile());
+    const QList<LoopbackService::Request> checks = m_env->service.requestsTo("/qa/online/isupload\\.json");
+    QCOMPARE(checks.size(), 1);
+    QCOMPARE(checks.first().param("md5"), QString::fromLatin1(expected.result().toHex()));
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first().at(4).toBool(), true);
+    QCOMPARE(renamed.size(), 1);
+    QCOMPARE(renamed.first().at(1).toString(), "4::" + path + "::5");
+    QCOMPARE(m_env->service.requestsTo("/qa/online/send\\.json").size(), 1);
+    // Another file goes once the first is on its way no more.
+    if (box) {
+        QTest::mouseClick(box->tools().at(4), Qt::LeftButton);
+        QCOMPARE(picker.asked, 1);
+    }
 }
 
 void TestQuestionManager::pushedMessage()
