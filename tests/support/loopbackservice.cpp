@@ -17,6 +17,7 @@
 
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,10 +26,10 @@ namespace {
 
 const int kStreamAbove = 1 << 20;
 
-// A client that keeps its connection open leaves a server thread waiting for the next request
-// until the keep-alive time (seconds) runs out, and the server's stop waits for that thread.
-// Shutting the accepted connections of this port down wakes those threads at once.
-void shutDownAcceptedConnections(int port)
+// Calls visit(fd) for every TCP socket of this process whose local port is port: the
+// listening one and the connections accepted on it (a client's side has another local port).
+template <typename Visit>
+void forEachSocketOn(int port, Visit visit)
 {
     DIR *dir = opendir("/proc/self/fd");
     if (!dir)
@@ -42,15 +43,73 @@ void shutDownAcceptedConnections(int port)
             continue;
         sockaddr_in local{};
         socklen_t length = sizeof local;
-        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) != 0 || local.sin_family != AF_INET
-            || ntohs(local.sin_port) != port)
-            continue;   // not ours: a client's side of a connection has another local port
+        if (getsockname(fd, reinterpret_cast<sockaddr *>(&local), &length) == 0 && local.sin_family == AF_INET
+            && ntohs(local.sin_port) == port)
+            visit(fd);
+    }
+    closedir(dir);
+}
+
+// A client that keeps its connection open leaves a server thread waiting for the next request
+// until the keep-alive time (seconds) runs out, and the server's stop waits for that thread.
+// Shutting the accepted connections of this port down wakes those threads at once.
+void shutDownAcceptedConnections(int port)
+{
+    forEachSocketOn(port, [](int fd) {
         int listening = 0;
         socklen_t optionLength = sizeof listening;
         if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optionLength) == 0 && !listening)
             shutdown(fd, SHUT_RDWR);
+    });
+}
+
+// The accepted connection between the service's port and the client's; -1 when it is gone.
+int connectionOf(int localPort, int remotePort)
+{
+    int found = -1;
+    forEachSocketOn(localPort, [&](int fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0 && peer.sin_family == AF_INET
+            && ntohs(peer.sin_port) == remotePort)
+            found = fd;
+    });
+    return found;
+}
+
+// Ends the sending side of a connection whose answer is out and reads what the client still
+// sends, dropping it, until it stops (or for a few seconds at most): closed at once with bytes
+// unread, the connection would be reset and the client could lose the answer.
+void finishAndDrop(int fd)
+{
+    if (fd < 0)
+        return;
+    shutdown(fd, SHUT_WR);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    char dropped[64 * 1024];
+    while (std::chrono::steady_clock::now() < end) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 1000) <= 0 || recv(fd, dropped, sizeof dropped, 0) <= 0)
+            return;
     }
-    closedir(dir);
+}
+
+// Refuses a body above the bound: 413, and the connection ends after the answer, so the rest
+// of the body is never taken for a next request.
+void refuseBody(const httplib::Request &in, httplib::Response &out)
+{
+    static const std::string body = R"({"status":413,"statusText":"PAYLOAD_TOO_LARGE"})";
+    out.status = 413;
+    out.set_header("Connection", "close");
+    const int localPort = in.local_port;
+    const int remotePort = in.remote_port;
+    out.set_content_provider(body.size(), "application/json; charset=utf-8",
+                             [localPort, remotePort](size_t, size_t, httplib::DataSink &sink) {
+                                 sink.write(body.data(), body.size());
+                                 finishAndDrop(connectionOf(localPort, remotePort));
+                                 // A provider that gives up makes the server close the connection.
+                                 return false;
+                             });
 }
 
 struct Route {
@@ -70,6 +129,9 @@ struct LoopbackService::Private {
     mutable QMutex mutex;
     QList<Route> routes;
     QList<Request> log;
+    bool keepLog = true;
+    int requestCount = 0;
+    std::atomic<qint64> bodyLimit{kDefaultBodyLimit};
 
     std::mutex stopMutex;
     std::condition_variable stopCond;
@@ -79,6 +141,7 @@ struct LoopbackService::Private {
 
     void handle(const httplib::Request &in, httplib::Response &out,
                 const QList<Request::Part> &parts = QList<Request::Part>());
+    void readBodyAndHandle(const httplib::Request &in, httplib::Response &out, const httplib::ContentReader &reader);
     void waitMs(int ms);
 };
 
@@ -147,13 +210,20 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     req.parts = parts;
     if (!parts.isEmpty()) {
         const QByteArray boundary = "loopback-boundary";
+        // Written in place, so a large upload is copied once, not once per piece.
+        int size = 0;
+        for (const Request::Part &p : parts)
+            size += p.content.size() + 200 + p.name.size() + p.fileName.size() + p.contentType.size();
+        req.body.reserve(size);
         for (const Request::Part &p : parts) {
             req.body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + p.name + '"';
             if (!p.fileName.isEmpty())
                 req.body += "; filename=\"" + p.fileName + '"';
             if (!p.contentType.isEmpty())
                 req.body += "\r\nContent-Type: " + p.contentType;
-            req.body += "\r\n\r\n" + p.content + "\r\n";
+            req.body += "\r\n\r\n";
+            req.body += p.content;
+            req.body += "\r\n";
         }
         req.body += "--" + boundary + "--\r\n";
     }
@@ -161,7 +231,9 @@ void LoopbackService::Private::handle(const httplib::Request &in, httplib::Respo
     Handler handler;
     {
         QMutexLocker lock(&mutex);
-        log.append(req);
+        ++requestCount;
+        if (keepLog)
+            log.append(req);
         for (int i = routes.size() - 1; i >= 0; --i) {
             const Route &r = routes.at(i);
             const QByteArray m = req.method == "HEAD" ? QByteArray("GET") : req.method;
@@ -292,42 +364,77 @@ LoopbackService::LoopbackService()
     // Replies go out at once: without this, a small reply written in two parts on a kept
     // connection waits for the client's delayed acknowledgement (about 40 ms each).
     d->server.set_tcp_nodelay(true);
+    // A body whose announced length passes the bound is refused before any of it is read.
+    d->server.set_pre_routing_handler([this](const httplib::Request &in, httplib::Response &out) {
+        if (in.has_header("Content-Length")
+            && in.get_header_value<uint64_t>("Content-Length") > uint64_t(d->bodyLimit.load())) {
+            refuseBody(in, out);
+            return httplib::Server::HandlerResponse::Handled;
+        }
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
     auto h = [this](const httplib::Request &in, httplib::Response &out) { d->handle(in, out); };
+    auto withBody = [this](const httplib::Request &in, httplib::Response &out, const httplib::ContentReader &reader) {
+        d->readBodyAndHandle(in, out, reader);
+    };
     d->server.Get(".*", h);
-    // Posts read their body themselves, so multipart bodies keep the order of their parts.
-    d->server.Post(".*", [this](const httplib::Request &in, httplib::Response &out,
-                                const httplib::ContentReader &reader) {
-        QList<Request::Part> parts;
-        httplib::Request copy = in;
-        bool whole = true;
-        if (in.is_multipart_form_data()) {
-            whole = reader(
-                [&parts](const httplib::MultipartFormData &file) {
-                    parts.append({QByteArray::fromStdString(file.name), QByteArray::fromStdString(file.filename),
-                                  QByteArray::fromStdString(file.content_type), QByteArray()});
-                    return true;
-                },
-                [&parts](const char *data, size_t length) {
-                    parts.last().content.append(data, int(length));
-                    return true;
-                });
-        } else {
-            whole = reader([&copy](const char *data, size_t length) {
-                copy.body.append(data, length);
+    d->server.Post(".*", withBody);
+    d->server.Put(".*", withBody);
+    d->server.Delete(".*", withBody);
+    d->server.Patch(".*", withBody);
+    d->server.Options(".*", h);
+}
+
+// Bodies are read here rather than by the server library, so multipart bodies keep the order
+// of their parts and no body is held beyond the bound, chunked ones included.
+void LoopbackService::Private::readBodyAndHandle(const httplib::Request &in, httplib::Response &out,
+                                                 const httplib::ContentReader &reader)
+{
+    const qint64 limit = bodyLimit.load();
+    qint64 held = 0;
+    // Counts bytes about to be held; false once they pass the bound.
+    auto hold = [&held, limit](size_t length) {
+        held += qint64(length);
+        return held <= limit;
+    };
+    QList<Request::Part> parts;
+    httplib::Request copy = in;
+    bool whole = true;
+    if (in.is_multipart_form_data()) {
+        whole = reader(
+            [&parts, &hold](const httplib::MultipartFormData &file) {
+                if (!hold(file.name.size() + file.filename.size() + file.content_type.size()))
+                    return false;
+                parts.append({QByteArray::fromStdString(file.name), QByteArray::fromStdString(file.filename),
+                              QByteArray::fromStdString(file.content_type), QByteArray()});
+                return true;
+            },
+            [&parts, &hold](const char *data, size_t length) {
+                if (!hold(length))
+                    return false;
+                parts.last().content.append(data, int(length));
                 return true;
             });
-        }
-        // A body cut off (the connection dropped, the service stopping) is no request.
-        if (!whole) {
-            out.status = 400;
-            return;
-        }
-        d->handle(copy, out, parts);
-    });
-    d->server.Put(".*", h);
-    d->server.Delete(".*", h);
-    d->server.Patch(".*", h);
-    d->server.Options(".*", h);
+    } else {
+        whole = reader([&copy, &hold](const char *data, size_t length) {
+            if (!hold(length))
+                return false;
+            copy.body.append(data, length);
+            return true;
+        });
+    }
+    if (held > limit) {
+        parts.clear();
+        copy.body.clear();
+        refuseBody(in, out);
+        return;
+    }
+    // A body cut off (the connection dropped, the service stopping) is no request.
+    if (!whole) {
+        out.status = 400;
+        return;
+    }
+    handle(copy, out, parts);
 }
 
 LoopbackService::~LoopbackService()
@@ -412,6 +519,25 @@ void LoopbackService::clearRoutes()
 {
     QMutexLocker lock(&d->mutex);
     d->routes.clear();
+}
+
+void LoopbackService::setBodyLimit(qint64 bytes)
+{
+    d->bodyLimit = bytes;
+}
+
+void LoopbackService::setKeepRequests(bool keep)
+{
+    QMutexLocker lock(&d->mutex);
+    d->keepLog = keep;
+    if (!keep)
+        d->log.clear();
+}
+
+int LoopbackService::requestCount() const
+{
+    QMutexLocker lock(&d->mutex);
+    return d->requestCount;
 }
 
 qint64 LoopbackService::generatedBytesSent() const

@@ -3,7 +3,8 @@
 // method and a path pattern (a regular expression matched against the whole path) to a
 // canned reply or to a handler; every request received is logged for later checks.
 // The server runs on its own thread, so clients that wait in nested event loops or in
-// worker threads are served alike.
+// worker threads are served alike. A request body above a bound is refused (413) before it
+// is held.
 
 #include <QByteArray>
 #include <QList>
@@ -81,6 +82,18 @@ public:
     // "/broken.png" (500), "/cut.png" (40000 bytes announced, connection dropped after 1000),
     // "/empty.png" (200 without a body) and "/hang.png" (never answers).
     void routeFailures(const QString &prefix);
+
+    // The most body bytes a request may bring (form bodies, uploads): a larger body is refused
+    // with 413 and never held, at once when its announced length passes the bound, else (a
+    // chunked body) as soon as what came passes it; its connection is then closed. The default
+    // is above anything the client sends: its largest upload with the form around it.
+    static constexpr qint64 kDefaultBodyLimit = qint64(101) << 20;
+    void setBodyLimit(qint64 bytes);
+
+    // Whether requests are kept for requests() (they are by default); a service that runs for
+    // long keeps none and only counts them.
+    void setKeepRequests(bool keep);
+    int requestCount() const;
 
     // Body bytes of generated replies (Reply::generatedLength) written to the network so far:
     // a client that gives such a reply up stops them early.
