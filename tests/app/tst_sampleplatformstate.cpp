@@ -1,4 +1,5 @@
 #include "sampleplatformprocess.h"
+#include "streamedpost.h"
 #include "testworkdir.h"
 
 #include <QCryptographicHash>
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrl>
@@ -19,8 +21,9 @@
 #include <unistd.h>
 
 // What the sample platform keeps of the pupils' changes: only what it could write is
-// confirmed, ids go on after a damaged state file, uploads are files beside a small state
-// file, and all of it is the owner's alone.
+// confirmed, ids go on after a damaged or lost state file, uploads are files beside a small
+// state file and only those the state names stay, a body too large is refused before it is
+// held, links in place of its files are not followed, and all of it is the owner's alone.
 class tst_SamplePlatformState : public QObject
 {
     Q_OBJECT
@@ -29,10 +32,19 @@ private slots:
     void cleanup();
     void changeThatCannotBeWrittenIsRefused_data();
     void changeThatCannotBeWrittenIsRefused();
+    void uploadThatCannotBeWrittenIsRefused_data();
     void uploadThatCannotBeWrittenIsRefused();
+    void oversizedUploadIsRefused_data();
+    void oversizedUploadIsRefused();
+    void filesTheStateDoesNotNameGoAtStart_data();
+    void filesTheStateDoesNotNameGoAtStart();
     void cutRequestIsNotKept();
     void idsGoOnAfterADamagedStateFile_data();
     void idsGoOnAfterADamagedStateFile();
+    void idsNeverRepeatAfterTwoLossesOfTheState_data();
+    void idsNeverRepeatAfterTwoLossesOfTheState();
+    void linksAreNotFollowed_data();
+    void linksAreNotFollowed();
     void uploadsAreFilesBesideASmallState();
     void uploadsInsideAnOlderStateMoveOut();
     void ownerOnlyAndNoTemporariesLeft();
@@ -40,6 +52,12 @@ private slots:
 private:
     QString statePath() const { return m_dir->filePath(QStringLiteral("sample-platform-state.json")); }
     QString filesPath() const { return m_dir->filePath(QStringLiteral("sample-platform-files")); }
+    QString markPath() const { return statePath() + QStringLiteral(".ids"); }
+    QStringList keptFiles() const { return QDir(filesPath()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+    QPair<int, QByteArray> upload(const QByteArray &bytes) const
+    {
+        return SamplePlatformProcess::upload(service("qa") + "/online/uploadfile.json?uid=1001", "voice.wav", bytes);
+    }
     void start(const QStringList &extra = QStringList())
     {
         QVERIFY2(m_platform->start(extra), m_platform->output().constData());
@@ -63,11 +81,11 @@ private:
             n += note.toObject().value("description").toString() == text;
         return n;
     }
-    qint64 sendMessage(const QString &text) const
+    qint64 sendMessage(const QString &text, const QByteArray &uid = "1001") const
     {
         return SamplePlatformProcess::object(SamplePlatformProcess::fetch(
             service("qa") + QStringLiteral("/online/send.json"),
-            "pid=0&uid=1001&utype=0&type=0&message=" + QUrl::toPercentEncoding(text))).value("msg_id").toVariant().toLongLong();
+            "pid=0&uid=" + uid + "&utype=0&type=0&message=" + QUrl::toPercentEncoding(text))).value("msg_id").toVariant().toLongLong();
     }
     static QFileDevice::Permissions mode(const QString &path)
     {
@@ -169,19 +187,113 @@ void tst_SamplePlatformState::changeThatCannotBeWrittenIsRefused()
     QCOMPARE(notesSaying(text), 1);
 }
 
-// An upload whose file cannot be written (its folder's place is taken by a file) is refused
-// and not named in the state; the platform does not claim to hold it.
+// An upload that cannot be kept (its file cannot be written: its folder's place is taken by a
+// file; or the state that would name it cannot be written) is refused and not named in the
+// state; the platform does not claim to hold it and leaves no file of it behind.
+void tst_SamplePlatformState::uploadThatCannotBeWrittenIsRefused_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its folder's place taken") << "files";
+    QTest::newRow("the state cannot be written") << "state";
+}
+
 void tst_SamplePlatformState::uploadThatCannotBeWrittenIsRefused()
 {
-    QVERIFY(m_dir->writeFile(QStringLiteral("sample-platform-files"), "not a folder"));
+    QFETCH(QString, how);
+    if (how == QLatin1String("files"))
+        QVERIFY(m_dir->writeFile(QStringLiteral("sample-platform-files"), "not a folder"));
+    else
+        QVERIFY(QDir().mkdir(statePath()));
     start();
     const QByteArray bytes(200000, 'v');
-    const auto refused = SamplePlatformProcess::upload(service("qa") + "/online/uploadfile.json?uid=1001", "voice.wav", bytes);
+    const auto refused = upload(bytes);
     QVERIFY2(refused.first >= 500 && refused.first < 600, refused.second.constData());
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
     QCOMPARE(SamplePlatformProcess::fetch(service("qa") + "/online/isupload.json?uid=1001&md5=" + md5).second, QByteArray());
-    QVERIFY(!m_dir->readFile(QStringLiteral("sample-platform-state.json")).contains(md5.toLatin1()));
-    QCOMPARE(m_dir->readFile(QStringLiteral("sample-platform-files")), QByteArray("not a folder"));
+    if (how == QLatin1String("files")) {
+        QVERIFY(!m_dir->readFile(QStringLiteral("sample-platform-state.json")).contains(md5.toLatin1()));
+        QCOMPARE(m_dir->readFile(QStringLiteral("sample-platform-files")), QByteArray("not a folder"));
+    } else {
+        QVERIFY(QFileInfo(filesPath()).isDir());
+        QCOMPARE(keptFiles(), QStringList());
+    }
+}
+
+// A body far above anything the client sends (300 MB to the upload) is refused with 413,
+// with its length announced or in chunks, without the platform holding it; nothing of it is
+// kept and the platform goes on serving.
+void tst_SamplePlatformState::oversizedUploadIsRefused_data()
+{
+    QTest::addColumn<bool>("chunked");
+    QTest::newRow("length announced") << false;
+    QTest::newRow("in chunks") << true;
+}
+
+void tst_SamplePlatformState::oversizedUploadIsRefused()
+{
+    QFETCH(bool, chunked);
+    start();
+    const QUrl qa(service("qa"));
+    StreamedPost post;
+    post.head = "POST " + qa.path().toUtf8() + "/online/uploadfile.json?uid=1001 HTTP/1.1\r\nHost: "
+        + qa.authority().toUtf8() + "\r\nContent-Type: multipart/form-data; boundary=b0und\r\n";
+    post.before = "--b0und\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"film.mp4\"\r\n"
+                  "Content-Type: application/octet-stream\r\n\r\n";
+    post.made = qint64(300) * 1000 * 1000;
+    post.after = "\r\n--b0und--\r\n";
+    post.chunked = chunked;
+    const StreamedPost::Answer answer = post.send(qa.port());
+    QVERIFY2(answer.status == 413, answer.text.left(300).constData());
+    QVERIFY(!answer.allSent);
+    const qint64 peak = m_platform->peakMemoryBytes();
+    QVERIFY2(peak > 0 && peak < qint64(300) * 1000 * 1000, qPrintable(QStringLiteral("peak %1 bytes").arg(peak)));
+    QCOMPARE(keptFiles(), QStringList());
+    QCOMPARE(postNote(QStringLiteral("大文件之后")).first, 200);
+    QCOMPARE(upload("small").first, 200);
+}
+
+// Kept files the state does not name (an upload whose state a killed platform never wrote)
+// are removed at start; an upload the state names stays, and nothing else in the folder is
+// touched: no link is followed, no other name, no folder.
+void tst_SamplePlatformState::filesTheStateDoesNotNameGoAtStart_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("stays");
+    QTest::newRow("an upload the state does not name") << "orphan" << false;
+    QTest::newRow("a link named like a kept file") << "link" << true;
+    QTest::newRow("a file of another name") << "other" << true;
+    QTest::newRow("a folder named like a kept file") << "folder" << true;
+}
+
+void tst_SamplePlatformState::filesTheStateDoesNotNameGoAtStart()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, stays);
+    start();
+    const QByteArray bytes("kept voice");
+    const auto uploaded = upload(bytes);
+    QCOMPARE(uploaded.first, 200);
+    const QString url = SamplePlatformProcess::object(uploaded).value("data").toObject().value("url").toString();
+    QCOMPARE(keptFiles().size(), 1);
+    const QString named = keptFiles().first();
+    QVERIFY(m_platform->stop());
+
+    const QString unnamed = QString::fromLatin1(QCryptographicHash::hash("never named", QCryptographicHash::Sha256).toHex());
+    const QString entry = QDir(filesPath()).filePath(what == QLatin1String("other") ? QStringLiteral("readme.txt") : unnamed);
+    QVERIFY(m_dir->writeFile(QStringLiteral("elsewhere.txt"), "not the platform's"));
+    if (what == QLatin1String("link"))
+        QVERIFY(QFile::link(m_dir->filePath(QStringLiteral("elsewhere.txt")), entry));
+    else if (what == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(entry));
+    else
+        QVERIFY(m_dir->writeFile(QDir(m_dir->path()).relativeFilePath(entry), "never named"));
+
+    start();
+    QCOMPARE(QFileInfo(entry).exists() || QFileInfo(entry).isSymLink(), stays);
+    QCOMPARE(m_dir->readFile(QStringLiteral("elsewhere.txt")), QByteArray("not the platform's"));
+    QVERIFY(QFileInfo::exists(QDir(filesPath()).filePath(named)));
+    const QString served = url.section('/', 3);
+    QCOMPARE(SamplePlatformProcess::fetch(service("qa").section('/', 0, 2) + '/' + served).second, bytes);
 }
 
 // A request whose body is cut off (the pupil's connection dropped, or the platform stopped
@@ -267,6 +379,56 @@ void tst_SamplePlatformState::idsGoOnAfterADamagedStateFile()
     QVERIFY(postNote(QStringLiteral("再一个")).second.value("id").toVariant().toLongLong() > nextNote);
 }
 
+// The state file lost twice within seconds (damaged, or gone), and no id handed out before
+// comes round again: the ids after each loss go on above every id handed out.
+void tst_SamplePlatformState::idsNeverRepeatAfterTwoLossesOfTheState_data()
+{
+    QTest::addColumn<QStringList>("losses");
+    QTest::newRow("damaged twice") << QStringList{"damaged", "damaged"};
+    QTest::newRow("removed twice") << QStringList{"removed", "removed"};
+    QTest::newRow("damaged, then removed") << QStringList{"damaged", "removed"};
+}
+
+void tst_SamplePlatformState::idsNeverRepeatAfterTwoLossesOfTheState()
+{
+    QFETCH(QStringList, losses);
+    QSet<qint64> notes, messages;
+    // Hands out more ids than seconds pass between the losses: the pupil's messages and the
+    // teacher's answers, as the history lists them, and a note.
+    auto handOut = [&] {
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(sendMessage(QStringLiteral("问题%1").arg(i), "2002") > 0);
+        const QJsonArray history = SamplePlatformProcess::object(SamplePlatformProcess::fetch(
+            service("qa") + QStringLiteral("/online/messages.json?uid=2002"))).value("data").toArray();
+        QCOMPARE(history.size(), 20);
+        QSet<qint64> handedOut;
+        for (const QJsonValue &m : history)
+            handedOut.insert(m.toObject().value("msg_id").toVariant().toLongLong());
+        QCOMPARE(handedOut.size(), 20);
+        for (const qint64 id : handedOut)
+            QVERIFY2(!messages.contains(id), qPrintable(QString::number(id)));
+        messages.unite(handedOut);
+        const auto note = postNote(QStringLiteral("笔记"));
+        QCOMPARE(note.first, 200);
+        const qint64 id = note.second.value("id").toVariant().toLongLong();
+        QVERIFY2(!notes.contains(id), qPrintable(QString::number(id)));
+        notes.insert(id);
+    };
+    start();
+    handOut();
+    for (const QString &loss : losses) {
+        QVERIFY(m_platform->stop());
+        if (loss == QLatin1String("removed"))
+            QVERIFY(QFile::remove(statePath()));
+        else
+            QVERIFY(m_dir->writeFile(QStringLiteral("sample-platform-state.json"), "{\"ids\": {"));
+        start();
+        handOut();
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
 // An upload is a file of its own beside the state, under a name the platform made, whatever
 // the uploaded name says; the state file stays small, also with notes written after it, and
 // the upload is served again after a restart.
@@ -276,6 +438,8 @@ void tst_SamplePlatformState::uploadsAreFilesBesideASmallState()
     QByteArray bytes(3 * 1024 * 1024, '\0');
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char((quint32(i) * 7919u) >> 5);
+    // A file may hold what looks like the end of its part.
+    bytes.replace(1000, 8, "\r\n--x\r\n");
     const QByteArray hostileName = QString::fromUtf8("../../逃出去/照片.png").toUtf8();
     const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     const auto uploaded = SamplePlatformProcess::upload(service("qa") + "/online/uploadfile.json?uid=1001", hostileName, bytes);
@@ -295,8 +459,11 @@ void tst_SamplePlatformState::uploadsAreFilesBesideASmallState()
     QFile file(kept.first().absoluteFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == bytes);
-    // Nothing else appeared, here or where the uploaded name points.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    // Nothing else appeared (but the id mark the notes made), here or where the uploaded name
+    // points.
+    QStringList after = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    after.removeOne(QFileInfo(markPath()).fileName());
+    QCOMPARE(after, before);
     QVERIFY(!QFileInfo::exists(filesPath() + QString::fromUtf8("/../../逃出去")));
     QVERIFY(!QFileInfo::exists(filesPath() + QString::fromUtf8("/../逃出去")));
 
@@ -325,6 +492,61 @@ void tst_SamplePlatformState::uploadsInsideAnOlderStateMoveOut()
     QCOMPARE(SamplePlatformProcess::fetch(service("qa") + "/online/isupload.json?uid=1001&md5=" + md5).second, QByteArray("1"));
     // The message ids go on.
     QVERIFY(sendMessage(QStringLiteral("听听这个")) > 80002);
+}
+
+// A link in place of the state file, the id mark or the uploads folder is not followed: the
+// start says so, what it would write is refused (HTTP 503) and what the link points at is left
+// as it was, mode included; everything else goes on.
+void tst_SamplePlatformState::linksAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("state file") << "state";
+    QTest::newRow("id mark") << "mark";
+    QTest::newRow("uploads folder") << "files";
+}
+
+void tst_SamplePlatformState::linksAreNotFollowed()
+{
+    QFETCH(QString, what);
+    const QString elsewhere = m_dir->filePath(QStringLiteral("elsewhere"));
+    QVERIFY(QDir().mkdir(elsewhere));
+    const QString unnamed = QString::fromLatin1(QCryptographicHash::hash("theirs", QCryptographicHash::Sha256).toHex());
+    const QFileDevice::Permissions shared = kFile | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    QString target;
+    QString link;
+    if (what == QLatin1String("files")) {
+        target = elsewhere;
+        link = filesPath();
+        QVERIFY(m_dir->writeFile(QStringLiteral("elsewhere/") + unnamed, "theirs"));
+        QVERIFY(QFile::setPermissions(elsewhere, kShared));
+    } else {
+        target = elsewhere + QStringLiteral("/target");
+        link = what == QLatin1String("state") ? statePath() : markPath();
+        QVERIFY(m_dir->writeFile(QStringLiteral("elsewhere/target"), what == QLatin1String("state") ? "{}" : "5\n"));
+        QVERIFY(QFile::setPermissions(target, shared));
+    }
+    QVERIFY(QFile::link(target, link));
+    const QByteArray before = what == QLatin1String("files") ? m_dir->readFile(QStringLiteral("elsewhere/") + unnamed)
+                                                             : m_dir->readFile(QStringLiteral("elsewhere/target"));
+    start();
+
+    const auto note = postNote(QStringLiteral("链接旁的笔记"));
+    const auto uploaded = upload("linked");
+    if (what == QLatin1String("files")) {
+        QVERIFY(QString::fromUtf8(m_platform->output()).contains(QStringLiteral("uploads folder %1 is a link").arg(link)));
+        QCOMPARE(note.first, 200);
+        QVERIFY2(uploaded.first >= 500 && uploaded.first < 600, uploaded.second.constData());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::Files), QStringList{unnamed});
+        QCOMPARE(m_dir->readFile(QStringLiteral("elsewhere/") + unnamed), before);
+        QCOMPARE(mode(elsewhere), kShared);
+    } else {
+        if (what == QLatin1String("state"))
+            QVERIFY(QString::fromUtf8(m_platform->output()).contains(QStringLiteral("a link, not followed")));
+        QVERIFY2(note.first >= 500 && note.first < 600, QJsonDocument(note.second).toJson().constData());
+        QCOMPARE(m_dir->readFile(QStringLiteral("elsewhere/target")), before);
+        QCOMPARE(mode(target), shared);
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
 }
 
 // The services file, the state file, the uploads and their folders are the owner's alone,

@@ -97,6 +97,21 @@ public:
         m_process.reset();
     }
 
+    // The most memory the running platform has held so far (its VmHWM), in bytes; 0 when it
+    // does not run.
+    qint64 peakMemoryBytes() const
+    {
+        if (!m_process || m_process->state() != QProcess::Running)
+            return 0;
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process->processId()));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+        return 0;
+    }
+
     // What it wrote on its standard output and error so far.
     QByteArray output()
     {

@@ -72,6 +72,8 @@ int main(int argc, char *argv[])
     (state.writable ? out : err) << "sample-platform: " << state.line << Qt::endl;
 
     LoopbackService service;
+    // Runs for long: the requests are counted, not kept.
+    service.setKeepRequests(false);
     for (const SampleAreaRoutes &area : sampleAreas())
         area.install(service);
     if (!service.start(port)) {
@@ -96,6 +98,6 @@ int main(int argc, char *argv[])
     int received = 0;
     sigwait(&stopSignals, &received);
     service.stop();
-    out << "sample-platform stopped after " << service.requests().size() << " requests" << Qt::endl;
+    out << "sample-platform stopped after " << service.requestCount() << " requests" << Qt::endl;
     return 0;
 }

@@ -24,6 +24,7 @@
 #include <QtEndian>
 #include <QtMath>
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -251,7 +252,8 @@ QaStore &store()
                 if (o.contains("bytes")) {
                     upload.bytes = QByteArray::fromBase64(o.value("bytes").toString().toLatin1());
                     upload.size = upload.bytes.size();
-                    upload.file = SampleState::keepFile(upload.bytes);
+                    bool written = false;
+                    upload.file = SampleState::keepFile(upload.bytes, &written);
                     if (!upload.file.isEmpty()) {
                         upload.bytes.clear();
                         moved = true;
@@ -488,25 +490,23 @@ Reply send(const Request &req)
 Reply upload(const Request &req)
 {
     const QString uid = req.param("uid");
-    const QByteArray body = req.body;
-    const int part = body.indexOf("name=\"upload\"");
-    if (uid.isEmpty() || part < 0)
+    // The part as it came (a copy of the form body would cut a file at its first "\r\n--").
+    const auto part = std::find_if(req.parts.begin(), req.parts.end(),
+                                   [](const Request::Part &p) { return p.name == "upload"; });
+    if (uid.isEmpty() || part == req.parts.end())
         return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
-    const int nameAt = body.indexOf("filename=\"", part);
-    const int nameEnd = nameAt < 0 ? -1 : body.indexOf('"', nameAt + 10);
-    const QString name = nameEnd < 0 ? QStringLiteral("file") : QString::fromUtf8(body.mid(nameAt + 10, nameEnd - nameAt - 10));
-    const int start = body.indexOf("\r\n\r\n", part) + 4;
-    const int end = body.indexOf("\r\n--", start);
-    if (start < 4 || end < start)
-        return json({{"status", 400}, {"statusText", "BAD_REQUEST"}});
-    const QByteArray bytes = body.mid(start, end - start);
+    const QString name = part->fileName.isEmpty() ? QStringLiteral("file") : QString::fromUtf8(part->fileName);
+    const QByteArray bytes = part->content;
     const QString md5 = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
-    const QString file = SampleState::keepFile(bytes);
-    if (file.isEmpty())
-        return Sample::notKept();
     {
+        // The file is written, then the state that names it; one upload at a time, so a file
+        // dropped after a failed write is one no other upload has named meanwhile.
         QaStore &s = store();
         QMutexLocker lock(&s.mutex);
+        bool written = false;
+        const QString file = SampleState::keepFile(bytes, &written);
+        if (file.isEmpty())
+            return Sample::notKept();
         QMap<QString, Sent> &mine = s.files[uid];
         const std::optional<Sent> before = mine.contains(md5) ? std::optional<Sent>(mine.value(md5)) : std::nullopt;
         mine.insert(md5, Sent{name, file, bytes.size(), QByteArray()});
@@ -515,6 +515,8 @@ Reply upload(const Request &req)
                 mine.insert(md5, *before);
             else
                 mine.remove(md5);
+            if (written)
+                SampleState::dropFile(file);
             return Sample::notKept();
         }
     }

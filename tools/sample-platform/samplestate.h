@@ -25,10 +25,13 @@ struct Opened {
 
 // Opens the state at path. A missing file starts from the built-in content; so does an
 // unreadable one, which is first set aside under a new name (its ids are never handed out
-// again: counters go on above what can still be read of it, and above a floor taken from the
-// clock), and so does fresh, which sets a readable file aside too but keeps its id counters.
-// Temporary files a killed platform left behind are removed. The state is written at once,
-// so a file that cannot be written is known (and told) from the start.
+// again: counters go on above what can still be read of it, above the id mark and above a
+// floor taken from the clock), and so does fresh, which sets a readable file aside too but
+// keeps its id counters; the folder of kept files is set aside with it, under the same ending.
+// A state file that is a link is not followed: it is left alone and changes are refused.
+// Temporary files a killed platform left behind are removed, and so are kept files the state
+// does not name. The state is written at once, so a file that cannot be written is known
+// (and told) from the start.
 Opened open(const QString &path, bool fresh);
 
 // The section as the file held it; undefined when there is none (built-in content).
@@ -39,13 +42,20 @@ bool save(const QString &name, const QJsonValue &value);
 bool save(const QList<QPair<QString, QJsonValue>> &sections);
 
 // A new id from the counter: above every id it gave before and at least first; 0 when the
-// counter could not be written (the id is then not handed out).
+// counter could not be written (the id is then not handed out). The highest id ever handed
+// out is also kept in a small file of its own beside the state ("<state file>.ids"), written
+// before the id is handed out, so ids go on above it after the state file is lost.
 qint64 nextId(const QString &counter, qint64 first);
 
 // Keeps uploaded bytes as a file beside the state under a name made from its content (never
 // from the uploader's file name); returns that name, or an empty text when it could not be
-// written. file() reads a kept file back (empty when there is none by that name).
-QString keepFile(const QByteArray &bytes);
+// written; written tells whether this call made the file (the same bytes may be kept already).
+// The state must name the file next: a kept file the state does not name is removed at the
+// next start, and dropFile() removes one at once (when the state could not be written). The
+// folder of kept files and the files in it are never followed when they are links.
+// file() reads a kept file back (empty when there is none by that name).
+QString keepFile(const QByteArray &bytes, bool *written);
+void dropFile(const QString &name);
 QByteArray file(const QString &name);
 
 } // namespace SampleState
