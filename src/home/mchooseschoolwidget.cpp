@@ -59,6 +59,16 @@ void MChooseSchoolWidget::initVScroolWidget()
     openFirstLevelLater();
 }
 
+QString MChooseSchoolWidget::cardName(const QStringList &values)
+{
+    return MDatabaseManager::packRecord(values, QStringLiteral("?:?"));
+}
+
+QStringList MChooseSchoolWidget::cardFields(const QString &name)
+{
+    return MDatabaseManager::splitRecord(name, QStringLiteral("?:?"));
+}
+
 QString MChooseSchoolWidget::gradeTitle(int grade)
 {
     return QStringLiteral("%1").arg(grade) + tr("grade");
@@ -219,7 +229,7 @@ void MChooseSchoolWidget::fillSchoolCards(const QList<ItemDataObj *> &schools)
         const ItemDataObj *school = schools.at(j);
         const int x = grid.gap + (cardWidth + grid.gap + S(20)) * (j % grid.columns) + grid.offset;
         const int y = (j / grid.columns) * (cardHeight + top) + top;
-        const QString name = school->id + QLatin1String("?:?") + school->title + QLatin1String("?:?") + school->picture;
+        const QString name = cardName({school->id, school->title, school->picture});
         MScrollItem *card = newCard(content, name, school->title,
                                     MDatabaseManager::rowField(school->picture, 0), x, y);
         connect(card, &MScrollItem::clicked, this, &MChooseSchoolWidget::onSchoolTagLabelClicked);
@@ -277,6 +287,11 @@ void MChooseSchoolWidget::onSchoolTagLabelReleased()
 
 bool MChooseSchoolWidget::onExit()
 {
+    // One layer at a time: an open dialog first (its typed texts stay), then the school page.
+    if (openDialog()) {
+        removeDialog();
+        return false;
+    }
     if (d->schoolPage) {
         closeSchoolPage();
         return false;

@@ -6,6 +6,8 @@
 
 #include "mregionpage.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class QLabel;
@@ -64,6 +66,10 @@ protected:
 
 private:
     static QString gradeTitle(int grade);   // "3grade"
+    // School and subject cards carry their values in their object name, joined with "?:?"
+    // (a value holding it stays one value).
+    static QString cardName(const QStringList &values);
+    static QStringList cardFields(const QString &name);
     static QString classBarText(int grade, const QString &classTitle);
     // The join dialog's labels and buttons, in the language of the moment.
     void writeJoinTexts(QWidget *box);

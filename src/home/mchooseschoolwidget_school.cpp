@@ -17,12 +17,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVector>
 
+#include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
-
-const QString kCardSeparator = QStringLiteral("?:?");
 
 MChooseSchoolWidget::CourseOpener &courseOpener()
 {
@@ -51,9 +52,9 @@ void MChooseSchoolWidget::onSchoolTagLabelClicked()
     auto *card = qobject_cast<QWidget *>(sender());
     if (!card || d->schoolPage)
         return;
-    const QString name = card->objectName();
-    const QString pictures = name.section(kCardSeparator, 2, 2);
-    d->schoolId = name.section(kCardSeparator, 0, 0);
+    const QStringList fields = cardFields(card->objectName());
+    const QString pictures = fields.value(2);
+    d->schoolId = fields.value(0);
 
     auto *page = new QWidget(this);
     page->setObjectName(QStringLiteral("schoolpage"));
@@ -172,7 +173,7 @@ void MChooseSchoolWidget::fillSchoolPage(QWidget *content)
                 const ItemDataObj *subject = subjects.at(j);
                 const int x = grid.gap + (S(200) + grid.gap + S(20)) * (j % grid.columns) + grid.offset;
                 const int y = (j / grid.columns) * (cardHeight + top) + top + row;
-                const QString name = QStringList{subject->id, subject->title, subject->link, schoolClass->id}.join(kCardSeparator);
+                const QString name = cardName({subject->id, subject->title, subject->link, schoolClass->id});
                 MScrollItem *card = newCard(content, name, subject->title, subject->picture, x, y);
                 card->setStyleSheet(QStringLiteral("background-color:transparent; color:black;"));
                 connect(card, &MScrollItem::clicked, this, &MChooseSchoolWidget::onSubjectTagLabelClicked);
@@ -213,15 +214,15 @@ void MChooseSchoolWidget::onSubjectTagLabelClicked()
     auto *card = qobject_cast<QWidget *>(sender());
     if (!card)
         return;
-    const QString name = card->objectName();
-    d->lastSubject = name;
-    const QString link = name.section(kCardSeparator, 2, 2);
-    const QString id = name.section(kCardSeparator, 0, 0);
+    d->lastSubject = card->objectName();
+    const QStringList fields = cardFields(d->lastSubject);
+    const QString link = fields.value(2);
+    const QString id = fields.value(0);
     if (mode() == 1) {
         openCourse(1, link, id);
         return;
     }
-    d->classId = name.section(kCardSeparator, -1, -1);
+    d->classId = fields.last();
     if (d->classId == d->joinedClassId) {
         openCourse(1, link, id);
         return;
@@ -294,15 +295,56 @@ void MChooseSchoolWidget::writeJoinTexts(QWidget *box)
         {"joinhint", tr("Input student number and class password:")},
         {"numberlabel", tr("Student number:")},
         {"passwordlabel", tr("Class password:")}};
+    // A label keeps its place; a text longer than it ends in "…".
     for (const auto &l : labels) {
-        if (auto *label = box->findChild<QLabel *>(QLatin1String(l.first)))
-            label->setText(l.second);
+        if (auto *label = box->findChild<QLabel *>(QLatin1String(l.first))) {
+            label->ensurePolished();
+            label->setText(label->fontMetrics().elidedText(l.second, Qt::ElideRight, label->contentsRect().width()));
+        }
     }
-    const std::pair<const char *, QString> buttons[] = {
+    const std::pair<const char *, QString> texts[] = {
         {"ok", tr("Ok")}, {"subscribe", tr("Subscribe Courses")}, {"cancel", tr("Cancel")}};
-    for (const auto &b : buttons) {
-        if (auto *button = box->findChild<MScrollItem *>(QLatin1String(b.first)))
-            button->setText(b.second, button->rect());
+    // The buttons are 140·s wide, or as wide as their words need, and stand spread evenly
+    // along the box; a text the box cannot hold in one row ends in "…".
+    const int padding = S(10);
+    QList<std::pair<MScrollItem *, QString>> buttons;
+    QVector<int> widths;
+    for (const auto &t : texts) {
+        if (auto *button = box->findChild<MScrollItem *>(QLatin1String(t.first))) {
+            button->ensurePolished();
+            buttons.append({button, t.second});
+            widths.append(qMax(S(140), button->fontMetrics().horizontalAdvance(t.second) + 2 * padding));
+        }
+    }
+    const int gaps = buttons.size() + 1;
+    int excess = std::accumulate(widths.begin(), widths.end(), 0) - (box->width() - gaps * S(10));
+    while (excess > 0) {
+        // The widest button gives up what the row lacks, down to the next widest (or 140·s).
+        auto widest = std::max_element(widths.begin(), widths.end());
+        int next = S(140);
+        for (auto it = widths.begin(); it != widths.end(); ++it) {
+            if (it != widest)
+                next = qMax(next, *it);
+        }
+        if (*widest <= S(140))
+            break;
+        const int step = qMax(1, qMin(excess, *widest - next));
+        *widest -= step;
+        excess -= step;
+    }
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    const bool asDesigned = buttons.size() == 3 && total == 3 * S(140);
+    const int designX[] = {S(45), S(230), S(415)};
+    const int spare = qMax(0, box->width() - total);
+    const int gap = spare / gaps;
+    int x = gap + (spare % gaps) / 2;
+    for (int i = 0; i < buttons.size(); ++i) {
+        MScrollItem *button = buttons.at(i).first;
+        button->setGeometry(asDesigned ? designX[i] : x, button->y(), widths.at(i), button->height());
+        x += widths.at(i) + gap;
+        const QString text = button->fontMetrics().elidedText(buttons.at(i).second, Qt::ElideRight,
+                                                              button->width() - 2 * padding);
+        button->setText(text, button->rect().adjusted(1, 0, -1, 0));   // inside its border
     }
 }
 
@@ -324,17 +366,15 @@ void MChooseSchoolWidget::onBtnClicked()
         return;
     const QString name = button->objectName();
     if (name == QLatin1String("cancel")) {
-        if (auto *dialog = qobject_cast<QWidget *>(button->parent() ? button->parent()->parent() : nullptr)) {
-            dialog->hide();
-            dialog->setObjectName(QString());
-            dialog->deleteLater();
-        }
+        if (auto *dialog = qobject_cast<QWidget *>(button->parent() ? button->parent()->parent() : nullptr))
+            closeDialog(dialog);
     } else if (name == QLatin1String("ok")) {
         removeDialog();
         join();
     } else if (name == QLatin1String("subscribe")) {
         removeDialog();
-        openCourse(1, d->lastSubject.section(kCardSeparator, 2, 2), d->lastSubject.section(kCardSeparator, 0, 0));
+        const QStringList subject = cardFields(d->lastSubject);
+        openCourse(1, subject.value(2), subject.value(0));
     } else if (name == QLatin1String("schoolclose")) {
         closeSchoolPage();
     }

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -45,6 +46,47 @@ public:
 
 protected:
     QVariant loadResource(int, const QUrl &) override { return QVariant(); }
+};
+
+bool isCloseKey(int key)
+{
+    return key == Qt::Key_Escape || key == Qt::Key_Close;
+}
+
+// The shaded layer a dialog stands on. It takes the dialog's Escape: one Escape closes the
+// dialog alone, and an Escape whose press went elsewhere does nothing here nor below.
+class DialogOverlay : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (!isCloseKey(event->key())) {
+            QWidget::keyPressEvent(event);
+            return;
+        }
+        if (!event->isAutoRepeat())
+            m_closePressed = true;
+        event->accept();
+    }
+
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (!isCloseKey(event->key())) {
+            QWidget::keyReleaseEvent(event);
+            return;
+        }
+        event->accept();
+        if (event->isAutoRepeat() || !m_closePressed)
+            return;
+        m_closePressed = false;
+        MRegionPage::closeDialog(this);
+    }
+
+private:
+    bool m_closePressed = false;
 };
 
 } // namespace
@@ -418,7 +460,8 @@ QWidget *MRegionPage::dialogHost() const
 QWidget *MRegionPage::newDialogOverlay()
 {
     removeDialog();
-    auto *overlay = new QWidget(dialogHost());
+    auto *overlay = new DialogOverlay(dialogHost());
+    overlay->setFocusPolicy(Qt::StrongFocus);
     overlay->setObjectName(QLatin1String(kDialogName));
     overlay->setAttribute(Qt::WA_StyledBackground);
     overlay->resize(m_screenWidth, m_screenHeight);
@@ -443,12 +486,17 @@ void MRegionPage::removeDialog()
     for (QObject *child : host->children()) {
         // While the opener deletes its children, those already gone are null here.
         if (child && child->isWidgetType() && child->objectName() == QLatin1String(kDialogName)) {
-            static_cast<QWidget *>(child)->hide();
-            child->setObjectName(QString());   // no longer found as the open dialog
-            child->deleteLater();
+            closeDialog(static_cast<QWidget *>(child));
             return;
         }
     }
+}
+
+void MRegionPage::closeDialog(QWidget *dialog)
+{
+    dialog->hide();
+    dialog->setObjectName(QString());   // no longer found as the open dialog
+    dialog->deleteLater();
 }
 
 void MRegionPage::showResultBox(const char *source)
@@ -482,6 +530,7 @@ void MRegionPage::showResultBox(const char *source)
     writeTexts();
     overlay->show();
     overlay->raise();
+    overlay->setFocus();   // its Escape closes it
 }
 
 bool MRegionPage::commonButton(QObject *button)

@@ -54,6 +54,9 @@ public:
     QWidget *innerPage() const { return m_inner; }
     QWidget *topBar() const { return m_topBar; }
 
+    // Hides a dialog's overlay and deletes it later; it is no longer the open dialog.
+    static void closeDialog(QWidget *dialog);
+
 signals:
     void registClassSuccess();
     void timeout();
@@ -120,6 +123,7 @@ protected:
     // Dialogs over the opener, named "schooldailog"; one at a time.
     QWidget *dialogHost() const;
     QWidget *openDialog() const;   // null when none shows
+    // The overlay takes the dialog's Escape and closes the dialog alone.
     QWidget *newDialogOverlay();
     void removeDialog();
     // The result box with its text (source, translated in the page's own context) and the

@@ -8,6 +8,7 @@
 #include "mscrollanimitem.h"
 #include "mscrollitem.h"
 #include "mvscrollwidget.h"
+#include "networkpicturelabel.h"
 #include "platformdouble.h"
 #include "schoolenvironment.h"
 
@@ -29,6 +30,30 @@ void tap(QObject *item)
 {
     QVERIFY(item);
     QMetaObject::invokeMethod(item, "clicked", Qt::DirectConnection);
+}
+
+// Stands for the module browser under the chooser: the release of Escape asks the page to
+// end one layer, and deletes it once it may go.
+class BrowserStandIn : public QWidget
+{
+public:
+    QPointer<MChooseSchoolWidget> page;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override { event->accept(); }
+    void keyReleaseEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && page && page->onExit())
+            page->deleteLater();
+    }
+};
+
+// A text shown whole, or cut to what fits with "…" at its end, within width pixels.
+bool fitsOrEndsElided(const QString &shown, const QString &full, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(shown) > width)
+        return false;
+    return shown == full || (shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1)));
 }
 
 struct CourseCall {
@@ -66,6 +91,10 @@ private slots:
     void cardGrid();
     void languageChangeWhileWalking();
     void languageChangeOnSchoolAndHelpPages();
+    void cardNamesKeepTheServiceSeparator_data();
+    void cardNamesKeepTheServiceSeparator();
+    void escapeClosesOneLayerAtATime();
+    void joinDialogTextsFit();
 
 private:
     MChooseSchoolWidget *openPage(int mode);
@@ -77,7 +106,7 @@ private:
     QWidget *dialog() const { return m_host->findChild<QWidget *>(QStringLiteral("schooldailog")); }
 
     SchoolEnvironment *m_env = nullptr;
-    QWidget *m_host = nullptr;
+    BrowserStandIn *m_host = nullptr;
     QPointer<MChooseSchoolWidget> m_page;
     QList<CourseCall> m_courses;
 };
@@ -86,7 +115,7 @@ void TestChooseSchool::init()
 {
     m_env = new SchoolEnvironment;
     QVERIFY(m_env->started);
-    m_host = new QWidget;
+    m_host = new BrowserStandIn;
     m_host->resize(1200, 720);
     m_host->show();
     m_courses.clear();
@@ -112,6 +141,7 @@ MChooseSchoolWidget *TestChooseSchool::openPage(int mode)
     m_page->move(0, 0);
     m_page->initVScroolWidget();
     m_page->show();
+    m_host->page = m_page;
     return m_page;
 }
 
@@ -745,4 +775,185 @@ void TestChooseSchool::languageChangeOnSchoolAndHelpPages()
 }
 
 QTEST_MAIN(TestChooseSchool)
+// School and subject names, links and pictures from the service may hold the "?:?" that joins
+// a card's values in its name (and "%", a backslash, Chinese): each stays in its field, so the
+// school page shows that school's pictures and the subject opens its own course.
+void TestChooseSchool::cardNamesKeepTheServiceSeparator_data()
+{
+    QTest::addColumn<QString>("schoolName");
+    QTest::addColumn<QString>("subjectTitle");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("separator in names") << QStringLiteral("阳光?:?小学") << QStringLiteral("语文?:?数学")
+                                        << QStringLiteral("http://market.example:8080/cloud/video/view/51.json");
+    QTest::newRow("separator in the link") << QStringLiteral("阳光小学") << QStringLiteral("语文")
+                                           << QStringLiteral("http://market.example/v?:?a=1");
+    QTest::newRow("escapes and colons") << QStringLiteral("小学:%3A\\%25?:") << QStringLiteral("语文\\%3A?:")
+                                        << QStringLiteral("http://market.example/v/51.json?t=12%3A00");
+}
+
+void TestChooseSchool::cardNamesKeepTheServiceSeparator()
+{
+    QFETCH(QString, schoolName);
+    QFETCH(QString, subjectTitle);
+    QFETCH(QString, link);
+    const QJsonObject school{{"id", 901},
+                             {"cname", schoolName},
+                             {"logo", m_env->pictureUrl("logo901")},
+                             {"bar_img", m_env->pictureUrl("banner901")},
+                             {"background_img", m_env->pictureUrl("back901")},
+                             {"school", "school"},
+                             {"code", "S901"}};
+    m_env->service.route("GET", QStringLiteral("/school/schoolnodes/440106/1\\.json"),
+                         SchoolEnvironment::json(QJsonObject{{"success", true}, {"sumpage", 1}, {"total", 1},
+                                                             {"rows", QJsonArray{school}}}));
+    const QJsonArray subjects{QJsonObject{{"id", 51}, {"title", subjectTitle},
+                                          {"face_path", m_env->pictureUrl("subject51")}, {"detail_link", link}}};
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/szgradeclazzsubjectlist/7001/zh\\.json"),
+                         SchoolEnvironment::json(QJsonObject{{"status", 200}, {"data", subjects}}));
+    openPage(0);
+    QVERIFY(walkToSchools());
+    const auto cards = m_page->listArea()->widget()->findChildren<MScrollItem *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(cards.size(), 1);
+    tap(cards.first());
+    QWidget *page = m_page->schoolPage();
+    QVERIFY(page);
+    QCOMPARE(m_page->state().schoolId, QStringLiteral("901"));
+    // The banner and background are the school's own.
+    auto *banner = page->findChild<NetworkPictureLabel *>(QStringLiteral("banner"));
+    auto *background = page->findChild<NetworkPictureLabel *>(QStringLiteral("background"));
+    QVERIFY(banner && background);
+    QVERIFY(banner->picturePath().endsWith(QStringLiteral("/banner901.png")));
+    QVERIFY(background->picturePath().endsWith(QStringLiteral("/back901.png")));
+
+    MScrollItem *subject = nullptr;
+    for (MScrollItem *card : page->findChildren<MScrollItem *>()) {
+        auto *name = card->findChild<QLabel *>(QStringLiteral("name"));
+        if (name && name->text() == subjectTitle)
+            subject = card;
+    }
+    QVERIFY(subject);
+    tap(subject);
+    QCOMPARE(m_page->state().classId, QStringLiteral("7001"));
+    QVERIFY(dialog());
+    tap(dialog()->findChild<QWidget *>(QStringLiteral("subscribe")));
+    QCOMPARE(m_courses.size(), 1);
+    QCOMPARE(m_courses.at(0).link, link);
+    QCOMPARE(m_courses.at(0).id, QStringLiteral("51"));
+}
+
+// One Escape closes one layer: the join dialog alone (what was typed stays), then the school
+// page, then the chooser. A release whose press went to the page before the dialog opened
+// does nothing in the dialog nor under it.
+void TestChooseSchool::escapeClosesOneLayerAtATime()
+{
+    openPage(0);
+    QVERIFY(walkToSchools());
+    QWidget *school = openSchoolPage();
+    QVERIFY(school);
+    const QString subject = QStringLiteral("51?:?语文?:?http://market.example:8080/cloud/video/view/51.json?:?7001");
+
+    // The press lands on the page; the dialog opens before the release.
+    QTest::keyPress(m_page, Qt::Key_Escape);
+    tap(school->findChild<QWidget *>(subject));
+    QVERIFY(dialog());
+    auto *number = dialog()->findChild<QLineEdit *>(QStringLiteral("number"));
+    QVERIFY(number);
+    QTest::keyRelease(number, Qt::Key_Escape);
+    QVERIFY(dialog());
+    QVERIFY(m_page && m_page->schoolPage());
+
+    // The Escape typed in the dialog's field closes the dialog, and only it.
+    QTest::keyClicks(number, QStringLiteral("12"));
+    QTest::keyClick(number, Qt::Key_Escape);
+    QVERIFY(!dialog());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_page && m_page->schoolPage());
+    QCOMPARE(m_page->state().studentNumber, QStringLiteral("12"));
+
+    // An Escape that reaches the page while a dialog shows (the field without the focus)
+    // also ends the dialog alone.
+    tap(school->findChild<QWidget *>(subject));
+    QVERIFY(dialog());
+    QCOMPARE(dialog()->findChild<QLineEdit *>(QStringLiteral("number"))->text(), QStringLiteral("12"));
+    QTest::keyClick(m_page, Qt::Key_Escape);
+    QVERIFY(!dialog());
+    QVERIFY(m_page && m_page->schoolPage());
+
+    // The result box closes on its own Escape too.
+    m_env->service.route("GET", QStringLiteral("/school/setuserszclassid/.*"), Reply::json(R"({"status":403})"));
+    PlatformDouble platform;
+    tap(school->findChild<QWidget *>(subject));
+    tap(dialog()->findChild<QWidget *>(QStringLiteral("ok")));
+    QVERIFY(dialog() && dialog()->findChild<QLabel *>(QStringLiteral("resulttext")));
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QVERIFY(!dialog());
+    QVERIFY(m_page && m_page->schoolPage());
+
+    // Then the school page, then the chooser.
+    QTest::keyClick(m_page, Qt::Key_Escape);
+    QVERIFY(m_page && !m_page->schoolPage());
+    QTest::keyClick(m_page, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_page);
+}
+
+// The join dialog's words at the page's scale, in English and Chinese: a button's text shows
+// whole (the button grows along the box when it needs to) or ends in "…"; nothing runs out of
+// its button or label, and the buttons neither overlap nor leave the box.
+void TestChooseSchool::joinDialogTextsFit()
+{
+    LanguageSwitch language;
+    QVERIFY(language.load());
+    openPage(0);
+    QVERIFY(walkToSchools());
+    QWidget *school = openSchoolPage();
+    QVERIFY(school);
+    tap(school->findChild<QWidget *>(QStringLiteral("51?:?语文?:?http://market.example:8080/cloud/video/view/51.json?:?7001")));
+    QVERIFY(dialog());
+    auto *box = dialog()->findChild<QWidget *>(QStringLiteral("joinbox"));
+    QVERIFY(box);
+    const double s = MRegionPage::pageScale();
+    auto S = [s](double n) { return int(n * s); };
+
+    for (bool chinese : {false, true, false}) {
+        if (chinese)
+            language.chinese();
+        else
+            language.english();
+        const QStringList labels = chinese ? QStringList{"请输入学号和班级密码：", "学号：", "班级密码："}
+                                           : QStringList{"Input student number and class password:", "Student number:", "Class password:"};
+        const char *labelNames[] = {"joinhint", "numberlabel", "passwordlabel"};
+        for (int i = 0; i < 3; ++i) {
+            auto *label = box->findChild<QLabel *>(QLatin1String(labelNames[i]));
+            QVERIFY(label);
+            QVERIFY2(fitsOrEndsElided(label->text(), labels.at(i), label->fontMetrics(), label->contentsRect().width()),
+                     qPrintable(label->text()));
+        }
+        const QStringList texts = chinese ? QStringList{"确定", "订阅课程", "取消"}
+                                          : QStringList{"Ok", "Subscribe Courses", "Cancel"};
+        const char *names[] = {"ok", "subscribe", "cancel"};
+        int right = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto *button = box->findChild<MScrollItem *>(QLatin1String(names[i]));
+            QVERIFY(button);
+            const QRect geometry = button->geometry();
+            QVERIFY2(fitsOrEndsElided(button->text(), texts.at(i), button->fontMetrics(), button->textRect().width())
+                         && button->rect().contains(button->textRect()),
+                     qPrintable(button->text()));
+            QVERIFY(geometry.left() > right && geometry.right() < box->width());
+            QCOMPARE(geometry.top(), S(160));
+            QCOMPARE(geometry.height(), S(40));
+            QVERIFY(geometry.width() >= S(140));
+            right = geometry.right();
+            // At this box size every text of both languages shows whole.
+            QCOMPARE(button->text(), texts.at(i));
+            if (chinese) {
+                // Words that fit keep the dialog's own places.
+                const int partX[] = {S(45), S(230), S(415)};
+                QCOMPARE(geometry, QRect(partX[i], S(160), S(140), S(40)));
+            }
+        }
+    }
+}
+
 #include "tst_chooseschool.moc"
