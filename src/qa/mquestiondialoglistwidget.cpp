@@ -75,6 +75,10 @@ MQuestionDialogListWidget::MQuestionDialogListWidget(QSize size, QWidget *parent
             Qt::UniqueConnection);
     connect(editor, &QAEditorBox::operator_signals, this, &MQuestionDialogListWidget::loadAllData,
             Qt::UniqueConnection);
+    connect(editor, &QAEditorBox::textWaiting, this, &MQuestionDialogListWidget::showWaitingText,
+            Qt::UniqueConnection);
+    connect(editor, &QAEditorBox::textSettled, this, &MQuestionDialogListWidget::dropWaitingText,
+            Qt::UniqueConnection);
 
     scrollArea = new MVScrollWidget(true, detailWidget);
     scrollArea->resize(detailWidget->width(), detailWidget->height() - editor->height());

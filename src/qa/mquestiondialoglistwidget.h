@@ -69,6 +69,11 @@ public slots:
                   const QString &time);
     void loadData();
     void loadAllData();
+    // The pupil's text waiting for the service shows as a faded bubble marked "Sending…"
+    // below the last bubble, until it has its answer: the real bubble takes its place, or the
+    // text went back to the editor box.
+    void showWaitingText(const QString &question, const QString &text);
+    void dropWaitingText();
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -80,6 +85,8 @@ private:
     int t(int n) const { return int(n * xScale); }
     // Grows the content to hold a bubble ending above top and scrolls top into view.
     void placed(int top);
+    // Keeps the waiting text's bubble below the last bubble, in view.
+    void placeWaitingText();
     static void dismantlePage(QPointer<QWidget> page, QPointer<QWidget> content);
     // The history page's Return button: a grey rounded key with "Return" on it.
     QPixmap returnPicture() const;
@@ -97,6 +104,7 @@ private:
     int nextTop = 0;
     MPictureGetThread *pictureThread = nullptr;
     QMap<QString, QPointer<QWidget>> pendingPictures;
+    QPointer<QWidget> waitingBubble;
     bool loaded = false;
     QString otherCloudColor;
     QString ownCloudColor;

@@ -28,6 +28,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QUrl>
 #include <QLinearGradient>
 #include <QPainter>
@@ -284,6 +286,53 @@ void MQuestionDialogListWidget::placed(int top)
     if (top > scrollArea->height())
         contentWidget->resize(scrollArea->width(), top);
     scrollArea->scrollTo(QPoint(0, top));
+    placeWaitingText();
+}
+
+void MQuestionDialogListWidget::showWaitingText(const QString &question, const QString &text)
+{
+    dropWaitingText();
+    if (question != questionId)
+        return;
+    // The bubble is built in a layer of its own, so it can follow the bubbles that come in
+    // while it waits and leave no gap when it goes.
+    auto *layer = new QWidget(contentWidget);
+    layer->setObjectName(QStringLiteral("waitingtext"));
+    layer->resize(contentWidget->width(), 0);
+    QaBubbleBuilder builder(this, layer, detailWidget->font(), QaBubbleBuilder::Source::Arrived);
+    int bottom = 0;
+    if (!builder.addWaitingText(text, tr("Sending…"), bottom).body) {
+        delete layer;
+        return;
+    }
+    layer->resize(contentWidget->width(), bottom);
+    auto *faded = new QGraphicsOpacityEffect(layer);
+    faded->setOpacity(0.55);
+    layer->setGraphicsEffect(faded);
+    waitingBubble = layer;
+    layer->show();
+    placeWaitingText();
+}
+
+void MQuestionDialogListWidget::placeWaitingText()
+{
+    if (!waitingBubble)
+        return;
+    waitingBubble->move(0, nextTop);
+    waitingBubble->raise();
+    const int bottom = nextTop + waitingBubble->height();
+    if (bottom > contentWidget->height())
+        contentWidget->resize(scrollArea->width(), bottom);
+    scrollArea->scrollTo(QPoint(0, bottom));
+}
+
+void MQuestionDialogListWidget::dropWaitingText()
+{
+    if (!waitingBubble)
+        return;
+    delete waitingBubble.data();
+    contentWidget->resize(scrollArea->width(), qMax(scrollArea->height(), nextTop));
+    scrollArea->scrollTo(QPoint(0, nextTop));
 }
 
 void MQuestionDialogListWidget::addDialog(const QString &record)
@@ -367,7 +416,8 @@ QPixmap MQuestionDialogListWidget::returnPicture() const
     return picture;
 }
 
-// The history page's Return key is painted again in the pupil's new language.
+// The history page's Return key is painted again in the pupil's new language, and a waiting
+// text's note is written in it.
 void MQuestionDialogListWidget::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
@@ -376,6 +426,10 @@ void MQuestionDialogListWidget::changeEvent(QEvent *event)
     for (QWidget *page : findChildren<QWidget *>(QStringLiteral("historypage"), Qt::FindDirectChildrenOnly)) {
         if (auto *back = page->findChild<MScrollAnimItem *>(QStringLiteral("return"), Qt::FindDirectChildrenOnly))
             back->setPixmap(returnPicture());
+    }
+    if (waitingBubble) {
+        if (auto *note = waitingBubble->findChild<QLabel *>(QStringLiteral("sendingnote")))
+            note->setText(tr("Sending…"));
     }
 }
 

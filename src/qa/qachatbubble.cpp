@@ -397,7 +397,7 @@ MScrollItem *QaBubbleBuilder::addTile(MScrollItem *body, int kind, const QString
     return tile;
 }
 
-void QaBubbleBuilder::addTimeLabel(MScrollItem *body, const QString &text)
+QLabel *QaBubbleBuilder::addTimeLabel(MScrollItem *body, const QString &text)
 {
     const int m = s(10);
     auto *time = new QLabel(body);
@@ -410,6 +410,7 @@ void QaBubbleBuilder::addTimeLabel(MScrollItem *body, const QString &text)
     time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     time->setText(text);
     time->show();
+    return time;
 }
 
 void QaBubbleBuilder::advance(int &top, const Bubble &bubble) const
@@ -487,6 +488,19 @@ QaBubbleBuilder::Bubble QaBubbleBuilder::addSentFile(int kind, const QString &pa
         bar->show();
     }
     addTimeLabel(body, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    bubble.body = body;
+    advance(top, bubble);
+    return bubble;
+}
+
+QaBubbleBuilder::Bubble QaBubbleBuilder::addWaitingText(const QString &text, const QString &note,
+                                                        int &top)
+{
+    Bubble bubble;
+    if (!m_view || !m_content)
+        return bubble;
+    MScrollItem *body = makeBody(text, false, top, m_view->headPortraitPath(), bubble);
+    addTimeLabel(body, note)->setObjectName(QStringLiteral("sendingnote"));
     bubble.body = body;
     advance(top, bubble);
     return bubble;

@@ -53,6 +53,9 @@ public:
     // The pupil's bubble for a file being sent, placed at top; top then points below it.
     Bubble addSentFile(int kind, const QString &path, bool uploaded, const QString &thumbnail,
                        const QString &length, int &top);
+    // The pupil's text still on its way, placed at top with note in place of its time;
+    // top then points below it.
+    Bubble addWaitingText(const QString &text, const QString &note, int &top);
 
     // Lays text out in lines of lineWidth with font, the way the bubble measures it.
     static TextSize measure(const QString &text, const QFont &font, int lineWidth);
@@ -82,7 +85,7 @@ private:
     QString choosePicture(const QString &thumbnail, QWidget *tile);
     QProgressBar *makeBar(QWidget *parent, const QString &name);
     void addKindBar(QWidget *parent, const QString &name, const QRect &geometry);
-    void addTimeLabel(MScrollItem *body, const QString &text);
+    QLabel *addTimeLabel(MScrollItem *body, const QString &text);
     void advance(int &top, const Bubble &bubble) const;
     QString teacherPortrait(const QString &address);
     // The picture in file, read once per builder: every bubble of a page shows the same

@@ -59,3 +59,16 @@ QString QaDrafts::joined(const QString &failed, const QString &typed)
         return typed;
     return failed + QLatin1Char('\n') + typed;
 }
+
+QString QaDrafts::withoutSent(const QString &kept, const QString &sent)
+{
+    if (sent.isEmpty() || kept == sent)
+        return sent.isEmpty() ? kept : QString();
+    const QString front = sent + QLatin1Char('\n');
+    return kept.startsWith(front) ? kept.mid(front.size()) : kept;
+}
+
+void QaDrafts::dropSent(const QString &uid, const QString &questionId, const QString &text)
+{
+    keep(uid, questionId, withoutSent(QaDrafts::text(uid, questionId), text));
+}

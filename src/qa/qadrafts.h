@@ -18,4 +18,8 @@ public:
     static void putBack(const QString &uid, const QString &questionId, const QString &text);
     // The failed text first, then what was typed meanwhile on the next line.
     static QString joined(const QString &failed, const QString &typed);
+    // What was typed after a text that went out: kept without that text in front.
+    static QString withoutSent(const QString &kept, const QString &sent);
+    // The service took text: the question's kept reply no longer begins with it.
+    static void dropSent(const QString &uid, const QString &questionId, const QString &text);
 };

@@ -117,8 +117,18 @@ QAEditorBox::~QAEditorBox()
 
 void QAEditorBox::keepDraft()
 {
-    if (!draftQuestion.isEmpty())
-        QaDrafts::keep(draftUid, draftQuestion, textEdit->toPlainText());
+    if (draftQuestion.isEmpty())
+        return;
+    QString kept = textEdit->toPlainText();
+    if (holdsWaitingText())
+        kept = QaDrafts::joined(waitingText, kept);
+    QaDrafts::keep(draftUid, draftQuestion, kept);
+}
+
+bool QAEditorBox::holdsWaitingText() const
+{
+    return sending && !draftQuestion.isEmpty() && draftUid == waitingUid
+           && draftQuestion == waitingQuestion;
 }
 
 void QAEditorBox::showDraft()
@@ -130,8 +140,11 @@ void QAEditorBox::showDraft()
     keepDraft();
     draftUid = uid;
     draftQuestion = questionId;
-    // Words typed before any question was shown stay, after the question's kept reply.
-    const QString kept = QaDrafts::text(uid, questionId);
+    // Words typed before any question was shown stay, after the question's kept reply. A text
+    // of this question still waiting for the service is kept, not shown again.
+    QString kept = QaDrafts::text(uid, questionId);
+    if (holdsWaitingText())
+        kept = QaDrafts::withoutSent(kept, waitingText);
     textEdit->setPlainText(hadQuestion ? kept : QaDrafts::joined(kept, textEdit->toPlainText()));
     textEdit->moveCursor(QTextCursor::End);
 }
@@ -290,12 +303,25 @@ void QAEditorBox::sendMessage_slots()
     const QString text = textEdit->toPlainText();
     if (text.isEmpty())
         return;
-    textEdit->clear();
     const QString uid = g_tarvelUid.value();
     const QString question = questionId;
     sending = true;
+    waitingText = text;
+    waitingUid = uid;
+    waitingQuestion = question;
+    textEdit->clear();
+    // The text stays kept for its question until the service has taken it: a client stopped
+    // during the wait finds it again.
+    const bool tracked = holdsWaitingText();
+    if (tracked)
+        keepDraft();
+    else
+        QaDrafts::putBack(uid, question, text);
     sendButton->setEnabled(false);
     QPointer<QAEditorBox> self(this);
+    emit textWaiting(question, text);
+    if (!self)
+        return;
     MWinIntent intent;
     intent.setAction(MQuestionManager::questionSendAction());
     intent.putExtra(QStringLiteral("question_id"), question);
@@ -307,21 +333,33 @@ void QAEditorBox::sendMessage_slots()
     const bool failed = intent.hasIntExtra(QStringLiteral("result"))
                         && intent.getIntExtra(QStringLiteral("result"), 1) == 0;
     if (!self) {
-        // The conversation closed while the text waited: it joins the question's kept reply.
-        if (failed)
-            QaDrafts::putBack(uid, question, text);
+        // The conversation closed while the text waited: it was kept in front of what was
+        // typed after it, and goes from there once the service has taken it.
+        if (!failed)
+            QaDrafts::dropSent(uid, question, text);
         return;
     }
+    const bool stillShown = holdsWaitingText();
     sending = false;
+    waitingText.clear();
     sendButton->setEnabled(true);
-    if (!failed)
-        return;
-    if (questionId != question) {
-        QaDrafts::putBack(uid, question, text);
-        return;
+    if (stillShown) {
+        if (failed) {
+            textEdit->setPlainText(QaDrafts::joined(text, textEdit->toPlainText()));
+            textEdit->moveCursor(QTextCursor::End);
+        }
+        keepDraft();
+    } else if (!failed) {
+        // Taken while the box shows another question: it goes from that question's kept reply.
+        QaDrafts::dropSent(uid, question, text);
+    } else if (!tracked && questionId == question) {
+        // A box that keeps no reply of its own (it was never shown a question) has the refused
+        // text back in its text box instead.
+        QaDrafts::dropSent(uid, question, text);
+        textEdit->setPlainText(QaDrafts::joined(text, textEdit->toPlainText()));
+        textEdit->moveCursor(QTextCursor::End);
     }
-    textEdit->setPlainText(QaDrafts::joined(text, textEdit->toPlainText()));
-    textEdit->moveCursor(QTextCursor::End);
+    emit textSettled(question, !failed);
 }
 
 void QAEditorBox::operator_slots()

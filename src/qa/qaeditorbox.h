@@ -52,6 +52,10 @@ protected:
 signals:
     void sendData_signals(void *intent);
     void operator_signals(const QString &operation);
+    // A text sent to the question waits for the service, and then has its answer: taken, or
+    // back in the box.
+    void textWaiting(const QString &questionId, const QString &text);
+    void textSettled(const QString &questionId, bool taken);
 
 private slots:
     void operator_slots();
@@ -76,8 +80,11 @@ private:
     QString appId() const;
     // Removes the recording strip and the recorder; nothing is sent.
     void discardRecording(AudioRecorder *recorder);
-    // Keeps the text box's text as the unsent reply of the question it belongs to.
+    // Keeps the text box's text as the unsent reply of the question it belongs to, behind a
+    // text of that question still waiting for the service.
     void keepDraft();
+    // True while a text waits for the service for the pupil and question the box shows.
+    bool holdsWaitingText() const;
 
     QTextEdit *textEdit = nullptr;
     QLabel *toolBar = nullptr;
@@ -92,5 +99,10 @@ private:
     QString draftUid;
     QString draftQuestion;
     bool sending = false;
+    // The text waiting for the service and the pupil and question it goes to. It stays kept
+    // as the front of that question's unsent reply until the service has taken it.
+    QString waitingText;
+    QString waitingUid;
+    QString waitingQuestion;
     int filesOnTheirWay = 0;
 };

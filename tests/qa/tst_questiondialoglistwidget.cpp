@@ -4,12 +4,14 @@
 #include "mquestiondialoglistwidget.h"
 #include "mquestionmanager.h"
 #include "mwinintent.h"
+#include "qadrafts.h"
 #include "qaeditorbox.h"
 #include "mscrollanimitem.h"
 #include "qaenvironment.h"
 #include "screenscaledata.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -226,25 +228,48 @@ void TestQuestionDialogListWidget::languageChangeRepaintsReturn()
 
 void TestQuestionDialogListWidget::textWaitingForTheService_data()
 {
-    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<QByteArray>("status");   // empty: the service never answers
     QTest::addColumn<bool>("closeWhileWaiting");
     QTest::addColumn<QString>("left");   // in the box, or kept for the question when closed
     QTest::newRow("refused") << QByteArray("500") << false << QStringLiteral("第一句\n第二句");
     QTest::newRow("refused, conversation closed") << QByteArray("500") << true << QStringLiteral("第一句\n第二句");
+    QTest::newRow("no answer") << QByteArray() << false << QStringLiteral("第一句\n第二句");
+    QTest::newRow("no answer, conversation closed") << QByteArray() << true << QStringLiteral("第一句\n第二句");
     QTest::newRow("taken") << QByteArray("200") << false << QStringLiteral("第二句");
     QTest::newRow("taken, conversation closed") << QByteArray("200") << true << QStringLiteral("第二句");
 }
 
-// The pupil sends a text and types on while it waits for the service: Send and Return do
-// nothing meanwhile, and a text the service refuses comes back in front of what was typed, with
-// a notice. When the conversation is closed during the wait, both are kept for the question.
+namespace {
+
+// The texts of the labels under parent, outside the waiting text's layer.
+QStringList bubbleTexts(QWidget *parent)
+{
+    QStringList texts;
+    for (QLabel *label : parent->findChildren<QLabel *>()) {
+        bool waiting = false;
+        for (QWidget *w = label; w && w != parent; w = w->parentWidget())
+            waiting = waiting || w->objectName() == QLatin1String("waitingtext");
+        if (!waiting)
+            texts << label->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+// The pupil sends a text and types on while it waits for the service. Meanwhile the text shows
+// in the conversation as a faded bubble marked "Sending…", and it stays kept for its question,
+// so a client stopped now finds it again; Send and Return do nothing. Taken, its real bubble
+// takes the waiting one's place; refused or unanswered, it comes back in front of what was
+// typed, with a notice. When the conversation is closed during the wait, both are kept for the
+// question until the service has taken the text.
 void TestQuestionDialogListWidget::textWaitingForTheService()
 {
     QFETCH(QByteArray, status);
     QFETCH(bool, closeWhileWaiting);
     QFETCH(QString, left);
     QSemaphore answer;   // first: the service, stopped before it, may still wait on it
-    QaEnvironment env;
+    QaEnvironment env(status.isEmpty() ? 300 : 5000);
     PlatformDouble platform;
     env.service.route("POST", "/qa/online/send\\.json", [&answer, status](const LoopbackService::Request &) {
         // The service answers once the pupil has acted (or gives up after a while).
@@ -264,27 +289,48 @@ void TestQuestionDialogListWidget::textWaitingForTheService()
 
     bool acted = false;
     bool sendEnabled = true;
+    QString keptWhileWaiting;
+    QString waitingNote;
+    QStringList waitingTexts;
+    bool waitingShown = false;
     QTimer::singleShot(0, this, [&] {
         acted = true;
         sendEnabled = send->isEnabled();
+        keptWhileWaiting = QaDrafts::text(QStringLiteral("1001"), QStringLiteral("501"));
+        if (QWidget *waiting = view->content()->findChild<QWidget *>(QStringLiteral("waitingtext"))) {
+            waitingShown = waiting->isVisible() && waiting->graphicsEffect();
+            if (auto *note = waiting->findChild<QLabel *>(QStringLiteral("sendingnote")))
+                waitingNote = note->text();
+            for (QLabel *label : waiting->findChildren<QLabel *>())
+                waitingTexts << label->text();
+        }
         edit->setPlainText(QStringLiteral("第二句"));
         QTest::keyClick(edit, Qt::Key_Return);
         QTest::mouseClick(send, Qt::LeftButton);
         if (closeWhileWaiting)
             view.reset();
-        answer.release();
+        if (!status.isEmpty())
+            answer.release();
     });
     edit->setPlainText(QStringLiteral("第一句"));
     QTest::keyClick(edit, Qt::Key_Return);
     QVERIFY(acted);
     QVERIFY(!sendEnabled);
-    QCOMPARE(env.service.requestsTo("/qa/online/send\\.json").size(), 1);
+    QCOMPARE(keptWhileWaiting, QStringLiteral("第一句"));
+    QVERIFY(waitingShown);
+    QCOMPARE(waitingNote, QStringLiteral("Sending…"));
+    QVERIFY(waitingTexts.contains(QStringLiteral("第一句")));
+    QTRY_COMPARE(env.service.requestsTo("/qa/online/send\\.json").size(), 1);
     QCOMPARE(platform.toasts().contains(QStringLiteral("Sending failed, please try again")), status != "200");
     if (!closeWhileWaiting) {
         QCOMPARE(edit->toPlainText(), left);
         QVERIFY(send->isEnabled());
+        // The waiting bubble is gone; a text the service took has its own bubble instead.
+        QVERIFY(!view->content()->findChild<QWidget *>(QStringLiteral("waitingtext")));
+        QCOMPARE(bubbleTexts(view->content()).contains(QStringLiteral("第一句")), status == "200");
         view.reset();
     }
+    QCOMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("501")), left);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     MQuestionDialogListWidget again(QSize(600, 648));
     again.setQuestionInfo(QStringLiteral("501"), QStringLiteral("数学"), QString(), QString());
