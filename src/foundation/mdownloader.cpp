@@ -37,10 +37,13 @@ QByteArray MDownloader::get(const QString &url, int timeout)
     }
     m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &MDownloader::slotReplyFinished);
-    m_reply = m_manager->get(QNetworkRequest(QUrl(url)));
+    QNetworkRequest request{QUrl(url)};
+    askForBodyAsSent(request);
+    m_reply = m_manager->get(request);
     // The body is taken block by block as it arrives, and the reply holds at most one block
     // meanwhile: a body past the memory limit ends the call as soon as it passes it (or
-    // announces more), with or without a length, never after it has been read whole.
+    // announces more), with or without a length, compressed or not, never after it has been
+    // read whole.
     QNetworkReply *started = m_reply;
     started->setReadBufferSize(kReplyReadBlockBytes);
     QByteArray body;

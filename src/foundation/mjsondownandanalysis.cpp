@@ -1,5 +1,6 @@
 #include "mjsondownandanalysis.h"
 
+#include "mbodylimit.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
 #include "mreplycheck.h"
@@ -43,9 +44,41 @@ bool MJsonDownAndAnalysis::downloadFile(const QString &url, const QString &saveP
     return exchange(url, false, savePath, timeout, nullptr);
 }
 
+MJsonDownAndAnalysis::CallScope::CallScope(MJsonDownAndAnalysis *loader)
+    : m_loader(loader)
+{
+    ++loader->m_calls;
+}
+
+MJsonDownAndAnalysis::CallScope::~CallScope()
+{
+    if (m_loader && --m_loader->m_calls == 0)
+        m_loader->m_callAborted = false;
+}
+
+QByteArray MJsonDownAndAnalysis::readCachedPage(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    if (MBodyLimit::exceeded(file.size())) {
+        MLOG_WARN() << "cached page too large for memory, not read";
+        return QByteArray();
+    }
+    return file.read(file.size());
+}
+
 bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QString &savePath,
                                     int timeout, QByteArray *data)
 {
+    if (m_callAborted) {
+        // The reader's call was aborted during an earlier exchange: it starts no other.
+        m_timedOut = true;
+        if (data)
+            data->clear();
+        emit downloadFinish();
+        return false;
+    }
     m_timedOut = false;
     m_toMemory = toMemory;
     m_savePath = savePath;
@@ -69,6 +102,7 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
         }
     }
     QNetworkRequest request{QUrl(url)};
+    askForBodyAsSent(request);
     m_reply = m_manager->get(request);
     m_reply->setReadBufferSize(kReplyReadBlockBytes);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &MJsonDownAndAnalysis::downloadProgress);
@@ -107,27 +141,33 @@ bool MJsonDownAndAnalysis::exchange(const QString &url, bool toMemory, const QSt
 }
 
 // Takes what has arrived: into memory for a page, into the temporary file for a download.
-// A body longer than MBodyLimit ends a page's exchange.
+// A body longer than MBodyLimit ends the exchange: the files are the lists' pages, read into
+// memory afterwards, and their small pictures.
 void MJsonDownAndAnalysis::takeBody()
 {
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    bool kept = true;
     if (m_saveFile) {
-        const QByteArray block = reply->readAll();
-        m_received += block.size();
-        if (m_saveFile->write(block) != block.size())
-            m_saveFile->cancelWriting();
-        return;
+        kept = takeReplyBlocks(reply, [this](const char *block, qint64 size) {
+            if (MBodyLimit::exceeded(m_received + size))
+                return false;
+            m_received += size;
+            if (m_saveFile->write(block, size) != size)
+                m_saveFile->cancelWriting();
+            return true;
+        });
+    } else {
+        const qint64 before = m_body.size();
+        kept = takeBoundedBody(reply, m_body);
+        m_received += m_body.size() - before;
     }
-    const qint64 before = m_body.size();
-    if (!takeBoundedBody(reply, m_body)) {
-        MLOG_WARN() << "page too large for memory, dropped";
+    if (!kept) {
+        MLOG_WARN() << "page too large, dropped";
         m_tooLarge = true;
         reply->abort();
-        return;
     }
-    m_received += m_body.size() - before;
 }
 
 void MJsonDownAndAnalysis::slotReplyFinished(QNetworkReply *reply)
@@ -183,6 +223,8 @@ void MJsonDownAndAnalysis::timeout()
 {
     dropTimer();
     m_timedOut = true;
+    if (m_calls > 0)
+        m_callAborted = true;
     if (m_helper)
         m_helper->timeout();
     if (m_reply) {

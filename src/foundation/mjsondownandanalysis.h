@@ -37,10 +37,12 @@ public:
 
     // GET the URL and hand back the whole body (whatever the HTTP status). False, with data
     // emptied, on time-out or abort, a network failure, a body cut short or one longer than
-    // MBodyLimit. A time-out of 0 or less waits without limit.
+    // MBodyLimit (a compressed body counted by the bytes it inflates to). A time-out of 0 or
+    // less waits without limit.
     bool downloadData(const QString &url, QByteArray &data, int timeout);
     // GET the URL into savePath (owner-only, mode 0600), streamed to a temporary file that
-    // replaces savePath only when the reply is whole, not empty and has a status below 400: then true and
+    // replaces savePath only when the reply is whole, not empty, within MBodyLimit (counted as
+    // for downloadData) and has a status below 400: then true and
     // downloadFinished(0). Any other reply removes the file and gives false and
     // downloadFinished(-1). On time-out or abort false, and the file stays as it was.
     bool downloadFile(const QString &url, const QString &savePath, int timeout);
@@ -110,7 +112,8 @@ public:
                                     ReadItemDataList &list, int timeout);
 
 public slots:
-    // Ends the wait of the call in progress as a time-out.
+    // Ends the wait of the call in progress as a time-out. Given while a page reader runs, the
+    // abort holds for the rest of that reader's call: it starts no further download.
     void timeout();
 
 signals:
@@ -168,6 +171,22 @@ private:
     bool fetchReply(const QString &url, int timeout, QVariant &reply);
     // A failed page must not be found in the cache later.
     static void removeCacheFile(const QString &cachePath);
+    // The page kept in a cache file; empty when it cannot be read or is longer than MBodyLimit.
+    static QByteArray readCachedPage(const QString &path);
+
+    // Marks one page reader's call for as long as it runs: an abort given meanwhile holds until
+    // the outermost call returns, so a reader that runs several downloads starts none after it.
+    class CallScope
+    {
+    public:
+        explicit CallScope(MJsonDownAndAnalysis *loader);
+        ~CallScope();
+        CallScope(const CallScope &) = delete;
+        CallScope &operator=(const CallScope &) = delete;
+
+    private:
+        QPointer<MJsonDownAndAnalysis> m_loader;
+    };
     // The "picture/" folder beside the "json/" folder of a cache path (created when missing).
     static QString pictureFolder(const QString &cachePath);
     // The local file for a picture named name in folder, downloaded when missing (or always);
@@ -194,4 +213,6 @@ private:
     QByteArray m_body;                   // the page read into memory
     qint64 m_received = 0;
     bool m_tooLarge = false;
+    int m_calls = 0;                     // page readers' calls in progress (CallScope)
+    bool m_callAborted = false;          // timeout() was given during them
 };

@@ -6,7 +6,6 @@
 #include "mservicereply.h"
 #include "urltofilename.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -14,6 +13,7 @@ int MJsonDownAndAnalysis::analysisArticleList(const QString &url, const QString 
                                               ReadItemDataList &list, int timeout)
 {
     Q_UNUSED(url)
+    CallScope call(this);
     // The caller's download of the page ended by time-out or abort: nothing to read.
     if (isTimedOut())
         return 0;
@@ -23,6 +23,7 @@ int MJsonDownAndAnalysis::analysisArticleList(const QString &url, const QString 
 int MJsonDownAndAnalysis::analysisArticleCategoryList(const QString &url, const QString &cachePath,
                                                       ReadItemDataList &list, int timeout)
 {
+    CallScope call(this);
     QPointer<MJsonDownAndAnalysis> self(this);
     downloadFile(url, cachePath, timeout);
     if (!self || isTimedOut())
@@ -33,6 +34,7 @@ int MJsonDownAndAnalysis::analysisArticleCategoryList(const QString &url, const 
 int MJsonDownAndAnalysis::analysisCategoryArticleList(const QString &url, const QString &cachePath,
                                                       ReadItemDataList &list, int timeout)
 {
+    CallScope call(this);
     QPointer<MJsonDownAndAnalysis> self(this);
     downloadFile(url, cachePath, timeout);
     if (!self || isTimedOut())
@@ -48,11 +50,7 @@ int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataLis
 {
     QPointer<MJsonDownAndAnalysis> self(this);
     const QString folder = pictureFolder(cachePath);
-    QByteArray body;
-    QFile file(cachePath);
-    if (file.open(QIODevice::ReadOnly))
-        body = file.readAll();
-    file.close();
+    QByteArray body = readCachedPage(cachePath);
     const QJsonObject reply = MServiceReply::parseObject(body);
     body.clear();
     const QJsonArray data = MServiceReply::dataList(reply);
@@ -102,8 +100,8 @@ int MJsonDownAndAnalysis::readArticles(const QString &cachePath, ReadItemDataLis
     }
     const int pages = MServiceReply::pageCount(reply);
 
-    // The last exchange of the call (a picture) ended by time-out or abort: the page is given
-    // up. Only the records of this call are taken back; what the caller held before stays.
+    // The call was aborted or its last exchange (a picture) timed out: the page is given up.
+    // Only the records of this call are taken back; what the caller held before stays.
     if (isTimedOut()) {
         while (list.size() > before)
             delete list.takeLast();

@@ -299,6 +299,7 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
     m_lastStatus = 0;
     QNetworkAccessManager *manager = sharedManager();
     QNetworkRequest req = request(url);
+    askForBodyAsSent(req);
     if (verb == "POST") {
         req.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
@@ -309,16 +310,26 @@ QByteArray MNetworkHelper::textExchange(const QByteArray &verb, const QString &u
         m_reply = manager->get(req);
     }
     watchEnd();
-    // The body is taken block by block as it arrives, never in one copy at the end.
-    m_body = QByteArray();
-    m_reply->setReadBufferSize(kReplyReadBlockBytes);
-    connect(m_reply, &QNetworkReply::readyRead, this, &MNetworkHelper::takeText);
-    watchBodySize();
+    watchText();
     const int code = wait(timeout);
     if (code == Destroyed)
         return QByteArray();
     if (verb == "POST")
         MLOG_WARN() << "POST" << logSafeUrl(url) << "result" << code;
+    return textResult(code, url);
+}
+
+void MNetworkHelper::watchText()
+{
+    // The body is taken block by block as it arrives, never in one copy at the end.
+    m_body = QByteArray();
+    m_reply->setReadBufferSize(kReplyReadBlockBytes);
+    connect(m_reply, &QNetworkReply::readyRead, this, &MNetworkHelper::takeText);
+    watchBodySize();
+}
+
+QByteArray MNetworkHelper::textResult(int code, const QString &url)
+{
     QByteArray result;
     if (code == Finished && m_reply && !m_tooLarge)
         takeText();   // whatever is left after the last notice
@@ -647,24 +658,18 @@ QByteArray MNetworkHelper::upload(const QString &url, const QString &label, cons
     QNetworkRequest req = request(url);
     req.setHeader(QNetworkRequest::ContentTypeHeader, "multipart/form-data; boundary=" + boundary);
     req.setHeader(QNetworkRequest::ContentLengthHeader, m_upFile->size());
+    askForBodyAsSent(req);
     m_reply = m_manager->post(req, m_upFile);
     connect(m_reply, &QNetworkReply::uploadProgress, this, &MNetworkHelper::updateDataReadProgress);
+    // The service's answer is read like any text reply, within the same bound.
+    watchText();
 
     const int code = wait(0);
     if (code == Destroyed)
         return QByteArray();
     MLOG_WARN() << "upload" << mlogPrintable(label) << mlogPrintable(filePath)
                 << mlogPrintable(description) << "result" << code;
-    QByteArray body;
-    if (code == Finished && m_reply) {
-        body = m_reply->readAll();
-        m_lastStatus = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (!replyIsComplete(m_reply, body.size()))
-            body.clear();
-    }
-    else if (m_reply)
-        m_reply->abort();
-    releaseReply();
+    const QByteArray body = textResult(code, url);
     m_blocking = true;
     return body;
 }

@@ -63,7 +63,8 @@ public:
     // waiting call goes on and ends as usual.
 
     // The whole reply body whatever the HTTP status; empty on time-out, abort, network failure,
-    // a body cut short, or a body longer than MBodyLimit.
+    // a body cut short, or a body longer than MBodyLimit (a compressed body counted by the
+    // bytes it inflates to).
     QByteArray getDataByBlock(const QString &url, int timeout);
     QByteArray deleteDataByBlock(const QString &url, int timeout);
     // POST of a form body ("application/x-www-form-urlencoded"), sent unchanged.
@@ -83,7 +84,8 @@ public:
     // filePath when complete.
     bool breakpointResume(const QString &url, const QString &filePath, int timeout);
     // Multipart upload of one file, streamed from disk; waits without a time-out. The reply
-    // body, or empty when the file cannot be opened or the call is aborted.
+    // body, or empty when the file cannot be opened, the call is aborted or the reply is one
+    // that getDataByBlock would refuse.
     QByteArray upload(const QString &url, const QString &label, const QString &filePath,
                       const QString &password, const QString &description);
 
@@ -133,6 +135,12 @@ private:
     void watchBodySize();
     QByteArray textExchange(const QByteArray &verb, const QString &url, const QByteArray &body,
                             int timeout);
+    // Takes the current reply's body as it arrives, within MBodyLimit counted in the bytes it
+    // inflates to (its request is made with askForBodyAsSent).
+    void watchText();
+    // The text call's result once its wait ended with code: the whole body of a complete reply,
+    // else empty. Releases the reply.
+    QByteArray textResult(int code, const QString &url);
     bool startFileExchange(const QString &url, const QString &filePath, FileMode mode,
                            int probeTimeout);
     bool blockingFile(const QString &url, const QString &filePath, FileMode mode, int timeout);

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include <zlib.h>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
 #endif
@@ -56,7 +58,147 @@ void mapPagesForWriting(char *data, qint64 size)
 #endif
 }
 
+// What a request made with askForBodyAsSent accepts: the two encodings inflated here.
+const char kAcceptedEncodings[] = "gzip, deflate";
+// The dynamic property of a reply that holds its inflater.
+const char kInflaterProperty[] = "tarvelBodyInflater";
+
+// Inflates one reply's compressed body as it is read: at most one block of inflated bytes
+// exists at a time besides what the sink keeps. A child of its reply, gone with it.
+class BodyInflater : public QObject
+{
+public:
+    // The reply's inflater, made on first need; null when the body is not to be inflated here
+    // (not compressed, or already inflated by the network layer).
+    static BodyInflater *forReply(QNetworkReply *reply);
+    // The inflater the reply already has, else null.
+    static BodyInflater *existing(const QNetworkReply *reply);
+
+    explicit BodyInflater(QNetworkReply *reply)
+        : QObject(reply)
+        , m_in(int(kReplyReadBlockBytes), Qt::Uninitialized)
+        , m_out(int(kOutBlockBytes), Qt::Uninitialized)
+    {
+    }
+    ~BodyInflater() override
+    {
+        if (m_started)
+            inflateEnd(&m_stream);
+    }
+
+    bool take(QNetworkReply *reply, const ReplyBlockSink &sink);
+    // The compressed stream ended, without a fault.
+    bool ended() const { return m_ended; }
+    // Compressed bytes read from the reply.
+    qint64 rawBytes() const { return m_raw; }
+
+private:
+    static constexpr qint64 kOutBlockBytes = 64 * 1024;
+    bool inflateBlock(const char *data, qint64 size, const ReplyBlockSink &sink);
+    bool start();
+
+    QByteArray m_in;
+    QByteArray m_out;
+    QByteArray m_head;    // the first bytes, until they tell the stream's format
+    z_stream m_stream = {};
+    qint64 m_raw = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_broken = false;
+};
+
+bool askedForBodyAsSent(const QNetworkReply *reply)
+{
+    return reply->request().hasRawHeader("Accept-Encoding");
+}
+
+BodyInflater *BodyInflater::existing(const QNetworkReply *reply)
+{
+    return static_cast<BodyInflater *>(reply->property(kInflaterProperty).value<void *>());
+}
+
+BodyInflater *BodyInflater::forReply(QNetworkReply *reply)
+{
+    if (BodyInflater *inflater = existing(reply))
+        return inflater;
+    if (!askedForBodyAsSent(reply))
+        return nullptr;
+    const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+    if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")
+        return nullptr;   // plain, or an encoding nobody asked for: the bytes as they came
+    auto *inflater = new BodyInflater(reply);
+    reply->setProperty(kInflaterProperty, QVariant::fromValue<void *>(inflater));
+    return inflater;
+}
+
+bool BodyInflater::take(QNetworkReply *reply, const ReplyBlockSink &sink)
+{
+    for (;;) {
+        const qint64 got = reply->read(m_in.data(), m_in.size());
+        if (got <= 0)
+            return true;
+        m_raw += got;
+        // Bytes after the end of the stream, or after a fault, carry nothing.
+        if (!m_ended && !m_broken && !inflateBlock(m_in.constData(), got, sink))
+            return false;
+    }
+}
+
+// The first two bytes tell the format: gzip, a zlib stream (what "deflate" should name) or a
+// bare deflate stream (what some services send under that name).
+bool BodyInflater::start()
+{
+    const auto b0 = quint8(m_head.at(0));
+    const auto b1 = quint8(m_head.at(1));
+    int windowBits = -MAX_WBITS;
+    if (b0 == 0x1f && b1 == 0x8b)
+        windowBits = MAX_WBITS + 16;
+    else if ((b0 & 0x0f) == Z_DEFLATED && (b0 * 256 + b1) % 31 == 0)
+        windowBits = MAX_WBITS;
+    m_started = inflateInit2(&m_stream, windowBits) == Z_OK;
+    m_broken = !m_started;
+    return m_started;
+}
+
+bool BodyInflater::inflateBlock(const char *data, qint64 size, const ReplyBlockSink &sink)
+{
+    if (!m_started) {
+        m_head.append(data, int(size));
+        if (m_head.size() < 2 || !start())
+            return true;
+        const QByteArray head = m_head;
+        m_head.clear();
+        return inflateBlock(head.constData(), head.size(), sink);
+    }
+    m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    m_stream.avail_in = uInt(size);
+    for (;;) {
+        m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data());
+        m_stream.avail_out = uInt(m_out.size());
+        const int rc = inflate(&m_stream, Z_NO_FLUSH);
+        const qint64 produced = m_out.size() - qint64(m_stream.avail_out);
+        if (produced > 0 && !sink(m_out.constData(), produced))
+            return false;
+        if (rc == Z_STREAM_END) {
+            m_ended = true;
+            return true;
+        }
+        if (rc != Z_OK && rc != Z_BUF_ERROR) {
+            m_broken = true;   // the body is not what it claims: the reply is not complete
+            return true;
+        }
+        // Done with this block once its input is used up and the output had room to spare.
+        if (rc == Z_BUF_ERROR || (m_stream.avail_in == 0 && m_stream.avail_out > 0))
+            return true;
+    }
+}
+
 } // namespace
+
+void askForBodyAsSent(QNetworkRequest &request)
+{
+    request.setRawHeader("Accept-Encoding", kAcceptedEncodings);
+}
 
 BodyPageFaulter::~BodyPageFaulter()
 {
@@ -92,10 +234,20 @@ bool replyIsComplete(QNetworkReply *reply, qint64 bodySize)
         return false;
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         return false;
+    return bodyArrivedWhole(reply, bodySize);
+}
+
+bool bodyArrivedWhole(QNetworkReply *reply, qint64 bodySize)
+{
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    // A compressed body is counted after decoding: its length cannot be compared.
-    return !length.isValid() || !reply->rawHeader("Content-Encoding").isEmpty()
-           || length.toLongLong() == bodySize;
+    if (const BodyInflater *inflater = BodyInflater::existing(reply)) {
+        return inflater->ended()
+               && (!length.isValid() || length.toLongLong() == inflater->rawBytes());
+    }
+    // A body the network layer inflated itself is longer than its announced length.
+    if (!askedForBodyAsSent(reply) && !reply->rawHeader("Content-Encoding").isEmpty())
+        return true;
+    return !length.isValid() || length.toLongLong() == bodySize;
 }
 
 bool replySucceeded(QNetworkReply *reply, qint64 bodySize)
@@ -104,8 +256,34 @@ bool replySucceeded(QNetworkReply *reply, qint64 bodySize)
     return replyIsComplete(reply, bodySize) && status >= 200 && status <= 299;
 }
 
+bool takeReplyBlocks(QNetworkReply *reply, const ReplyBlockSink &sink)
+{
+    if (BodyInflater *inflater = BodyInflater::forReply(reply))
+        return inflater->take(reply, sink);
+    QByteArray block;
+    while (reply->bytesAvailable() > 0) {
+        block = reply->read(kReplyReadBlockBytes);
+        if (block.isEmpty())
+            break;
+        if (!sink(block.constData(), block.size()))
+            return false;
+    }
+    return true;
+}
+
 bool takeBoundedBody(QNetworkReply *reply, QByteArray &body, BodyPageFaulter *faulter)
 {
+    if (BodyInflater *inflater = BodyInflater::forReply(reply)) {
+        // The length is unknown until the stream ends: the body grows as it is inflated.
+        return inflater->take(reply, [&body](const char *data, qint64 size) {
+            if (MBodyLimit::exceeded(body.size() + size)) {
+                body = QByteArray();
+                return false;
+            }
+            body.append(data, int(size));
+            return true;
+        });
+    }
     const qint64 available = reply->bytesAvailable();
     if (available <= 0)
         return true;

@@ -5,9 +5,11 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class QNetworkReply;
+class QNetworkRequest;
 
 // True when the finished reply carried its whole body: a page of any HTTP status (an error
 // page is a complete reply too) whose length matches the announced one. A reply cut off by
@@ -18,6 +20,18 @@ bool replyIsComplete(QNetworkReply *reply, qint64 bodySize);
 // 2xx HTTP status. An error page (4xx, 5xx) is complete but never the page, however much its
 // body looks like one. Whether the body's own status says success is the reader's to check.
 bool replySucceeded(QNetworkReply *reply, qint64 bodySize);
+
+// True when the body arrived whole: as long as announced and, for a body inflated by
+// takeBoundedBody or takeReplyBlocks, a compressed stream that ended. The length rule of
+// replyIsComplete, for readers that judge the HTTP outcome themselves.
+bool bodyArrivedWhole(QNetworkReply *reply, qint64 bodySize);
+
+// Asks for the body as the service sends it, compressed or not. The network layer then leaves
+// a compressed body alone (it would otherwise inflate all it has received in one piece, a
+// thousandfold for a hostile body, before anyone could count it), and takeBoundedBody and
+// takeReplyBlocks inflate it block by block. Every request whose body is read into memory, or
+// into a page file, is made with it.
+void askForBodyAsSent(QNetworkRequest &request);
 
 class QByteArray;
 
@@ -55,8 +69,15 @@ private:
 };
 
 // Moves the bytes the reply has ready to the end of body, which is given room for the whole
-// announced length on the first block (never more than MBodyLimit). False, with body emptied,
-// once the body would pass MBodyLimit: the caller then gives the reply up. With a faulter, a
-// large room is mapped by it ahead of the data; the caller stops it before body's buffer is
-// released or handed on.
+// announced length on the first block (never more than MBodyLimit). A compressed body asked for
+// with askForBodyAsSent is inflated here, block by block, and counted by the bytes it inflates
+// to. False, with body emptied, once the body would pass MBodyLimit: the caller then gives the
+// reply up. With a faulter, a large room is mapped by it ahead of the data; the caller stops it
+// before body's buffer is released or handed on.
 bool takeBoundedBody(QNetworkReply *reply, QByteArray &body, BodyPageFaulter *faulter = nullptr);
+
+// Hands the bytes the reply has ready to sink in blocks of at most kReplyReadBlockBytes,
+// inflated as takeBoundedBody does: for bodies written on to a file. False as soon as sink
+// returns false (the rest is left in the reply).
+using ReplyBlockSink = std::function<bool(const char *data, qint64 size)>;
+bool takeReplyBlocks(QNetworkReply *reply, const ReplyBlockSink &sink);

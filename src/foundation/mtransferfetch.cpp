@@ -73,11 +73,21 @@ MTransferFetch::Result MTransferFetch::stoppedResult()
     return result;
 }
 
+QNetworkRequest MTransferFetch::prepared(const QNetworkRequest &request) const
+{
+    QNetworkRequest ready = followingRedirects(request);
+    // A body kept in memory is inflated here, counted as it grows; a data handler takes the
+    // bytes the network layer hands on.
+    if (!m_dataHandler)
+        askForBodyAsSent(ready);
+    return ready;
+}
+
 MTransferFetch::Result MTransferFetch::get(const QNetworkRequest &request)
 {
     if (stoppingAll())
         return stoppedResult();
-    return run(m_manager->get(followingRedirects(request)), true);
+    return run(m_manager->get(prepared(request)), true);
 }
 
 MTransferFetch::Result MTransferFetch::head(const QNetworkRequest &request)
@@ -94,7 +104,7 @@ MTransferFetch::Result MTransferFetch::post(const QNetworkRequest &request, cons
 {
     if (stoppingAll())
         return stoppedResult();
-    return run(m_manager->post(followingRedirects(request), body), true);
+    return run(m_manager->post(prepared(request), body), true);
 }
 
 MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody)
@@ -151,15 +161,14 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
             }
             result.received += before - reply->bytesAvailable();
         } else {
-            const QByteArray block = reply->readAll();
-            result.received += block.size();
-            if (MBodyLimit::exceeded(result.received)) {
+            const qint64 before = result.body.size();
+            if (!takeBoundedBody(reply, result.body)) {
                 result.tooLarge = true;
                 result.body.clear();
                 stop();
                 return;
             }
-            result.body += block;
+            result.received += result.body.size() - before;
         }
     };
 
@@ -201,8 +210,11 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
         result.error = QNetworkReply::OperationCanceledError;
     else if (result.tooLarge)
         result.error = QNetworkReply::UnknownContentError;
-    else if (result.error == QNetworkReply::NoError && expectBody && result.contentLength >= 0
-             && result.received != result.contentLength
+    else if (result.error == QNetworkReply::NoError && expectBody && !m_dataHandler
+             && !bodyArrivedWhole(reply, result.received))
+        result.error = QNetworkReply::RemoteHostClosedError;   // cut short
+    else if (result.error == QNetworkReply::NoError && expectBody && m_dataHandler
+             && result.contentLength >= 0 && result.received != result.contentLength
              && reply->rawHeader("Content-Encoding").isEmpty())
         result.error = QNetworkReply::RemoteHostClosedError;   // cut short
     else if (result.error == QNetworkReply::NoError && result.status >= 300)

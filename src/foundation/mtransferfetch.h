@@ -3,7 +3,8 @@
 // own threads with their own access manager. It waits in a local event loop until the reply
 // has finished, its time limit has passed, or the caller's abort check says to give up
 // (checked every 30 ms), and it turns a body shorter than its announced length into an error.
-// A body kept in memory (no data handler) is bound by MBodyLimit: a longer one fails.
+// A body kept in memory (no data handler) is bound by MBodyLimit, a compressed one by the bytes
+// it inflates to: a longer one fails.
 
 #include <QByteArray>
 #include <QList>
@@ -62,6 +63,7 @@ public:
 
 private:
     static Result stoppedResult();
+    QNetworkRequest prepared(const QNetworkRequest &request) const;
     Result run(QNetworkReply *reply, bool expectBody);
 
     QNetworkAccessManager *m_manager;

@@ -59,9 +59,12 @@ void TranslateObj::translate(const QString &text)
     }
     m_body = QByteArray();
     // The address carries the key: it is never logged.
-    QNetworkReply *reply = m_network->get(QNetworkRequest(requestUrl(text)));
+    QNetworkRequest request(requestUrl(text));
+    askForBodyAsSent(request);
+    QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
-    // The answer arrives in blocks and is kept only up to the size any page may have.
+    // The answer arrives in blocks and is kept only up to the size any page may have, counted
+    // after inflating when it comes compressed.
     reply->setReadBufferSize(kReplyReadBlockBytes);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { takeBody(reply); });
     auto *limit = new QTimer(reply);

@@ -1,7 +1,9 @@
 // Replies read into memory end once they pass the memory limit, with or without an announced
 // length: every reader gives a long body up while it is still arriving, never after reading it
-// whole.
+// whole. A compressed body counts by the bytes it inflates to, and ordinary compressed replies
+// read as before.
 
+#include "compressedbody.h"
 #include "loopbackservice.h"
 #include "mbodylimit.h"
 #include "mdownloader.h"
@@ -9,9 +11,11 @@
 #include "mnetworkhelper.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
+#include "testworkdir.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QThread>
 #include <QtTest>
 
 using Reply = LoopbackService::Reply;
@@ -25,6 +29,10 @@ private slots:
 
     void longBodiesAreGivenUpWhileTheyArrive_data();
     void longBodiesAreGivenUpWhileTheyArrive();
+    void compressedRepliesRead_data();
+    void compressedRepliesRead();
+    void compressedBombsAreRefusedWithinTheBound_data();
+    void compressedBombsAreRefusedWithinTheBound();
 
 private:
     LoopbackService *m_service = nullptr;
@@ -37,8 +45,19 @@ const qint64 kLimit = 64 * 1024;
 const qint64 kBody = qint64(256) << 20;
 const int kWaitMs = 20000;
 
-// Reads url with the named reader; the body it hands back (empty when it gave up).
-QByteArray readWith(const QString &reader, const QString &url)
+// The readers of compressed replies: those handing back bytes, the list reader and the reading
+// list reader (which keeps its page in a cache file first).
+const char *const kCompressedReaders[] = {"downloader", "transfer", "helper", "page", "list",
+                                          "reading list"};
+
+// A list page both list readers read: one record titled kTitle, four pages.
+const QByteArray kTitle = "Spring \u6625";
+const QByteArray kListPage = R"({"status":200,"data":[[{"id":1,"title":"Spring \u6625","cat_name":"Spring \u6625"}]],"paging":{"pageCount":4}})";
+
+// What reader made of url: the bytes it handed back, or for the list readers the page count
+// and the titles; empty when it refused the reply. The reading list reader keeps its page in
+// dir's reading cache.
+QByteArray readBack(const QString &reader, const QString &url, const TestWorkDir *dir = nullptr)
 {
     if (reader == QLatin1String("downloader")) {
         MDownloader downloader;
@@ -49,15 +68,44 @@ QByteArray readWith(const QString &reader, const QString &url)
         MTransferFetch fetch(&manager);
         fetch.setTimeout(kWaitMs);
         const MTransferFetch::Result result = fetch.get(QNetworkRequest(QUrl(url)));
-        return result.tooLarge ? QByteArray() : result.body + "(not refused)";
+        return result.ok() ? result.body : QByteArray();
     }
     if (reader == QLatin1String("helper")) {
         MNetworkHelper helper;
         return helper.getDataByBlock(url, kWaitMs);
     }
-    MJsonDownAndAnalysis page;
-    QByteArray data;
-    return page.downloadData(url, data, kWaitMs) ? data + "(not refused)" : data;
+    if (reader == QLatin1String("page")) {
+        MJsonDownAndAnalysis page;
+        QByteArray data;
+        return page.downloadData(url, data, kWaitMs) ? data : QByteArray();
+    }
+    MJsonDownAndAnalysis loader;
+    QStringList titles;
+    int pages = 0;
+    if (reader == QLatin1String("list")) {
+        QList<ItemDataObj *> list;
+        pages = loader.analysisItemList(url, QString(), list, kWaitMs);
+        for (const ItemDataObj *item : list)
+            titles << item->title;
+        qDeleteAll(list);
+    } else {
+        ReadItemDataList list;
+        if (!dir || !QDir().mkpath(dir->filePath("cloudReader/json")))
+            return "no reading cache";
+        pages = loader.analysisCategoryArticleList(url, dir->filePath("cloudReader/json/page.json"),
+                                                   list, kWaitMs);
+        for (const ReadItemData *item : list)
+            titles << item->title;
+        qDeleteAll(list);
+    }
+    if (pages == 0 && titles.isEmpty())
+        return QByteArray();
+    return QByteArray::number(pages) + '|' + titles.join('|').toUtf8();
+}
+
+bool readsRecords(const QString &reader)
+{
+    return reader == QLatin1String("list") || reader == QLatin1String("reading list");
 }
 } // namespace
 
@@ -96,12 +144,102 @@ void TestBodyLimit::longBodiesAreGivenUpWhileTheyArrive()
     big.omitLength = chunked;
     m_service->route("GET", "/big", big);
 
-    const QByteArray body = readWith(reader, m_service->baseUrl() + "/big");
+    const QByteArray body = readBack(reader, m_service->baseUrl() + "/big");
     QVERIFY2(body.isEmpty(), body.right(40).constData());
     // Stopping the service waits for its writer, which ends once the client has gone.
     m_service->stop();
     const qint64 sent = m_service->generatedBytesSent();
     QVERIFY2(sent < kBody / 2, qPrintable(QStringLiteral("%1 of %2 bytes sent").arg(sent).arg(kBody)));
+}
+
+void TestBodyLimit::compressedRepliesRead_data()
+{
+    using namespace CompressedBody;
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("body");     // as sent
+    QTest::addColumn<bool>("streamed");       // without a length
+    QTest::addColumn<bool>("read");           // else refused
+    QTest::addColumn<QByteArray>("plain");
+
+    // Long enough to take several blocks on the way, compressed or not.
+    QByteArray padding;
+    for (int i = 0; i < 20000; ++i)
+        padding += "{\"id\":" + QByteArray::number(i) + ",\"title\":\"row\"},";
+    const QByteArray page = QByteArray(kListPage).replace(R"({"status")",
+                                                          R"({"rows":[)" + padding + R"({}],"status")");
+    const QByteArray gzipped = gzip(page);
+    for (const char *name : kCompressedReaders) {
+        const QString reader = QString::fromLatin1(name);
+        QTest::addRow("%s: gzip", name) << reader << QByteArray("gzip") << gzipped << false << true << page;
+        QTest::addRow("%s: gzip streamed", name) << reader << QByteArray("gzip") << gzipped << true << true << page;
+        QTest::addRow("%s: deflate", name) << reader << QByteArray("deflate") << compress(page, Zlib) << false << true << page;
+        QTest::addRow("%s: bare deflate", name) << reader << QByteArray("deflate") << compress(page, RawDeflate) << true << true << page;
+        // A cut stream announces the length it has, so only its own end can tell.
+        QTest::addRow("%s: gzip cut short", name) << reader << QByteArray("gzip") << gzipped.left(gzipped.size() / 2) << false << false << page;
+        QTest::addRow("%s: gzip that is not", name) << reader << QByteArray("gzip") << page << false << false << page;
+    }
+}
+
+void TestBodyLimit::compressedRepliesRead()
+{
+    QFETCH(QString, reader);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, streamed);
+    QFETCH(bool, read);
+    QFETCH(QByteArray, plain);
+    MBodyLimit::setBytes(0);   // the page is longer than the test's limit, far below the default
+    TestWorkDir dir;
+    LoopbackService::Reply reply = CompressedBody::reply(body, encoding);
+    reply.omitLength = streamed;
+    m_service->route("GET", "/shop/page.json", reply);
+
+    const QByteArray got = readBack(reader, m_service->baseUrl() + "/shop/page.json", &dir);
+    if (!read) {
+        QVERIFY2(got.isEmpty(), got.left(60).constData());
+    } else if (readsRecords(reader)) {
+        QCOMPARE(got, "4|" + kTitle);
+    } else {
+        QVERIFY2(got == plain, qPrintable(QStringLiteral("%1 bytes").arg(got.size())));
+    }
+}
+
+void TestBodyLimit::compressedBombsAreRefusedWithinTheBound_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<bool>("streamed");
+    for (const char *reader : kCompressedReaders) {
+        QTest::addRow("%s, with a length", reader) << QString::fromLatin1(reader) << false;
+        QTest::addRow("%s, streamed", reader) << QString::fromLatin1(reader) << true;
+    }
+}
+
+// About 0.6 MB of gzip that inflates to 640 MiB, read with the limit the client runs with.
+void TestBodyLimit::compressedBombsAreRefusedWithinTheBound()
+{
+    QFETCH(QString, reader);
+    QFETCH(bool, streamed);
+    static const QByteArray bomb = CompressedBody::gzipOfZeros(qint64(640) << 20);
+    QVERIFY(bomb.size() < 2 * 1024 * 1024);
+    MBodyLimit::setBytes(0);
+    TestWorkDir dir;
+    LoopbackService::Reply reply = CompressedBody::reply(bomb);
+    reply.omitLength = streamed;
+    m_service->route("GET", "/shop/page.json", reply);
+
+    // The GUI thread is busy for a moment while the body arrives, as when it paints: whatever
+    // the network layer does with the body meanwhile is counted too.
+    QTimer::singleShot(0, [] { QThread::msleep(300); });
+    CompressedBody::resetPeakMemory();
+    const qint64 before = CompressedBody::statusKb("VmRSS:");
+    const QByteArray got = readBack(reader, m_service->baseUrl() + "/shop/page.json", &dir);
+    const qint64 peakGrowthMb = (CompressedBody::statusKb("VmHWM:") - before) / 1024;
+    QVERIFY2(got.isEmpty(), qPrintable(QString::number(got.size())));
+    QVERIFY2(before > 0 && peakGrowthMb < 300, qPrintable(QStringLiteral("peak grew by %1 MB").arg(peakGrowthMb)));
+    // Nothing near its inflated size was kept on disk either.
+    const QFileInfo page(dir.filePath("cloudReader/json/page.json"));
+    QVERIFY2(!page.exists() || page.size() <= MBodyLimit::bytes(), qPrintable(QString::number(page.size())));
 }
 
 QTEST_MAIN(TestBodyLimit)

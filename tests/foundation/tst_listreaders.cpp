@@ -170,7 +170,7 @@ void TestListReaders::readers_data()
     QTest::newRow("class info: normal page")
         << ClassInfo
         << R"({"status":200,"sumpage":5,"count":1,"data":[[)" + item + R"(],[]],"classinfo":{"schoolName":"Sunny","schoolId":9,"className":"2-1","classId":"77"}})"
-        << 200 << 5 << QStringList{"Frog|http://p/f.png|b|d|12||"} << false;
+        << 200 << 5 << QStringList{"Frog|http://p/f.png|b|d|12|80|"} << false;
     QTest::newRow("class info: failure keeps the cache")
         << ClassInfo << QByteArray(R"({"status":403})") << 200 << 0 << QStringList() << false;
     QTest::newRow("class info: garbage keeps the cache")

@@ -12,6 +12,8 @@ using Reply = LoopbackService::Reply;
 
 namespace {
 
+const int kAbortWaitMs = 60000;
+
 enum Reader { Articles, Categories, CategoryArticles };
 
 QString show(const ReadItemData *r)
@@ -36,11 +38,13 @@ private slots:
     void articlesAfterATimedOutPageDownload();
     void pageDownloadTimeOut_data();
     void pageDownloadTimeOut();
-    void lastPictureAbortTakesBackOnlyThisCallsRecords_data();
-    void lastPictureAbortTakesBackOnlyThisCallsRecords();
-    void earlierPictureAbortKeepsTheRecords();
+    void pictureAbort_data();
+    void pictureAbort();
+    void abortEndsOnlyItsOwnCall();
 
 private:
+    // From when the request for a picture under "/slow/" arrives, the loader is aborted.
+    void abortWhenPictureIsAsked(MJsonDownAndAnalysis &loader);
     int run(Reader reader, MJsonDownAndAnalysis &loader, ReadItemDataList &list, int timeout = 2000);
     QString base() const { return m_service->baseUrl(); }
     QString cachePath() const { return m_dir->filePath("cloudReader/json/page.json"); }
@@ -231,32 +235,58 @@ void TestReadingReaders::pageDownloadTimeOut()
     qDeleteAll(list);
 }
 
-void TestReadingReaders::lastPictureAbortTakesBackOnlyThisCallsRecords_data()
+void TestReadingReaders::abortWhenPictureIsAsked(MJsonDownAndAnalysis &loader)
+{
+    // The shelf's progress dialog is dismissed while the picture loads: the abort reaches the
+    // loader once the picture's request has arrived, and the picture never comes.
+    m_service->route("GET", "/slow/.*", [&loader](const LoopbackService::Request &) {
+        QMetaObject::invokeMethod(&loader, &MJsonDownAndAnalysis::timeout, Qt::QueuedConnection);
+        Reply hang;
+        hang.hang = true;
+        return hang;
+    });
+}
+
+void TestReadingReaders::pictureAbort_data()
 {
     QTest::addColumn<Reader>("reader");
     QTest::addColumn<QByteArray>("page");
-    QTest::newRow("articles") << Articles
-                              << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/pic/1.jpg"}],[{"id":2,"face_path":"PIC/slow/2.jpg"}]],"paging":{"pageCount":3}})");
-    QTest::newRow("categories") << Categories
-                                << QByteArray(R"({"data":[{"id":1,"face_path":"PIC/pic/1.jpg"},{"id":2,"face_path":"PIC/slow/2.jpg"}],"paging":{"pageCount":3}})");
-    QTest::newRow("category articles") << CategoryArticles
-                                       << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/pic/1.jpg"}],[{"id":2,"face_path":"PIC/slow/2.jpg"}]],"paging":{"pageCount":3}})");
+    QTest::addColumn<QStringList>("asked");   // the pictures asked for, in order
+    // An abort during the last picture or an earlier one ends the call alike: no further
+    // picture is asked for, 0 is returned and only this call's records are taken back.
+    QTest::newRow("articles, last picture")
+        << Articles << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/pic/1.jpg"}],[{"id":2,"face_path":"PIC/slow/2.jpg"}]],"paging":{"pageCount":3}})")
+        << QStringList{"/pic/1.jpg", "/slow/2.jpg"};
+    QTest::newRow("categories, last picture")
+        << Categories << QByteArray(R"({"data":[{"id":1,"face_path":"PIC/pic/1.jpg"},{"id":2,"face_path":"PIC/slow/2.jpg"}],"paging":{"pageCount":3}})")
+        << QStringList{"/pic/1.jpg", "/slow/2.jpg"};
+    QTest::newRow("category articles, last picture")
+        << CategoryArticles << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/pic/1.jpg"}],[{"id":2,"face_path":"PIC/slow/2.jpg"}]],"paging":{"pageCount":3}})")
+        << QStringList{"/pic/1.jpg", "/slow/2.jpg"};
+    QTest::newRow("articles, earlier picture")
+        << Articles << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/slow/1.jpg"}],[{"id":2,"face_path":"PIC/pic/2.jpg"}],[{"id":3,"face_path":"PIC/pic/3.jpg"}]],"paging":{"pageCount":3}})")
+        << QStringList{"/slow/1.jpg"};
+    QTest::newRow("categories, earlier picture")
+        << Categories << QByteArray(R"({"data":[{"id":1,"face_path":"PIC/slow/1.jpg"},{"id":2,"face_path":"PIC/pic/2.jpg"}],"paging":{"pageCount":3}})")
+        << QStringList{"/slow/1.jpg"};
+    QTest::newRow("category articles, earlier picture")
+        << CategoryArticles << QByteArray(R"({"data":[[{"id":1,"face_path":"PIC/slow/1.jpg"}],[{"id":2,"face_path":"PIC/pic/2.jpg"}]],"paging":{"pageCount":3}})")
+        << QStringList{"/slow/1.jpg"};
 }
 
-void TestReadingReaders::lastPictureAbortTakesBackOnlyThisCallsRecords()
+void TestReadingReaders::pictureAbort()
 {
     QFETCH(Reader, reader);
     QFETCH(QByteArray, page);
+    QFETCH(QStringList, asked);
     page = withBase(page);
     if (reader == Articles)
         QVERIFY(m_dir->writeFile("cloudReader/json/page.json", page));
     else
         m_service->route("GET", "/shop/v1/page.json", Reply::json(page));
-    Reply hang;
-    hang.hang = true;
-    m_service->route("GET", "/slow/.*", hang);
 
     MJsonDownAndAnalysis loader;
+    abortWhenPictureIsAsked(loader);
     ReadItemDataList list;
     for (int i = 0; i < 5; ++i) {
         auto *r = new ReadItemData;
@@ -264,37 +294,41 @@ void TestReadingReaders::lastPictureAbortTakesBackOnlyThisCallsRecords()
         list.append(r);
     }
     const ReadItemDataList before = list;
-    // The shelf's progress dialog is dismissed while the last picture loads.
-    QTimer::singleShot(300, &loader, &MJsonDownAndAnalysis::timeout);
-    MTimeouts::setCap(0);
-    const int pages = run(reader, loader, list, 0);
+    // Only the abort ends the picture's wait: a limit far beyond it keeps a lost abort from
+    // hanging the test.
+    MTimeouts::setCap(kAbortWaitMs);
+    const int pages = run(reader, loader, list, kAbortWaitMs);
     MTimeouts::setCap(3000);
     QCOMPARE(pages, 0);
+    QVERIFY(loader.isTimedOut());
     QCOMPARE(list, before);
     QCOMPARE(list.at(4)->id, QString("104"));
-    QVERIFY(!QFile::exists(pictures() + "2.jpg"));
+    QStringList got;
+    for (const LoopbackService::Request &r : m_service->requestsTo("/(pic|slow)/.*"))
+        got << r.path;
+    QCOMPARE(got, asked);
+    QVERIFY(!QFile::exists(pictures() + "2.jpg") || asked.contains("/pic/2.jpg"));
     qDeleteAll(list);
 }
 
-void TestReadingReaders::earlierPictureAbortKeepsTheRecords()
+void TestReadingReaders::abortEndsOnlyItsOwnCall()
 {
     QVERIFY(m_dir->writeFile("cloudReader/json/page.json",
-                             withBase(R"({"data":[[{"id":1,"face_path":"PIC/slow/1.jpg"}],[{"id":2,"face_path":"PIC/pic/2.jpg"}]],"paging":{"pageCount":3}})")));
-    Reply hang;
-    hang.hang = true;
-    m_service->route("GET", "/slow/.*", hang);
+                             withBase(R"({"data":[[{"id":1,"face_path":"PIC/slow/1.jpg"}]],"paging":{"pageCount":3}})")));
     MJsonDownAndAnalysis loader;
+    abortWhenPictureIsAsked(loader);
     ReadItemDataList list;
-    QTimer::singleShot(300, &loader, &MJsonDownAndAnalysis::timeout);
-    MTimeouts::setCap(0);
-    const int pages = run(Articles, loader, list, 0);
+    MTimeouts::setCap(kAbortWaitMs);
+    QCOMPARE(run(Articles, loader, list, kAbortWaitMs), 0);
     MTimeouts::setCap(3000);
-    QCOMPARE(pages, 3);
-    QCOMPARE(list.size(), 2);
-    // The picture that did not come is still named, so a later visit can fetch it.
-    QCOMPARE(list.first()->picture, pictures() + "1.jpg");
-    QVERIFY(!QFile::exists(list.first()->picture));
-    QVERIFY(QFile::exists(list.last()->picture));
+    QVERIFY(list.isEmpty());
+
+    // The next call of the same loader downloads and fetches as usual.
+    m_service->route("GET", "/shop/v1/page.json",
+                     Reply::json(withBase(R"({"data":[{"id":7,"face_path":"PIC/pic/7.jpg"}],"paging":{"pageCount":2}})")));
+    QCOMPARE(run(Categories, loader, list), 2);
+    QCOMPARE(list.size(), 1);
+    QVERIFY(QFile::exists(pictures() + "7.jpg"));
     qDeleteAll(list);
 }
 

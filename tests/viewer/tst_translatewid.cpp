@@ -1,3 +1,4 @@
+#include "compressedbody.h"
 #include "languageswitch.h"
 #include "loopbackservice.h"
 #include "mbodylimit.h"
@@ -32,6 +33,7 @@ private:
     QByteArray m_answer;
     int m_status = 200;
     bool m_omitLength = false;
+    QByteArray m_encoding;   // sent as the answer's Content-Encoding when set (m_answer as is)
 
     // Points the translation at a service that takes each request and never answers (the
     // test points it back at m_service when done).
@@ -73,6 +75,11 @@ private slots:
             m_lastQ = r.query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
             m_lastKey = r.query.queryItemValue(QStringLiteral("key"));
             LoopbackService::Reply reply = LoopbackService::Reply::text(m_answer, m_status);
+            if (!m_encoding.isEmpty()) {
+                // A type the service library would not compress a second time.
+                reply.contentType = "application/octet-stream";
+                reply.headers.append({"Content-Encoding", m_encoding});
+            }
             reply.omitLength = m_omitLength;
             return reply;
         });
@@ -202,6 +209,47 @@ private slots:
         pop.translate(QStringLiteral("hello"));
         QTRY_COMPARE_WITH_TIMEOUT(failed.count() + answered.count(), 1, 30000);
         QCOMPARE(pop.textView()->toPlainText(), shown);
+    }
+
+    void compressedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<QByteArray>("answer");   // as sent
+        QTest::addColumn<QString>("shown");
+        const QByteArray good = "<r><errorCode>0</errorCode><translation>你好</translation></r>";
+        const QByteArray gzipped = CompressedBody::gzip(good);
+        const QString failed = TranslateWid::tr("Please check your network!");
+        QTest::newRow("gzip") << QByteArray("gzip") << gzipped << QString::fromUtf8("你好");
+        QTest::newRow("deflate") << QByteArray("deflate")
+                                 << CompressedBody::compress(good, CompressedBody::Zlib)
+                                 << QString::fromUtf8("你好");
+        QTest::newRow("gzip cut short") << QByteArray("gzip") << gzipped.left(gzipped.size() - 8) << failed;
+        // About 0.6 MB that inflates to 640 MiB.
+        QTest::newRow("gzip that inflates far past the bound")
+            << QByteArray("gzip") << CompressedBody::gzipOfZeros(qint64(640) << 20) << failed;
+    }
+
+    // A compressed answer reads like a plain one, and is bound by the bytes it inflates to:
+    // a small body that inflates past the bound is told like a broken network, without the
+    // memory it would take.
+    void compressedAnswers()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        const auto restore = qScopeGuard([this] { m_encoding.clear(); });
+        m_encoding = encoding;
+        m_answer = answer;
+        TranslateWid pop;
+        QSignalSpy failed(pop.translator(), &TranslateObj::transFailed_signals);
+        QSignalSpy answered(pop.translator(), &TranslateObj::transFilish_signals);
+        CompressedBody::resetPeakMemory();
+        const qint64 before = CompressedBody::statusKb("VmRSS:");
+        pop.translate(QStringLiteral("hello"));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count() + answered.count(), 1, 30000);
+        const qint64 peakGrowthMb = (CompressedBody::statusKb("VmHWM:") - before) / 1024;
+        QCOMPARE(pop.textView()->toPlainText(), shown);
+        QVERIFY2(before > 0 && peakGrowthMb < 300, qPrintable(QStringLiteral("peak grew by %1 MB").arg(peakGrowthMb)));
     }
 
     // No service to reach is told as a failure too, not shown as an empty answer.
