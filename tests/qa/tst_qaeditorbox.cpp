@@ -99,6 +99,8 @@ private slots:
     void secondSendWhileTheFirstWaits_data();
     void secondSendWhileTheFirstWaits();
     void typedReplyKeptWhileTyping();
+    void otherQuestionShownWhileTheTextWaits_data();
+    void otherQuestionShownWhileTheTextWaits();
     void historyButton();
     void fileType_data();
     void fileType();
@@ -331,6 +333,50 @@ void TestQAEditorBox::typedReplyKeptWhileTyping()
     // Sent: nothing is kept any more.
     QMetaObject::invokeMethod(m_box, "sendMessage_slots");
     QTRY_COMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("q7")), QString());
+}
+
+void TestQAEditorBox::otherQuestionShownWhileTheTextWaits_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("backAgain");   // the waiting text's question is shown again
+    QTest::addColumn<QString>("kept");     // kept for q7 afterwards
+    QTest::addColumn<QString>("shown");    // in the box afterwards
+    QTest::newRow("taken") << 1 << false << "typed" << "";
+    QTest::newRow("refused") << 0 << false << "sent\ntyped" << "";
+    QTest::newRow("taken, back again") << 1 << true << "typed" << "typed";
+    QTest::newRow("refused, back again") << 0 << true << "sent\ntyped" << "sent\ntyped";
+}
+
+// While a text waits, the box is shown another question and perhaps the first one again: the
+// waiting text stays kept in front of what was typed for its question and never shows twice;
+// taken, it goes from the kept reply, refused, it stays or comes back.
+void TestQAEditorBox::otherQuestionShownWhileTheTextWaits()
+{
+    QFETCH(int, result);
+    QFETCH(bool, backAgain);
+    QFETCH(QString, kept);
+    QFETCH(QString, shown);
+    g_tarvelUid = QStringLiteral("1001");
+    const auto signOut = qScopeGuard([] { g_tarvelUid.clear(); });
+    m_box->showDraft();
+    m_receiver->result = result;
+    QString shownDuringWait;
+    connect(m_box, &QAEditorBox::sendData_signals, this, [&](void *) {
+        m_box->editor()->setPlainText(QStringLiteral("typed"));
+        m_box->questionId = QStringLiteral("q8");
+        m_box->showDraft();
+        if (backAgain) {
+            m_box->questionId = QStringLiteral("q7");
+            m_box->showDraft();
+        }
+        shownDuringWait = m_box->editor()->toPlainText();
+    });
+    m_box->editor()->setPlainText(QStringLiteral("sent"));
+    QMetaObject::invokeMethod(m_box, "sendMessage_slots");
+    QCOMPARE(shownDuringWait, backAgain ? QStringLiteral("typed") : QString());
+    QCOMPARE(m_box->editor()->toPlainText(), shown);
+    QCOMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("q7")), kept);
+    QCOMPARE(QaDrafts::text(QStringLiteral("1001"), QStringLiteral("q8")), QString());
 }
 
 void TestQAEditorBox::historyButton()
