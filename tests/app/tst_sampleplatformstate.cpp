@@ -38,6 +38,8 @@ private slots:
     void oversizedUploadIsRefused();
     void filesTheStateDoesNotNameGoAtStart_data();
     void filesTheStateDoesNotNameGoAtStart();
+    void uploadsGoAsideWithTheirState_data();
+    void uploadsGoAsideWithTheirState();
     void cutRequestIsNotKept();
     void idsGoOnAfterADamagedStateFile_data();
     void idsGoOnAfterADamagedStateFile();
@@ -377,6 +379,37 @@ void tst_SamplePlatformState::idsGoOnAfterADamagedStateFile()
     QVERIFY(m_platform->stop());
     start();
     QVERIFY(postNote(QStringLiteral("再一个")).second.value("id").toVariant().toLongLong() > nextNote);
+}
+
+// A state set aside (a fresh start, or a state file that cannot be read) takes the uploads it
+// names with it, under the same ending, so neither is lost; the platform starts with none.
+void tst_SamplePlatformState::uploadsGoAsideWithTheirState_data()
+{
+    QTest::addColumn<QString>("why");
+    QTest::newRow("fresh start") << "old";
+    QTest::newRow("unreadable state") << "unreadable";
+}
+
+void tst_SamplePlatformState::uploadsGoAsideWithTheirState()
+{
+    QFETCH(QString, why);
+    start();
+    QCOMPARE(upload("kept before").first, 200);
+    const QStringList kept = keptFiles();
+    QCOMPARE(kept.size(), 1);
+    QVERIFY(m_platform->stop());
+    if (why == QLatin1String("old"))
+        start({QStringLiteral("--fresh")});
+    else {
+        QVERIFY(m_dir->writeFile(QStringLiteral("sample-platform-state.json"), "{\"sections\": {\"qa\""));
+        start();
+    }
+    const QStringList states = QDir(m_dir->path()).entryList({"sample-platform-state.json." + why + "-*"});
+    QCOMPARE(states.size(), 1);
+    const QString ending = states.first().mid(QStringLiteral("sample-platform-state.json").size());
+    QCOMPARE(QDir(filesPath() + ending).entryList(QDir::Files), kept);
+    QCOMPARE(keptFiles(), QStringList());
+    QCOMPARE(upload("kept after").first, 200);
 }
 
 // The state file lost twice within seconds (damaged, or gone), and no id handed out before
