@@ -200,15 +200,18 @@ void MSettingsWidget::writeLeftBarTexts()
     }
     if (labels.isEmpty())
         return;
-    // As large as the screen's other words, smaller only where a caption would not fit the bar.
+    // As large as the screen's other words, smaller only where a caption would not fit its
+    // place under the icon, in width or in the height of its line.
     QFont font = this->font();
     int size = std::max(1, px(26));
     const int room = labels.first()->width() - 4;
+    const int lineRoom = labels.first()->height();
     for (; size > 8; --size) {
         font.setPixelSize(size);
         const QFontMetrics metrics(font);
-        if (std::all_of(texts.cbegin(), texts.cend(),
-                        [&](const QString &text) { return metrics.horizontalAdvance(text) <= room; }))
+        if (metrics.height() <= lineRoom
+            && std::all_of(texts.cbegin(), texts.cend(),
+                           [&](const QString &text) { return metrics.horizontalAdvance(text) <= room; }))
             break;
     }
     font.setPixelSize(size);
@@ -267,7 +270,9 @@ void MSettingsWidget::initIcon()
         caption->setAlignment(Qt::AlignCenter);
         caption->setAttribute(Qt::WA_TransparentForMouseEvents);
         caption->setStyleSheet(QStringLiteral("QLabel{background:transparent; color:white;}"));
-        caption->setGeometry(0, h * 62 / 86, w, h - h * 62 / 86);
+        // Under the icon, clear of the line between the items and of the bar's lower edge.
+        const int captionTop = h * 60 / 86;
+        caption->setGeometry(0, captionTop, w, h - captionTop - std::max(1, h * 3 / 86));
         item->setAnimationEnabled(true);
         item->setAnimationOffset(int(-5 * m_scale.yScale));
         item->show();

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -234,6 +235,15 @@ void MWebSiteManager::showScrollWidget()
     m_scrollWidget->show();
 }
 
+// A row's text on its one line: what does not fit ends in "…" (the site itself opens with its
+// whole address).
+void MWebSiteManager::setOneLine(QLabel *label, const QString &text)
+{
+    label->ensurePolished();   // the row's style sheet gives the font measured here
+    const int room = label->contentsRect().width() - sx(10);
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, std::max(0, room)));
+}
+
 void MWebSiteManager::addRow(int i, const QString &url, const QString &name)
 {
     const int rowWidth = m_scrollWidget->width() - sx(10);
@@ -250,9 +260,8 @@ void MWebSiteManager::addRow(int i, const QString &url, const QString &name)
     urlLabel->setStyleSheet(textStyle);
     urlLabel->setTextFormat(Qt::PlainText);
     urlLabel->setGeometry(sx(20), 0, sx(500), overlay->height());
-    urlLabel->setText(url);
-    urlLabel->setWordWrap(true);
     urlLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setOneLine(urlLabel, url);
     auto *urlArea = new MScrollItem(overlay);
     urlArea->setObjectName(QStringLiteral("urlarea"));
     urlArea->setGeometry(urlLabel->geometry());
@@ -263,9 +272,8 @@ void MWebSiteManager::addRow(int i, const QString &url, const QString &name)
     nameLabel->setStyleSheet(textStyle);
     nameLabel->setTextFormat(Qt::PlainText);
     nameLabel->setGeometry(urlLabel->x() + urlLabel->width(), 0, sx(400), overlay->height());
-    nameLabel->setText(name);
-    nameLabel->setWordWrap(true);
     nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setOneLine(nameLabel, name);
     auto *nameArea = new MScrollItem(overlay);
     nameArea->setGeometry(nameLabel->geometry());
 

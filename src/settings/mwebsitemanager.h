@@ -61,6 +61,7 @@ private:
     void showScrollWidget();
     void showMessageLabel(const QString &text);
     void addRow(int index, const QString &url, const QString &name);
+    void setOneLine(QLabel *label, const QString &text);
     void resetFields();
     void setHint(QMyEdit *edit, const QString &hint, const QString &style);
     int sx(double v) const { return int(v * xScale); }

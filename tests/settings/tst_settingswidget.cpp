@@ -165,7 +165,8 @@ void TestSettingsWidget::leftBar()
 void TestSettingsWidget::leftBarAndTitleReadInTheLanguage()
 {
     // 1280 x 800 at 96 DPI: the captions are as large as the screen's other words where they
-    // fit, and every one fits its item; title, captions and the OK key follow the language.
+    // fit, and every one fits its place under the icon, its whole line clear of the item's
+    // lower edge (the last one of the bar's); title, captions and the OK key follow the language.
     LanguageSwitch language;
     QVERIFY(language.load());
     openScreen(96, QSize(1280, 800));
@@ -187,6 +188,9 @@ void TestSettingsWidget::leftBarAndTitleReadInTheLanguage()
             QCOMPARE(labels.at(i)->text(), texts.at(i));
             QVERIFY(labels.at(i)->isVisible());
             QVERIFY(labels.at(i)->fontMetrics().horizontalAdvance(texts.at(i)) <= labels.at(i)->width());
+            QVERIFY2(labels.at(i)->fontMetrics().height() <= labels.at(i)->height(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(labels.at(i)->fontMetrics().height()).arg(labels.at(i)->height())));
+            QVERIFY(labels.at(i)->geometry().bottom() < labels.at(i)->parentWidget()->height() - 1);
             QVERIFY2(labels.at(i)->fontInfo().pixelSize() >= smallest,
                      qPrintable(QString::number(labels.at(i)->fontInfo().pixelSize())));
         }
@@ -196,7 +200,7 @@ void TestSettingsWidget::leftBarAndTitleReadInTheLanguage()
     check(english, 9);
     QCOMPARE(child<QPushButton>("okbtn")->text(), QStringLiteral("OK"));
     language.chinese();
-    check(chinese, ScreenScaleData::scaled(26, m_screen->scale().yScale));
+    check(chinese, 12);
     QVERIFY(title->grab().toImage() != englishTitle);
     QCOMPARE(child<QPushButton>("okbtn")->text(), QStringLiteral("确定"));
     language.english();

@@ -48,6 +48,8 @@ private slots:
     void nameHoldingTheSeparator();
     void fieldMenusAreReadable();
     void openingCallsBrowser();
+    void longRowsStayOnTheirLine_data();
+    void longRowsStayOnTheirLine();
     void hints();
     void hintsFollowALanguageChange();
 
@@ -359,6 +361,55 @@ void TestWebSiteManager::openingCallsBrowser()
     QMetaObject::invokeMethod(areas.at(1), "clicked");
     QCOMPARE(toasts.texts, (QStringList{told, told}));
     QCOMPARE(m_catcher.opened.size(), 2);
+}
+
+void TestWebSiteManager::longRowsStayOnTheirLine_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("short") << "https://baike.example.com/kids" << QStringLiteral("儿童百科") << false;
+    QTest::newRow("long address and name")
+        << "https://www.guangzhou-liwan-sunshine-primary-school.example.edu.cn/classes/grade1/class2/homework/index.html"
+        << QStringLiteral("荔湾区阳光小学一年级二班的作业和班级主页，每天都有新内容") << true;
+    QTest::newRow("long English name")
+        << "https://kids.example.org/a/very/long/path/that/keeps/going/and/going/for/ever"
+        << "Sunshine Primary School homework and class pages for grade one" << true;
+}
+
+void TestWebSiteManager::longRowsStayOnTheirLine()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    makePage();
+    type(url, name);
+    type("math.example.org", "next");
+    QCOMPARE(m_page->count(), 2);
+    const auto urls = m_page->contentWidget()->findChildren<QLabel *>("urllabel");
+    const auto names = m_page->contentWidget()->findChildren<QLabel *>("namelabel");
+    QCOMPARE(urls.size(), 2);
+    QCOMPARE(names.size(), 2);
+    // The rows' texts are one line each, inside their labels; a text too long ends in "…".
+    for (QLabel *label : urls + names) {
+        const QFontMetrics metrics = label->fontMetrics();
+        QVERIFY(!label->wordWrap());
+        QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->contentsRect().width(), qPrintable(label->text()));
+        QVERIFY(metrics.height() <= label->height());
+    }
+    QLabel *urlLabel = urls.first()->text().startsWith(QLatin1String("math")) ? urls.last() : urls.first();
+    QLabel *nameLabel = names.first()->text() == QLatin1String("next") ? names.last() : names.first();
+    for (const auto &[label, whole] : {std::pair<QLabel *, QString>{urlLabel, url}, {nameLabel, name}}) {
+        if (cut) {
+            QVERIFY2(label->text().endsWith(QChar(0x2026)) && whole.startsWith(label->text().chopped(1)), qPrintable(label->text()));
+        } else {
+            QCOMPARE(label->text(), whole);
+        }
+    }
+    // The whole address opens.
+    for (QWidget *area : m_page->urlAreas())
+        QMetaObject::invokeMethod(area, "clicked");
+    QVERIFY(m_catcher.opened.contains(QUrl(url)));
 }
 
 void TestWebSiteManager::hints()

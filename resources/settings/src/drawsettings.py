@@ -78,7 +78,7 @@ item("settings_statistics",
      '<rect x="24" y="38" width="10" height="22" rx="2" fill="white"/><rect x="40" y="24" width="10" height="36" rx="2" fill="white"/>'
      '<rect x="56" y="31" width="10" height="29" rx="2" fill="white"/>')
 item("settings_windows",
-     '<path d="M33 22 A22 22 0 1 0 56 22" fill="none" %s/><path d="M44.5 12 L44.5 36" fill="none" %s/>' % (W, W))
+     '<path d="M33 17.25 A22 22 0 1 0 56 17.25" fill="none" %s/><path d="M44.5 8 L44.5 32" fill="none" %s/>' % (W, W))
 
 svg("checked", 48, 48,
     '<rect x="3" y="3" width="42" height="42" rx="9" fill="#4fb52f" stroke="white" stroke-width="3"/>'
