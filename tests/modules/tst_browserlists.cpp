@@ -89,6 +89,8 @@ private slots:
     void classToolBar_data();
     void classToolBar();
     void subscribedCourses();
+    void subscribedCourseClassOnOneLine_data();
+    void subscribedCourseClassOnOneLine();
     void joinedClassLeadsTheClassBar();
     void languageChangeRewritesClassBar_data();
     void languageChangeRewritesClassBar();
@@ -512,6 +514,65 @@ void TestBrowserLists::subscribedCourses()
     for (QLabel *label : tile->findChildren<QLabel *>())
         named = named || label->text() == QStringLiteral("阳光小学二年级一班");
     QVERIFY(named);
+}
+
+void TestBrowserLists::subscribedCourseClassOnOneLine_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<QString>("school");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<bool>("whole");
+    for (double scale : {1.0, 1.0667, 1.1111, 1.5}) {
+        QTest::addRow("short, scale %.2f", scale) << scale << QStringLiteral("阳光小学") << QStringLiteral("二年级一班") << true;
+        QTest::addRow("long, scale %.2f", scale)
+            << scale << QStringLiteral("荔湾区阳光小学") << QStringLiteral("一年级二班（实验班）") << false;
+        QTest::addRow("long English, scale %.2f", scale)
+            << scale << QStringLiteral("Sunshine Primary School of Liwan ") << QStringLiteral("Class 2, Grade 1") << false;
+    }
+}
+
+void TestBrowserLists::subscribedCourseClassOnOneLine()
+{
+    QFETCH(double, scale);
+    QFETCH(QString, school);
+    QFETCH(QString, className);
+    QFETCH(bool, whole);
+    MModuleBrowser::setScreenOverride(QSize(int(1200 * scale), int(720 * scale)), scale);
+    m_env->service.route("GET", QStringLiteral("/market/cloud/video/szsubclass\\.json"), [&](const LoopbackService::Request &) {
+        QJsonObject course = m_env->item(4101, false);
+        course.insert("school_name", school);
+        course.insert("class_name", className);
+        return BrowserEnvironment::json(QJsonObject{{"status", 200}, {"data", QJsonArray{course}}});
+    });
+    std::unique_ptr<MModuleBrowser> browser(makeBrowser(true, 654, m_home));
+    QTRY_VERIFY(browser->placedTiles() > 0 && !browser->loading());
+    press(browser.get(), QStringLiteral("subscribecourses"));
+    QTRY_VERIFY(browser->subscribedView() && !browser->loading() && browser->placedTiles() == 1);
+    QWidget *tile = browser->tileOf(browser->gridItems().first());
+    auto *line = tile->findChild<QLabel *>(QStringLiteral("schoolclass"));
+    QVERIFY(line);
+    const QString full = school + className;
+    const QString shown = line->text();
+    if (whole) {
+        QCOMPARE(shown, full);
+    } else {
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && full.startsWith(shown.chopped(1)), qPrintable(shown));
+    }
+    // One line, inside its label, below the stars.
+    const QFontMetrics metrics = line->fontMetrics();
+    QVERIFY2(metrics.horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+    QVERIFY(metrics.height() <= line->height());
+    const int textTop = line->y() + (line->height() - metrics.height()) / 2;
+    int starsBottom = 0;
+    for (QLabel *label : tile->findChildren<QLabel *>()) {
+        const QPixmap stars = label->pixmap(Qt::ReturnByValue);
+        if (label != line && label->y() > line->y() - label->height() && label->y() < line->y() && !stars.isNull()) {
+            const int starHeight = browser->starPicture(false).height();
+            starsBottom = label->y() + (stars.height() + starHeight) / 2;
+        }
+    }
+    QVERIFY(starsBottom > 0);
+    QVERIFY2(textTop >= starsBottom, qPrintable(QStringLiteral("%1 < %2").arg(textTop).arg(starsBottom)));
 }
 
 void TestBrowserLists::savedSites()
