@@ -461,7 +461,7 @@ void MGiftWidget::openGift()
     auto *button = qobject_cast<QWidget *>(sender());
     if (!button)
         return;
-    const QString entry = button->objectName().section(QStringLiteral("::"), 0, 0);
+    const QString entry = MDatabaseManager::splitInstalledEntry(button->objectName()).first;
     QString folder = entry;
     if (entry.endsWith(QLatin1String(".tpa")))
         folder = MDatabaseManager::rowField(entry, 2);

@@ -325,7 +325,7 @@ void MOnlineWallpaper::addThemeItem(const QString &entry, int category)
     if (category != kThemeCategory)
         return;
     ThemeEntry theme;
-    if (!themeEntry(entry.section(QStringLiteral("::"), 0, 0), &theme))
+    if (!themeEntry(MDatabaseManager::splitInstalledEntry(entry).first, &theme))
         return;
     // A package installed again keeps its one tile.
     for (const ThemeEntry &known : qAsConst(m_entries)) {

@@ -321,7 +321,7 @@ void TPADownloadManager::onTpaInstalled(const QString &entry, int category)
         head = m_installingQueue.first();
     }
     head->state = MDownloadItem::Installed;
-    head->entry = entry.section(QStringLiteral("::"), 0, 0);
+    head->entry = MDatabaseManager::splitInstalledEntry(entry).first;
     const QString folder = MPackageFolders::fromStoredForm(MDatabaseManager::rowField(head->entry, 2));
     head->iconUrl = folder + (head->kind == 1 ? QStringLiteral("/image/themeicon.png") : QStringLiteral("/icon.png"));
     head->onInstalled();

@@ -39,6 +39,8 @@ private slots:
     void fourthDownloadWaits();
     void oneInstallAtATime();
     void themeModeUsesThemeCategory();
+    void installedEntryKeepsItsTitle_data();
+    void installedEntryKeepsItsTitle();
     void silentInstallFreesQueue();
     void failedTransferFreesSlot();
     void downloadInstallOpen();
@@ -308,6 +310,30 @@ void TestTpaDownloadManager::themeModeUsesThemeCategory()
     theme->onUninstall();
     QCOMPARE(uninstall.first().at(1).toInt(), 727);
     QCOMPARE(uninstall.first().at(2).toString(), QString("5"));
+}
+
+void TestTpaDownloadManager::installedEntryKeepsItsTitle_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::newRow("plain title") << "Theme?@?/t/T.tpa?@?/t/T.tpa";
+    QTest::newRow("title holding the separator") << "A::B 故事::?@?/t/T.tpa?@?/t/T.tpa";
+}
+
+// The installer reports the package's row and its id as "row::id": a title that holds "::"
+// stays whole in the row, and the icon is found in the row's folder.
+void TestTpaDownloadManager::installedEntryKeepsItsTitle()
+{
+    QFETCH(QString, row);
+    TPADownloadManager manager;
+    manager.setCategoryId(653);
+    manager.setMode(1);
+    manager.downloadTPA(8, 0, "Theme", QString());
+    MDownloadItem *theme = item(manager, 8);
+    theme->onDownloadFinished();
+    manager.onTpaInstalled(row + "::8", 727);
+    QCOMPARE(theme->state, int(MDownloadItem::Installed));
+    QCOMPARE(theme->entry, row);
+    QCOMPARE(theme->iconUrl, QString("/t/T.tpa/image/themeicon.png"));
 }
 
 void TestTpaDownloadManager::silentInstallFreesQueue()
