@@ -268,6 +268,14 @@
             <numerusform>有 %n 道题的答案暂时未能提交，已保存在本机，连上练习服务后会自动补交。</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Warm tips</source>
+        <translation>温馨提示</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
 </context>
 <context>
     <name>LanguagePicture</name>
@@ -889,6 +897,10 @@
     <message>
         <source>This file cannot be opened</source>
         <translation>无法打开这个文件</translation>
+    </message>
+    <message>
+        <source>Sending…</source>
+        <translation>发送中…</translation>
     </message>
 </context>
 <context>
