@@ -18,6 +18,13 @@ namespace {
 const QString kNotes = QStringLiteral("myNotes");
 const QString kTasks = QStringLiteral("myNotesTask");
 const QString kApps = QStringLiteral("notesApp");
+// One above the highest id of the notes table and the highest local id of the queue, both
+// maxima read from an index. With the top of the id range taken there is no id above: NULL
+// lets SQLite pick an unused one, as it always did then.
+const QString kFreshNoteId = QStringLiteral("(SELECT CASE WHEN top < 9223372036854775807 THEN top + 1 END FROM "
+                                            "(SELECT max((SELECT ifnull(max(id), 0) FROM %1), "
+                                            "(SELECT ifnull(max(dbId), 0) FROM %2)) AS top))")
+                                 .arg(kNotes, kTasks);
 
 // Integer columns take the text's value in base 10; text that is not a number binds 0.
 qlonglong intValue(const QString &text)
@@ -265,9 +272,17 @@ bool MNotesStore::insertNote(const MyNotesObj &note, qint64 *newId)
         title = titleOfApp(note.parentId, note.appId);
     openNotesDatabase();
     QSqlQuery qLocal(database());
+    // The row's id is above every note's and every local id a queued change still names (the
+    // course notes' changes, named by minus their service id, stay below). Left to SQLite, a
+    // new note would take the id of the newest note deleted before its changes went out, and
+    // those changes (the delete above all, which drops every change queued under that id) would
+    // act on the new note. The id is worked out by the insert itself, so no other connection
+    // writes between the look-up and the row.
     QSqlQuery &q = statement(qLocal, QStringLiteral("INSERT INTO ") + kNotes
-              + QStringLiteral(" (userId ,notesId ,appId ,parentId ,type ,title ,content ,length ,playUrl ,lrcUrl ,"
-                               "iconUrl ,path ,addDT ,modifiedDT ,hostType)VALUES(:userId, :notesId, :appId, "
+              + QStringLiteral(" (id ,userId ,notesId ,appId ,parentId ,type ,title ,content ,length ,playUrl ,lrcUrl ,"
+                               "iconUrl ,path ,addDT ,modifiedDT ,hostType)VALUES(")
+              + kFreshNoteId
+              + QStringLiteral(", :userId, :notesId, :appId, "
                                ":parentId, :type, :title, :content, :length, :playUrl, :lrcUrl, :iconUrl, :path, "
                                ":addDT, :modifiedDT, :hostType)"));
     q.bindValue(QStringLiteral(":userId"), intValue(m_userId));

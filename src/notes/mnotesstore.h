@@ -65,7 +65,8 @@ public:
     // Notes.
     QString maxNoteId(bool max);
     QString titleOfApp(const QString &parentId, const QString &appId);
-    // An empty title takes the title of an earlier note of the same parent and item.
+    // An empty title takes the title of an earlier note of the same parent and item. The row's
+    // id is never one that a queued change still names.
     bool insertNote(const MyNotesObj &note, qint64 *newId = nullptr);
     // A new note and its "add" task in one transaction; newId receives the row's id.
     bool insertNoteWithTask(const MyNotesObj &note, QString *newId = nullptr);

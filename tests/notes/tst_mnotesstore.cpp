@@ -1,6 +1,7 @@
 // The notes tables in a temporary working folder: the schema and the upgrade of an old item
 // table, the list reads with their filters and pages, the merge of service notes, the task
-// queue's inserts and the transaction of a new note with its task, and the binding rules.
+// queue's inserts and the transaction of a new note with its task, the id a new note takes
+// beside the changes still queued, and the binding rules.
 
 #include "mdatabasemanager.h"
 #include "mnotesstore.h"
@@ -48,6 +49,8 @@ private slots:
     void taskRows();
     void bindingRules();
     void newNoteAndTaskTogether();
+    void newIdClearOfQueue_data();
+    void newIdClearOfQueue();
 
 private:
     QSqlQuery exec(const QString &sql);
@@ -408,6 +411,50 @@ void TestNotesStore::newNoteAndTaskTogether()
     QVERIFY(!m_store->insertNoteWithTask(makeNote("10", "0", "1", "2026-01-02 10:00:00", "lost"), &id));
     QCOMPARE(count("myNotes"), notes);
     QCOMPARE(count("myNotesTask"), 1);
+}
+
+void TestNotesStore::newIdClearOfQueue_data()
+{
+    QTest::addColumn<int>("kept");           // notes in the table, ids 1..kept
+    QTest::addColumn<QStringList>("queued"); // the local ids the queue's changes name
+    QTest::addColumn<qlonglong>("expected"); // the id of the next note
+
+    QTest::newRow("empty tables") << 0 << QStringList{} << 1LL;
+    QTest::newRow("a course note's change only") << 0 << QStringList{"-40"} << 1LL;
+    QTest::newRow("the deleted newest note's change") << 2 << QStringList{"3", "-900"} << 4LL;
+    QTest::newRow("every note gone, its changes queued") << 0 << QStringList{"1", "2", "1"} << 3LL;
+    QTest::newRow("a change of a kept note") << 3 << QStringList{"2"} << 4LL;
+    QTest::newRow("a local id past 32 bits") << 1 << QStringList{"5000000000"} << 5000000001LL;
+}
+
+// A new note never takes a local id a queued change still names: the change of the old note
+// would act on it. Both paths that add a row (a pupil's note, a service note in a merge) keep
+// clear, and the notes already there keep their ids.
+void TestNotesStore::newIdClearOfQueue()
+{
+    QFETCH(int, kept);
+    QFETCH(QStringList, queued);
+    QFETCH(qlonglong, expected);
+
+    for (int i = 0; i < kept; ++i)
+        QVERIFY(m_store->insertNote(makeNote("10", "0", "1", "2026-01-01 10:00:00")));
+    QSqlQuery task(m_store->database());
+    QVERIFY(task.prepare("INSERT INTO myNotesTask (command, userId, dbId, exeTimes) VALUES ('delete', 1001, ?, 0)"));
+    for (const QString &dbId : queued) {
+        task.addBindValue(dbId.toLongLong());
+        QVERIFY(task.exec());
+    }
+
+    QString id;
+    QVERIFY(m_store->insertNoteWithTask(makeNote("10", "0", "1", "2026-01-02 10:00:00", QStringLiteral("新笔记")), &id));
+    QCOMPARE(id.toLongLong(), expected);
+    MyNotesObj merged = makeNote("10", "0", "1", "2026-01-03 10:00:00", QStringLiteral("服务上的笔记"));
+    merged.notesId = "88";
+    QVERIFY(m_store->saveServerNote(merged));
+    QVERIFY(m_store->noteByNotesId(merged, "88"));
+    QCOMPARE(merged.id.toLongLong(), expected + 1);
+    QCOMPARE(count("myNotes"), kept + 2);
+    QCOMPARE(m_store->maxNoteId(false), kept > 0 ? QString("1") : QString::number(expected));
 }
 
 QTEST_MAIN(TestNotesStore)

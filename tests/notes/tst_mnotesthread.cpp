@@ -4,8 +4,8 @@
 // a notes list that repeats its first page or breaks off, which never tells that a note is
 // missing on the service, the one sending pass at a time among workers when a waiting
 // worker is stopped, two changes of one note reaching the service in the order they were
-// made when one of them is turned away for a moment, and a change sent for the pupil who
-// made it.
+// made when one of them is turned away for a moment, a change sent for the pupil who made
+// it, and a note added after the newest one was deleted, before the queue sent the delete.
 
 #include "loopbackservice.h"
 #include "mdatabasemanager.h"
@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -46,6 +47,8 @@ private slots:
     void newestTextEndsOnService_data();
     void newestTextEndsOnService();
     void changeGoesToItsOwnPupil();
+    void newNoteAfterQueuedDelete_data();
+    void newNoteAfterQueuedDelete();
 
 private:
     QString addNote(const QString &notesId, const QString &playUrl = QString());
@@ -89,16 +92,28 @@ void TestNotesThread::cleanup()
     m_dir.reset();
 }
 
-QString TestNotesThread::addNote(const QString &notesId, const QString &playUrl)
+namespace {
+
+// A text note of item 12.
+MyNotesObj itemNote(const QString &notesId, const QString &content = QStringLiteral("笔记"),
+                    const QString &added = QStringLiteral("2026-06-01 08:00:00"))
 {
     MyNotesObj n;
     n.notesId = notesId;
     n.parentId = "12";
     n.appId = "0";
     n.type = "1";
-    n.content = QStringLiteral("笔记");
+    n.content = content;
+    n.addDT = n.modifiedDT = added;
+    return n;
+}
+
+} // namespace
+
+QString TestNotesThread::addNote(const QString &notesId, const QString &playUrl)
+{
+    MyNotesObj n = itemNote(notesId);
     n.playUrl = playUrl;
-    n.addDT = n.modifiedDT = "2026-06-01 08:00:00";
     qint64 id = 0;
     return m_store->insertNote(n, &id) ? QString::number(id) : QString();
 }
@@ -541,6 +556,101 @@ void TestNotesThread::changeGoesToItsOwnPupil()
     QVERIFY(sent.size() >= 3);   // refused, its list read, sent again
     for (const LoopbackService::Request &r : sent)
         QCOMPARE(r.param("uid"), QString("2002"));
+}
+
+namespace {
+
+// The notes of item 12 on a service that keeps what it is sent: an add takes the next id, a
+// delete removes its note (an unknown one is refused), and the list shows what is kept.
+struct KeepingService {
+    QMutex mutex;
+    QMap<qlonglong, QString> notes;   // service id -> text
+    qlonglong nextId = 700;
+
+    void install(LoopbackService &loop)
+    {
+        loop.route("POST", "/account/users/notes/cloud/zh_CN/12\\.json", [this](const LoopbackService::Request &r) {
+            QMutexLocker lock(&mutex);
+            const qlonglong id = nextId++;
+            notes.insert(id, r.param("description"));
+            return LoopbackService::Reply::json(QString(R"({"statusText":"OK","id":"%1"})").arg(id).toUtf8());
+        });
+        loop.route("DELETE", "/account/users/notes/cloud/zh_CN/12/[0-9]+\\.json", [this](const LoopbackService::Request &r) {
+            QMutexLocker lock(&mutex);
+            const qlonglong id = QRegularExpression("([0-9]+)\\.json$").match(r.path).captured(1).toLongLong();
+            return notes.remove(id) > 0 ? LoopbackService::Reply::json(R"({"statusText":"OK"})")
+                                        : LoopbackService::Reply::json(R"({"statusText":"ERROR"})");
+        });
+        loop.route("GET", "/account/users/notes/cloud/zh_CN/12/page:1/limit:50\\.json",
+                   [this](const LoopbackService::Request &) {
+            QMutexLocker lock(&mutex);
+            QJsonArray data;
+            for (auto it = notes.constBegin(); it != notes.constEnd(); ++it)
+                data.append(QJsonObject{{"id", QString::number(it.key())}, {"product_id", "12"}, {"app_id", "0"},
+                                        {"n_type", "1"}, {"description", it.value()},
+                                        {"created", "2026-06-01 08:00:00"}, {"modified", "2026-06-01 08:00:00"}});
+            return LoopbackService::Reply::json(
+                QJsonDocument(QJsonObject{{"statusText", "OK"}, {"data", data}}).toJson(QJsonDocument::Compact));
+        });
+    }
+    QStringList texts()
+    {
+        QMutexLocker lock(&mutex);
+        return notes.values();
+    }
+};
+
+} // namespace
+
+void TestNotesThread::newNoteAfterQueuedDelete_data()
+{
+    QTest::addColumn<bool>("olderNote");          // a note written before A stays beside them
+    QTest::addColumn<bool>("sentBeforeDelete");   // A reached the service before it was deleted
+
+    QTest::newRow("A never sent") << false << false;
+    QTest::newRow("A sent, its delete still queued") << false << true;
+    QTest::newRow("A never sent, an older note kept") << true << false;
+    QTest::newRow("A sent, an older note kept") << true << true;
+}
+
+// The pupil adds note A, deletes it and adds B while A's changes still wait in the queue. A's
+// changes go out for A alone (the delete drops the changes queued under A's local id): the
+// service ends with B, never with A, and B here holds B's service id.
+void TestNotesThread::newNoteAfterQueuedDelete()
+{
+    QFETCH(bool, olderNote);
+    QFETCH(bool, sentBeforeDelete);
+    KeepingService service;
+    service.install(*m_loop);
+    const auto note = [](const QString &content, const QString &added) { return itemNote("0", content, added); };
+
+    QStringList expected;
+    if (olderNote) {
+        QVERIFY(m_store->insertNoteWithTask(note(QStringLiteral("早先的笔记"), "2026-06-01 07:00:00")));
+        expected << QStringLiteral("早先的笔记");
+    }
+    QString a;
+    QVERIFY(m_store->insertNoteWithTask(note(QStringLiteral("笔记甲"), "2026-06-01 08:00:00"), &a));
+    if (sentBeforeDelete) {
+        QVERIFY(runPass());
+        QVERIFY(!m_store->hasQueuedTasks());
+        QVERIFY(service.texts().contains(QStringLiteral("笔记甲")));
+    }
+    QVERIFY(m_store->deleteNoteWithTask(a));
+    QString b;
+    QVERIFY(m_store->insertNoteWithTask(note(QStringLiteral("笔记乙"), "2026-06-01 08:00:05"), &b));
+    expected << QStringLiteral("笔记乙");
+
+    for (int pass = 0; pass < 4 && m_store->hasQueuedTasks(); ++pass)
+        QVERIFY(runPass());
+    QVERIFY(!m_store->hasQueuedTasks());
+    QCOMPARE(service.texts(), expected);
+    MyNotesObj stored;
+    QVERIFY(!m_store->noteById(stored, a));
+    QVERIFY(m_store->noteById(stored, b));
+    QCOMPARE(stored.content, QStringLiteral("笔记乙"));
+    QMutexLocker lock(&service.mutex);
+    QCOMPARE(service.notes.value(stored.notesId.toLongLong()), QStringLiteral("笔记乙"));
 }
 
 QTEST_MAIN(TestNotesThread)
