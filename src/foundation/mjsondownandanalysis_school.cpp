@@ -31,14 +31,6 @@ QVariantMap asMap(const QVariant &value)
     return value.type() == QVariant::Map ? value.toMap() : QVariantMap();
 }
 
-QVariantMap readCacheFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QVariantMap();
-    return MServiceReply::parseMap(file.readAll());
-}
-
 // A member's text, or the fallback when the row has no such member at all.
 QString textOr(const QJsonObject &row, QLatin1String key, const QString &fallback)
 {
@@ -175,12 +167,13 @@ void MJsonDownAndAnalysis::analysisUserItems(const QString &url, const QString &
                                              QList<ItemDataObj *> &list, int timeout)
 {
     QPointer<MJsonDownAndAnalysis> self(this);
+    CallScope call(this);
     const QString folder = pictureFolder(cachePath);
     // The page is read back from the cache file rather than fetched a second time.
     const bool saved = downloadFile(url, cachePath, timeout);
     if (!self || !saved || isTimedOut())
         return;
-    const QVariantMap reply = readCacheFile(cachePath);
+    const QVariantMap reply = MServiceReply::parseMap(readCachedPage(cachePath));
     // Every list member of the page holds entries, visited in the order of the members' names.
     for (auto it = reply.constBegin(); it != reply.constEnd(); ++it) {
         for (const QVariant &element : asList(it.value())) {
@@ -214,11 +207,12 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
                                             QString &userInfo, int timeout)
 {
     QPointer<MJsonDownAndAnalysis> self(this);
+    CallScope call(this);
     const QString folder = pictureFolder(cachePath);
     const bool saved = downloadFile(url, cachePath, timeout);
     if (!self || !saved || isTimedOut())
         return;
-    const QVariantMap reply = readCacheFile(cachePath);
+    const QVariantMap reply = MServiceReply::parseMap(readCachedPage(cachePath));
 
     static const char *const members[] = {"userId", "logName", "zhName", "firstname", "lastname",
                                           "email", "endTime", "createTime", "vip", "role",
@@ -235,7 +229,7 @@ void MJsonDownAndAnalysis::analysisUserInfo(const QString &url, const QString &c
 
     // The avatar address may be moved permanently; the picture is fetched afresh every time.
     QString avatarUrl = MServiceReply::text(reply, QStringLiteral("u_face"));
-    if (!avatarUrl.isEmpty()) {
+    if (!avatarUrl.isEmpty() && !m_callAborted) {   // after an abort no request goes out
         MNetworkHelper helper;
         m_helper = &helper;
         QString location;

@@ -54,6 +54,8 @@ private slots:
     void userItems_data();
     void userItems();
     void userItemsTimedOutPageAppendsNothing();
+    void abortHoldsForTheRestOfTheCall_data();
+    void abortHoldsForTheRestOfTheCall();
     void userInfo();
     void profileCacheIsOwnerOnly_data();
     void profileCacheIsOwnerOnly();
@@ -341,6 +343,56 @@ void TestSchoolReaders::userItemsTimedOutPageAppendsNothing()
     loader.analysisUserItems(base() + "/account/fee.json", cache, list, 100);
     QVERIFY(loader.isTimedOut());
     QVERIFY(list.isEmpty());
+}
+
+void TestSchoolReaders::abortHoldsForTheRestOfTheCall_data()
+{
+    QTest::addColumn<bool>("items");
+    QTest::newRow("user items") << true;
+    QTest::newRow("user info") << false;
+}
+
+// The pupil dismisses the progress while the first picture loads: the reader asks for no
+// further picture in that call, and the next call of the same loader works as usual.
+void TestSchoolReaders::abortHoldsForTheRestOfTheCall()
+{
+    QFETCH(bool, items);
+    MJsonDownAndAnalysis loader;
+    servePictures();
+    m_service->route("GET", "/slow/.*", [&loader](const LoopbackService::Request &) {
+        QMetaObject::invokeMethod(&loader, &MJsonDownAndAnalysis::timeout, Qt::QueuedConnection);
+        Reply hang;
+        hang.hang = true;
+        return hang;
+    });
+    const QByteArray page = items
+        ? QByteArray(R"({"list":[{"id":1,"title":"A","icon_path":"PIC/slow/1.png"},{"id":2,"title":"B","icon_path":"PIC/pic/2.png"}]})")
+        : QByteArray(R"({"userId":7,"role_img":"PIC/slow/role.png","u_face":"PIC/pic/face.png"})");
+    m_service->route("GET", "/account/page.json", Reply::json(QByteArray(page).replace("PIC", base().toUtf8())));
+    const QString cache = m_dir->filePath("userinfo/json/page.json");
+    QVERIFY(QDir().mkpath(QFileInfo(cache).path()));
+
+    QList<ItemDataObj *> list;
+    QString info;
+    // Only the abort ends the picture's wait.
+    MTimeouts::setCap(60000);
+    if (items)
+        loader.analysisUserItems(base() + "/account/page.json", cache, list, 60000);
+    else
+        loader.analysisUserInfo(base() + "/account/page.json", cache, info, 60000);
+    MTimeouts::setCap(3000);
+    QVERIFY(loader.isTimedOut());
+    QCOMPARE(m_service->requestsTo("/slow/.*").size(), 1);
+    QCOMPARE(m_service->requestsTo("/pic/.*").size(), 0);
+    QVERIFY(m_service->requests().size() == 2);   // the page and the first picture alone
+    qDeleteAll(list);
+    list.clear();
+
+    m_service->route("GET", "/account/page.json", Reply::json(QByteArray(R"({"list":[{"id":3,"title":"C","icon_path":"PIC/pic/3.png"}]})").replace("PIC", base().toUtf8())));
+    loader.analysisUserItems(base() + "/account/page.json", cache, list, 2000);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(m_service->requestsTo("/pic/3.png").size(), 1);
+    qDeleteAll(list);
 }
 
 void TestSchoolReaders::userInfo()
