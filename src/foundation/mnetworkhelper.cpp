@@ -467,6 +467,8 @@ bool MNetworkHelper::startFileExchange(const QString &url, const QString &filePa
     }
 
     QNetworkRequest req = request(target);
+    // The file keeps the bytes as sent, counted against the announced length and the range.
+    askForIdentityBody(req);
     if (mode == ResumedFile)
         req.setRawHeader("Range", "bytes=" + QByteArray::number(offset) + '-');
     m_reply = m_manager->get(req);

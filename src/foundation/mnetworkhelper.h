@@ -74,7 +74,9 @@ public:
     int headByBlock(const QString &url, QString &location, int timeout);
 
     // File downloads succeed only for a complete body with a status below 400; otherwise, and
-    // on time-out or abort, the partial file is removed and the call returns false.
+    // on time-out or abort, the partial file is removed and the call returns false. The file
+    // holds the body as sent, asked for uncompressed ("identity"): a service that compresses
+    // anyway leaves its compressed bytes, and the announced length counts those.
     bool saveToFileByBlack(const QString &url, const QString &filePath, int timeout);
     // As saveToFileByBlack, after a redirect probe (one 301/302 is followed).
     bool downloadFileByBlock(const QString &url, const QString &filePath, int timeout);

@@ -107,9 +107,16 @@ private:
     bool m_broken = false;
 };
 
+// The request named the encodings it takes: the network layer inflates nothing.
 bool askedForBodyAsSent(const QNetworkReply *reply)
 {
     return reply->request().hasRawHeader("Accept-Encoding");
+}
+
+// The request was made with askForBodyAsSent: a compressed body is inflated here.
+bool inflatedHere(const QNetworkReply *reply)
+{
+    return reply->request().rawHeader("Accept-Encoding") == kAcceptedEncodings;
 }
 
 BodyInflater *BodyInflater::existing(const QNetworkReply *reply)
@@ -121,8 +128,8 @@ BodyInflater *BodyInflater::forReply(QNetworkReply *reply)
 {
     if (BodyInflater *inflater = existing(reply))
         return inflater;
-    if (!askedForBodyAsSent(reply))
-        return nullptr;
+    if (!inflatedHere(reply))
+        return nullptr;   // inflated by the network layer already, or asked for as sent
     const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
     if (encoding != "gzip" && encoding != "x-gzip" && encoding != "deflate")
         return nullptr;   // plain, or an encoding nobody asked for: the bytes as they came
@@ -198,6 +205,11 @@ bool BodyInflater::inflateBlock(const char *data, qint64 size, const ReplyBlockS
 void askForBodyAsSent(QNetworkRequest &request)
 {
     request.setRawHeader("Accept-Encoding", kAcceptedEncodings);
+}
+
+void askForIdentityBody(QNetworkRequest &request)
+{
+    request.setRawHeader("Accept-Encoding", "identity");
 }
 
 BodyPageFaulter::~BodyPageFaulter()

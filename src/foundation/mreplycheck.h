@@ -33,6 +33,14 @@ bool bodyArrivedWhole(QNetworkReply *reply, qint64 bodySize);
 // into a page file, is made with it.
 void askForBodyAsSent(QNetworkRequest &request);
 
+// Asks for the body uncompressed ("identity"): the network layer then hands on the bytes as
+// they arrive, inflating nothing, and neither do takeBoundedBody and takeReplyBlocks. For
+// downloads into files, which keep the bytes as sent: their announced length counts those
+// bytes, and a service that compresses anyway leaves its compressed bytes, never a body the
+// network layer inflated a thousandfold in one piece. Every request whose body goes to a
+// file, other than a page file, is made with it.
+void askForIdentityBody(QNetworkRequest &request);
+
 class QByteArray;
 
 // Bytes a reply read into memory may hold before its socket is left unread: large bodies

@@ -76,10 +76,13 @@ MTransferFetch::Result MTransferFetch::stoppedResult()
 QNetworkRequest MTransferFetch::prepared(const QNetworkRequest &request) const
 {
     QNetworkRequest ready = followingRedirects(request);
-    // A body kept in memory is inflated here, counted as it grows; a data handler takes the
-    // bytes the network layer hands on.
+    // A body kept in memory is inflated here, counted as it grows. A data handler writes a
+    // file and takes the bytes as sent, asked for uncompressed unless the request names its
+    // encodings itself: the network layer then never inflates a body in one piece.
     if (!m_dataHandler)
         askForBodyAsSent(ready);
+    else if (!ready.hasRawHeader("Accept-Encoding"))
+        askForIdentityBody(ready);
     return ready;
 }
 
@@ -214,9 +217,8 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
              && !bodyArrivedWhole(reply, result.received))
         result.error = QNetworkReply::RemoteHostClosedError;   // cut short
     else if (result.error == QNetworkReply::NoError && expectBody && m_dataHandler
-             && result.contentLength >= 0 && result.received != result.contentLength
-             && reply->rawHeader("Content-Encoding").isEmpty())
-        result.error = QNetworkReply::RemoteHostClosedError;   // cut short
+             && result.contentLength >= 0 && result.received != result.contentLength)
+        result.error = QNetworkReply::RemoteHostClosedError;   // cut short (bytes as sent)
     else if (result.error == QNetworkReply::NoError && result.status >= 300)
         result.error = QNetworkReply::UnknownContentError;     // a redirect left unfollowed
     reply->disconnect(&loop);

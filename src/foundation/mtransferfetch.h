@@ -4,7 +4,8 @@
 // has finished, its time limit has passed, or the caller's abort check says to give up
 // (checked every 30 ms), and it turns a body shorter than its announced length into an error.
 // A body kept in memory (no data handler) is bound by MBodyLimit, a compressed one by the bytes
-// it inflates to: a longer one fails.
+// it inflates to: a longer one fails. A data handler takes the body as sent (asked for
+// uncompressed unless the request names its encodings), its length checked in those bytes.
 
 #include <QByteArray>
 #include <QList>

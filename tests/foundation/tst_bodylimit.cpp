@@ -4,6 +4,7 @@
 // read as before.
 
 #include "compressedbody.h"
+#include "downfile.h"
 #include "loopbackservice.h"
 #include "mbodylimit.h"
 #include "mdownloader.h"
@@ -33,6 +34,8 @@ private slots:
     void compressedRepliesRead();
     void compressedBombsAreRefusedWithinTheBound_data();
     void compressedBombsAreRefusedWithinTheBound();
+    void filesKeepTheBodyAsSent_data();
+    void filesKeepTheBodyAsSent();
 
 private:
     LoopbackService *m_service = nullptr;
@@ -101,6 +104,68 @@ QByteArray readBack(const QString &reader, const QString &url, const TestWorkDir
     if (pages == 0 && titles.isEmpty())
         return QByteArray();
     return QByteArray::number(pages) + '|' + titles.join('|').toUtf8();
+}
+
+// The downloaders that write a body to a file.
+const char *const kFileDownloaders[] = {"helper file", "helper probed file", "helper resumed file",
+                                        "queued files", "transfer to a file"};
+
+struct FileDownload {
+    bool ended = false;   // the call returned or the download was reported
+    bool ok = false;      // reported as a good download
+    QString path;         // where the file goes
+};
+
+// Downloads url with downloader into a file in dir.
+FileDownload downloadToFile(const QString &downloader, const QString &url, const TestWorkDir &dir)
+{
+    FileDownload got;
+    got.path = dir.filePath(QStringLiteral("download.bin"));
+    if (downloader == QLatin1String("helper file")) {
+        MNetworkHelper helper;
+        got.ok = helper.saveToFileByBlack(url, got.path, kWaitMs);
+        got.ended = true;
+    } else if (downloader == QLatin1String("helper probed file")) {
+        MNetworkHelper helper;
+        got.ok = helper.downloadFileByBlock(url, got.path, kWaitMs);
+        got.ended = true;
+    } else if (downloader == QLatin1String("helper resumed file")) {
+        MNetworkHelper helper;
+        got.ok = helper.breakpointResume(url, got.path, kWaitMs);
+        got.ended = true;
+    } else if (downloader == QLatin1String("queued files")) {
+        const QString folder = dir.filePath(QStringLiteral("queued"));
+        QDir().mkpath(folder);
+        DownFile worker;
+        worker.setDefaultDir(folder);
+        int error = -1;
+        QObject::connect(&worker, QOverload<const QString &, const QString &, QNetworkReply::NetworkError>::of(&DownFile::downFileFinish_signals),
+                         &worker, [&error](const QString &, const QString &, QNetworkReply::NetworkError e) { error = int(e); });
+        got.path = worker.getSavePath(url);
+        worker.addDownloadTask(url, false);
+        got.ended = QTest::qWaitFor([&] { return error >= 0; }, kWaitMs + 10000);
+        got.ok = error == 0;
+        worker.stop();
+        worker.wait();
+    } else {
+        QNetworkAccessManager manager;
+        MTransferFetch fetch(&manager);
+        fetch.setTimeout(kWaitMs);
+        QFile file(got.path);
+        if (!file.open(QIODevice::WriteOnly))
+            return got;
+        fetch.setDataHandler([&file](QNetworkReply *reply) {
+            const QByteArray block = reply->readAll();
+            return file.write(block) == block.size();
+        });
+        const MTransferFetch::Result result = fetch.get(QNetworkRequest(QUrl(url)));
+        file.close();
+        got.ended = true;
+        got.ok = result.ok() && result.status == 200;
+        if (!got.ok)
+            file.remove();
+    }
+    return got;
 }
 
 bool readsRecords(const QString &reader)
@@ -240,6 +305,57 @@ void TestBodyLimit::compressedBombsAreRefusedWithinTheBound()
     // Nothing near its inflated size was kept on disk either.
     const QFileInfo page(dir.filePath("cloudReader/json/page.json"));
     QVERIFY2(!page.exists() || page.size() <= MBodyLimit::bytes(), qPrintable(QString::number(page.size())));
+}
+
+void TestBodyLimit::filesKeepTheBodyAsSent_data()
+{
+    QTest::addColumn<QString>("downloader");
+    QTest::addColumn<bool>("bomb");        // else an ordinary body, not compressed
+    QTest::addColumn<bool>("streamed");    // without a length
+    for (const char *name : kFileDownloaders) {
+        const QString downloader = QString::fromLatin1(name);
+        QTest::addRow("%s: gzip bomb with a length", name) << downloader << true << false;
+        QTest::addRow("%s: gzip bomb streamed", name) << downloader << true << true;
+        QTest::addRow("%s: plain with a length", name) << downloader << false << false;
+        QTest::addRow("%s: plain streamed", name) << downloader << false << true;
+    }
+}
+
+// A download to a file keeps the body as the service sent it: a service that compresses
+// though asked not to leaves its compressed bytes, never a body inflated in one piece on the
+// way (about 0.6 MB of gzip that inflates to 640 MiB), and an ordinary body arrives whole.
+void TestBodyLimit::filesKeepTheBodyAsSent()
+{
+    QFETCH(QString, downloader);
+    QFETCH(bool, bomb);
+    QFETCH(bool, streamed);
+    static const QByteArray bombBody = CompressedBody::gzipOfZeros(qint64(640) << 20);
+    QByteArray plain;
+    for (int i = 0; i < 300000; ++i)
+        plain += char((i * 131 + i / 7) & 0xff);
+    const QByteArray sent = bomb ? bombBody : plain;
+    MBodyLimit::setBytes(0);
+    TestWorkDir dir;
+    LoopbackService::Reply reply = bomb ? CompressedBody::reply(bombBody, "gzip", "image/png")
+                                        : LoopbackService::Reply::text(plain);
+    if (!bomb)
+        reply.contentType = "application/octet-stream";
+    reply.omitLength = streamed;
+    m_service->route("GET", "/files/picture.png", reply);
+
+    FileDownload got;
+    const qint64 peakGrowthMb = CompressedBody::peakGrowthMbDuring([&] {
+        got = downloadToFile(downloader, m_service->baseUrl() + "/files/picture.png", dir);
+    });
+    QVERIFY(got.ended);
+    QVERIFY2(peakGrowthMb >= 0 && peakGrowthMb < 300, qPrintable(QStringLiteral("peak grew by %1 MB").arg(peakGrowthMb)));
+    const qint64 largest = CompressedBody::largestFileUnder(dir.path());
+    QVERIFY2(largest <= MBodyLimit::bytes(), qPrintable(QString::number(largest)));
+    QVERIFY(got.ok);
+    QFile file(got.path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray kept = file.readAll();
+    QVERIFY2(kept == sent, qPrintable(QStringLiteral("%1 bytes kept of %2 sent").arg(kept.size()).arg(sent.size())));
 }
 
 QTEST_MAIN(TestBodyLimit)

@@ -1,4 +1,6 @@
+#include "compressedbody.h"
 #include "loopbackservice.h"
+#include "mbodylimit.h"
 #include "mnetworktool.h"
 #include "testworkdir.h"
 
@@ -27,6 +29,8 @@ private slots:
     void errorRepliesEndOnce_data();
     void errorRepliesEndOnce();
     void timeoutPausesAndRestartContinues();
+    void compressedPackageKeepsTheBodyAsSent_data();
+    void compressedPackageKeepsTheBodyAsSent();
     void blockingCalls();
     void timeoutEndsBlockingCall();
 
@@ -253,6 +257,50 @@ void TestNetworkTool::timeoutPausesAndRestartContinues()
     tool.timeout();
     QVERIFY(paused.wait(5000));
     QCOMPARE(paused.first().first().toLongLong(), 0);
+}
+
+void TestNetworkTool::compressedPackageKeepsTheBodyAsSent_data()
+{
+    QTest::addColumn<bool>("resumed");   // else the blocking download to a file
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("resumed, with a length") << true << false;
+    QTest::newRow("resumed, streamed") << true << true;
+    QTest::newRow("blocking, with a length") << false << false;
+    QTest::newRow("blocking, streamed") << false << true;
+}
+
+// A package served compressed though asked for as it is (about 0.6 MB of gzip that inflates
+// to 640 MiB): the file keeps the bytes as sent, never a body inflated in one piece on the
+// way; unpacking then refuses it as it would any package that is not one.
+void TestNetworkTool::compressedPackageKeepsTheBodyAsSent()
+{
+    QFETCH(bool, resumed);
+    QFETCH(bool, streamed);
+    static const QByteArray bomb = CompressedBody::gzipOfZeros(qint64(640) << 20);
+    LoopbackService::Reply reply = CompressedBody::reply(bomb, "gzip", "application/octet-stream");
+    reply.omitLength = streamed;
+    m_service->route("GET", "/pkg/bomb.tpa", reply);
+
+    MNetworkTool tool;
+    QSignalSpy finished(&tool, &MNetworkTool::downloadFinished);
+    QSignalSpy paused(&tool, &MNetworkTool::downloadPaused);
+    const QString path = m_dir->filePath("bomb.tpa");
+    bool ok = false;
+    const qint64 peakGrowthMb = CompressedBody::peakGrowthMbDuring([&] {
+        if (resumed) {
+            tool.breakpointResume(url("/pkg/bomb.tpa"), path);
+            ok = QTest::qWaitFor([&] { return !finished.isEmpty() || !paused.isEmpty(); }, 40000)
+                 && !finished.isEmpty();
+        } else {
+            ok = tool.saveToFileByBlack(url("/pkg/bomb.tpa"), path, 20000);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!tool.isTransferRunning(), 20000);
+    QVERIFY2(peakGrowthMb >= 0 && peakGrowthMb < 300, qPrintable(QStringLiteral("peak grew by %1 MB").arg(peakGrowthMb)));
+    const qint64 largest = CompressedBody::largestFileUnder(m_dir->path());
+    QVERIFY2(largest <= MBodyLimit::bytes(), qPrintable(QString::number(largest)));
+    QVERIFY(ok);
+    QVERIFY2(m_dir->readFile("bomb.tpa") == bomb, qPrintable(QString::number(QFileInfo(path).size())));
 }
 
 void TestNetworkTool::blockingCalls()

@@ -2,8 +2,10 @@
 // for, only whole 2xx replies written, stops during a wait, and picture file names; and the
 // viewer's callback.
 
+#include "compressedbody.h"
 #include "downloaddetailjsonthread.h"
 #include "downloaddetailpicthread.h"
+#include "mbodylimit.h"
 #include "mycallback.h"
 #include "readingcache.h"
 #include "readingfixture.h"
@@ -23,6 +25,8 @@ private slots:
     void stopDuringAWaitEndsWithoutSignal();
     void pictureNames_data();
     void pictureNames();
+    void compressedPictureKeepsTheBodyAsSent_data();
+    void compressedPictureKeepsTheBodyAsSent();
     void callBackRefusesNegativePositions();
 
 private:
@@ -161,6 +165,41 @@ void TestDetailDownloads::pictureNames()
         QVERIFY(files.contains(name));
         QCOMPARE(QFile(ReadingCache::pictureFolder() + name).size(), ReadingShop::png(QSize(120, 80)).size());
     }
+}
+
+void TestDetailDownloads::compressedPictureKeepsTheBodyAsSent_data()
+{
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("with a length") << false;
+    QTest::newRow("streamed") << true;
+}
+
+// A picture served compressed though asked for as it is (about 0.6 MB of gzip that inflates
+// to 640 MiB): the file keeps the bytes as sent, never a body inflated in one piece on the way.
+void TestDetailDownloads::compressedPictureKeepsTheBodyAsSent()
+{
+    QFETCH(bool, streamed);
+    static const QByteArray bomb = CompressedBody::gzipOfZeros(qint64(640) << 20);
+    MTimeouts::setCap(20000);
+    LoopbackService::Reply reply = CompressedBody::reply(bomb, "gzip", "image/png");
+    reply.omitLength = streamed;
+    m_shop->service.route("GET", "/zipped/bomb.png", reply);
+
+    DownloadDetailPicThread thread;
+    QSignalSpy done(&thread, &DownloadDetailPicThread::downloadPicFinished);
+    bool ended = false;
+    const qint64 peakGrowthMb = CompressedBody::peakGrowthMbDuring([&] {
+        thread.addTasks({base() + "/zipped/bomb.png"});
+        ended = QTest::qWaitFor([&] { return thread.isFinished(); }, 40000);
+    });
+    QVERIFY(ended);
+    QVERIFY2(peakGrowthMb >= 0 && peakGrowthMb < 300, qPrintable(QStringLiteral("peak grew by %1 MB").arg(peakGrowthMb)));
+    const qint64 largest = CompressedBody::largestFileUnder(ReadingCache::pictureFolder());
+    QVERIFY2(largest <= MBodyLimit::bytes(), qPrintable(QString::number(largest)));
+    QCOMPARE(done.size(), 1);
+    QFile file(ReadingCache::pictureFolder() + "bomb.png");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY2(file.readAll() == bomb, qPrintable(QString::number(file.size())));
 }
 
 void TestDetailDownloads::callBackRefusesNegativePositions()

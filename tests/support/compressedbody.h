@@ -6,7 +6,12 @@
 #include "loopbackservice.h"
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <functional>
 
 #include <zlib.h>
 
@@ -82,6 +87,31 @@ inline void resetPeakMemory()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// How far the process's peak memory grew, in MB, while read ran. The GUI thread is held busy
+// for 300 ms as read starts, as when it paints: whatever the network layer does with a body
+// meanwhile is counted too. -1 when the memory cannot be read.
+inline qint64 peakGrowthMbDuring(const std::function<void()> &read)
+{
+    QTimer::singleShot(0, [] { QThread::msleep(300); });
+    resetPeakMemory();
+    const qint64 before = statusKb("VmRSS:");
+    read();
+    const qint64 peak = statusKb("VmHWM:");
+    return before > 0 && peak > 0 ? (peak - before) / 1024 : -1;
+}
+
+// The size of the largest file anywhere under folder.
+inline qint64 largestFileUnder(const QString &folder)
+{
+    qint64 largest = 0;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        largest = qMax(largest, it.fileInfo().size());
+    }
+    return largest;
 }
 
 } // namespace CompressedBody
