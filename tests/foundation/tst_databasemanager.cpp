@@ -378,7 +378,7 @@ void TestDatabaseManager::colonSeparatedRecordsRoundTrip_data()
     QTest::addColumn<QStringList>("values");
     QTest::addColumn<bool>("plain");   // written as the values joined, as rows were before
 
-    for (const QString separator : {QStringLiteral("::"), QStringLiteral("?:?")}) {
+    for (const QString &separator : {QStringLiteral("::"), QStringLiteral("?:?")}) {
         const QByteArray tag = separator.toLatin1();
         QTest::addRow("%s: addresses", tag.constData())
             << separator << QStringList{"901", "http://market.example:8080/v/51.json?a=b", "http://cdn/x.png"} << true;
