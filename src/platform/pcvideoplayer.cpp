@@ -321,6 +321,9 @@ void PcVideoPlayer::loadLyrics(const QString &url)
             m_network = new QNetworkAccessManager(this);
         QNetworkRequest request(address);
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // The body as sent: the network layer would otherwise inflate a compressed one whole,
+        // before the size check below sees a byte of it.
+        request.setRawHeader("Accept-Encoding", "identity");
         QNetworkReply *reply = m_network->get(request);
         connect(reply, &QNetworkReply::finished, this, [this, reply, url] {
             reply->deleteLater();

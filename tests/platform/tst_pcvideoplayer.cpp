@@ -1,3 +1,4 @@
+#include "compressedbody.h"
 #include "loopbackservice.h"
 #include "mnotifier.h"
 #include "mplatformplugin.h"
@@ -31,6 +32,8 @@ private slots:
     void lyricFollowsThePosition();
     void lyricsOnlyFromTheWeb_data();
     void lyricsOnlyFromTheWeb();
+    void compressedLyricsAreNotInflated_data();
+    void compressedLyricsAreNotInflated();
     void localClipPlaysPausesAndCloses();
     void notesInfoIsKept();
     void platformVideoClosesAtTheEnd();
@@ -108,6 +111,31 @@ void TestPcVideoPlayer::parseLrc()
     }
     QCOMPARE(gotTimes, times);
     QCOMPARE(gotLines, lines);
+}
+
+void TestPcVideoPlayer::compressedLyricsAreNotInflated_data()
+{
+    QTest::addColumn<bool>("bomb");
+    QTest::newRow("small body inflating to 640 MiB") << true;
+    QTest::newRow("ordinary lyrics") << false;
+}
+
+// A lyrics reply marked compressed is taken as sent: a small body that would inflate to
+// 640 MiB costs no memory, and is no lyrics.
+void TestPcVideoPlayer::compressedLyricsAreNotInflated()
+{
+    QFETCH(bool, bomb);
+    const QByteArray plain = "[00:00.00]first\n";
+    const QByteArray body = bomb ? CompressedBody::gzipOfZeros(640LL << 20) : plain;
+    m_service.route("GET", "/lyrics/z\\.lrc", bomb ? CompressedBody::reply(body) : LoopbackService::Reply::text(body));
+    PcVideoPlayer player(true, nullptr);
+    const qint64 growth = CompressedBody::peakGrowthMbDuring([&] {
+        player.play(m_clip, m_service.baseUrl() + "/lyrics/z.lrc");
+        QTRY_VERIFY_WITH_TIMEOUT(!player.findChild<QNetworkReply *>(), 20000);
+    });
+    QVERIFY2(growth < 300, qPrintable(QString::number(growth)));
+    QCOMPARE(player.lyrics().size(), bomb ? 0 : 1);
+    QCOMPARE(m_service.requestsTo("/lyrics/z\\.lrc").value(0).headers.value("accept-encoding"), QByteArray("identity"));
 }
 
 void TestPcVideoPlayer::lyricFollowsThePosition()
