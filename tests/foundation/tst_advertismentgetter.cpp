@@ -161,13 +161,16 @@ void TestAdvertismentGetter::earlierTimeOutDoesNotCutALaterCall()
     Reply quick = Reply::text("first");
     quick.delayMs = 50;
     Reply slower = Reply::text("second");
-    slower.delayMs = 600;
+    slower.delayMs = 1800;
     m_service->route("GET", "/first", quick);
     m_service->route("GET", "/second", slower);
     MDownloader downloader;
-    QCOMPARE(downloader.get(m_service->baseUrl() + "/first", 400), QByteArray("first"));
-    // Had the first call's 400 ms limit survived, it would end this one after about 350 ms.
-    QCOMPARE(downloader.get(m_service->baseUrl() + "/second", 2500), QByteArray("second"));
+    // The first limit leaves a loaded machine room for a quick reply.
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/first", 1500), QByteArray("first"));
+    // Had the first call's 1.5 s limit survived, it would end this one before its reply.
+    MTimeouts::setCap(6000);
+    QCOMPARE(downloader.get(m_service->baseUrl() + "/second", 6000), QByteArray("second"));
+    MTimeouts::setCap(3000);
 }
 
 void TestAdvertismentGetter::zeroTimeOutWaitsForTheReply()
