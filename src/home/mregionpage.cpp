@@ -1,6 +1,7 @@
 #include "mregionpage.h"
 
 #include "itemdataobj.h"
+#include "mclosekeypress.h"
 #include "mglobal.h"
 #include "mloadinglabel.h"
 #include "mlog.h"
@@ -48,11 +49,6 @@ protected:
     QVariant loadResource(int, const QUrl &) override { return QVariant(); }
 };
 
-bool isCloseKey(int key)
-{
-    return key == Qt::Key_Escape || key == Qt::Key_Close;
-}
-
 // The shaded layer a dialog stands on. It takes the dialog's Escape: one Escape closes the
 // dialog alone, and an Escape whose press went elsewhere does nothing here nor below.
 class DialogOverlay : public QWidget
@@ -63,30 +59,27 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override
     {
-        if (!isCloseKey(event->key())) {
+        if (!MCloseKeyPress::isCloseKey(event->key())) {
             QWidget::keyPressEvent(event);
             return;
         }
-        if (!event->isAutoRepeat())
-            m_closePressed = true;
+        m_closeKey.press(event);
         event->accept();
     }
 
     void keyReleaseEvent(QKeyEvent *event) override
     {
-        if (!isCloseKey(event->key())) {
+        if (!MCloseKeyPress::isCloseKey(event->key())) {
             QWidget::keyReleaseEvent(event);
             return;
         }
         event->accept();
-        if (event->isAutoRepeat() || !m_closePressed)
-            return;
-        m_closePressed = false;
-        MRegionPage::closeDialog(this);
+        if (m_closeKey.release(event))
+            MRegionPage::closeDialog(this);
     }
 
 private:
-    bool m_closePressed = false;
+    MCloseKeyPress m_closeKey;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "mmarketview.h"
 
+#include "mclosekeypress.h"
 #include "mglobal.h"
 #include "mlog.h"
 #include "mnetworkhelper.h"
@@ -126,20 +127,13 @@ void MMarketView::onBack()
     emit closeSignal(0);
 }
 
-namespace {
-bool isCloseKey(int key)
-{
-    return key == Qt::Key_Escape || key == Qt::Key_Close;
-}
-} // namespace
-
 // Escape and Close close one layer each, the topmost first: the download list, then whatever
 // the page shows over itself (it takes the key), then the window. A release acts only where
 // its press went: the release of a press the list or the page took, or that went to a box over
 // the window, never closes the window.
 void MMarketView::keyPressEvent(QKeyEvent *event)
 {
-    if (!isCloseKey(event->key())) {
+    if (!MCloseKeyPress::isCloseKey(event->key())) {
         QGraphicsView::keyPressEvent(event);
         return;
     }
@@ -158,7 +152,7 @@ void MMarketView::keyPressEvent(QKeyEvent *event)
 
 void MMarketView::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!isCloseKey(event->key())) {
+    if (!MCloseKeyPress::isCloseKey(event->key())) {
         QGraphicsView::keyReleaseEvent(event);
         return;
     }

@@ -24,8 +24,6 @@
 #include <QRadioButton>
 #include <QStyleOption>
 
-#include <utility>
-
 QString g_userRole;
 
 namespace {
@@ -332,24 +330,18 @@ void MPurchaseWidget::refreshRole()
 // repeats, which would reach the page under once the dialog has gone).
 void MPurchaseWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Close) {
+    if (!MCloseKeyPress::isCloseKey(event->key())) {
         QWidget::keyPressEvent(event);
         return;
     }
     event->accept();
-    if (!event->isAutoRepeat())
-        m_pressedKey = event->key();
+    m_closeKey.press(event);
 }
 
 void MPurchaseWidget::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->key() != Qt::Key_Escape && event->key() != Qt::Key_Close)
-        return;
-    if (event->isAutoRepeat())
-        return;
-    const bool pressedHere = std::exchange(m_pressedKey, 0) == event->key();
-    if (!pressedHere)
+    if (!MCloseKeyPress::isCloseKey(event->key()) || !m_closeKey.release(event))
         return;
     if (m_memberRequested) {
         QPointer<MPurchaseWidget> self(this);

@@ -5,6 +5,8 @@
 // changed role with updateData(), so the opener can check the subscription once more. Opened
 // by the content-action facade as a child of the current screen; closing only hides it.
 
+#include "mclosekeypress.h"
+
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -79,7 +81,7 @@ private:
     QString m_info;
     QString m_advertPicture;
     bool m_memberRequested = false;
-    int m_pressedKey = 0;   // a release acts only after its own press here
+    MCloseKeyPress m_closeKey;   // a release acts only after its own press here
     double m_sx = 1.0;
     double m_sy = 1.0;
     QSize m_desktop;

@@ -12,8 +12,6 @@
 #include <QPixmap>
 #include <QTimerEvent>
 
-#include <utility>
-
 MTipsBox::MTipsBox(const QString &text, QWidget *parent)
     : QWidget(parent)
     , m_frame(new QLabel(this))
@@ -164,18 +162,14 @@ void MTipsBox::mClose()
 void MTipsBox::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
-    if (!event->isAutoRepeat())
-        m_pressedKey = event->key();
+    m_closeKey.press(event);
 }
 
 // Closes on the release of Escape or Close pressed here, not on a held key's repeats.
 void MTipsBox::keyReleaseEvent(QKeyEvent *event)
 {
     event->accept();
-    if (event->isAutoRepeat())
-        return;
-    const bool pressedHere = std::exchange(m_pressedKey, 0) == event->key();
-    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
+    if (m_closeKey.release(event))
         mClose();
 }
 

@@ -3,6 +3,8 @@
 // coins do not cover the price and where to get more, and an "I know" button counting down
 // from ten before the box closes by itself. Covers its parent and deletes itself when closed.
 
+#include "mclosekeypress.h"
+
 #include <QBasicTimer>
 #include <QPoint>
 #include <QString>
@@ -56,7 +58,7 @@ private:
     bool m_pressedOutside = false;
     bool m_moved = false;
     QPoint m_pressPos;
-    int m_pressedKey = 0;   // a key release acts only after its own press here
+    MCloseKeyPress m_closeKey;   // a key release acts only after its own press here
     float m_sx = 1;
     float m_sy = 1;
     MCButton *m_button;

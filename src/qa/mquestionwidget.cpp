@@ -412,18 +412,13 @@ void MQuestionWidget::loadDialogListSlot()
 
 void MQuestionWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
-        pressedKey = event->key();
+    closeKey.press(event);
     QWidget::keyPressEvent(event);
 }
 
 void MQuestionWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    if (event->isAutoRepeat())
-        return;
-    const bool pressedHere = pressedKey == event->key();
-    pressedKey = 0;
-    if (pressedHere && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close))
+    if (closeKey.release(event))
         onBack();
 }
 

@@ -3,6 +3,7 @@
 // newest first, and the conversation of the tapped question sliding in on the right half.
 // The title picture is the back button; Escape and the Close key go back too.
 
+#include "mclosekeypress.h"
 #include "mquestiondialoglistwidget.h"
 
 #include <QPointer>
@@ -71,6 +72,6 @@ private:
     QSet<QString> unusablePictures;
     // The key whose press reached this page: a release acts only after its own press, so
     // the Escape that closed a picture viewer above the page does not close the page too.
-    int pressedKey = 0;
+    MCloseKeyPress closeKey;
     bool refreshPending = false;
 };

@@ -467,18 +467,14 @@ void MSettingsWidget::changeEvent(QEvent *event)
 
 void MSettingsWidget::keyPressEvent(QKeyEvent *event)
 {
-    if (!event->isAutoRepeat())
-        m_pressedKey = event->key();
+    m_closeKey.press(event);
     QWidget::keyPressEvent(event);
 }
 
 void MSettingsWidget::keyReleaseEvent(QKeyEvent *event)
 {
-    const bool closing = event->key() == Qt::Key_Escape || event->key() == Qt::Key_Close;
-    if (closing && !event->isAutoRepeat()) {
-        const bool pressedHere = m_pressedKey == event->key();
-        m_pressedKey = 0;
-        if (pressedHere)
+    if (MCloseKeyPress::isCloseKey(event->key()) && !event->isAutoRepeat()) {
+        if (m_closeKey.release(event))
             onClose();
         return;
     }

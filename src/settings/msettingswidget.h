@@ -6,6 +6,7 @@
 // screen opens; closing writes back only what was changed here.
 
 #include "cachedpicture.h"
+#include "mclosekeypress.h"
 #include "mparentsettings.h"
 #include "screenscaledata.h"
 
@@ -96,5 +97,5 @@ private:
     bool m_closed = false;
     // The key whose press reached the screen: a release acts only after its own press, so
     // the Escape that closed an open choice list does not close the screen too.
-    int m_pressedKey = 0;
+    MCloseKeyPress m_closeKey;
 };
