@@ -444,7 +444,8 @@ void MNotesThread::commitTasks(MNotesStore &store, MNotesService &ownService)
             }
             break;
         }
-        pause(kTaskPauseMs);
+        if (!waits)   // a change held back sent nothing: no pause owed to the service
+            pause(kTaskPauseMs);
     }
 }
 
