@@ -508,10 +508,10 @@ bool MNetworkHelper::finishFile()
     bool ok = m_reply && m_reply->error() == QNetworkReply::NoError;
     if (ok) {
         const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const qint64 length = announcedLength(m_reply);
         // A redirect that was not followed (or a refusal) carries a page about the file, not
         // the file: kept, it would pass for the download and never be fetched again.
-        ok = status < 300 && (!length.isValid() || length.toLongLong() == m_written);
+        ok = status < 300 && (length < 0 || length == m_written);
     }
     ok = m_file->flush() && ok;
     ok = ok && m_file->error() == QFileDevice::NoError;

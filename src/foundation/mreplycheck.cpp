@@ -202,6 +202,16 @@ bool BodyInflater::inflateBlock(const char *data, qint64 size, const ReplyBlockS
 
 } // namespace
 
+qint64 announcedLength(const QNetworkReply *reply)
+{
+    const QByteArray raw = reply->rawHeader("Content-Length");
+    if (raw.isEmpty())
+        return -1;
+    bool ok = false;
+    const qint64 length = raw.mid(raw.lastIndexOf(',') + 1).trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
 void askForBodyAsSent(QNetworkRequest &request)
 {
     request.setRawHeader("Accept-Encoding", kAcceptedEncodings);
@@ -251,15 +261,13 @@ bool replyIsComplete(QNetworkReply *reply, qint64 bodySize)
 
 bool bodyArrivedWhole(QNetworkReply *reply, qint64 bodySize)
 {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (const BodyInflater *inflater = BodyInflater::existing(reply)) {
-        return inflater->ended()
-               && (!length.isValid() || length.toLongLong() == inflater->rawBytes());
-    }
+    const qint64 length = announcedLength(reply);
+    if (const BodyInflater *inflater = BodyInflater::existing(reply))
+        return inflater->ended() && (length < 0 || length == inflater->rawBytes());
     // A body the network layer inflated itself is longer than its announced length.
     if (!askedForBodyAsSent(reply) && !reply->rawHeader("Content-Encoding").isEmpty())
         return true;
-    return !length.isValid() || length.toLongLong() == bodySize;
+    return length < 0 || length == bodySize;
 }
 
 bool replySucceeded(QNetworkReply *reply, qint64 bodySize)
@@ -306,8 +314,7 @@ bool takeBoundedBody(QNetworkReply *reply, QByteArray &body, BodyPageFaulter *fa
         return false;
     }
     if (body.capacity() == 0) {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        const qint64 announced = length.isValid() ? length.toLongLong() : 0;
+        const qint64 announced = qMax<qint64>(announcedLength(reply), 0);
         // A hostile length is no reason to take memory: the limit bounds the room.
         const qint64 room = qMin(announced, MBodyLimit::bytes());
         if (room > available && room < std::numeric_limits<int>::max()) {

@@ -21,6 +21,11 @@ bool replyIsComplete(QNetworkReply *reply, qint64 bodySize);
 // body looks like one. Whether the body's own status says success is the reader's to check.
 bool replySucceeded(QNetworkReply *reply, qint64 bodySize);
 
+// The body length the reply announces, -1 when it announces none. After a redirect the
+// network layer may still hold the redirect's own length joined before the final reply's
+// ("0, 25"): the last one is the length of the body that arrives.
+qint64 announcedLength(const QNetworkReply *reply);
+
 // True when the body arrived whole: as long as announced and, for a body inflated by
 // takeBoundedBody or takeReplyBlocks, a compressed stream that ended. The length rule of
 // replyIsComplete, for readers that judge the HTTP outcome themselves.

@@ -131,8 +131,7 @@ MTransferFetch::Result MTransferFetch::run(QNetworkReply *reply, bool expectBody
     // Headers are read again at each notice: after a redirect the final reply's count.
     auto readHeaders = [&] {
         result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        result.contentLength = length.isValid() ? length.toLongLong() : -1;
+        result.contentLength = announcedLength(reply);
         result.headers = reply->rawHeaderPairs();
     };
     // The handler sees the headers of the reply whose body arrives, before any of it.

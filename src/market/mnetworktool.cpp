@@ -1,6 +1,7 @@
 #include "mnetworktool.h"
 
 #include "mnetworkhelper.h"
+#include "mreplycheck.h"
 #include "mtransferfetch.h"
 
 #include <QElapsedTimer>
@@ -93,8 +94,7 @@ protected:
                 }
                 if (!file.resize(offset) || !file.seek(offset))
                     return false;
-                const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-                expected = length.isValid() ? length.toLongLong() : -1;
+                expected = announcedLength(reply);
                 return true;
             });
             fetch.setDataHandler([&](QNetworkReply *reply) {

@@ -10,11 +10,13 @@
 #include "mdownloader.h"
 #include "mjsondownandanalysis.h"
 #include "mnetworkhelper.h"
+#include "mreplycheck.h"
 #include "mtimeouts.h"
 #include "mtransferfetch.h"
 #include "testworkdir.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
 #include <QtTest>
@@ -32,6 +34,8 @@ private slots:
     void longBodiesAreGivenUpWhileTheyArrive();
     void compressedRepliesRead_data();
     void compressedRepliesRead();
+    void announcedLengthOfTheArrivingBody_data();
+    void announcedLengthOfTheArrivingBody();
     void compressedBombsAreRefusedWithinTheBound_data();
     void compressedBombsAreRefusedWithinTheBound();
     void filesKeepTheBodyAsSent_data();
@@ -268,6 +272,46 @@ void TestBodyLimit::compressedRepliesRead()
     } else {
         QVERIFY2(got == plain, qPrintable(QStringLiteral("%1 bytes").arg(got.size())));
     }
+}
+
+namespace {
+// A finished reply carrying only the headers given, as the network layer hands them on.
+class HeadersOnlyReply : public QNetworkReply
+{
+public:
+    explicit HeadersOnlyReply(const QByteArray &contentLength)
+    {
+        if (!contentLength.isNull())
+            setRawHeader("Content-Length", contentLength);
+        setFinished(true);
+    }
+    void abort() override {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+};
+} // namespace
+
+void TestBodyLimit::announcedLengthOfTheArrivingBody_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("plain") << QByteArray("25") << qint64(25);
+    // After a followed redirect the network layer may keep the redirect's length in front.
+    QTest::newRow("redirect's length kept in front") << QByteArray("0, 25") << qint64(25);
+    QTest::newRow("none") << QByteArray() << qint64(-1);
+    QTest::newRow("not a number") << QByteArray("many") << qint64(-1);
+    QTest::newRow("negative") << QByteArray("-4") << qint64(-1);
+}
+
+// The length a body is checked against is the one announced for that body.
+void TestBodyLimit::announcedLengthOfTheArrivingBody()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(qint64, length);
+    HeadersOnlyReply reply(header);
+    QCOMPARE(announcedLength(&reply), length);
+    QVERIFY(bodyArrivedWhole(&reply, 25));
 }
 
 void TestBodyLimit::compressedBombsAreRefusedWithinTheBound_data()
